@@ -1,0 +1,197 @@
+#pragma once
+
+#include "DecodingError.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <concepts>
+#include <optional>
+
+namespace quillmere {
+
+class JsonReader;
+
+// Types whose JSON form includes null itself (a dynamic JSON value) opt in here.
+template<typename T>
+inline constexpr bool jsonAcceptsNull = false;
+
+// How a type is read from JSON. Records provide `static T fromJson(const JsonReader &)`;
+// the scalars and containers below are specialised in this header.
+template<typename T>
+struct JsonCoding {
+    static T decode(const JsonReader &json) { return T::fromJson(json); }
+};
+
+// Reads one JSON value strictly: no conversion between JSON kinds, and every failure is a
+// DecodingError that names the path from the document's root to the failing value.
+//
+// A reader made for a member or an element points at its parent for the path, so it must
+// not outlive the reader it came from; the decode and forEach functions keep to that.
+class JsonReader
+{
+public:
+    explicit JsonReader(const QJsonValue &value);
+
+    // Parses a whole document. Any JSON value is accepted at the top level, scalars too.
+    static QJsonValue parse(const QByteArray &data);
+
+    const QJsonValue &value() const { return m_value; }
+    QStringList codingPath() const;
+
+    bool isNull() const { return m_value.isNull() || m_value.isUndefined(); }
+    bool isObject() const { return m_value.isObject(); }
+    bool isArray() const { return m_value.isArray(); }
+
+    bool toBool() const;
+    qint64 toInt64() const; // a number that the parser kept as an integer
+    int toInt() const;
+    double toDouble() const;
+    QString toString() const;
+    const QJsonObject &object() const; // fails unless this is an object
+
+    // Members of an object. A missing key fails with KeyNotFound; a null with ValueNotFound.
+    bool contains(const char *key) const;
+    bool containsNonNull(const char *key) const;
+    JsonReader member(const char *key) const;
+    JsonReader member(const QString &key) const;
+
+    template<typename T>
+    T decode() const
+    {
+        if constexpr (!jsonAcceptsNull<T>) {
+            if (isNull())
+                fail(DecodingError::Kind::ValueNotFound, QStringLiteral("Expected a value but found null"));
+        }
+        return JsonCoding<T>::decode(*this);
+    }
+
+    template<typename T>
+    T decode(const char *key) const
+    {
+        return member(key).template decode<T>();
+    }
+
+    template<typename T>
+    T decode(const QString &key) const
+    {
+        return member(key).template decode<T>();
+    }
+
+    // Missing or null gives nothing; a present value of the wrong shape still fails.
+    template<typename T>
+    std::optional<T> decodeIfPresent(const char *key) const
+    {
+        const QJsonValue found = object().value(QLatin1StringView(key));
+        if (found.isNull() || found.isUndefined())
+            return std::nullopt;
+        return member(key).template decode<T>();
+    }
+
+    template<typename T>
+    std::optional<T> decodeIfPresent(const QString &key) const
+    {
+        const QJsonValue found = object().value(key);
+        if (found.isNull() || found.isUndefined())
+            return std::nullopt;
+        return member(key).template decode<T>();
+    }
+
+    // Calls fn(const JsonReader &element) for each element of an array.
+    template<typename Fn>
+    void forEachElement(Fn &&fn) const
+    {
+        const QJsonArray &elements = array();
+        for (qsizetype i = 0; i < elements.size(); ++i)
+            fn(JsonReader(elements.at(i), this, i));
+    }
+
+    // Calls fn(const QString &key, const JsonReader &value) for each member of an object.
+    template<typename Fn>
+    void forEachMember(Fn &&fn) const
+    {
+        const QJsonObject &members = object();
+        for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+            const QString key = it.key();
+            fn(key, JsonReader(it.value(), this, &key));
+        }
+    }
+
+    [[noreturn]] void fail(DecodingError::Kind kind, const QString &debugDescription) const;
+    [[noreturn]] void failTypeMismatch(const char *expected) const;
+
+private:
+    JsonReader(const QJsonValue &value, const JsonReader *parent, QLatin1StringView key);
+    JsonReader(const QJsonValue &value, const JsonReader *parent, const QString *key);
+    JsonReader(const QJsonValue &value, const JsonReader *parent, qsizetype index);
+
+    const QJsonArray &array() const;
+    void appendPath(QStringList &path) const;
+
+    QJsonValue m_value;
+    QJsonObject m_object; // cached when the value is an object
+    QJsonArray m_array;   // cached when the value is an array
+    const JsonReader *m_parent = nullptr;
+    QLatin1StringView m_key;
+    const QString *m_dynamicKey = nullptr;
+    qsizetype m_index = -1;
+};
+
+// Decodes a whole document into T; parse errors are DataCorrupted at the top level.
+template<typename T>
+T decodeJson(const QByteArray &data)
+{
+    const QJsonValue root = JsonReader::parse(data);
+    return JsonReader(root).decode<T>();
+}
+
+template<>
+struct JsonCoding<bool> {
+    static bool decode(const JsonReader &json) { return json.toBool(); }
+};
+template<>
+struct JsonCoding<int> {
+    static int decode(const JsonReader &json) { return json.toInt(); }
+};
+template<>
+struct JsonCoding<qint64> {
+    static qint64 decode(const JsonReader &json) { return json.toInt64(); }
+};
+template<>
+struct JsonCoding<double> {
+    static double decode(const JsonReader &json) { return json.toDouble(); }
+};
+template<>
+struct JsonCoding<QString> {
+    static QString decode(const JsonReader &json) { return json.toString(); }
+};
+
+// Arrays are strict: one element that fails fails the whole array.
+template<typename T>
+struct JsonCoding<QList<T>> {
+    static QList<T> decode(const JsonReader &json)
+    {
+        QList<T> result;
+        if (!json.isArray())
+            json.failTypeMismatch("an array");
+        result.reserve(json.value().toArray().size());
+        json.forEachElement([&](const JsonReader &element) { result.append(element.decode<T>()); });
+        return result;
+    }
+};
+
+template<typename T>
+struct JsonCoding<QHash<QString, T>> {
+    static QHash<QString, T> decode(const JsonReader &json)
+    {
+        QHash<QString, T> result;
+        json.forEachMember([&](const QString &key, const JsonReader &value) { result.insert(key, value.decode<T>()); });
+        return result;
+    }
+};
+
+} // namespace quillmere
