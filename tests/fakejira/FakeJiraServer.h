@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace quillmere {
+
+// The fake Jira Cloud that network tests talk to over real HTTP on 127.0.0.1.
+//
+// The server itself only dispatches: other files register the routes of their part of the
+// site (identity service, platform API, agile API) with route(). It records every request it
+// receives, and a test can make any route fail on purpose for its next calls with injectFault().
+class FakeJiraServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    // One request as it reached the server.
+    struct Request
+    {
+        QByteArray method; // "GET", "POST", …
+        QString path; // percent-decoded
+        QByteArray encodedPath; // as it came on the wire
+        QList<QPair<QString, QString>> query; // decoded the way Jira does: "+" is a space
+        QHash<QByteArray, QByteArray> headers; // lower-case names
+        QByteArray body;
+        QStringList captures; // the route pattern's captures, each decoded
+
+        QString queryValue(const QString &name) const; // the first value, or a null string
+        QStringList queryValues(const QString &name) const;
+        bool hasQueryItem(const QString &name) const;
+        QByteArray header(const QByteArray &name) const; // any case
+        QJsonValue json() const; // the body as JSON (undefined if it is not)
+    };
+
+    // What a route answers.
+    struct Response
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType;
+        QList<QPair<QByteArray, QByteArray>> headers; // extra headers (Location, Retry-After, …)
+
+        static Response json(const QJsonValue &value, int status = 200);
+        static Response raw(const QByteArray &body, const QByteArray &contentType, int status = 200);
+        static Response empty(int status = 204);
+        // Jira's error body: {"errorMessages": [...], "errors": {...}}
+        static Response jiraError(int status, const QStringList &errorMessages = {},
+                                  const QJsonObject &errors = {});
+        static Response redirect(const QUrl &location, int status = 302);
+
+        Response &withHeader(const QByteArray &name, const QByteArray &value);
+    };
+
+    using Handler = std::function<Response(const Request &)>;
+
+    // How a route misbehaves for its next calls. With a status, the route's handler is not
+    // called and the answer is that status with a Jira error body; without one, the handler
+    // answers and the fault only delays it, adds Retry-After, or spoils the body.
+    struct Fault
+    {
+        std::optional<int> status;
+        QByteArray retryAfter; // sent as the Retry-After header when not empty
+        std::chrono::milliseconds delay {0};
+        bool malformedBody = false; // the body is replaced by text that is not JSON
+    };
+
+    explicit FakeJiraServer(QObject *parent = nullptr);
+    ~FakeJiraServer() override;
+
+    // "http://127.0.0.1:<port>"
+    QUrl baseUrl() const;
+
+    // Answers `method` requests whose whole path matches `pathPattern` (a regular expression,
+    // anchored at both ends, matched against the path as sent, so "%2F" never matches "/").
+    // A route registered later wins over an earlier one, so a test can replace a canned answer.
+    void route(const QByteArray &method, const QString &pathPattern, Handler handler);
+
+    // The next `calls` requests matching method and path pattern get `fault`. Faults for the
+    // same route queue up in the order they were injected.
+    void injectFault(const QByteArray &method, const QString &pathPattern, const Fault &fault, int calls = 1);
+    void clearFaults();
+
+    const QList<Request> &receivedRequests() const { return m_received; }
+    // The received requests for one method and path pattern, in order.
+    QList<Request> receivedRequests(const QByteArray &method, const QString &pathPattern) const;
+    void clearReceivedRequests() { m_received.clear(); }
+
+signals:
+    // Emitted when a request has been recorded, before it is answered.
+    void requestReceived(const QByteArray &method, const QString &path);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Route
+    {
+        QByteArray method;
+        QRegularExpression pattern;
+        Handler handler;
+    };
+    struct PendingFault
+    {
+        QByteArray method;
+        QRegularExpression pattern;
+        Fault fault;
+        int remaining;
+    };
+
+    Response dispatch(Request &request) const;
+    std::optional<Fault> takeFault(const Request &request);
+    void respond(const QHttpServerRequest &request, QTcpSocket *socket, const Response &response,
+                 std::chrono::milliseconds delay);
+
+    quint16 m_port = 0;
+    QList<Route> m_routes;
+    QList<PendingFault> m_faults;
+    QList<Request> m_received;
+};
+
+} // namespace quillmere
