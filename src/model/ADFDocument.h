@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ADFNode.h"
+#include "JsonReader.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+namespace quillmere {
+
+// A rich-text document in the Atlassian Document Format: descriptions and comment bodies.
+struct ADFDocument
+{
+    qint64 version = 1;
+    QString type = QStringLiteral("doc");
+    QList<ADFNode> content;
+
+    // The top-level blocks' plain texts, one line feed between each two.
+    QString plainText() const;
+
+    bool operator==(const ADFDocument &other) const = default;
+
+    static ADFDocument fromJson(const JsonReader &json);
+    QJsonValue toJson() const;
+};
+
+} // namespace quillmere

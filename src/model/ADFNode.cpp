@@ -1,0 +1,315 @@
+#include "ADFNode.h"
+
+#include "ADFAttributes.h"
+#include "JsonWriter.h"
+
+#include <QHash>
+#include <QJsonObject>
+
+namespace quillmere {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// JSON "type" of each kind, in the order of ADFNode::Kind; an unknown node writes its own.
+const char *const typeNames[] = {
+    "paragraph", "heading",    "bulletList",  "orderedList", "listItem",    "codeBlock", "blockquote",
+    "rule",      "mediaGroup", "mediaSingle", "media",       "text",        "hardBreak", "emoji",
+    "mention",   "inlineCard", "table",       "tableRow",    "tableHeader", "tableCell", "panel",
+    "",
+};
+
+const QHash<QString, ADFNode::Kind> &nodeKinds()
+{
+    static const QHash<QString, ADFNode::Kind> kinds = [] {
+        QHash<QString, ADFNode::Kind> result;
+        for (int kind = 0; kind < int(ADFNode::Kind::Unknown); ++kind)
+            result.insert(QString::fromLatin1(typeNames[kind]), ADFNode::Kind(kind));
+        result.insert(u"doc"_s, ADFNode::Kind::Paragraph); // a nested document reads as a paragraph
+        return result;
+    }();
+    return kinds;
+}
+
+QString joined(const QList<ADFNode> &nodes, QStringView separator)
+{
+    QString text;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += nodes.at(i).plainText();
+    }
+    return text;
+}
+
+} // namespace
+
+ADFNode ADFNode::container(Kind kind, const QList<ADFNode> &content)
+{
+    Q_ASSERT(kind == Kind::Paragraph || kind == Kind::BulletList || kind == Kind::OrderedList
+             || kind == Kind::ListItem || kind == Kind::Blockquote || kind == Kind::MediaGroup
+             || kind == Kind::Table || kind == Kind::TableRow || kind == Kind::TableHeader
+             || kind == Kind::TableCell);
+    return ADFNode(kind, content);
+}
+
+ADFNode ADFNode::heading(qint64 level, const QList<ADFNode> &content)
+{
+    ADFNode node(Kind::Heading, content);
+    node.m_payload = Heading {level};
+    return node;
+}
+
+ADFNode ADFNode::codeBlock(const std::optional<QString> &language, const QList<ADFNode> &content)
+{
+    ADFNode node(Kind::CodeBlock, content);
+    node.m_payload = CodeBlock {language};
+    return node;
+}
+
+ADFNode ADFNode::mediaSingle(const std::optional<QString> &layout, const QList<ADFNode> &content)
+{
+    ADFNode node(Kind::MediaSingle, content);
+    node.m_payload = MediaSingle {layout};
+    return node;
+}
+
+ADFNode ADFNode::media(const Media &media)
+{
+    ADFNode node(Kind::Media);
+    node.m_payload = media;
+    return node;
+}
+
+ADFNode ADFNode::text(const QString &text, const QList<ADFMark> &marks)
+{
+    ADFNode node(Kind::Text);
+    node.m_payload = Text {text, marks};
+    return node;
+}
+
+ADFNode ADFNode::emoji(const Emoji &emoji)
+{
+    ADFNode node(Kind::Emoji);
+    node.m_payload = emoji;
+    return node;
+}
+
+ADFNode ADFNode::mention(const Mention &mention)
+{
+    ADFNode node(Kind::Mention);
+    node.m_payload = mention;
+    return node;
+}
+
+ADFNode ADFNode::inlineCard(const QString &url)
+{
+    ADFNode node(Kind::InlineCard);
+    node.m_payload = InlineCard {url};
+    return node;
+}
+
+ADFNode ADFNode::panel(const QString &panelType, const QList<ADFNode> &content)
+{
+    ADFNode node(Kind::Panel, content);
+    node.m_payload = Panel {panelType};
+    return node;
+}
+
+ADFNode ADFNode::unknown(const QString &type, const std::optional<AnyCodableValue::Object> &attrs,
+                         const std::optional<QList<ADFNode>> &content)
+{
+    ADFNode node(Kind::Unknown, content.value_or(QList<ADFNode>()));
+    node.m_payload = Unknown {type, attrs, content.has_value()};
+    return node;
+}
+
+QString ADFNode::plainText() const
+{
+    switch (m_kind) {
+    case Kind::Text:
+        return std::get<Text>(m_payload).text;
+    case Kind::Emoji:
+        return std::get<Emoji>(m_payload).text.value_or(QString());
+    case Kind::Mention:
+        return std::get<Mention>(m_payload).text;
+    case Kind::InlineCard:
+        return std::get<InlineCard>(m_payload).url;
+    case Kind::Rule:
+        return u"---"_s;
+    case Kind::HardBreak:
+        return u"\n"_s;
+    case Kind::Media:
+    case Kind::MediaGroup:
+    case Kind::MediaSingle:
+        return {};
+    case Kind::BulletList:
+    case Kind::OrderedList:
+    case Kind::Table:
+    case Kind::TableRow:
+        return joined(m_content, u"\n");
+    default:
+        return joined(m_content, {});
+    }
+}
+
+ADFNode ADFNode::fromJson(const JsonReader &json)
+{
+    const QString type = json.decode<QString>("type");
+    const bool hasContent = json.containsNonNull("content");
+    const QList<ADFNode> content = hasContent ? json.decode<QList<ADFNode>>("content") : QList<ADFNode>();
+    const bool hasAttrs = json.containsNonNull("attrs");
+    ADFAttributes attrs(hasAttrs ? json.member("attrs").object() : QJsonObject());
+
+    const auto found = nodeKinds().constFind(type);
+    if (found == nodeKinds().constEnd())
+        return unknown(type, hasAttrs ? std::optional(attrs.rest()) : std::nullopt,
+                       hasContent ? std::optional(content) : std::nullopt);
+
+    const Kind kind = *found;
+    ADFNode node(kind);
+    switch (kind) {
+    case Kind::Heading:
+        node = heading(attrs.takeInt("level"_L1).value_or(1), content);
+        break;
+    case Kind::CodeBlock:
+        node = codeBlock(attrs.takeString("language"_L1), content);
+        break;
+    case Kind::MediaSingle:
+        node = mediaSingle(attrs.takeString("layout"_L1), content);
+        break;
+    case Kind::Media: {
+        Media payload;
+        payload.id = attrs.takeString("id"_L1).value_or(QString());
+        payload.collection = attrs.takeString("collection"_L1);
+        payload.type = attrs.takeString("type"_L1).value_or(u"file"_s);
+        payload.width = attrs.takeInt("width"_L1);
+        payload.height = attrs.takeInt("height"_L1);
+        node = media(payload);
+        break;
+    }
+    case Kind::Text:
+        node = text(json.decode<QString>("text"),
+                    json.decodeIfPresent<QList<ADFMark>>("marks").value_or(QList<ADFMark>()));
+        break;
+    case Kind::Emoji:
+        node = emoji({attrs.takeString("shortName"_L1).value_or(QString()), attrs.takeString("id"_L1),
+                      json.decodeIfPresent<QString>("text")});
+        break;
+    case Kind::Mention:
+        node = mention({attrs.takeString("id"_L1).value_or(QString()),
+                        attrs.takeString("text"_L1).value_or(QString()), attrs.takeString("accessLevel"_L1)});
+        break;
+    case Kind::InlineCard:
+        node = inlineCard(attrs.takeString("url"_L1).value_or(QString()));
+        break;
+    case Kind::Panel:
+        node = panel(attrs.takeString("panelType"_L1).value_or(u"info"_s), content);
+        break;
+    case Kind::Rule:
+    case Kind::HardBreak:
+        break;
+    default:
+        node = container(kind, content);
+        break;
+    }
+    if (hasAttrs)
+        node.m_extraAttrs = attrs.rest();
+    return node;
+}
+
+QJsonValue ADFNode::toJson() const
+{
+    QJsonObject object;
+    QJsonObject attrs;
+    bool writeContent = !m_content.isEmpty();
+    switch (m_kind) {
+    case Kind::Heading:
+        attrs.insert(u"level"_s, std::get<Heading>(m_payload).level);
+        break;
+    case Kind::CodeBlock:
+        if (const auto &language = std::get<CodeBlock>(m_payload).language)
+            attrs.insert(u"language"_s, *language);
+        break;
+    case Kind::MediaSingle:
+        if (const auto &layout = std::get<MediaSingle>(m_payload).layout)
+            attrs.insert(u"layout"_s, *layout);
+        writeContent = true;
+        break;
+    case Kind::Media: {
+        const Media &media = std::get<Media>(m_payload);
+        attrs.insert(u"id"_s, media.id);
+        attrs.insert(u"type"_s, media.type);
+        if (media.collection)
+            attrs.insert(u"collection"_s, *media.collection);
+        if (media.width)
+            attrs.insert(u"width"_s, *media.width);
+        if (media.height)
+            attrs.insert(u"height"_s, *media.height);
+        break;
+    }
+    case Kind::Text: {
+        const Text &text = std::get<Text>(m_payload);
+        object.insert(u"text"_s, text.text);
+        if (!text.marks.isEmpty())
+            object.insert(u"marks"_s, toJsonValue(text.marks));
+        break;
+    }
+    case Kind::Emoji: {
+        const Emoji &emoji = std::get<Emoji>(m_payload);
+        attrs.insert(u"shortName"_s, emoji.shortName);
+        if (emoji.id)
+            attrs.insert(u"id"_s, *emoji.id);
+        if (emoji.text)
+            object.insert(u"text"_s, *emoji.text);
+        break;
+    }
+    case Kind::Mention: {
+        const Mention &mention = std::get<Mention>(m_payload);
+        attrs.insert(u"id"_s, mention.id);
+        attrs.insert(u"text"_s, mention.text);
+        if (mention.accessLevel)
+            attrs.insert(u"accessLevel"_s, *mention.accessLevel);
+        break;
+    }
+    case Kind::InlineCard:
+        attrs.insert(u"url"_s, std::get<InlineCard>(m_payload).url);
+        break;
+    case Kind::Panel:
+        attrs.insert(u"panelType"_s, std::get<Panel>(m_payload).panelType);
+        writeContent = true;
+        break;
+    case Kind::Unknown: {
+        const Unknown &unknown = std::get<Unknown>(m_payload);
+        object.insert(u"type"_s, unknown.type);
+        if (unknown.attrs)
+            object.insert(u"attrs"_s, AnyCodableValue(*unknown.attrs).toJson());
+        if (unknown.hasContent)
+            object.insert(u"content"_s, toJsonValue(m_content));
+        return object;
+    }
+    case Kind::BulletList:
+    case Kind::OrderedList:
+    case Kind::ListItem:
+    case Kind::Blockquote:
+    case Kind::MediaGroup:
+    case Kind::Table:
+    case Kind::TableRow:
+    case Kind::TableHeader:
+    case Kind::TableCell:
+        writeContent = true;
+        break;
+    case Kind::Paragraph:
+    case Kind::Rule:
+    case Kind::HardBreak:
+        break;
+    }
+    object.insert(u"type"_s, QLatin1StringView(typeNames[int(m_kind)]));
+    if (writeContent)
+        object.insert(u"content"_s, toJsonValue(m_content));
+    ADFAttributes::write(object, attrs, m_extraAttrs);
+    return object;
+}
+
+} // namespace quillmere

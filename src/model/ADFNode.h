@@ -1,0 +1,165 @@
+#pragma once
+
+#include "ADFMark.h"
+#include "AnyCodableValue.h"
+#include "JsonReader.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace quillmere {
+
+// One node of an ADF document. Node types the model does not know keep their type, raw
+// attributes and children; attributes of known nodes that the model does not list (or that
+// come with an unexpected JSON type) are kept raw too and written back as they came.
+class ADFNode
+{
+public:
+    enum class Kind {
+        Paragraph,
+        Heading,
+        BulletList,
+        OrderedList,
+        ListItem,
+        CodeBlock,
+        Blockquote,
+        Rule,
+        MediaGroup,
+        MediaSingle,
+        Media,
+        Text,
+        HardBreak,
+        Emoji,
+        Mention,
+        InlineCard,
+        Table,
+        TableRow,
+        TableHeader,
+        TableCell,
+        Panel,
+        Unknown,
+    };
+
+    // Payloads beyond the children; a kind without one of these has only its content.
+    struct Heading
+    {
+        qint64 level = 1;
+        bool operator==(const Heading &) const = default;
+    };
+    struct CodeBlock
+    {
+        std::optional<QString> language;
+        bool operator==(const CodeBlock &) const = default;
+    };
+    struct MediaSingle
+    {
+        std::optional<QString> layout;
+        bool operator==(const MediaSingle &) const = default;
+    };
+    struct Media
+    {
+        QString id;
+        std::optional<QString> collection;
+        QString type = QStringLiteral("file");
+        std::optional<qint64> width;
+        std::optional<qint64> height;
+        bool operator==(const Media &) const = default;
+    };
+    struct Text
+    {
+        QString text;
+        QList<ADFMark> marks;
+        bool operator==(const Text &) const = default;
+    };
+    struct Emoji
+    {
+        QString shortName;
+        std::optional<QString> id;
+        std::optional<QString> text;
+        bool operator==(const Emoji &) const = default;
+    };
+    struct Mention
+    {
+        QString id;
+        QString text;
+        std::optional<QString> accessLevel;
+        bool operator==(const Mention &) const = default;
+    };
+    struct InlineCard
+    {
+        QString url;
+        bool operator==(const InlineCard &) const = default;
+    };
+    struct Panel
+    {
+        QString panelType = QStringLiteral("info");
+        bool operator==(const Panel &) const = default;
+    };
+    struct Unknown
+    {
+        QString type;
+        std::optional<AnyCodableValue::Object> attrs;
+        bool hasContent = false; // a missing "content" differs from an empty one
+        bool operator==(const Unknown &) const = default;
+    };
+
+    // Kinds whose payload is their content alone (paragraph, lists, table parts, …).
+    static ADFNode container(Kind kind, const QList<ADFNode> &content = {});
+    static ADFNode paragraph(const QList<ADFNode> &content = {})
+    {
+        return container(Kind::Paragraph, content);
+    }
+    static ADFNode heading(qint64 level, const QList<ADFNode> &content = {});
+    static ADFNode codeBlock(const std::optional<QString> &language, const QList<ADFNode> &content = {});
+    static ADFNode mediaSingle(const std::optional<QString> &layout, const QList<ADFNode> &content = {});
+    static ADFNode media(const Media &media);
+    static ADFNode text(const QString &text, const QList<ADFMark> &marks = {});
+    static ADFNode emoji(const Emoji &emoji);
+    static ADFNode mention(const Mention &mention);
+    static ADFNode inlineCard(const QString &url);
+    static ADFNode panel(const QString &panelType, const QList<ADFNode> &content = {});
+    static ADFNode rule() { return ADFNode(Kind::Rule); }
+    static ADFNode hardBreak() { return ADFNode(Kind::HardBreak); }
+    static ADFNode unknown(const QString &type,
+                           const std::optional<AnyCodableValue::Object> &attrs = std::nullopt,
+                           const std::optional<QList<ADFNode>> &content = std::nullopt);
+
+    Kind kind() const { return m_kind; }
+    // The children; empty for leaves.
+    const QList<ADFNode> &content() const { return m_content; }
+    // The payload of the kinds that have one beyond their content; null otherwise.
+    template<typename Payload>
+    const Payload *as() const
+    {
+        return std::get_if<Payload>(&m_payload);
+    }
+    // Attributes read with a known node that the model does not list, kept as sent.
+    const AnyCodableValue::Object &extraAttrs() const { return m_extraAttrs; }
+
+    QString plainText() const;
+
+    bool operator==(const ADFNode &other) const = default;
+
+    static ADFNode fromJson(const JsonReader &json);
+    QJsonValue toJson() const;
+
+private:
+    explicit ADFNode(Kind kind, const QList<ADFNode> &content = {})
+        : m_kind(kind)
+        , m_content(content)
+    {
+    }
+
+    Kind m_kind;
+    QList<ADFNode> m_content;
+    std::variant<std::monostate, Heading, CodeBlock, MediaSingle, Media, Text, Emoji, Mention, InlineCard,
+                 Panel, Unknown>
+        m_payload;
+    AnyCodableValue::Object m_extraAttrs;
+};
+
+} // namespace quillmere
