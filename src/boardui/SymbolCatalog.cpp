@@ -1,0 +1,52 @@
+#include "SymbolCatalog.h"
+
+#include <QHash>
+
+namespace quillmere {
+
+QString symbolIconPath(const QString &symbol)
+{
+    static const QHash<QString, QString> files = {
+        {QStringLiteral("ladybug"), QStringLiteral("bug")},
+        {QStringLiteral("book"), QStringLiteral("book")},
+        {QStringLiteral("square.split.2x1"), QStringLiteral("columns-2")},
+        {QStringLiteral("checkmark.square"), QStringLiteral("square-check")},
+        {QStringLiteral("bolt"), QStringLiteral("zap")},
+        {QStringLiteral("bolt.fill"), QStringLiteral("zap-fill")},
+        {QStringLiteral("arrow.up.circle"), QStringLiteral("circle-arrow-up")},
+        {QStringLiteral("star"), QStringLiteral("star")},
+        {QStringLiteral("doc.text"), QStringLiteral("file-text")},
+        {QStringLiteral("chevron.up.2"), QStringLiteral("chevrons-up")},
+        {QStringLiteral("chevron.up"), QStringLiteral("chevron-up")},
+        {QStringLiteral("minus"), QStringLiteral("minus")},
+        {QStringLiteral("chevron.down.2"), QStringLiteral("chevrons-down")},
+        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
+        {QStringLiteral("person.fill"), QStringLiteral("user-round-fill")},
+        {QStringLiteral("person.2"), QStringLiteral("users")},
+        {QStringLiteral("person.slash"), QStringLiteral("user-round-x")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("rectangle.3.group"), QStringLiteral("columns-3")},
+        {QStringLiteral("chart.bar.xaxis"), QStringLiteral("chart-column")},
+        {QStringLiteral("list.bullet.rectangle"), QStringLiteral("clipboard-list")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("triangle-alert")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("search")},
+        {QStringLiteral("checkmark"), QStringLiteral("check")},
+        {QStringLiteral("gearshape"), QStringLiteral("settings")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("rotate-cw")},
+        {QStringLiteral("xmark"), QStringLiteral("x")},
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral("circle-x-fill")},
+        {QStringLiteral("tray"), QStringLiteral("inbox")},
+        {QStringLiteral("tag"), QStringLiteral("tag")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("circle-check-fill")},
+        {QStringLiteral("circle"), QStringLiteral("circle")},
+        {QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("log-out")},
+        {QStringLiteral("sidebar.left"), QStringLiteral("panel-left")},
+    };
+    const auto it = files.constFind(symbol);
+    if (it == files.constEnd())
+        return {};
+    return QStringLiteral(":/qt/qml/Quillmere/BoardUI/icons/%1.svg").arg(*it);
+}
+
+} // namespace quillmere
