@@ -134,8 +134,12 @@ bool JsonReader::toBool() const
 
 qint64 JsonReader::toInt64() const
 {
-    if (!isIntegerNumber(m_value))
+    if (!m_value.isDouble())
         failTypeMismatch("an integer");
+    // A number it is, but not one that a 64-bit integer holds (2.5, 1e19).
+    if (!isIntegerNumber(m_value))
+        fail(DecodingError::Kind::DataCorrupted,
+             QStringLiteral("Number %1 does not fit in a 64-bit integer").arg(m_value.toDouble()));
     return m_value.toInteger();
 }
 

@@ -2,6 +2,7 @@
 
 #include "DecodingError.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -40,6 +41,16 @@ QJsonValue toJsonValue(const QList<T> &elements)
     for (const T &element : elements)
         array.append(toJsonValue(element));
     return array;
+}
+
+// A map writes as an object with one member per entry.
+template<typename T>
+QJsonValue toJsonValue(const QHash<QString, T> &members)
+{
+    QJsonObject object;
+    for (auto it = members.constBegin(); it != members.constEnd(); ++it)
+        object.insert(it.key(), toJsonValue(it.value()));
+    return object;
 }
 
 class JsonObjectWriter

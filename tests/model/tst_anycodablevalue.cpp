@@ -44,7 +44,9 @@ private Q_SLOTS:
         QVERIFY(encoded.contains(QStringLiteral("a")));
         QVERIFY(encoded.value(QStringLiteral("a")).isNull());
         QVERIFY(decodeJson<AnyCodableValue>(QJsonDocument(encoded).toJson()) == decoded);
-        QCOMPARE((*decoded[QStringLiteral("b")]->arrayValue())[1].type(), AnyCodableValue::Type::Double);
+        const AnyCodableValue::Array &b = *decoded[QStringLiteral("b")]->arrayValue();
+        QCOMPARE(b[0].type(), AnyCodableValue::Type::Int);
+        QCOMPARE(b[1].type(), AnyCodableValue::Type::Double);
     }
 
     void equalityAndHashing()
