@@ -2,6 +2,7 @@
 
 #include "DecodingError.h"
 #include "JsonReader.h"
+#include "JsonWriter.h"
 
 #include <QFile>
 #include <QHash>
@@ -29,11 +30,11 @@ inline QJsonValue parseJson(const QByteArray &json)
     return JsonReader::parse(json);
 }
 
-// Decodes a document as T and writes the record back.
+// Decodes a document as T and writes the value back.
 template<typename T>
 QJsonValue reencode(const QByteArray &json)
 {
-    return decodeJson<T>(json).toJson();
+    return toJsonValue(decodeJson<T>(json));
 }
 
 // The record types a table row names, each decoded and written back by `reencode`.
