@@ -220,6 +220,8 @@ bool FakeJiraServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     for (const auto &header : httpRequest.headers())
         request.headers.insert(header.first.toLower(), header.second);
     request.body = httpRequest.body();
+    // A copy: the handler may register routes of its own.
+    const Handler handler = findRoute(request);
 
     m_received.append(request);
     emit requestReceived(request.method, request.path);
@@ -228,8 +230,12 @@ bool FakeJiraServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     Response response;
     if (fault && fault->status)
         response = Response::jiraError(*fault->status, {QStringLiteral("Injected failure")});
+    else if (handler)
+        response = handler(request);
     else
-        response = dispatch(request);
+        response = Response::jiraError(
+            404,
+            {QStringLiteral("No route for %1 %2").arg(QString::fromLatin1(request.method), request.path)});
     if (fault && fault->malformedBody)
         response.body = "{\"errorMessages\": [\"truncated";
     if (fault && !fault->retryAfter.isEmpty())
@@ -244,7 +250,7 @@ void FakeJiraServer::missingHandler(const QHttpServerRequest &request, QTcpSocke
     respond(request, socket, Response::jiraError(404, {QStringLiteral("Not found")}), {});
 }
 
-FakeJiraServer::Response FakeJiraServer::dispatch(Request &request) const
+FakeJiraServer::Handler FakeJiraServer::findRoute(Request &request) const
 {
     const QString encodedPath = QString::fromLatin1(request.encodedPath);
     for (const Route &route : m_routes) {
@@ -253,14 +259,12 @@ FakeJiraServer::Response FakeJiraServer::dispatch(Request &request) const
         const QRegularExpressionMatch match = route.pattern.match(encodedPath);
         if (!match.hasMatch())
             continue;
-        request.captures.clear();
         for (int i = 1; i <= route.pattern.captureCount(); ++i)
             request.captures.append(
                 QString::fromUtf8(QByteArray::fromPercentEncoding(match.captured(i).toLatin1())));
-        return route.handler(request);
+        return route.handler;
     }
-    return Response::jiraError(
-        404, {QStringLiteral("No route for %1 %2").arg(QString::fromLatin1(request.method), request.path)});
+    return {};
 }
 
 std::optional<FakeJiraServer::Fault> FakeJiraServer::takeFault(const Request &request)

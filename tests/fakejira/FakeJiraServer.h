@@ -122,7 +122,8 @@ private:
         int remaining;
     };
 
-    Response dispatch(Request &request) const;
+    // The handler of the newest matching route, with the captures filled in.
+    Handler findRoute(Request &request) const;
     std::optional<Fault> takeFault(const Request &request);
     void respond(const QHttpServerRequest &request, QTcpSocket *socket, const Response &response,
                  std::chrono::milliseconds delay);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace quillmere {
+
+// Every failure of a REST call, as the services, the retry logic and the views see it.
+class APIError : public std::exception
+{
+public:
+    enum class Kind {
+        HttpError,
+        DecodingError,
+        RateLimited,
+        TokenRefreshFailed,
+        NoValidTransition,
+        InvalidRequest,
+        NetworkError,
+        NotFound,
+        ServerError,
+        Unauthorized,
+        InvalidCloudId,
+    };
+
+    static APIError httpError(qint64 statusCode, std::optional<QString> message);
+    static APIError decodingError(std::exception_ptr underlying);
+    static APIError rateLimited(std::optional<double> retryAfter);
+    static APIError tokenRefreshFailed(std::exception_ptr underlying = nullptr);
+    static APIError noValidTransition(QString issueKey, QString targetStatusId);
+    static APIError invalidRequest(QString reason);
+    static APIError networkError(std::exception_ptr underlying);
+    static APIError notFound(QString resource);
+    static APIError serverError(qint64 statusCode, std::optional<QString> message);
+    static APIError unauthorized();
+    static APIError invalidCloudId();
+
+    Kind kind() const { return m_kind; }
+    qint64 statusCode() const { return m_statusCode; } // httpError, serverError
+    const std::optional<QString> &message() const { return m_message; } // httpError, serverError
+    std::optional<double> retryAfter() const { return m_retryAfter; } // rateLimited
+    std::exception_ptr underlying() const
+    {
+        return m_underlying;
+    } // decodingError, networkError, tokenRefreshFailed
+    const QString &issueKey() const { return m_text; } // noValidTransition
+    const QString &targetStatusId() const { return m_secondText; } // noValidTransition
+    const QString &reason() const { return m_text; } // invalidRequest
+    const QString &resource() const { return m_text; } // notFound
+
+    QString userMessage() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+    // The user-facing text of any error: its userMessage() when it is one of ours, else what().
+    static QString describe(std::exception_ptr error);
+
+private:
+    explicit APIError(Kind kind);
+    APIError &finish();
+
+    Kind m_kind;
+    qint64 m_statusCode = 0;
+    std::optional<QString> m_message;
+    std::optional<double> m_retryAfter;
+    std::exception_ptr m_underlying;
+    QString m_text;
+    QString m_secondText;
+    QByteArray m_what;
+};
+
+} // namespace quillmere

@@ -1,0 +1,159 @@
+#include "JiraAPIClient.h"
+
+#include "NetworkingLog.h"
+#include "TransferError.h"
+
+#include <QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace quillmere {
+
+namespace {
+
+QByteArray compactJson(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    // A bare scalar: written inside an array, then unwrapped.
+    return QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
+}
+
+// Network and proxy failures mean there is no complete answer, even when a status line came.
+bool isTransferFailure(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+} // namespace
+
+const QUrl JiraAPIClient::defaultApiGateway = QUrl(QStringLiteral("https://api.atlassian.com"));
+
+JiraAPIClient::JiraAPIClient(QUrl apiGateway, QObject *parent)
+    : QObject(parent)
+    , m_apiGateway(std::move(apiGateway))
+{
+    // Qt's default policy carries the Authorization header to any origin a redirect names.
+    m_session.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+JiraAPIClient::~JiraAPIClient() = default;
+
+void JiraAPIClient::configure(const QString &cloudId, std::shared_ptr<TokenProvider> tokenProvider)
+{
+    m_cloudId = cloudId;
+    m_tokenProvider = std::move(tokenProvider);
+}
+
+void JiraAPIClient::clearConfiguration()
+{
+    m_cloudId.reset();
+    m_tokenProvider.reset();
+}
+
+QCoro::Task<HTTPRequest> JiraAPIClient::buildRequest(JiraEndpoint endpoint)
+{
+    return buildRequestWithBody(std::move(endpoint), {});
+}
+
+QCoro::Task<HTTPRequest> JiraAPIClient::buildRequestWithBody(JiraEndpoint endpoint,
+                                                             std::function<QJsonValue()> encodeBody)
+{
+    if (!hasCloudId())
+        throw APIError::invalidCloudId();
+    const std::optional<QUrl> url = endpoint.url(*m_cloudId, m_apiGateway);
+    if (!url)
+        throw APIError::invalidRequest(QStringLiteral("Invalid URL for endpoint: ") + endpoint.description());
+    const QString token = co_await accessToken();
+
+    HTTPRequest request;
+    request.url = *url;
+    request.method = endpoint.httpMethod();
+    request.createsResource = endpoint.createsResource();
+    request.setHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setHeader("Accept", "application/json");
+    if (encodeBody) {
+        request.setHeader("Content-Type", "application/json");
+        request.body = compactJson(encodeBody());
+    }
+    qCDebug(lcNetworking, "%s %s", request.method.constData(), qUtf8Printable(request.url.toString()));
+    co_return request;
+}
+
+QCoro::Task<QString> JiraAPIClient::accessToken()
+{
+    if (const std::shared_ptr<TokenProvider> provider = m_tokenProvider)
+        co_await provider->refreshTokenIfNeeded();
+    // A sign-out during the refresh leaves no provider.
+    const std::shared_ptr<TokenProvider> provider = m_tokenProvider;
+    if (!provider)
+        throw APIError::unauthorized();
+    co_return co_await provider->currentAccessToken();
+}
+
+bool JiraAPIClient::isGatewayOrigin(const QUrl &url) const
+{
+    const auto defaultPort = [](const QUrl &u) {
+        return u.port(u.scheme() == QLatin1String("https") ? 443 : 80);
+    };
+    return url.scheme() == m_apiGateway.scheme()
+        && url.host().compare(m_apiGateway.host(), Qt::CaseInsensitive) == 0
+        && defaultPort(url) == defaultPort(m_apiGateway);
+}
+
+QByteArray JiraAPIClient::Response::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QCoro::Task<JiraAPIClient::Response> JiraAPIClient::send(HTTPRequest request,
+                                                         QNetworkRequest::RedirectPolicy redirectPolicy,
+                                                         CancellationToken cancellation)
+{
+    QNetworkRequest networkRequest(request.url);
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    networkRequest.setTransferTimeout(int(std::min(request.timeout, m_timeouts.idle).count()));
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirectPolicy);
+
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        m_session.sendCustomRequest(networkRequest, request.method, request.body),
+        [](QNetworkReply *r) { r->deleteLater(); });
+    bool deadlinePassed = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, reply.get(), [&deadlinePassed, &reply] {
+        deadlinePassed = true;
+        reply->abort();
+    });
+    deadline.start(int(m_timeouts.resource.count()));
+    connect(cancellation.notifier(), &CancellationNotifier::cancelled, reply.get(), &QNetworkReply::abort);
+    if (cancellation.isCancelled())
+        reply->abort();
+
+    co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (isTransferFailure(error) || (error != QNetworkReply::NoError && !status.isValid())) {
+        if (deadlinePassed)
+            throw TransferError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
+        throw TransferError(error, reply->errorString());
+    }
+    Response response;
+    response.isHttp = status.isValid();
+    response.statusCode = status.toInt();
+    response.body = reply->readAll();
+    response.headers = reply->rawHeaderPairs();
+    co_return response;
+}
+
+} // namespace quillmere

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "APIError.h"
+#include "CancellationToken.h"
+#include "ContinuousSleep.h"
+#include "DecodingError.h"
+#include "EmptyResponse.h"
+#include "HTTPRequest.h"
+#include "JiraAttachment.h"
+#include "JiraEndpoint.h"
+#include "JsonReader.h"
+#include "JsonWriter.h"
+#include "TokenProvider.h"
+
+#include <QCoroTask>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillmere {
+
+template<typename T>
+inline constexpr bool isOptional = false;
+template<typename T>
+inline constexpr bool isOptional<std::optional<T>> = true;
+
+// The one way to Jira Cloud's REST API: builds bearer-authorised requests for the selected
+// site, sends them, turns every outcome into a decoded record or one APIError, retries what is
+// safe to retry, downloads authorised files and uploads attachments. It lives on the main
+// thread; its operations are coroutines, so any number of requests can be in flight.
+class JiraAPIClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    using TokenProvider = quillmere::TokenProvider;
+    // How the retry logic waits; tests replace it so that nothing really sleeps. It throws
+    // CancellationError when the token is cancelled during the wait.
+    using Sleeper = std::function<QCoro::Task<>(Seconds wait, CancellationToken cancellation)>;
+
+    struct SessionTimeouts
+    {
+        std::chrono::milliseconds idle {30000}; // the longest silence on any request
+        std::chrono::milliseconds resource {300000}; // the longest whole exchange
+    };
+
+    static constexpr qint64 maxRetries = 3;
+    // The longest wait a Retry-After can ask for; a larger value waits this long.
+    static constexpr Seconds longestRetryAfter {60.0};
+    static const QUrl defaultApiGateway; // https://api.atlassian.com
+
+    // `apiGateway` is where every REST URL and the token's origin come from; tests and the demo
+    // point it at the fake Jira Cloud.
+    explicit JiraAPIClient(QUrl apiGateway = defaultApiGateway, QObject *parent = nullptr);
+    ~JiraAPIClient() override;
+
+    const QUrl &apiGateway() const { return m_apiGateway; }
+    const std::optional<QString> &cloudId() const { return m_cloudId; }
+    const std::shared_ptr<TokenProvider> &tokenProvider() const { return m_tokenProvider; }
+
+    // Sign-in with a selected site, and sign-out. Requests under way keep the token they have.
+    void configure(const QString &cloudId, std::shared_ptr<TokenProvider> tokenProvider);
+    void clearConfiguration();
+
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    void setSessionTimeouts(SessionTimeouts timeouts) { m_timeouts = timeouts; }
+
+    // The authorised request for a call on the selected site. Fails, in this order, with
+    // invalidCloudId, invalidRequest (no URL), the provider's refresh error, unauthorized (no
+    // provider), the provider's token error, or the body's EncodingError.
+    QCoro::Task<HTTPRequest> buildRequest(JiraEndpoint endpoint);
+    // The same with a JSON body: a record with toJson(), a list of them, or a QJsonValue.
+    template<typename Body>
+    QCoro::Task<HTTPRequest> buildRequest(JiraEndpoint endpoint, Body body)
+    {
+        return buildRequestWithBody(std::move(endpoint), [body = std::move(body)]() -> QJsonValue {
+            if constexpr (std::is_convertible_v<const Body &, QJsonValue>)
+                return QJsonValue(body);
+            else
+                return toJsonValue(body);
+        });
+    }
+
+    // Sends the request once and decodes a 2xx body as T; every failure is one APIError.
+    template<typename T>
+    QCoro::Task<T> performRequest(HTTPRequest request, CancellationToken cancellation = {})
+    {
+        const QByteArray body = co_await performChecked(std::move(request), std::move(cancellation));
+        if constexpr (std::is_same_v<T, EmptyResponse>) {
+            if (body.isEmpty())
+                co_return EmptyResponse {};
+        }
+        // An optional record: absent for an empty body (a 204), decoded otherwise (a 207).
+        if constexpr (isOptional<T>) {
+            if (body.isEmpty())
+                co_return T {};
+        }
+        try {
+            if constexpr (isOptional<T>)
+                co_return decodeJson<typename T::value_type>(body);
+            else
+                co_return decodeJson<T>(body);
+        } catch (const DecodingError &error) {
+            logUndecodableBody(error, body);
+            throw APIError::decodingError(std::current_exception());
+        }
+    }
+
+    // performRequest, sent again with the very same request after a wait when the failure may
+    // pass: at most maxRetries more times. A request that creates something is sent again only
+    // after a 429. Cancelling the token ends a wait at once with CancellationError.
+    template<typename T>
+    QCoro::Task<T> performWithRetry(HTTPRequest request, qint64 attempt = 0,
+                                    CancellationToken cancellation = {})
+    {
+        for (;; ++attempt) {
+            std::optional<APIError> failure;
+            try {
+                co_return co_await performRequest<T>(request, cancellation);
+            } catch (const APIError &error) {
+                failure = error;
+            }
+            const std::optional<Seconds> wait = retryWait(*failure, request, attempt);
+            if (!wait)
+                throw *failure;
+            co_await m_sleeper(*wait, cancellation);
+        }
+    }
+
+    // The bytes behind an absolute URL on the API gateway, fetched with the user's token. A URL
+    // of another origin is refused before any token is read; a redirect to another origin is
+    // followed without the token. Transfer failures are thrown as TransferError; an answer that
+    // is not 2xx is networkError.
+    QCoro::Task<QByteArray> fetchData(QUrl url, CancellationToken cancellation = {});
+
+    // Posts one file to an issue as a multipart form and returns the attachments Jira reports.
+    // Never retried.
+    QCoro::Task<QList<JiraAttachment>> upload(QString issueIdOrKey, QString filename, QByteArray data,
+                                              std::optional<QString> mimeType = std::nullopt);
+
+    // A MIME type for a file name, from its extension; "application/octet-stream" when unknown.
+    static QString mimeType(const QString &fileName);
+
+private:
+    struct Response
+    {
+        bool isHttp = false;
+        int statusCode = 0;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+
+        QByteArray header(const QByteArray &name) const;
+    };
+
+    QCoro::Task<HTTPRequest> buildRequestWithBody(JiraEndpoint endpoint,
+                                                  std::function<QJsonValue()> encodeBody);
+    // The refresh, the second look at the provider, and the token.
+    QCoro::Task<QString> accessToken();
+    bool hasCloudId() const { return m_cloudId && !m_cloudId->isEmpty(); }
+    bool isGatewayOrigin(const QUrl &url) const;
+
+    // One exchange; throws TransferError when there is no HTTP answer to read.
+    QCoro::Task<Response> send(HTTPRequest request, QNetworkRequest::RedirectPolicy redirectPolicy,
+                               CancellationToken cancellation);
+    // The executor up to decoding: the 2xx body, or the APIError of the outcome.
+    QCoro::Task<QByteArray> performChecked(HTTPRequest request, CancellationToken cancellation);
+    void logUndecodableBody(const DecodingError &error, const QByteArray &body) const;
+    // The wait before the next send, or nothing when the failure ends the call.
+    std::optional<Seconds> retryWait(const APIError &error, const HTTPRequest &request, qint64 attempt) const;
+
+    QNetworkAccessManager m_session;
+    QUrl m_apiGateway;
+    std::shared_ptr<TokenProvider> m_tokenProvider;
+    std::optional<QString> m_cloudId;
+    SessionTimeouts m_timeouts;
+    Sleeper m_sleeper = continuousSleep;
+};
+
+} // namespace quillmere

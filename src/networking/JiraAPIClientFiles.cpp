@@ -1,0 +1,117 @@
+// The authorised download and the attachment upload of JiraAPIClient.
+#include "JiraAPIClient.h"
+#include "MultipartFormData.h"
+#include "NetworkingLog.h"
+#include "TransferError.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+
+namespace quillmere {
+
+namespace {
+
+// Enough for the attachment content's hop to the media store, and no loops.
+constexpr int longestRedirectChain = 10;
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+[[noreturn]] void throwBadServerResponse()
+{
+    throw APIError::networkError(std::make_exception_ptr(TransferError::badServerResponse()));
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> JiraAPIClient::fetchData(QUrl url, CancellationToken cancellation)
+{
+    const std::shared_ptr<TokenProvider> provider = m_tokenProvider;
+    if (!provider)
+        throw APIError::unauthorized();
+    // The token is the user's key to every site they can reach: it goes to the gateway only.
+    if (!isGatewayOrigin(url))
+        throw APIError::invalidRequest(
+            QStringLiteral("Refusing to send the access token outside the Jira API"));
+    const QString token = co_await provider->currentAccessToken();
+
+    for (int redirects = 0;; ++redirects) {
+        HTTPRequest request;
+        request.url = url;
+        if (isGatewayOrigin(url))
+            request.setHeader("Authorization", "Bearer " + token.toUtf8());
+        // Redirects are followed here, so that the header can be left off for other origins.
+        const Response response = co_await send(request, QNetworkRequest::ManualRedirectPolicy, cancellation);
+        if (!response.isHttp)
+            throwBadServerResponse();
+        if (response.statusCode >= 200 && response.statusCode <= 299)
+            co_return response.body;
+        const QUrl target = url.resolved(QUrl::fromEncoded(response.header("Location")));
+        const bool followable = isRedirect(response.statusCode) && target.isValid()
+            && (target.scheme() == QLatin1String("https")
+                || (target.scheme() == QLatin1String("http") && url.scheme() == QLatin1String("http")));
+        if (!followable || redirects == longestRedirectChain || response.header("Location").isEmpty())
+            throwBadServerResponse();
+        url = target;
+    }
+}
+
+QCoro::Task<QList<JiraAttachment>> JiraAPIClient::upload(QString issueIdOrKey, QString filename,
+                                                         QByteArray data, std::optional<QString> mimeType)
+{
+    if (!hasCloudId())
+        throw APIError::invalidCloudId();
+    const std::optional<QUrl> url =
+        JiraEndpoint(JiraEndpoint::Attachments {issueIdOrKey}).url(*m_cloudId, m_apiGateway);
+    if (!url)
+        throw APIError::invalidRequest(QStringLiteral("Invalid URL for attachments endpoint"));
+    const QString token = co_await accessToken();
+
+    MultipartFormData form;
+    form.boundary = MultipartFormData::makeBoundary();
+    form.parts.append(
+        {QStringLiteral("file"), filename, mimeType.value_or(JiraAPIClient::mimeType(filename)), data});
+
+    HTTPRequest request;
+    request.url = *url;
+    request.method = "POST";
+    request.setHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setHeader("Content-Type", "multipart/form-data; boundary=" + form.boundary.toUtf8());
+    request.setHeader("X-Atlassian-Token", "no-check");
+    request.body = form.encoded();
+    qCDebug(lcNetworking, "Uploading attachment: %s to %s", qUtf8Printable(filename),
+            qUtf8Printable(issueIdOrKey));
+    co_return co_await performRequest<QList<JiraAttachment>>(std::move(request));
+}
+
+QString JiraAPIClient::mimeType(const QString &fileName)
+{
+    static const QHash<QString, QString> knownTypes {
+        {QStringLiteral("png"), QStringLiteral("image/png")},
+        {QStringLiteral("jpg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("gif"), QStringLiteral("image/gif")},
+        {QStringLiteral("pdf"), QStringLiteral("application/pdf")},
+        {QStringLiteral("txt"), QStringLiteral("text/plain")},
+        {QStringLiteral("json"), QStringLiteral("application/json")},
+        {QStringLiteral("xml"), QStringLiteral("application/xml")},
+        {QStringLiteral("zip"), QStringLiteral("application/zip")},
+    };
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
+    if (const auto known = knownTypes.constFind(extension); known != knownTypes.cend())
+        return known.value();
+    // The system's MIME database for everything else.
+    if (!extension.isEmpty()) {
+        const QList<QMimeType> types =
+            QMimeDatabase().mimeTypesForFileName(QStringLiteral("file.") + extension);
+        if (!types.isEmpty())
+            return types.first().name();
+    }
+    return QStringLiteral("application/octet-stream");
+}
+
+} // namespace quillmere

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QString>
+
+#include <exception>
+
+namespace quillmere {
+
+// An exchange that ended without a usable HTTP answer: no connection, a time-out, a cancelled
+// request, a refused redirect, or (for a download) an answer that was not a success.
+class TransferError : public std::exception
+{
+public:
+    TransferError(QNetworkReply::NetworkError code, QString description);
+
+    // The answer of a download was not a 2xx HTTP response.
+    static TransferError badServerResponse();
+
+    QNetworkReply::NetworkError code() const { return m_code; }
+    bool isCancellation() const { return m_code == QNetworkReply::OperationCanceledError; }
+
+    QString userMessage() const { return m_description; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QNetworkReply::NetworkError m_code;
+    QString m_description;
+    QByteArray m_what;
+};
+
+} // namespace quillmere
