@@ -1,0 +1,35 @@
+#include "AuthHttp.h"
+
+#include "OAuthError.h"
+#include "TransportError.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+
+#include <memory>
+
+namespace quillmere {
+
+QNetworkRequest makeAuthRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60000);
+    return request;
+}
+
+QCoro::Task<AuthHttpAnswer> sendAuthRequest(QNetworkAccessManager &network, QNetworkRequest request,
+                                            QByteArray verb, QByteArray body)
+{
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        network.sendCustomRequest(request, verb, body), [](QNetworkReply *r) { r->deleteLater(); });
+    co_await reply.get();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        if (reply->error() != QNetworkReply::NoError)
+            throw TransportError(reply->error(), reply->errorString());
+        throw OAuthError(OAuthError::Kind::InvalidResponse);
+    }
+    co_return AuthHttpAnswer {status.toInt(), reply->readAll()};
+}
+
+} // namespace quillmere

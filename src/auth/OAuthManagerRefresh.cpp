@@ -1,0 +1,163 @@
+// The OAuth manager as the REST client's token provider: the single-flight refresh.
+#include "AuthLogging.h"
+#include "ErrorDescription.h"
+#include "OAuthError.h"
+#include "OAuthManager.h"
+#include "TokenResponse.h"
+#include "TokenStore.h"
+#include "TokenStoreError.h"
+#include "TransportError.h"
+
+#include <QCoroFuture>
+#include <QPromise>
+
+namespace quillmere {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kExpiryMargin = 300;
+constexpr int kRefreshAttempts = 3;
+// The wait after each failed attempt but the last.
+constexpr std::chrono::milliseconds kRefreshWaits[kRefreshAttempts - 1] = {1s, 2s};
+
+// Only a definite "no" to the refresh token ends the session; an outage or a 5xx does not.
+bool isDefiniteRejection(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const OAuthError &error) {
+        return error.kind() == OAuthError::Kind::TokenExchangeFailed
+            && (error.statusCode() == 400 || error.statusCode() == 401);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isTransportFailure(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// What waiting callers get when a sign-out overtook the refresh.
+OAuthError signedOutMeanwhile()
+{
+    qCInfo(lcAuth, "Dropping a token refresh that a sign-out overtook");
+    return OAuthError(OAuthError::Kind::MissingCredentials);
+}
+
+} // namespace
+
+QCoro::Task<QString> OAuthManager::currentAccessToken()
+{
+    const std::optional<QString> token = m_tokenStore->accessToken();
+    if (!token)
+        throw OAuthError(OAuthError::Kind::MissingCredentials);
+    co_return *token;
+}
+
+QCoro::Task<> OAuthManager::refreshTokenIfNeeded()
+{
+    if (!m_tokenStore->isTokenExpired(kExpiryMargin))
+        co_return;
+    // Every caller that finds the token due while a refresh runs waits for that one refresh.
+    QFuture<void> task;
+    if (m_refreshTask) {
+        task = *m_refreshTask;
+    } else {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        task = promise->future();
+        m_refreshTask = task;
+        setRefreshing(true);
+        driveRefresh(promise);
+    }
+    co_await task;
+}
+
+QCoro::Task<> OAuthManager::driveRefresh(std::shared_ptr<QPromise<void>> promise)
+{
+    std::exception_ptr failure;
+    try {
+        co_await refreshAccessToken();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    setRefreshing(false);
+    m_refreshTask.reset();
+    if (failure)
+        promise->setException(failure);
+    promise->finish();
+}
+
+QCoro::Task<> OAuthManager::refreshAccessToken()
+{
+    const std::optional<QString> refreshToken = m_tokenStore->refreshToken();
+    if (!refreshToken)
+        throw OAuthError(OAuthError::Kind::MissingCredentials);
+    const quint64 generation = m_generation;
+    qCDebug(lcAuth, "Refreshing access token");
+    const QJsonObject body {
+        {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+        {QStringLiteral("client_id"), m_credentials.clientId},
+        {QStringLiteral("client_secret"), m_credentials.clientSecret},
+        {QStringLiteral("refresh_token"), *refreshToken},
+    };
+
+    std::exception_ptr lastFailure;
+    for (int attempt = 1; attempt <= kRefreshAttempts; ++attempt) {
+        std::optional<TokenResponse> tokens;
+        try {
+            tokens = co_await requestToken(body);
+        } catch (...) {
+            lastFailure = std::current_exception();
+        }
+        if (generation != m_generation)
+            throw signedOutMeanwhile();
+
+        if (tokens) {
+            try {
+                m_tokenStore->saveTokens(tokens->accessToken, tokens->refreshToken, tokens->expiresIn);
+            } catch (const TokenStoreError &error) {
+                // Not retried: the service has already rotated the refresh token we would send
+                // again. The new tokens stay in memory for this run.
+                qCCritical(lcAuth, "Token refresh error (attempt %ld): %s", long(attempt),
+                           qPrintable(error.userMessage()));
+                throw;
+            }
+            qCInfo(lcAuth, "Access token refreshed successfully (attempt %ld)", long(attempt));
+            co_return;
+        }
+
+        const QString description = describeError(lastFailure);
+        if (isDefiniteRejection(lastFailure)) {
+            qCCritical(lcAuth, "Token refresh rejected by server: %s", qPrintable(description));
+            logout();
+            std::rethrow_exception(lastFailure);
+        }
+        if (isTransportFailure(lastFailure))
+            qCCritical(lcAuth, "Token refresh network error (attempt %ld): %s", long(attempt),
+                       qPrintable(description));
+        else
+            qCCritical(lcAuth, "Token refresh error (attempt %ld): %s", long(attempt),
+                       qPrintable(description));
+
+        if (attempt < kRefreshAttempts) {
+            co_await m_retryDelay(kRefreshWaits[attempt - 1]);
+            if (generation != m_generation)
+                throw signedOutMeanwhile();
+        }
+    }
+    qCCritical(lcAuth, "Token refresh failed after %ld attempts (network unavailable?)",
+               long(kRefreshAttempts));
+    std::rethrow_exception(lastFailure);
+}
+
+} // namespace quillmere

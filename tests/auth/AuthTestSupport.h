@@ -1,0 +1,152 @@
+#pragma once
+
+#include "CloudSiteManager.h"
+#include "FakeIdentityService.h"
+#include "FakeJiraServer.h"
+#include "OAuthManager.h"
+#include "TokenStore.h"
+#include "UsageEventSink.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+
+namespace quillmere {
+
+// What a finished task gave: its value or its exception (QCoro::waitFor hangs on a throw).
+template<typename T>
+struct Outcome
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+
+template<typename T>
+QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+{
+    Outcome<T> outcome;
+    try {
+        outcome.value = co_await std::move(task);
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+inline QCoro::Task<Outcome<bool>> capture(QCoro::Task<> task)
+{
+    Outcome<bool> outcome;
+    try {
+        co_await std::move(task);
+        outcome.value = true;
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+template<typename T>
+auto runToEnd(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(capture(std::move(task)));
+}
+
+// The exception of a failed outcome as E, or nothing when it is another kind.
+template<typename E>
+std::optional<E> errorAs(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const E &e) {
+        return e;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+struct RecordingSink : UsageEventSink
+{
+    QStringList events;
+    void capture(const QString &event, const QVariantMap &) override { events.append(event); }
+};
+
+// The whole sign-in against the fake identity service: a fresh token directory, a browser
+// that only remembers what it was asked to open, and refresh waits that are recorded, not slept.
+struct AuthFixture
+{
+    FakeJiraServer server;
+    FakeIdentityService identity {server};
+    QTemporaryDir directory;
+    double now = 1800000000.0;
+    TokenStore store {directory.path(), [this] { return now; }};
+    AuthEndpoints endpoints {server.baseUrl(), server.baseUrl()};
+    CloudSiteManager sites {endpoints.accessibleResourcesUrl()};
+    std::unique_ptr<OAuthManager> manager;
+    RecordingSink usage;
+    QList<QUrl> openedUrls;
+    QList<std::chrono::milliseconds> waits;
+    QNetworkAccessManager browser;
+
+    explicit AuthFixture(OAuthManager::Credentials credentials = {FakeIdentityService::kClientId,
+                                                                  FakeIdentityService::kClientSecret})
+    {
+        createManager(std::move(credentials));
+    }
+
+    void createManager(OAuthManager::Credentials credentials = {FakeIdentityService::kClientId,
+                                                                FakeIdentityService::kClientSecret})
+    {
+        manager = std::make_unique<OAuthManager>(&store, &sites, std::move(credentials), endpoints);
+        manager->setUsageEventSink(&usage);
+        manager->setUrlOpener([this](const QUrl &url) {
+            openedUrls.append(url);
+            return true;
+        });
+        manager->setRetryDelay([this](std::chrono::milliseconds delay) -> QCoro::Task<> {
+            waits.append(delay);
+            co_return;
+        });
+    }
+
+    AuthState::Kind kind() const { return manager->authState().kind(); }
+
+    // Plays the browser: loads the authorization page and returns where it redirects to.
+    QUrl consent(const QUrl &authorizationUrl)
+    {
+        QNetworkRequest request(authorizationUrl);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        std::unique_ptr<QNetworkReply> reply(browser.get(request));
+        QCoro::waitFor(qCoro(reply.get()).waitForFinished());
+        return QUrl::fromEncoded(reply->rawHeader("Location"));
+    }
+
+    // Starts a sign-in and hands the identity service's redirect to the manager.
+    void signIn()
+    {
+        manager->startLogin();
+        manager->handleCallbackURL(consent(openedUrls.last()));
+    }
+
+    // Stored tokens the fake identity service will refresh, as after an earlier sign-in.
+    void storeRefreshableTokens(qint64 expiresIn)
+    {
+        store.saveTokens(QStringLiteral("old-access"), identity.grantRefreshToken(), expiresIn);
+        store.saveScopeHash(OAuthManager::scopeString());
+        store.saveSite(QStringLiteral("cloud-1"), QStringLiteral("https://a.example.test"));
+    }
+
+    int tokenRequests() const
+    {
+        return server.receivedRequests("POST", FakeIdentityService::kTokenPath).size();
+    }
+};
+
+} // namespace quillmere
