@@ -124,16 +124,15 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::send(HTTPRequest request,
     networkRequest.setTransferTimeout(int(std::min(request.timeout, m_timeouts.idle).count()));
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirectPolicy);
 
+    // A plain GET also serves URLs that are not HTTP, which custom verbs do not.
+    QNetworkReply *sent = request.method == "GET" && request.body.isEmpty()
+        ? m_session.get(networkRequest)
+        : m_session.sendCustomRequest(networkRequest, request.method, request.body);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        m_session.sendCustomRequest(networkRequest, request.method, request.body),
-        [](QNetworkReply *r) { r->deleteLater(); });
-    bool deadlinePassed = false;
+        sent, [](QNetworkReply *r) { r->deleteLater(); });
     QTimer deadline;
     deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, reply.get(), [&deadlinePassed, &reply] {
-        deadlinePassed = true;
-        reply->abort();
-    });
+    connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
     deadline.start(int(m_timeouts.resource.count()));
     connect(cancellation.notifier(), &CancellationNotifier::cancelled, reply.get(), &QNetworkReply::abort);
     if (cancellation.isCancelled())
@@ -144,7 +143,8 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::send(HTTPRequest request,
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     if (isTransferFailure(error) || (error != QNetworkReply::NoError && !status.isValid())) {
-        if (deadlinePassed)
+        // Qt reports both time limits as a cancellation; only the token's is one.
+        if (error == QNetworkReply::OperationCanceledError && !cancellation.isCancelled())
             throw TransferError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
         throw TransferError(error, reply->errorString());
     }
