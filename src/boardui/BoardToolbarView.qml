@@ -1,0 +1,214 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The strip above the board: grouping, assignee filter, search, refresh with the time of the
+// last load, and the settings window. Every choice goes straight into the board view model.
+Rectangle {
+    id: toolbar
+
+    required property var viewModel
+    property var assignableUsers: []
+    property bool isLoadingUsers: false
+    // The search waits this long after the last keystroke before it filters.
+    property int searchDelay: 300
+
+    signal loadUsersIfNeeded()
+    signal openSettings()
+
+    readonly property var groupings: [
+        {label: qsTr("No Group"), strategy: "none"},
+        {label: qsTr("By Epic"), strategy: "epic"},
+        {label: qsTr("By Assignee"), strategy: "assignee"},
+        {label: qsTr("By Parent"), strategy: "parentChild"}
+    ]
+    readonly property string groupingLabel: {
+        const strategy = toolbar.viewModel.swimlaneStrategy
+        if (strategy === "none")
+            return qsTr("Group")
+        const entry = toolbar.groupings.find(grouping => grouping.strategy === strategy)
+        return entry ? entry.label : qsTr("Group")
+    }
+    // The text this toolbar last wrote into the filter; any other text there was written elsewhere.
+    property string writtenSearchText
+
+    function focusSearch() {
+        searchField.forceActiveFocus()
+    }
+
+    function writeSearchText(text: string) {
+        toolbar.writtenSearchText = text
+        toolbar.viewModel.searchText = text
+    }
+
+    function clearSearch() {
+        debounce.stop()
+        searchField.text = ""
+        toolbar.writtenSearchText = ""
+        toolbar.viewModel.searchText = ""
+    }
+
+    implicitHeight: row.implicitHeight + 16
+    color: SystemColors.palette.window
+
+    // A filter reset elsewhere (another project chosen) empties the field too, so the field
+    // never shows text that no longer filters.
+    Connections {
+        target: toolbar.viewModel
+        function onSearchTextChanged() {
+            const text = toolbar.viewModel.searchText
+            if (text === toolbar.writtenSearchText)
+                return
+            debounce.stop()
+            toolbar.writtenSearchText = text
+            searchField.text = text
+        }
+    }
+
+    Timer {
+        id: debounce
+        objectName: "searchDebounce"
+        interval: toolbar.searchDelay
+        property string pendingText
+        onTriggered: toolbar.writeSearchText(pendingText)
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
+        spacing: 12
+
+        ToolButton {
+            id: groupingButton
+            objectName: "groupingButton"
+            text: toolbar.groupingLabel
+            onClicked: groupingMenu.popup(groupingButton, 0, groupingButton.height)
+
+            Menu {
+                id: groupingMenu
+                objectName: "groupingMenu"
+                Repeater {
+                    model: toolbar.groupings
+                    delegate: MenuItem {
+                        required property var modelData
+                        text: modelData.label
+                        checkable: true
+                        checked: toolbar.viewModel.swimlaneStrategy === modelData.strategy
+                        onTriggered: {
+                            if (toolbar.viewModel.swimlaneStrategy !== modelData.strategy)
+                                toolbar.viewModel.swimlaneStrategy = modelData.strategy
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            implicitWidth: 1
+            implicitHeight: 20
+            color: SystemColors.palette.mid
+        }
+
+        UserFilterPopover {
+            viewModel: toolbar.viewModel
+            assignableUsers: toolbar.assignableUsers
+            isLoadingUsers: toolbar.isLoadingUsers
+            onLoadUsersIfNeeded: toolbar.loadUsersIfNeeded()
+        }
+
+        Rectangle {
+            Layout.maximumWidth: 250
+            Layout.fillWidth: true
+            implicitWidth: 250
+            implicitHeight: search.implicitHeight + 16
+            radius: 8
+            color: SystemColors.palette.base
+
+            RowLayout {
+                id: search
+                anchors.fill: parent
+                anchors.margins: 8
+                SymbolIcon {
+                    implicitWidth: 14
+                    implicitHeight: 14
+                    name: "magnifyingglass"
+                    color: SystemColors.secondary
+                }
+                TextField {
+                    id: searchField
+                    objectName: "searchField"
+                    Layout.fillWidth: true
+                    placeholderText: qsTr("Search issues...")
+                    background: null
+                    padding: 0
+                    Component.onCompleted: {
+                        toolbar.writtenSearchText = toolbar.viewModel.searchText
+                        text = toolbar.writtenSearchText
+                    }
+                    onTextEdited: {
+                        debounce.pendingText = text
+                        debounce.restart()
+                    }
+                }
+                ToolButton {
+                    objectName: "clearSearchButton"
+                    visible: searchField.text !== ""
+                    implicitWidth: 18
+                    implicitHeight: 18
+                    padding: 0
+                    contentItem: SymbolIcon {
+                        name: "xmark.circle.fill"
+                        color: SystemColors.secondary
+                    }
+                    onClicked: {
+                        toolbar.clearSearch()
+                        // Emptying the field is a change of its own: it writes once more, later.
+                        debounce.pendingText = ""
+                        debounce.restart()
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        RowLayout {
+            spacing: 8
+            ToolButton {
+                objectName: "refreshButton"
+                enabled: !toolbar.viewModel.isLoading
+                contentItem: RefreshIcon {
+                    isRefreshing: toolbar.viewModel.isLoading
+                    color: SystemColors.palette.buttonText
+                }
+                onClicked: toolbar.viewModel.refresh()
+            }
+            Text {
+                objectName: "lastRefreshTime"
+                visible: !!toolbar.viewModel.lastRefreshTime
+                text: toolbar.viewModel.lastRefreshTime ? Qt.formatTime(toolbar.viewModel.lastRefreshTime, "HH:mm") : ""
+                font.pixelSize: 10
+                color: SystemColors.secondary
+                Layout.topMargin: 1
+            }
+        }
+
+        ToolButton {
+            objectName: "settingsButton"
+            contentItem: SymbolIcon {
+                implicitWidth: 16
+                implicitHeight: 16
+                name: "gearshape"
+                color: SystemColors.palette.buttonText
+            }
+            onClicked: toolbar.openSettings()
+        }
+    }
+}

@@ -1,0 +1,217 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+
+// One issue as a card: key, summary, icons and the rows the card settings switch on. It draws
+// and changes nothing itself; the reorderable card around it handles clicks, drags and the menu.
+Rectangle {
+    id: card
+
+    property var issue: ({key: "", fields: {summary: ""}})
+    property var settings: null
+    property string sourceColumnId
+    property var fieldDefinitions: ({})
+    property bool isSelected: false
+    property bool isDragging: false
+
+    readonly property var fields: card.issue.fields ?? ({})
+    readonly property real scale_: card.settings ? card.settings.fontSizeScale : 1
+    readonly property var labels: card.fields.labels ?? []
+    readonly property var fixVersions: card.fields.fixVersions ?? []
+    readonly property var epic: card.fields.epic ?? null
+    readonly property color epicColor: SystemColors.named(BoardFormat.epicColorName(card.epic?.color?.key ?? ""))
+    readonly property string epicText: card.epic ? (card.epic.name ?? card.epic.summary ?? "") : ""
+
+    implicitWidth: 260
+    implicitHeight: content.implicitHeight + 20
+    radius: 8
+    color: card.isSelected ? Qt.alpha(SystemColors.accent, 0.1) : SystemColors.palette.base
+    border.width: card.isSelected ? 2 : 1
+    border.color: card.isSelected ? SystemColors.accent : Qt.alpha(SystemColors.named("gray"), 0.2)
+    opacity: card.isDragging ? 0.5 : 1
+
+    // The shadow: black at 5 %, one point down.
+    Rectangle {
+        z: -1
+        anchors.fill: parent
+        anchors.topMargin: 1
+        anchors.bottomMargin: -1
+        radius: parent.radius
+        color: Qt.rgba(0, 0, 0, 0.05)
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 6
+
+        RowLayout {
+            spacing: 6
+            Layout.fillWidth: true
+
+            IssueTypeIconView {
+                visible: card.settings?.cardShowIssueType ?? true
+                issueType: card.fields.issuetype ?? null
+                size: 14 * card.scale_
+            }
+            Text {
+                objectName: "cardKey"
+                text: card.issue.key
+                textFormat: Text.PlainText
+                font.pixelSize: 11 * card.scale_
+                font.weight: Font.Medium
+                color: SystemColors.secondary
+            }
+            Item { Layout.fillWidth: true }
+            PriorityIconView {
+                visible: (card.settings?.cardShowPriority ?? true) && !!card.fields.priority
+                priority: card.fields.priority ?? null
+                size: 14 * card.scale_
+            }
+        }
+
+        Text {
+            objectName: "cardSummary"
+            Layout.fillWidth: true
+            text: card.fields.summary ?? ""
+            textFormat: Text.PlainText
+            font.pixelSize: 13 * card.scale_
+            color: SystemColors.palette.windowText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+
+        FlowLayout {
+            objectName: "cardLabels"
+            Layout.fillWidth: true
+            visible: (card.settings?.cardShowLabels ?? false) && card.labels.length > 0
+            spacing: 4
+
+            Repeater {
+                model: card.labels.slice(0, 3)
+                delegate: Rectangle {
+                    required property string modelData
+                    implicitWidth: chip.implicitWidth + 12
+                    implicitHeight: chip.implicitHeight + 4
+                    radius: 4
+                    color: Qt.alpha(SystemColors.named("purple"), 0.15)
+                    Text {
+                        id: chip
+                        anchors.centerIn: parent
+                        text: parent.modelData
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10 * card.scale_
+                        color: SystemColors.named("purple")
+                    }
+                }
+            }
+            Text {
+                visible: card.labels.length >= 4
+                text: "+" + (card.labels.length - 3)
+                textFormat: Text.PlainText
+                font.pixelSize: 10 * card.scale_
+                color: SystemColors.secondary
+            }
+        }
+
+        RowLayout {
+            visible: (card.settings?.cardShowFixVersion ?? false) && card.fixVersions.length > 0
+            Layout.fillWidth: true
+            spacing: 4
+            SymbolIcon {
+                implicitWidth: 10 * card.scale_
+                implicitHeight: 10 * card.scale_
+                name: "tag"
+                color: SystemColors.secondary
+            }
+            Text {
+                objectName: "cardFixVersions"
+                Layout.fillWidth: true
+                text: card.fixVersions.map(version => version.name).join(", ")
+                textFormat: Text.PlainText
+                font.pixelSize: 10 * card.scale_
+                color: SystemColors.secondary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        Rectangle {
+            objectName: "cardEpic"
+            visible: (card.settings?.cardShowEpic ?? false) && card.epic !== null
+            implicitWidth: epicRow.implicitWidth + 12
+            implicitHeight: epicRow.implicitHeight + 4
+            Layout.maximumWidth: content.width
+            radius: 4
+            color: Qt.alpha(card.epicColor, 0.1)
+
+            RowLayout {
+                id: epicRow
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 12)
+                spacing: 4
+                SymbolIcon {
+                    implicitWidth: 10 * card.scale_
+                    implicitHeight: 10 * card.scale_
+                    name: "bolt.fill"
+                    color: card.epicColor
+                }
+                Text {
+                    visible: !!card.epic?.key
+                    text: card.epic?.key ?? ""
+                    textFormat: Text.PlainText
+                    font.pixelSize: 10 * card.scale_
+                    font.weight: Font.Medium
+                    color: card.epicColor
+                }
+                Text {
+                    visible: card.epicText !== ""
+                    Layout.fillWidth: true
+                    text: card.epicText
+                    textFormat: Text.PlainText
+                    font.pixelSize: 10 * card.scale_
+                    color: SystemColors.secondary
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Rectangle {
+                objectName: "cardStoryPoints"
+                visible: (card.settings?.cardShowStoryPoints ?? false) && typeof card.fields.storyPoints === "number"
+                implicitWidth: points.implicitWidth + 12
+                implicitHeight: points.implicitHeight + 4
+                radius: 4
+                color: Qt.alpha(SystemColors.named("blue"), 0.1)
+                Text {
+                    id: points
+                    anchors.centerIn: parent
+                    text: typeof card.fields.storyPoints === "number" ? BoardFormat.storyPointsText(card.fields.storyPoints) : ""
+                    textFormat: Text.PlainText
+                    font.pixelSize: 10 * card.scale_
+                    color: SystemColors.secondary
+                }
+            }
+            Text {
+                objectName: "cardDueDate"
+                visible: (card.settings?.cardShowDueDate ?? false) && !!card.fields.duedate
+                text: card.fields.duedate ? BoardFormat.dueDateText(card.fields.duedate) : ""
+                textFormat: Text.PlainText
+                font.pixelSize: 10 * card.scale_
+                color: SystemColors.named(BoardFormat.dueDateColorName(card.fields.duedate ?? ""))
+            }
+            Item { Layout.fillWidth: true }
+            AvatarView {
+                visible: card.settings?.cardShowAssignee ?? true
+                user: card.fields.assignee ?? null
+                size: 20 * card.scale_
+            }
+        }
+    }
+}

@@ -1,0 +1,8 @@
+import QtQuick
+
+EntityIconView {
+    property var issueType: null
+
+    iconUrl: issueType?.iconUrl ?? ""
+    symbolChoice: BoardFormat.issueTypeSymbol(issueType?.name ?? "")
+}

@@ -1,0 +1,165 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The board area below the toolbar: one of five states (loading, load error, no board, no
+// matching issues, the board), the columns side by side, and the "Cannot Move Issue" alert.
+// Everything it shows comes from the board view model and every action goes back to it.
+Rectangle {
+    id: board
+
+    required property var viewModel
+    property var settings: null
+    property var fieldDefinitions: ({})
+    // The application state; the copied link is built from its stored site address.
+    property var appState: null
+
+    readonly property var columns: board.viewModel.columns
+    readonly property string state_: {
+        const hasColumns = board.columns.length > 0
+        if (board.settings && board.settings.selectedBoardId !== null && board.settings.selectedBoardId !== undefined
+                && !hasColumns && board.viewModel.isLoading)
+            return "loading"
+        if (board.viewModel.error && !hasColumns)
+            return "error"
+        if (!hasColumns)
+            return "noBoard"
+        const expiry = board.settings ? board.settings.doneColumnExpirationDays : 0
+        if ((board.viewModel.filterActive || expiry > 0) && board.viewModel.filteredIssueCount === 0)
+            return "noMatch"
+        return "board"
+    }
+
+    function copyLink(key: string) {
+        const site = board.appState ? board.appState.siteUrl() : ""
+        if (site)
+            BoardFormat.copyText(BoardFormat.browseLink(site, key))
+    }
+
+    color: SystemColors.dark ? Qt.darker(SystemColors.palette.window, 1.25) : Qt.rgba(0.918, 0.933, 0.957, 1)
+
+    ColumnLayout {
+        objectName: "loadingState"
+        visible: board.state_ === "loading"
+        anchors.centerIn: parent
+        spacing: 16
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            running: parent.visible
+            scale: 1.5
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("Loading board...")
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: SystemColors.secondary
+        }
+    }
+
+    ColumnLayout {
+        objectName: "errorState"
+        visible: board.state_ === "error"
+        anchors.centerIn: parent
+        spacing: 16
+        MessageState {
+            Layout.alignment: Qt.AlignHCenter
+            symbol: "exclamationmark.triangle"
+            symbolColor: SystemColors.named("red")
+            headline: qsTr("Failed to load board")
+            detail: board.viewModel.error ?? ""
+        }
+        Button {
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("Retry")
+            highlighted: true
+            onClicked: board.viewModel.refresh()
+        }
+    }
+
+    MessageState {
+        objectName: "noBoardState"
+        visible: board.state_ === "noBoard"
+        anchors.centerIn: parent
+        symbol: "rectangle.3.group"
+        headline: qsTr("No board selected")
+        detail: qsTr("Select a project and board from the sidebar to get started.")
+    }
+
+    MessageState {
+        objectName: "noMatchState"
+        visible: board.state_ === "noMatch"
+        anchors.centerIn: parent
+        symbol: "magnifyingglass"
+        headline: qsTr("No matching issues")
+        detail: qsTr("Try adjusting your filters or search terms.")
+    }
+
+    ScrollView {
+        id: canvas
+        objectName: "boardState"
+        visible: board.state_ === "board"
+        anchors.fill: parent
+        contentWidth: row.implicitWidth + 32
+        contentHeight: availableHeight
+        ScrollBar.horizontal.policy: ScrollBar.AsNeeded
+        ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+
+        // A tap on the canvas that no card takes clears the selection.
+        MouseArea {
+            width: Math.max(canvas.availableWidth, row.implicitWidth + 32)
+            height: canvas.availableHeight
+            onClicked: board.viewModel.selectedIssueKey = null
+        }
+
+        Row {
+            id: row
+            x: 16
+            y: 16
+            height: canvas.availableHeight - 32
+            spacing: 12
+
+            Repeater {
+                model: board.state_ === "board" ? board.viewModel.filteredColumns : []
+                delegate: BoardColumnView {
+                    required property var modelData
+                    height: row.height
+                    columnData: modelData
+                    swimlanes: board.viewModel.swimlanes(modelData)
+                    settings: board.settings
+                    selectedIssueKey: board.viewModel.selectedIssueKey
+                    fieldDefinitions: board.fieldDefinitions
+                    collapsedSwimlaneIds: board.viewModel.collapsedSwimlaneIds
+                    draggingIssueKey: board.viewModel.draggingIssueKey
+                    onLoadTransitions: (key, done) => board.viewModel.loadTransitions(key, done)
+                    onIssueSelected: key => board.viewModel.selectedIssueKey = key
+                    onIssueDrop: (item, columnId) => board.viewModel.moveIssue(item, columnId)
+                    onToggleSwimlane: laneId => board.viewModel.toggleSwimlaneCollapsed(laneId)
+                    onMoveIssue: (key, direction) => board.viewModel.moveIssueInDirection(key, direction)
+                    onChangeStatus: (key, transition) => board.viewModel.changeStatus(key, transition)
+                    onCopyLink: key => board.copyLink(key)
+                    onReorder: (item, targetKey, placeBefore) => board.viewModel.reorderIssue(item, targetKey, placeBefore)
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: moveAlert
+        objectName: "moveAlert"
+        anchors.centerIn: parent
+        modal: true
+        title: qsTr("Cannot Move Issue")
+        standardButtons: Dialog.Ok
+        visible: board.state_ === "board" && (board.viewModel.moveErrorMessage ?? "") !== ""
+        onClosed: board.viewModel.clearMoveError()
+
+        Label {
+            text: board.viewModel.moveErrorMessage ?? ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            width: Math.min(implicitWidth, 360)
+        }
+    }
+}

@@ -1,0 +1,8 @@
+import QtQuick
+
+EntityIconView {
+    property var priority: null
+
+    iconUrl: priority?.iconUrl ?? ""
+    symbolChoice: BoardFormat.prioritySymbol(priority?.name ?? "")
+}

@@ -1,0 +1,173 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+
+// One card of a column or lane: selects on click, drags as an issue transfer item, takes drops
+// of other cards (a reorder from its own column, a move from another) and shows the insertion
+// line of its list; its menu and keyboard give every move without a mouse.
+FocusScope {
+    id: root
+
+    required property var issue
+    property var settings: null
+    property string columnId
+    property var fieldDefinitions: ({})
+    property bool isSelected: false
+    property bool isDragging: false
+    property bool isFirstInGroup: false
+    property bool isLastInGroup: false
+    // The insertion mark of the card's list, shared with the other cards of that list.
+    required property DropInsertion dropInsertion
+
+    signal issueSelected(string key)
+    signal moveIssue(string key, string direction)
+    signal changeStatus(string key, var transition)
+    signal copyLink(string key)
+    signal loadTransitions(string key, var done)
+    signal reorder(var item, string targetKey, bool placeBefore)
+    signal crossColumnDrop(var item, string columnId)
+
+    readonly property string key: root.issue.key
+    readonly property bool showInsertionAbove: root.dropInsertion.names(root.key) && root.dropInsertion.placeBefore
+    readonly property bool showInsertionBelow: root.dropInsertion.names(root.key) && !root.dropInsertion.placeBefore
+    // What the card carries while it is dragged.
+    readonly property var transferItem: ({
+        issueKey: root.issue.key,
+        issueId: root.issue.id,
+        sourceColumnId: root.columnId,
+        currentStatusId: root.issue.fields?.status?.id ?? ""
+    })
+
+    implicitWidth: card.implicitWidth
+    implicitHeight: card.implicitHeight
+    activeFocusOnTab: true
+
+    function openMenu(x: real, y: real) {
+        contextMenu.popup(root, x, y)
+    }
+
+    Keys.onReturnPressed: root.issueSelected(root.key)
+    Keys.onSpacePressed: root.issueSelected(root.key)
+    Keys.onMenuPressed: root.openMenu(root.width / 2, root.height / 2)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+            root.openMenu(root.width / 2, root.height / 2)
+            event.accepted = true
+        }
+    }
+
+    IssueCardView {
+        id: card
+        anchors.fill: parent
+        issue: root.issue
+        settings: root.settings
+        sourceColumnId: root.columnId
+        fieldDefinitions: root.fieldDefinitions
+        isSelected: root.isSelected
+        isDragging: root.isDragging
+        border.color: root.activeFocus ? SystemColors.accent : (root.isSelected ? SystemColors.accent
+                                                                               : Qt.alpha(SystemColors.named("gray"), 0.2))
+    }
+
+    Rectangle {
+        objectName: "insertionAbove"
+        visible: root.showInsertionAbove
+        x: 4
+        y: -5.5
+        width: root.width - 8
+        height: 3
+        radius: 1.5
+        color: SystemColors.accent
+    }
+
+    Rectangle {
+        objectName: "insertionBelow"
+        visible: root.showInsertionBelow
+        x: 4
+        y: root.height - 3 + 5.5
+        width: root.width - 8
+        height: 3
+        radius: 1.5
+        color: SystemColors.accent
+    }
+
+    MouseArea {
+        id: pointer
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        cursorShape: Qt.PointingHandCursor
+        drag.target: preview
+        drag.threshold: 4
+
+        onPressed: mouse => {
+            if (mouse.button !== Qt.LeftButton)
+                return
+            // The preview lives on the window's overlay so it can leave the column's clipped list.
+            preview.parent = Overlay.overlay
+            const point = root.mapToItem(preview.parent, mouse.x, mouse.y)
+            preview.x = point.x - preview.Drag.hotSpot.x
+            preview.y = point.y - preview.Drag.hotSpot.y
+        }
+        onReleased: mouse => {
+            if (preview.Drag.active)
+                preview.Drag.drop()
+        }
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton)
+                root.openMenu(mouse.x, mouse.y)
+            else
+                root.issueSelected(root.key)
+        }
+    }
+
+    IssueCardDragPreview {
+        id: preview
+        objectName: "dragPreview"
+        property var transferItem: root.transferItem
+        visible: Drag.active
+        issue: root.issue
+        width: Math.min(implicitWidth, 320)
+        Drag.active: pointer.drag.active
+        Drag.dragType: Drag.Internal
+        Drag.keys: ["com.quillmere.issue"]
+        Drag.supportedActions: Qt.MoveAction
+        Drag.hotSpot.x: 12
+        Drag.hotSpot.y: height / 2
+    }
+
+    DropArea {
+        anchors.fill: parent
+        keys: ["com.quillmere.issue"]
+
+        onEntered: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5)
+        onPositionChanged: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5)
+        onExited: {
+            if (root.dropInsertion.names(root.key))
+                root.dropInsertion.clear()
+        }
+        onDropped: drop => {
+            root.dropInsertion.clear()
+            const placeBefore = drop.y < root.height * 0.5
+            const item = drop.source?.transferItem
+            if (!item)
+                return
+            drop.accept(Qt.MoveAction)
+            if (item.issueKey === root.key)
+                return
+            if (item.sourceColumnId === root.columnId)
+                root.reorder(item, root.key, placeBefore)
+            else
+                root.crossColumnDrop(item, root.columnId)
+        }
+    }
+
+    IssueCardContextMenu {
+        id: contextMenu
+        isFirstInGroup: root.isFirstInGroup
+        isLastInGroup: root.isLastInGroup
+        onLoadTransitions: done => root.loadTransitions(root.key, done)
+        onMove: direction => root.moveIssue(root.key, direction)
+        onChangeStatus: transition => root.changeStatus(root.key, transition)
+        onCopyLink: root.copyLink(root.key)
+    }
+}
