@@ -125,6 +125,8 @@ ADFNode ADFNode::unknown(const QString &type, const std::optional<AnyCodableValu
     return node;
 }
 
+bool ADFNode::operator==(const ADFNode &other) const = default;
+
 QString ADFNode::plainText() const
 {
     switch (m_kind) {

@@ -142,7 +142,8 @@ public:
 
     QString plainText() const;
 
-    bool operator==(const ADFNode &other) const = default;
+    // Defined out of line: a defaulted comparison here would recurse through QList<ADFNode>.
+    bool operator==(const ADFNode &other) const;
 
     static ADFNode fromJson(const JsonReader &json);
     QJsonValue toJson() const;

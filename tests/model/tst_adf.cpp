@@ -1,27 +1,15 @@
 #include "ADFDocument.h"
+#include "RecordTestSupport.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
 using namespace quillmere;
+using namespace quillmere::testing;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("Cannot read %s", qPrintable(path));
-    return file.readAll();
-}
-
-QJsonValue json(const QByteArray &text)
-{
-    return JsonReader::parse(text);
-}
 
 QByteArray document(const QByteArray &nodes)
 {
@@ -198,7 +186,7 @@ private Q_SLOTS:
         QFETCH(ADFNode::Kind, kind);
         const ADFNode decoded = decodeJson<ADFNode>(node);
         QCOMPARE(decoded.kind(), kind);
-        QCOMPARE(decoded.toJson(), json(expected));
+        QCOMPARE(decoded.toJson(), parseJson(expected));
         QVERIFY(decodeJson<ADFNode>(QJsonDocument(decoded.toJson().toObject()).toJson()) == decoded);
     }
 
@@ -236,30 +224,31 @@ private Q_SLOTS:
 
         using K = DecodingError::Kind;
         QTest::newRow("no version") << QByteArray(R"({"type": "doc", "content": []})") << K::KeyNotFound
-                                    << QStringList {};
+                                    << QStringList {"version"};
         QTest::newRow("textual version") << QByteArray(R"({"version": "1", "type": "doc", "content": []})")
                                          << K::TypeMismatch << QStringList {"version"};
         QTest::newRow("null content") << QByteArray(R"({"version": 1, "type": "doc", "content": null})")
                                       << K::ValueNotFound << QStringList {"content"};
-        QTest::newRow("node without type") << document(R"({"type": "paragraph", "content": [{"text": "a"}]})")
-                                           << K::KeyNotFound << QStringList {"content", "0", "content", "0"};
+        QTest::newRow("node without type")
+            << document(R"({"type": "paragraph", "content": [{"text": "a"}]})") << K::KeyNotFound
+            << QStringList {"content", "0", "content", "0", "type"};
         QTest::newRow("content not an array") << document(R"({"type": "paragraph", "content": {}})")
                                               << K::TypeMismatch << QStringList {"content", "0", "content"};
         QTest::newRow("attrs not an object") << document(R"({"type": "heading", "attrs": [1]})")
                                              << K::TypeMismatch << QStringList {"content", "0", "attrs"};
         QTest::newRow("text node without text")
-            << document(R"({"type": "text"})") << K::KeyNotFound << QStringList {"content", "0"};
+            << document(R"({"type": "text"})") << K::KeyNotFound << QStringList {"content", "0", "text"};
         QTest::newRow("text node with null text") << document(R"({"type": "text", "text": null})")
                                                   << K::ValueNotFound << QStringList {"content", "0", "text"};
         QTest::newRow("marks not an array") << document(R"({"type": "text", "text": "a", "marks": {}})")
                                             << K::TypeMismatch << QStringList {"content", "0", "marks"};
         QTest::newRow("link without attrs")
             << document(R"({"type": "text", "text": "a", "marks": [{"type": "em"}, {"type": "link"}]})")
-            << K::KeyNotFound << QStringList {"content", "0", "marks", "1"};
+            << K::KeyNotFound << QStringList {"content", "0", "marks", "1", "attrs"};
         QTest::newRow("link without href")
             << document(
                    R"({"type": "text", "text": "a", "marks": [{"type": "link", "attrs": {"title": "t"}}]})")
-            << K::KeyNotFound << QStringList {"content", "0", "marks", "0", "attrs"};
+            << K::KeyNotFound << QStringList {"content", "0", "marks", "0", "attrs", "href"};
         QTest::newRow("text colour null") << document(
             R"({"type": "text", "text": "a", "marks": [{"type": "textColor", "attrs": {"color": null}}]})")
                                           << K::ValueNotFound
@@ -269,7 +258,7 @@ private Q_SLOTS:
             << K::ValueNotFound << QStringList {"content", "0", "marks", "0", "attrs"};
         QTest::newRow("mark without type")
             << document(R"({"type": "text", "text": "a", "marks": [{}]})") << K::KeyNotFound
-            << QStringList {"content", "0", "marks", "0"};
+            << QStringList {"content", "0", "marks", "0", "type"};
     }
 
     void rejectsMalformedDocuments()
@@ -277,13 +266,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(DecodingError::Kind, kind);
         QFETCH(QStringList, path);
-        try {
-            decodeJson<ADFDocument>(json);
-            QFAIL("decoding succeeded");
-        } catch (const DecodingError &error) {
-            QCOMPARE(DecodingError::kindName(error.kind()), DecodingError::kindName(kind));
-            QCOMPARE(error.codingPath(), path);
-        }
+        verifyRejection({{"ADFDocument", reencode<ADFDocument>}}, QStringLiteral("ADFDocument"), json, kind,
+                        path);
     }
 
     void plainText_data()
@@ -367,32 +351,34 @@ private Q_SLOTS:
                 {ADFNode::paragraph({ADFNode::text(QStringLiteral("hi"), {ADFMark::em()})})})}};
         QCOMPARE(
             written(quote),
-            json(document(
+            parseJson(document(
                 R"({"type": "blockquote", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "hi", "marks": [{"type": "em"}]}]}]})")));
-        QCOMPARE(written(ADFDocument {}), json(document({})));
+        QCOMPARE(written(ADFDocument {}), parseJson(document({})));
     }
 
     // A rich document as real sites send it comes back member for member.
     void everyKindSurvivesReadAndWrite()
     {
-        const QByteArray source = readFile(QStringLiteral(FIXTURES_DIR "/adf-every-kind.json"));
+        const QByteArray source = readFixture(QStringLiteral("adf-every-kind.json"));
         const ADFDocument decoded = decodeJson<ADFDocument>(source);
-        QCOMPARE(written(decoded), json(source));
+        QCOMPARE(written(decoded), parseJson(source));
         QCOMPARE(decoded.content.at(8).kind(), ADFNode::Kind::MediaSingle);
         QCOMPARE(decoded.content.at(8).content().at(0).as<ADFNode::Media>()->width, 640);
     }
 
     void sampleSiteDocumentsSurviveReadAndWrite()
     {
-        const QString site = QStringLiteral(FIXTURES_DIR "/../../fakejira/sample-site/");
+        const QString site = QStringLiteral("../../fakejira/sample-site/");
         QList<QJsonValue> documents;
-        const QJsonArray issues = json(readFile(site + QStringLiteral("issues.json")))[u"issues"].toArray();
+        const QJsonArray issues =
+            parseJson(readFixture(site + QStringLiteral("issues.json")))[u"issues"].toArray();
         for (const QJsonValue &issue : issues) {
             const QJsonValue description = issue[u"fields"][u"description"];
             if (description.isObject())
                 documents.append(description);
         }
-        const QJsonObject comments = json(readFile(site + QStringLiteral("comments.json"))).toObject();
+        const QJsonObject comments =
+            parseJson(readFixture(site + QStringLiteral("comments.json"))).toObject();
         for (const QJsonValue &page : comments) {
             for (const QJsonValue &comment : page[u"comments"].toArray())
                 documents.append(comment[u"body"]);

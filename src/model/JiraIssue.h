@@ -1,0 +1,26 @@
+#pragma once
+
+#include "JiraIssueFields.h"
+#include "JsonReader.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace quillmere {
+
+// One issue as the platform and agile APIs send it. Sub-tasks inside its fields are issues too.
+struct JiraIssue
+{
+    QString id;
+    QString key;
+    std::optional<QString> self;
+    JiraIssueFields fields;
+
+    static JiraIssue fromJson(const JsonReader &json);
+    QJsonValue toJson() const;
+    bool operator==(const JiraIssue &) const = default;
+};
+
+} // namespace quillmere
