@@ -1,6 +1,7 @@
 #include "JiraAgileBoardConfiguration.h"
 #include "JiraIssueTypeStatuses.h"
 #include "RecordTestSupport.h"
+#include "Swimlane.h"
 #include "SwimlaneStrategy.h"
 
 #include <QSet>
@@ -11,7 +12,7 @@ using namespace quillmere::testing;
 using Kind = DecodingError::Kind;
 using Configuration = JiraAgileBoardConfiguration;
 
-// The board configuration, a project's statuses per issue type, and the lane groupings.
+// The board configuration, a project's statuses per issue type, the lane groupings and lanes.
 class TestBoardConfiguration : public QObject
 {
     Q_OBJECT
@@ -184,6 +185,20 @@ private Q_SLOTS:
         QCOMPARE(unlimited.id(), limited.id());
         QVERIFY(unlimited != limited);
         QVERIFY(wider != limited);
+    }
+
+    void swimlanesCompareIssuesInOrderAndColour()
+    {
+        const JiraIssue first {.id = "1", .key = "EX-1"};
+        const JiraIssue second {.id = "2", .key = "EX-2"};
+        const Swimlane lane {.id = "epic-EX-9", .name = "Checkout", .issues = {first, second}};
+        Swimlane reordered = lane;
+        reordered.issues = {second, first};
+        Swimlane coloured = lane;
+        coloured.color = "";
+        QVERIFY(lane == Swimlane(lane));
+        QVERIFY(reordered != lane);
+        QVERIFY(coloured != lane);
     }
 
     void strategiesMatchRawValuesExactly_data()

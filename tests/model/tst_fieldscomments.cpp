@@ -164,6 +164,14 @@ private Q_SLOTS:
         QCOMPARE(comment.bodyPlain, bodyPlain);
     }
 
+    void commentsDifferingInPlainTextAreNotEqual()
+    {
+        const JiraComment said {.id = "1", .bodyPlain = "yes"};
+        JiraComment unsaid = said;
+        unsaid.bodyPlain.reset();
+        QVERIFY(said != unsaid);
+    }
+
     void readsTheServiceFieldsAndComments()
     {
         const auto fields = decodeJson<JiraFieldsResponse>(readFixture("fields-list.json"));
@@ -180,9 +188,8 @@ private Q_SLOTS:
         QVERIFY(!comment.bodyPlain);
 
         const auto added = decodeJson<JiraComment>(readFixture("comments-added.json"));
-        QCOMPARE(added.toJson(), comment.toJson());
-        const QJsonObject written = added.toJson().toObject();
-        QCOMPARE(decodeJson<JiraComment>(QJsonDocument(written).toJson()).toJson(), written);
+        QCOMPARE(added, comment);
+        QCOMPARE(decodeJson<JiraComment>(QJsonDocument(added.toJson().toObject()).toJson()), added);
     }
 };
 
