@@ -23,13 +23,15 @@ constexpr int kRefreshAttempts = 3;
 constexpr std::chrono::milliseconds kRefreshWaits[kRefreshAttempts - 1] = {1s, 2s};
 
 // Only a definite "no" to the refresh token ends the session; an outage or a 5xx does not.
+// The identity service answers a spent or revoked refresh token with 403 invalid_grant.
 bool isDefiniteRejection(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const OAuthError &error) {
+        const qint64 status = error.statusCode();
         return error.kind() == OAuthError::Kind::TokenExchangeFailed
-            && (error.statusCode() == 400 || error.statusCode() == 401);
+            && (status == 400 || status == 401 || status == 403);
     } catch (...) {
         return false;
     }

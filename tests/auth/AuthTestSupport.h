@@ -9,6 +9,8 @@
 
 #include <QCoroNetworkReply>
 #include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -98,6 +100,11 @@ struct AuthFixture
     explicit AuthFixture(OAuthManager::Credentials credentials = {FakeIdentityService::kClientId,
                                                                   FakeIdentityService::kClientSecret})
     {
+        // One site unless a test lists others, so that a sign-in ends signed in.
+        identity.setSites({QJsonObject {{"id", "cloud-1"},
+                                        {"url", "https://site-1.example.test"},
+                                        {"name", "site-1"},
+                                        {"scopes", QJsonArray {"read:jira-work"}}}});
         createManager(std::move(credentials));
     }
 

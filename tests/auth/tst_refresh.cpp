@@ -1,0 +1,241 @@
+#include "AuthTestSupport.h"
+#include "OAuthError.h"
+#include "TokenStoreError.h"
+#include "TransportError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+using namespace quillmere;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A signed-in session whose access token is due for a refresh.
+struct RefreshFixture : AuthFixture
+{
+    RefreshFixture(qint64 expiresIn = 0)
+    {
+        storeRefreshableTokens(expiresIn);
+        createManager();
+    }
+
+    QString storedRefreshToken() const { return store.refreshToken().value_or(QString()); }
+};
+
+QUrl closedPortUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+}
+
+} // namespace
+
+class TestRefresh : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refreshesOnlyWhenDue_data()
+    {
+        QTest::addColumn<qint64>("expiresIn");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("301 seconds left") << qint64(301) << 0;
+        QTest::newRow("300 seconds left") << qint64(300) << 1;
+    }
+
+    void refreshesOnlyWhenDue()
+    {
+        QFETCH(qint64, expiresIn);
+        QFETCH(int, requests);
+        RefreshFixture fixture(expiresIn);
+        QCOMPARE(fixture.kind(), AuthState::Kind::Authenticated);
+        QVERIFY(!runToEnd(fixture.manager->refreshTokenIfNeeded()).error);
+        QCOMPARE(fixture.tokenRequests(), requests);
+    }
+
+    void concurrentCallersShareOneRefresh()
+    {
+        RefreshFixture fixture;
+        const QString oldRefreshToken = fixture.storedRefreshToken();
+        QSignalSpy refreshing(fixture.manager.get(), &OAuthManager::isRefreshingChanged);
+
+        std::vector<QCoro::Task<Outcome<bool>>> callers;
+        for (int i = 0; i < 10; ++i)
+            callers.push_back(capture(fixture.manager->refreshTokenIfNeeded()));
+        QVERIFY(fixture.manager->isRefreshing());
+        for (auto &caller : callers) {
+            const Outcome<bool> outcome = QCoro::waitFor(std::move(caller));
+            QVERIFY(!outcome.error);
+        }
+
+        QCOMPARE(fixture.tokenRequests(), 1);
+        QCOMPARE(refreshing.size(), 2);
+        QVERIFY(!fixture.manager->isRefreshing());
+        QCOMPARE(runToEnd(fixture.manager->currentAccessToken()).value, fixture.identity.lastAccessToken());
+        // The rotated refresh token replaced the spent one.
+        QVERIFY(!fixture.identity.isRefreshTokenValid(oldRefreshToken));
+        QVERIFY(fixture.identity.isRefreshTokenValid(fixture.storedRefreshToken()));
+
+        // The next due token starts a new refresh.
+        fixture.now += 3600;
+        QVERIFY(!runToEnd(fixture.manager->refreshTokenIfNeeded()).error);
+        QCOMPARE(fixture.tokenRequests(), 2);
+    }
+
+    void rejectedRefreshSignsOut_data()
+    {
+        QTest::addColumn<std::optional<FakeJiraServer::Response>>("answer");
+        QTest::addColumn<int>("status");
+        QTest::newRow("400") << std::optional(
+            FakeJiraServer::Response::raw("invalid_grant", "text/plain", 400))
+                             << 400;
+        QTest::newRow("401") << std::optional(FakeJiraServer::Response::raw("", "text/plain", 401)) << 401;
+        // The identity service's own answer to a refresh token it no longer knows.
+        QTest::newRow("403 for a spent refresh token") << std::optional<FakeJiraServer::Response>() << 403;
+    }
+
+    void rejectedRefreshSignsOut()
+    {
+        QFETCH(std::optional<FakeJiraServer::Response>, answer);
+        QFETCH(int, status);
+        RefreshFixture fixture;
+        if (answer)
+            fixture.identity.answerTokenRequestsWith(*answer);
+        else
+            fixture.store.saveTokens(QStringLiteral("old-access"), QStringLiteral("refresh-spent"), 0);
+
+        std::vector<QCoro::Task<Outcome<bool>>> callers;
+        for (int i = 0; i < 3; ++i)
+            callers.push_back(capture(fixture.manager->refreshTokenIfNeeded()));
+        for (auto &caller : callers) {
+            const auto error = errorAs<OAuthError>(QCoro::waitFor(std::move(caller)).error);
+            QVERIFY(error);
+            QCOMPARE(error->kind(), OAuthError::Kind::TokenExchangeFailed);
+            QCOMPARE(error->statusCode(), status);
+        }
+        QCOMPARE(fixture.tokenRequests(), 1);
+        QCOMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
+        QVERIFY(!QFile::exists(fixture.store.storagePath()));
+        QCOMPARE(fixture.usage.events, QStringList {"signed_out"});
+        QVERIFY(fixture.waits.isEmpty());
+    }
+
+    void transientFailuresKeepTheSession_data()
+    {
+        QTest::addColumn<bool>("unreachable");
+        QTest::addColumn<int>("status");
+        QTest::newRow("identity service unreachable") << true << 0;
+        QTest::newRow("503") << false << 503;
+        QTest::newRow("500") << false << 500;
+    }
+
+    void transientFailuresKeepTheSession()
+    {
+        QFETCH(bool, unreachable);
+        QFETCH(int, status);
+        RefreshFixture fixture;
+        if (unreachable) {
+            fixture.endpoints.identityService = closedPortUrl();
+            fixture.createManager();
+        } else {
+            fixture.server.injectFault("POST", FakeIdentityService::kTokenPath, {.status = status}, 3);
+        }
+        const QString refreshToken = fixture.storedRefreshToken();
+
+        const auto outcome = runToEnd(fixture.manager->refreshTokenIfNeeded());
+        if (unreachable) {
+            QVERIFY(errorAs<TransportError>(outcome.error));
+        } else {
+            QCOMPARE(errorAs<OAuthError>(outcome.error)->statusCode(), status);
+            QCOMPARE(fixture.tokenRequests(), 3);
+        }
+        QCOMPARE(fixture.waits, (QList<std::chrono::milliseconds> {1s, 2s}));
+        QCOMPARE(fixture.kind(), AuthState::Kind::Authenticated);
+        QCOMPARE(fixture.store.accessToken(), QStringLiteral("old-access"));
+        QCOMPARE(fixture.storedRefreshToken(), refreshToken);
+        QVERIFY(fixture.usage.events.isEmpty());
+    }
+
+    void secondAttemptSucceeds()
+    {
+        RefreshFixture fixture;
+        fixture.server.injectFault("POST", FakeIdentityService::kTokenPath, {.status = 502});
+        QVERIFY(!runToEnd(fixture.manager->refreshTokenIfNeeded()).error);
+        QCOMPARE(fixture.tokenRequests(), 2);
+        QCOMPARE(fixture.waits, QList<std::chrono::milliseconds> {1s});
+        QCOMPARE(fixture.store.accessToken(), fixture.identity.lastAccessToken());
+    }
+
+    void undecodableAnswerIsRetriedThenReported()
+    {
+        RefreshFixture fixture;
+        const auto withoutRefreshToken = FakeJiraServer::Response::json(QJsonObject {
+            {"access_token", "new"}, {"expires_in", 3600}, {"token_type", "Bearer"}, {"scope", "x"}});
+        fixture.identity.answerTokenRequestsWith(withoutRefreshToken, 3);
+        const auto outcome = runToEnd(fixture.manager->refreshTokenIfNeeded());
+        QVERIFY(errorAs<DecodingError>(outcome.error));
+        QCOMPARE(fixture.tokenRequests(), 3);
+        QCOMPARE(fixture.store.accessToken(), QStringLiteral("old-access"));
+        QCOMPARE(fixture.kind(), AuthState::Kind::Authenticated);
+    }
+
+    void unwritableTokenFileIsNotRetried()
+    {
+        RefreshFixture fixture;
+        // A directory in place of the file makes the write fail.
+        QVERIFY(QFile::remove(fixture.store.storagePath()));
+        QVERIFY(QDir().mkdir(fixture.store.storagePath()));
+        const auto outcome = runToEnd(fixture.manager->refreshTokenIfNeeded());
+        QVERIFY(errorAs<TokenStoreError>(outcome.error));
+        // Sending the spent refresh token again would only get the session rejected.
+        QCOMPARE(fixture.tokenRequests(), 1);
+        QCOMPARE(fixture.kind(), AuthState::Kind::Authenticated);
+        QCOMPARE(fixture.store.accessToken(), fixture.identity.lastAccessToken());
+    }
+
+    void signOutDuringRefreshWritesNothingBack()
+    {
+        RefreshFixture fixture;
+        fixture.server.injectFault("POST", FakeIdentityService::kTokenPath, {.delay = 50ms});
+        auto caller = capture(fixture.manager->refreshTokenIfNeeded());
+        QTRY_COMPARE(fixture.tokenRequests(), 1);
+        fixture.manager->logout();
+
+        const auto error = errorAs<OAuthError>(QCoro::waitFor(std::move(caller)).error);
+        QVERIFY(error);
+        QCOMPARE(error->kind(), OAuthError::Kind::MissingCredentials);
+        QVERIFY(!fixture.store.hasTokens());
+        QVERIFY(!QFile::exists(fixture.store.storagePath()));
+        QCOMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
+        QVERIFY(!fixture.manager->isRefreshing());
+    }
+
+    void missingTokensFailWithoutARequest()
+    {
+        AuthFixture fixture;
+        const auto refresh = runToEnd(fixture.manager->refreshTokenIfNeeded());
+        QCOMPARE(errorAs<OAuthError>(refresh.error)->kind(), OAuthError::Kind::MissingCredentials);
+        const auto token = runToEnd(fixture.manager->currentAccessToken());
+        QCOMPARE(errorAs<OAuthError>(token.error)->userMessage(),
+                 QStringLiteral("OAuth credentials not configured."));
+        QCOMPARE(fixture.tokenRequests(), 0);
+    }
+
+    void logoutWhileSignedOut()
+    {
+        AuthFixture fixture;
+        QSignalSpy changes(fixture.manager.get(), &OAuthManager::authStateChanged);
+        fixture.manager->logout();
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(fixture.usage.events, QStringList {"signed_out"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRefresh)
+#include "tst_refresh.moc"
