@@ -23,6 +23,14 @@ QByteArray compactJson(const QJsonValue &value)
     return QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
 }
 
+// Enough for the hop of an attachment's content to the media store, and no loops.
+constexpr int longestRedirectChain = 10;
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 // Network and proxy failures mean there is no complete answer, even when a status line came.
 bool isTransferFailure(QNetworkReply::NetworkError error)
 {
@@ -37,8 +45,9 @@ JiraAPIClient::JiraAPIClient(QUrl apiGateway, QObject *parent)
     : QObject(parent)
     , m_apiGateway(std::move(apiGateway))
 {
-    // Qt's default policy carries the Authorization header to any origin a redirect names.
-    m_session.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    // send() follows redirects itself, leaving the token off for other origins; Qt's default
+    // policy would carry the Authorization header to any origin a redirect names.
+    m_session.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 JiraAPIClient::~JiraAPIClient() = default;
@@ -95,14 +104,13 @@ QCoro::Task<QString> JiraAPIClient::accessToken()
     co_return co_await provider->currentAccessToken();
 }
 
-bool JiraAPIClient::isGatewayOrigin(const QUrl &url) const
+bool JiraAPIClient::isSameOrigin(const QUrl &a, const QUrl &b)
 {
-    const auto defaultPort = [](const QUrl &u) {
-        return u.port(u.scheme() == QLatin1String("https") ? 443 : 80);
+    const auto port = [](const QUrl &url) {
+        return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
     };
-    return url.scheme() == m_apiGateway.scheme()
-        && url.host().compare(m_apiGateway.host(), Qt::CaseInsensitive) == 0
-        && defaultPort(url) == defaultPort(m_apiGateway);
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && port(a) == port(b);
 }
 
 QByteArray JiraAPIClient::Response::header(const QByteArray &name) const
@@ -114,15 +122,52 @@ QByteArray JiraAPIClient::Response::header(const QByteArray &name) const
     return {};
 }
 
-QCoro::Task<JiraAPIClient::Response> JiraAPIClient::send(HTTPRequest request,
-                                                         QNetworkRequest::RedirectPolicy redirectPolicy,
-                                                         CancellationToken cancellation)
+QCoro::Task<JiraAPIClient::Response> JiraAPIClient::send(HTTPRequest request, CancellationToken cancellation)
+{
+    const QUrl origin = request.url;
+    const QByteArray authorization = request.header("Authorization");
+    for (int redirects = 0;; ++redirects) {
+        const Response response = co_await sendOnce(request, cancellation);
+        const QByteArray location = response.header("Location");
+        if (!response.isHttp || !isRedirect(response.statusCode) || location.isEmpty())
+            co_return response;
+        if (redirects == longestRedirectChain)
+            throw TransferError(QNetworkReply::TooManyRedirectsError, QStringLiteral("Too many redirects."));
+        const QUrl target = request.url.resolved(QUrl::fromEncoded(location));
+        const bool secure = target.scheme() == QLatin1String("https");
+        const bool stillPlain =
+            target.scheme() == QLatin1String("http") && request.url.scheme() == QLatin1String("http");
+        if (!target.isValid() || !(secure || stillPlain))
+            throw TransferError(QNetworkReply::InsecureRedirectError,
+                                QStringLiteral("Refused an insecure redirect."));
+
+        request.url = target;
+        // The token belongs to the origin it was meant for: another origin gets the request without it.
+        request.headers.removeIf([](const auto &header) {
+            return header.first.compare("Authorization", Qt::CaseInsensitive) == 0;
+        });
+        if (!authorization.isEmpty() && isSameOrigin(target, origin))
+            request.setHeader("Authorization", authorization);
+        // As browsers do: 303, and 301 or 302 after anything but a GET, continue as a GET without body.
+        const bool becomesGet = response.statusCode == 303
+            || ((response.statusCode == 301 || response.statusCode == 302) && request.method != "GET");
+        if (becomesGet) {
+            request.method = "GET";
+            request.body.clear();
+            request.headers.removeIf([](const auto &header) {
+                return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+            });
+        }
+    }
+}
+
+QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request,
+                                                             CancellationToken cancellation)
 {
     QNetworkRequest networkRequest(request.url);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
     networkRequest.setTransferTimeout(int(std::min(request.timeout, m_timeouts.idle).count()));
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirectPolicy);
 
     // A plain GET also serves URLs that are not HTTP, which custom verbs do not.
     QNetworkReply *sent = request.method == "GET" && request.body.isEmpty()

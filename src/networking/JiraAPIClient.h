@@ -80,10 +80,11 @@ public:
     QCoro::Task<HTTPRequest> buildRequest(JiraEndpoint endpoint, Body body)
     {
         return buildRequestWithBody(std::move(endpoint), [body = std::move(body)]() -> QJsonValue {
-            if constexpr (std::is_convertible_v<const Body &, QJsonValue>)
-                return QJsonValue(body);
-            else
+            // The model's writer first: it refuses what JSON cannot hold, such as NaN.
+            if constexpr (requires { toJsonValue(body); })
                 return toJsonValue(body);
+            else
+                return QJsonValue(body);
         });
     }
 
@@ -163,11 +164,12 @@ private:
     // The refresh, the second look at the provider, and the token.
     QCoro::Task<QString> accessToken();
     bool hasCloudId() const { return m_cloudId && !m_cloudId->isEmpty(); }
-    bool isGatewayOrigin(const QUrl &url) const;
+    bool isGatewayOrigin(const QUrl &url) const { return isSameOrigin(url, m_apiGateway); }
+    static bool isSameOrigin(const QUrl &a, const QUrl &b);
 
-    // One exchange; throws TransferError when there is no HTTP answer to read.
-    QCoro::Task<Response> send(HTTPRequest request, QNetworkRequest::RedirectPolicy redirectPolicy,
-                               CancellationToken cancellation);
+    // One exchange, redirects followed; throws TransferError when there is no HTTP answer to read.
+    QCoro::Task<Response> send(HTTPRequest request, CancellationToken cancellation);
+    QCoro::Task<Response> sendOnce(HTTPRequest request, CancellationToken cancellation);
     // The executor up to decoding: the 2xx body, or the APIError of the outcome.
     QCoro::Task<QByteArray> performChecked(HTTPRequest request, CancellationToken cancellation);
     void logUndecodableBody(const DecodingError &error, const QByteArray &body) const;

@@ -55,7 +55,7 @@ QCoro::Task<QByteArray> JiraAPIClient::performChecked(HTTPRequest request, Cance
 {
     Response response;
     try {
-        response = co_await send(request, QNetworkRequest::SameOriginRedirectPolicy, std::move(cancellation));
+        response = co_await send(request, std::move(cancellation));
     } catch (const TransferError &error) {
         qCCritical(lcNetworking, "Network error: %s", error.what());
         throw APIError::networkError(std::current_exception());

@@ -10,23 +10,6 @@
 
 namespace quillmere {
 
-namespace {
-
-// Enough for the attachment content's hop to the media store, and no loops.
-constexpr int longestRedirectChain = 10;
-
-bool isRedirect(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-[[noreturn]] void throwBadServerResponse()
-{
-    throw APIError::networkError(std::make_exception_ptr(TransferError::badServerResponse()));
-}
-
-} // namespace
-
 QCoro::Task<QByteArray> JiraAPIClient::fetchData(QUrl url, CancellationToken cancellation)
 {
     const std::shared_ptr<TokenProvider> provider = m_tokenProvider;
@@ -38,25 +21,13 @@ QCoro::Task<QByteArray> JiraAPIClient::fetchData(QUrl url, CancellationToken can
             QStringLiteral("Refusing to send the access token outside the Jira API"));
     const QString token = co_await provider->currentAccessToken();
 
-    for (int redirects = 0;; ++redirects) {
-        HTTPRequest request;
-        request.url = url;
-        if (isGatewayOrigin(url))
-            request.setHeader("Authorization", "Bearer " + token.toUtf8());
-        // Redirects are followed here, so that the header can be left off for other origins.
-        const Response response = co_await send(request, QNetworkRequest::ManualRedirectPolicy, cancellation);
-        if (!response.isHttp)
-            throwBadServerResponse();
-        if (response.statusCode >= 200 && response.statusCode <= 299)
-            co_return response.body;
-        const QUrl target = url.resolved(QUrl::fromEncoded(response.header("Location")));
-        const bool followable = isRedirect(response.statusCode) && target.isValid()
-            && (target.scheme() == QLatin1String("https")
-                || (target.scheme() == QLatin1String("http") && url.scheme() == QLatin1String("http")));
-        if (!followable || redirects == longestRedirectChain || response.header("Location").isEmpty())
-            throwBadServerResponse();
-        url = target;
-    }
+    HTTPRequest request;
+    request.url = url;
+    request.setHeader("Authorization", "Bearer " + token.toUtf8());
+    const Response response = co_await send(std::move(request), std::move(cancellation));
+    if (!response.isHttp || response.statusCode < 200 || response.statusCode > 299)
+        throw APIError::networkError(std::make_exception_ptr(TransferError::badServerResponse()));
+    co_return response.body;
 }
 
 QCoro::Task<QList<JiraAttachment>> JiraAPIClient::upload(QString issueIdOrKey, QString filename,

@@ -19,7 +19,8 @@ QCoro::Task<QString> FakeTokenProvider::currentAccessToken()
     ++tokenCalls;
     if (tokenError)
         std::rethrow_exception(tokenError);
-    co_return token;
+    // A copy: g++ 12 moves from a member named alone in co_return.
+    co_return QString(token);
 }
 
 namespace {
