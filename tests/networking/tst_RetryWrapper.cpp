@@ -208,6 +208,24 @@ private slots:
         QCOMPARE(m_server->receivedRequests().last().header("authorization"), QByteArray("Bearer token-1"));
     }
 
+    // Jira's 401 names its scheme; Qt's own authentication must not take over the header.
+    void a401WithAChallengeKeepsTheHeader()
+    {
+        int calls = 0;
+        m_server->route("GET", QStringLiteral(".*/myself"), [&calls](const FakeJiraServer::Request &) {
+            if (++calls < 3)
+                return FakeJiraServer::Response::jiraError(401, {"Client must be authenticated"})
+                    .withHeader("WWW-Authenticate", "Bearer realm=\"api.atlassian.com\"");
+            return FakeJiraServer::Response::json(
+                QJsonObject {{"accountId", "u-1"}, {"displayName", "A"}, {"active", true}});
+        });
+        const auto request = run(m_client->buildRequest(JiraEndpoint::Myself {}));
+        QVERIFY(run(m_client->performWithRetry<JiraUser>(*request.value)).value);
+        QCOMPARE(m_server->receivedRequests().size(), 3);
+        for (const FakeJiraServer::Request &received : m_server->receivedRequests())
+            QCOMPARE(received.header("authorization"), QByteArray("Bearer token-1"));
+    }
+
     void theFourthAttemptIsNotRetried()
     {
         m_server->injectFault("GET", QStringLiteral(".*"), status(503));
