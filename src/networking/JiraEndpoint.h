@@ -135,7 +135,6 @@ public:
     {
     }
 
-    const Case &endpointCase() const { return m_case; }
 
     QByteArray httpMethod() const; // "GET", "PUT", "POST" or "DELETE"
     QString base() const; // "agile/1.0" or "api/3"
