@@ -135,7 +135,6 @@ public:
     {
     }
 
-
     QByteArray httpMethod() const; // "GET", "PUT", "POST" or "DELETE"
     QString base() const; // "agile/1.0" or "api/3"
     QString path() const; // below the base, values as given: "issue/PROJ-7/transitions"
