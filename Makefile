@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: setup configure build run test bench format clean
+.PHONY: setup configure build run demo test bench format clean
 
 setup:
 	@bash scripts/setup
@@ -15,10 +15,16 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD_DIR)/src/app/quillmere ]; then $(BUILD_DIR)/src/app/quillmere; \
-	 else echo "The application is not built yet: the build holds the libraries and tests only."; fi
+	@bash scripts/install-desktop-entry $(BUILD_DIR)/src/app/quillmere
+	@$(BUILD_DIR)/src/app/quillmere
 
+# SITE=<folder> serves another site of the sample site's layout.
+demo: build
+	@bash scripts/demo $(BUILD_DIR) $(SITE)
+
+# A QML lint warning fails the tests like a failing test does.
 test: build
+	@cmake --build $(BUILD_DIR) --target all_qmllint
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
