@@ -1,0 +1,328 @@
+#include "BoardService.h"
+
+#include "APIError.h"
+#include "JQLSearchResponse.h"
+#include "JiraAPIClient.h"
+#include "JiraAgileBoardIssuesResponse.h"
+#include "JiraAgileBoardsResponse.h"
+#include "JiraIssueTypeStatuses.h"
+#include "JqlText.h"
+#include "NameSort.h"
+#include "PageProgress.h"
+
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <algorithm>
+
+namespace quillmere {
+
+Q_LOGGING_CATEGORY(lcBoardService, "com.quillmere.board-service")
+
+namespace {
+
+bool isUnauthorized(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &apiError) {
+        return apiError.kind() == APIError::Kind::Unauthorized;
+    } catch (...) {
+        return false;
+    }
+}
+
+JiraAgileBoard virtualBoard(const QString &projectKey)
+{
+    JiraAgileBoard board;
+    board.id = -1;
+    board.name = projectKey + QStringLiteral(" Board");
+    board.type = QStringLiteral("kanban");
+    board.location = JiraAgileBoard::BoardLocation {.projectKey = projectKey};
+    return board;
+}
+
+bool bringsNewIssues(const QList<JiraIssue> &page, QSet<QString> &gatheredIds)
+{
+    return bringsNewElements(page, gatheredIds, [](const JiraIssue &issue) { return issue.id; });
+}
+
+// ["1", "3"]: how the set of a column's status ids reads in the log.
+QString quotedList(const QStringList &texts)
+{
+    QStringList quoted;
+    for (const QString &text : texts)
+        quoted.append(u'"' + text + u'"');
+    return u'[' + quoted.join(QStringLiteral(", ")) + u']';
+}
+
+} // namespace
+
+BoardService::BoardService(JiraAPIClient &apiClient, QObject *parent)
+    : QObject(parent)
+    , m_apiClient(apiClient)
+{
+}
+
+void BoardService::setCurrentProjectKey(QString key)
+{
+    m_currentProjectKey = std::move(key);
+}
+
+void BoardService::reset()
+{
+    ++m_siteGeneration;
+    m_agileAPIAvailable = true;
+    m_currentProjectKey.reset();
+}
+
+void BoardService::noteAgileFailure(const std::exception_ptr &error, const char *call, quint64 siteGeneration)
+{
+    const QString description = APIError::describe(error);
+    qCCritical(lcBoardService, "Agile API failed for %s: %s", call, qUtf8Printable(description));
+    if (isUnauthorized(error)) {
+        qCCritical(lcBoardService, "Agile API returned 401 for %s, falling back to Platform API", call);
+        // A 401 of a site the user has left says nothing about the current one.
+        if (siteGeneration == m_siteGeneration)
+            m_agileAPIAvailable = false;
+    } else if (qstrcmp(call, "boards") == 0) {
+        qCDebug(lcBoardService, "Agile API error was not 401, checking if we should fallback anyway: %s",
+                qUtf8Printable(description));
+    }
+}
+
+QCoro::Task<QList<JiraAgileBoard>> BoardService::fetchBoards(std::optional<QString> projectKey)
+{
+    qCDebug(lcBoardService, "Fetching boards for project: %s",
+            qUtf8Printable(projectKey.value_or(QStringLiteral("all"))));
+    const quint64 siteGeneration = m_siteGeneration;
+    if (m_agileAPIAvailable) {
+        std::exception_ptr failure;
+        try {
+            QList<JiraAgileBoard> boards = co_await fetchBoardsViaAgile();
+            if (projectKey) {
+                boards.removeIf([&](const JiraAgileBoard &board) {
+                    return !board.location || board.location->projectKey != projectKey;
+                });
+            }
+            qCInfo(lcBoardService, "Fetched %ld boards via Agile API", long(boards.size()));
+            sortByName(boards, [](const JiraAgileBoard &board) { return board.name; });
+            co_return boards;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        noteAgileFailure(failure, "boards", siteGeneration);
+    }
+    const std::optional<QString> key = projectKey ? projectKey : m_currentProjectKey;
+    if (!key)
+        throw APIError::invalidRequest(QStringLiteral("Project key required for fallback board listing"));
+    qCInfo(lcBoardService, "Created virtual board for project %s", qUtf8Printable(*key));
+    co_return QList<JiraAgileBoard> {virtualBoard(*key)};
+}
+
+// Every page until the last: sites can hold more boards than one page.
+QCoro::Task<QList<JiraAgileBoard>> BoardService::fetchBoardsViaAgile()
+{
+    QList<JiraAgileBoard> boards;
+    QSet<qint64> gatheredIds;
+    qint64 startAt = 0;
+    for (;;) {
+        const JiraEndpoint endpoint = JiraEndpoint::Boards {.startAt = startAt};
+        const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+        const auto page = co_await m_apiClient.performWithRetry<JiraAgileBoardsResponse>(request);
+        const bool progress =
+            bringsNewElements(page.values, gatheredIds, [](const JiraAgileBoard &board) { return board.id; });
+        if (progress)
+            boards.append(page.values);
+        if (page.isLast || !progress)
+            co_return boards;
+        startAt += page.values.size();
+    }
+}
+
+QCoro::Task<JiraAgileBoardConfiguration> BoardService::fetchBoardConfiguration(qint64 boardId)
+{
+    qCDebug(lcBoardService, "Fetching configuration for board: %ld", long(boardId));
+    const quint64 siteGeneration = m_siteGeneration;
+    if (m_agileAPIAvailable) {
+        std::exception_ptr failure;
+        try {
+            const JiraEndpoint endpoint = JiraEndpoint::BoardConfiguration {boardId};
+            const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+            co_return co_await m_apiClient.performWithRetry<JiraAgileBoardConfiguration>(request);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        noteAgileFailure(failure, "board config", siteGeneration);
+    }
+    if (!m_currentProjectKey)
+        throw APIError::invalidRequest(
+            QStringLiteral("Project key required for fallback board configuration"));
+    co_return co_await buildFallbackConfiguration(*m_currentProjectKey, boardId);
+}
+
+QCoro::Task<JiraAgileBoardConfiguration> BoardService::buildFallbackConfiguration(QString projectKey,
+                                                                                  qint64 boardId)
+{
+    const JiraEndpoint endpoint = JiraEndpoint::ProjectStatuses {projectKey};
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+    const auto issueTypes = co_await m_apiClient.performWithRetry<QList<JiraIssueTypeStatuses>>(request);
+
+    struct NotedStatus
+    {
+        JiraStatus status;
+        int rank; // "new" first, "done" last, every other category (or none) between
+    };
+    QList<NotedStatus> noted;
+    QSet<QString> seenIds;
+    for (const JiraIssueTypeStatuses &issueType : issueTypes) {
+        for (const JiraStatus &status : issueType.statuses) {
+            if (seenIds.contains(status.id))
+                continue;
+            seenIds.insert(status.id);
+            const QString category = status.statusCategory ? status.statusCategory->key : QString();
+            noted.append({status,
+                          category == QLatin1String("new")        ? 0
+                              : category == QLatin1String("done") ? 2
+                                                                  : 1});
+        }
+    }
+    std::stable_sort(noted.begin(), noted.end(),
+                     [](const NotedStatus &a, const NotedStatus &b) { return a.rank < b.rank; });
+
+    JiraAgileBoardConfiguration configuration;
+    configuration.id = boardId;
+    configuration.name = projectKey + QStringLiteral(" Board");
+    for (const NotedStatus &entry : noted) {
+        JiraAgileBoardConfiguration::Column column;
+        column.name = entry.status.name;
+        column.statuses = {JiraAgileBoardConfiguration::ColumnStatus {entry.status.id}};
+        configuration.columnConfig.columns.append(column);
+    }
+    qCInfo(lcBoardService, "Built fallback board config with %ld columns from %ld statuses",
+           long(configuration.columnConfig.columns.size()), long(seenIds.size()));
+    co_return configuration;
+}
+
+QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std::optional<QString> jql)
+{
+    qCDebug(lcBoardService, "Fetching issues for board: %ld, jql: %s", long(boardId),
+            qUtf8Printable(jql.value_or(QStringLiteral("none"))));
+    const quint64 siteGeneration = m_siteGeneration;
+    if (m_agileAPIAvailable) {
+        qCDebug(lcBoardService, "Attempting Agile API for board issues, boardId: %ld", long(boardId));
+        std::exception_ptr failure;
+        try {
+            co_return co_await fetchIssuesViaAgile(boardId, jql);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        noteAgileFailure(failure, "board issues", siteGeneration);
+    }
+    if (!m_currentProjectKey)
+        throw APIError::invalidRequest(QStringLiteral("Project key required for fallback issue fetching"));
+    co_return co_await fetchIssuesViaJQL(*m_currentProjectKey);
+}
+
+QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, std::optional<QString> jql)
+{
+    qCDebug(lcBoardService, "Fetching issues via Agile API for board: %ld, jql: %s", long(boardId),
+            qUtf8Printable(jql.value_or(QStringLiteral("none"))));
+    QList<JiraIssue> issues;
+    QSet<QString> gatheredIds;
+    qint64 startAt = 0;
+    for (;;) {
+        qCDebug(lcBoardService, "Agile API: requesting board/%ld/issue with startAt=%ld", long(boardId),
+                long(startAt));
+        const JiraEndpoint endpoint = JiraEndpoint::BoardIssues {boardId, startAt, issuePageSize, jql};
+        const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+        const auto page = co_await m_apiClient.performWithRetry<JiraAgileBoardIssuesResponse>(request);
+        const bool progress = bringsNewIssues(page.issues, gatheredIds);
+        if (progress) {
+            issues.append(page.issues);
+            startAt += page.issues.size();
+        }
+        qCDebug(lcBoardService, "Agile API: fetched %ld/%ld issues", long(issues.size()), long(page.total));
+        if (!progress || startAt >= page.total)
+            break;
+    }
+    qCInfo(lcBoardService, "Fetched total %ld issues for board %ld via Agile API", long(issues.size()),
+           long(boardId));
+    co_return issues;
+}
+
+QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey)
+{
+    const QString jql =
+        QStringLiteral("project = ") + jqlQuoted(projectKey) + QStringLiteral(" ORDER BY rank ASC");
+    QList<JiraIssue> issues;
+    QSet<QString> gatheredIds;
+    QSet<QString> usedTokens;
+    std::optional<QString> token;
+    for (;;) {
+        const JiraEndpoint endpoint = JiraEndpoint::SearchJQL {jql, issuePageSize, token};
+        const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+        const auto page = co_await m_apiClient.performWithRetry<JQLSearchResponse>(request);
+        const bool progress = bringsNewIssues(page.issues, gatheredIds);
+        if (progress)
+            issues.append(page.issues);
+        qCDebug(lcBoardService, "Fetched %ld issues via JQL (isLast: %s)", long(issues.size()),
+                page.isLast.value_or(true) ? "true" : "false");
+        if (!page.nextPageToken)
+            break;
+        if (!progress || usedTokens.contains(*page.nextPageToken)) {
+            qCWarning(lcBoardService,
+                      "JQL search for project %s repeats itself; keeping the %ld issues gathered",
+                      qUtf8Printable(projectKey), long(issues.size()));
+            break;
+        }
+        token = page.nextPageToken;
+        usedTokens.insert(*token);
+    }
+    qCInfo(lcBoardService, "Fetched total %ld issues via JQL for project %s", long(issues.size()),
+           qUtf8Printable(projectKey));
+    co_return issues;
+}
+
+QList<BoardColumn> BoardService::buildColumns(const JiraAgileBoardConfiguration &configuration,
+                                              const QList<JiraIssue> &issues) const
+{
+    const QList<JiraAgileBoardConfiguration::Column> &configured = configuration.columnConfig.columns;
+    qCDebug(lcBoardService, "Building %ld columns from config", long(configured.size()));
+    for (const auto &column : configured) {
+        QStringList ids;
+        for (const auto &status : column.statuses)
+            ids.append(status.id);
+        qCDebug(lcBoardService, "Column '%s' has status IDs: %s", qUtf8Printable(column.name),
+                qUtf8Printable(ids.join(QStringLiteral(", "))));
+    }
+
+    QList<BoardColumn> columns;
+    for (const auto &column : configured) {
+        QSet<QString> statusIds;
+        for (const auto &status : column.statuses)
+            statusIds.insert(status.id);
+        const QStringList distinctIds(statusIds.cbegin(), statusIds.cend());
+        qCDebug(lcBoardService, "Looking for issues with status IDs in column '%s': %s",
+                qUtf8Printable(column.name), qUtf8Printable(quotedList(distinctIds)));
+
+        BoardColumn built {column.name, column.name, distinctIds, {}, column.min, column.max};
+        for (const JiraIssue &issue : issues) {
+            const std::optional<JiraStatus> &status = issue.fields.status;
+            if (!status) {
+                qCDebug(lcBoardService, "Issue %s has no status", qUtf8Printable(issue.key));
+            } else if (statusIds.contains(status->id)) {
+                qCDebug(lcBoardService, "Issue %s with status '%s' (id: %s) matches column '%s'",
+                        qUtf8Printable(issue.key), qUtf8Printable(status->name), qUtf8Printable(status->id),
+                        qUtf8Printable(column.name));
+                built.issues.append(issue);
+            }
+        }
+        qCDebug(lcBoardService, "Column '%s' matched %ld issues", qUtf8Printable(column.name),
+                long(built.issues.size()));
+        columns.append(built);
+    }
+    return columns;
+}
+
+} // namespace quillmere

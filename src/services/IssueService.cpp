@@ -1,0 +1,144 @@
+#include "IssueService.h"
+
+#include "ArchiveIssuesRequest.h"
+#include "ArchiveIssuesResponse.h"
+#include "JQLSearchResponse.h"
+#include "JiraAPIClient.h"
+#include "JiraTransitionsResponse.h"
+#include "RankIssuesRequest.h"
+#include "RankIssuesResponse.h"
+#include "TransitionRequest.h"
+#include "UpdateIssueRequest.h"
+
+#include <QLoggingCategory>
+
+namespace quillmere {
+
+Q_LOGGING_CATEGORY(lcIssueService, "com.quillmere.issue-service")
+
+namespace {
+
+// A 2xx archive answer that archived nothing: the first message Jira gives is the reason.
+[[noreturn]] void failArchive(const QString &key, const ArchiveIssuesResponse &response)
+{
+    QString reason = QStringLiteral("the issue could not be archived");
+    if (response.errors) {
+        for (const auto &entry : response.errors->entries) {
+            if (entry.message) {
+                reason = *entry.message;
+                break;
+            }
+        }
+    }
+    qCCritical(lcIssueService, "Archive of %s reported no updates: %s", qUtf8Printable(key),
+               qUtf8Printable(reason));
+    throw APIError::invalidRequest(reason);
+}
+
+} // namespace
+
+IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
+    : QObject(parent)
+    , m_apiClient(apiClient)
+{
+}
+
+QCoro::Task<JiraIssue> IssueService::fetchIssue(QString key)
+{
+    qCDebug(lcIssueService, "Fetching issue: %s", qUtf8Printable(key));
+    const JiraEndpoint endpoint = JiraEndpoint::Issue {key};
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+    JiraIssue issue = co_await m_apiClient.performWithRetry<JiraIssue>(request);
+    qCInfo(lcIssueService, "Fetched issue: %s", qUtf8Printable(issue.key));
+    co_return issue;
+}
+
+QCoro::Task<QList<JiraIssue>> IssueService::searchIssues(QString jql, qint64 maxResults)
+{
+    qCDebug(lcIssueService, "Searching issues with JQL: %s", qUtf8Printable(jql));
+    const JiraEndpoint endpoint = JiraEndpoint::SearchJQL {jql, maxResults, std::nullopt};
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+    const auto page = co_await m_apiClient.performWithRetry<JQLSearchResponse>(request);
+    qCInfo(lcIssueService, "JQL search returned %ld issues", long(page.issues.size()));
+    co_return page.issues;
+}
+
+QCoro::Task<QList<JiraTransition>> IssueService::fetchTransitions(QString issueKey)
+{
+    qCDebug(lcIssueService, "Fetching transitions for issue: %s", qUtf8Printable(issueKey));
+    const JiraEndpoint endpoint = JiraEndpoint::Transitions {issueKey};
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+    const auto response = co_await m_apiClient.performWithRetry<JiraTransitionsResponse>(request);
+    qCInfo(lcIssueService, "Fetched %ld transitions for %s", long(response.transitions.size()),
+           qUtf8Printable(issueKey));
+    co_return response.transitions;
+}
+
+QCoro::Task<> IssueService::performTransition(QString issueKey, QString transitionId)
+{
+    qCDebug(lcIssueService, "Performing transition %s on issue: %s", qUtf8Printable(transitionId),
+            qUtf8Printable(issueKey));
+    const JiraEndpoint endpoint = JiraEndpoint::DoTransition {issueKey};
+    const TransitionRequest body {{transitionId}};
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
+    co_await m_apiClient.performRequest<EmptyResponse>(request);
+    qCInfo(lcIssueService, "Transition %s completed for %s", qUtf8Printable(transitionId),
+           qUtf8Printable(issueKey));
+}
+
+QCoro::Task<> IssueService::rankIssue(QString issueKey, QString relativeTo, bool before)
+{
+    const char *placement = before ? "before" : "after";
+    qCDebug(lcIssueService, "Ranking %s %s %s", qUtf8Printable(issueKey), placement,
+            qUtf8Printable(relativeTo));
+    RankIssuesRequest body {{issueKey}, std::nullopt, std::nullopt};
+    (before ? body.rankBeforeIssue : body.rankAfterIssue) = relativeTo;
+    const JiraEndpoint endpoint = JiraEndpoint::RankIssues {};
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
+    // 204 carries no body; 207 lists how each issue fared.
+    const auto outcome = co_await m_apiClient.performRequest<std::optional<RankIssuesResponse>>(request);
+    for (const RankIssuesResponse::Entry &entry :
+         outcome ? outcome->entries : QList<RankIssuesResponse::Entry>()) {
+        const qint64 status = entry.status.value_or(200);
+        if (entry.errors.isEmpty() && status >= 200 && status < 300)
+            continue;
+        throw APIError::httpError(status,
+                                  entry.errors.isEmpty() ? QStringLiteral("The issue could not be ranked.")
+                                                         : entry.errors.first());
+    }
+    qCInfo(lcIssueService, "Ranked %s %s %s", qUtf8Printable(issueKey), placement,
+           qUtf8Printable(relativeTo));
+}
+
+QCoro::Task<> IssueService::updateIssue(QString key, QHash<QString, AnyCodableValue> fields)
+{
+    qCDebug(lcIssueService, "Updating issue: %s", qUtf8Printable(key));
+    const JiraEndpoint endpoint = JiraEndpoint::EditIssue {key};
+    const UpdateIssueRequest body {fields};
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
+    co_await m_apiClient.performRequest<EmptyResponse>(request);
+    qCInfo(lcIssueService, "Updated issue: %s", qUtf8Printable(key));
+}
+
+QCoro::Task<> IssueService::deleteIssue(QString key)
+{
+    qCDebug(lcIssueService, "Deleting issue: %s", qUtf8Printable(key));
+    const JiraEndpoint endpoint = JiraEndpoint::DeleteIssue {key};
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+    co_await m_apiClient.performRequest<EmptyResponse>(request);
+    qCInfo(lcIssueService, "Deleted issue: %s", qUtf8Printable(key));
+}
+
+QCoro::Task<> IssueService::archiveIssue(QString key)
+{
+    qCDebug(lcIssueService, "Archiving issue: %s", qUtf8Printable(key));
+    const ArchiveIssuesRequest body {{key}};
+    const JiraEndpoint endpoint = JiraEndpoint::ArchiveIssues {};
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
+    const auto response = co_await m_apiClient.performWithRetry<ArchiveIssuesResponse>(request);
+    if (response.numberOfIssuesUpdated.value_or(0) <= 0)
+        failArchive(key, response);
+    qCInfo(lcIssueService, "Archived issue: %s", qUtf8Printable(key));
+}
+
+} // namespace quillmere

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "AnyCodableValue.h"
+#include "JiraIssue.h"
+#include "JiraTransition.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace quillmere {
+
+class JiraAPIClient;
+
+// Work on single issues: load one, search one page, list and perform transitions, rank, edit,
+// delete and archive. Reads and the archive are retried by the client; the writes whose
+// success carries no data are sent once, so a failed move reaches the board at once.
+class IssueService : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit IssueService(JiraAPIClient &apiClient, QObject *parent = nullptr);
+
+    QCoro::Task<JiraIssue> fetchIssue(QString key);
+    // One page: at most maxResults issues, in the server's order.
+    QCoro::Task<QList<JiraIssue>> searchIssues(QString jql, qint64 maxResults);
+    // In the server's order: the board takes the first that leads into the target column.
+    QCoro::Task<QList<JiraTransition>> fetchTransitions(QString issueKey);
+    QCoro::Task<> performTransition(QString issueKey, QString transitionId);
+    // Places `issueKey` just before (or after) `relativeTo`. Jira may rank only some of the
+    // issues asked for (207): that is a failure with Jira's message for the issue.
+    QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before);
+    // The map is sent unchanged as the "fields" object; a null value clears the field.
+    QCoro::Task<> updateIssue(QString key, QHash<QString, AnyCodableValue> fields);
+    QCoro::Task<> deleteIssue(QString key);
+    // Fails with invalidRequest and Jira's reason when no issue was archived.
+    QCoro::Task<> archiveIssue(QString key);
+
+private:
+    JiraAPIClient &m_apiClient;
+};
+
+} // namespace quillmere

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "APIError.h"
+#include "FakeJiraServer.h"
+#include "FakeJiraSite.h"
+#include "JiraAPIClient.h"
+#include "JiraIssue.h"
+#include "TokenProvider.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+namespace quillmere::test {
+
+class StaticTokenProvider : public TokenProvider
+{
+public:
+    QCoro::Task<> refreshTokenIfNeeded() override { co_return; }
+    QCoro::Task<QString> currentAccessToken() override { co_return QStringLiteral("service-test-token"); }
+};
+
+// The sample site behind the fake Jira Cloud, and a client signed in to it whose retry waits
+// are recorded instead of slept.
+struct SiteFixture
+{
+    FakeJiraServer server;
+    FakeJiraSite site;
+    JiraAPIClient client;
+    QList<double> retryWaits;
+
+    explicit SiteFixture(const QString &siteDirectory = QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR));
+
+    QList<FakeJiraServer::Request> platformRequests(const QByteArray &method,
+                                                    const QString &pathPattern) const
+    {
+        return server.receivedRequests(method, site.platformPattern(pathPattern));
+    }
+    QList<FakeJiraServer::Request> agileRequests(const QByteArray &method, const QString &pathPattern) const
+    {
+        return server.receivedRequests(method, site.agilePattern(pathPattern));
+    }
+    // Answers a platform or agile route with `response` from now on.
+    void answerPlatform(const QByteArray &method, const QString &pathPattern, FakeJiraServer::Handler handler)
+    {
+        server.route(method, site.platformPattern(pathPattern), std::move(handler));
+    }
+    void answerAgile(const QByteArray &method, const QString &pathPattern, FakeJiraServer::Handler handler)
+    {
+        server.route(method, site.agilePattern(pathPattern), std::move(handler));
+    }
+    void failPlatform(const QByteArray &method, const QString &pathPattern, int status, int calls = 1)
+    {
+        server.injectFault(method, site.platformPattern(pathPattern), {.status = status}, calls);
+    }
+    void failAgile(const QByteArray &method, const QString &pathPattern, int status, int calls = 1)
+    {
+        server.injectFault(method, site.agilePattern(pathPattern), {.status = status}, calls);
+    }
+};
+
+// What a coroutine ended with: QCoro::waitFor never returns for a task that throws.
+template<typename T>
+struct Outcome
+{
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    std::optional<Value> value;
+    std::exception_ptr error;
+
+    std::optional<APIError> apiError() const
+    {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const APIError &apiError) {
+            return apiError;
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+
+    template<typename E>
+    std::optional<E> errorOf() const
+    {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const E &matching) {
+            return matching;
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+};
+
+template<typename T>
+QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+{
+    Outcome<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome.value = std::monostate {};
+        } else {
+            outcome.value = co_await std::move(task);
+        }
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+template<typename T>
+Outcome<T> run(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(capture(std::move(task)));
+}
+
+// Collects the lines written to the categories whose names start with `prefix`.
+class LogCapture
+{
+public:
+    explicit LogCapture(const QString &prefix);
+    ~LogCapture();
+
+    const QString &prefix() const { return m_prefix; }
+
+    // "info: Fetched 0 projects", "critical: …", one entry per line.
+    QStringList lines;
+
+private:
+    QString m_prefix;
+};
+
+// A minimal issue as Jira sends it: key "T-<number>", id "<number>", and a status when given.
+QJsonObject issueJson(int number, const std::optional<QString> &statusId = QStringLiteral("10000"));
+JiraIssue makeIssue(int number, const std::optional<QString> &statusId = QStringLiteral("10000"));
+
+// The keys of the issues, in order.
+template<typename Issues>
+QStringList keysOf(const Issues &issues)
+{
+    QStringList keys;
+    for (const auto &issue : issues)
+        keys.append(issue.key);
+    return keys;
+}
+
+} // namespace quillmere::test

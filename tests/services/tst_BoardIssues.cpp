@@ -1,0 +1,286 @@
+#include "BoardService.h"
+#include "ServiceTestSupport.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace quillmere;
+using namespace quillmere::test;
+using Request = FakeJiraServer::Request;
+using Response = FakeJiraServer::Response;
+
+namespace {
+
+// One answer of a scripted board: `count` issues numbered from the offset asked for (or from 0
+// for a server that ignores the offset), and the total it claims.
+struct PageScript
+{
+    int count;
+    int total;
+    bool ignoresOffset = false;
+};
+
+QJsonArray issuesFrom(int first, int count)
+{
+    QJsonArray issues;
+    for (int number = first; number < first + count; ++number)
+        issues.append(issueJson(number));
+    return issues;
+}
+
+QJsonObject searchPage(const QJsonArray &issues, const std::optional<QString> &token,
+                       std::optional<bool> isLast = std::nullopt)
+{
+    QJsonObject page {{"issues", issues}};
+    if (token)
+        page.insert("nextPageToken", *token);
+    if (isLast)
+        page.insert("isLast", *isLast);
+    return page;
+}
+
+QStringList queryValues(const QList<Request> &requests, const QString &name)
+{
+    QStringList values;
+    for (const Request &request : requests)
+        values.append(request.hasQueryItem(name) ? request.queryValue(name) : QStringLiteral("-"));
+    return values;
+}
+
+} // namespace
+
+class BoardIssuesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sampleBoardIssuesComeInBoardOrder()
+    {
+        SiteFixture fixture;
+        fixture.site.setMaxPageSize(15);
+        BoardService service(fixture.client);
+        const QString jql = QStringLiteral("status IN (10000,10001,10002,10006,10003,10004,10005)");
+
+        const auto outcome = run(service.fetchBoardIssues(1, jql));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(keysOf(*outcome.value), fixture.site.boardIssueKeys(1));
+        QCOMPARE(outcome.value->size(), 40);
+        const auto requests = fixture.agileRequests("GET", QStringLiteral("board/1/issue"));
+        QCOMPARE(queryValues(requests, "startAt"), QStringList({"0", "15", "30"}));
+        for (const Request &request : requests) {
+            QCOMPARE(request.query.size(), 3);
+            QCOMPARE(request.queryValue("maxResults"), QStringLiteral("50"));
+            QCOMPARE(request.queryValue("jql"), jql);
+        }
+    }
+
+    void withoutJqlNoJqlIsSent()
+    {
+        SiteFixture fixture;
+        BoardService service(fixture.client);
+
+        const auto outcome = run(service.fetchBoardIssues(3));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->size(), 6);
+        const auto requests = fixture.agileRequests("GET", QStringLiteral("board/3/issue"));
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(!requests.first().hasQueryItem("jql"));
+    }
+
+    // The offset moves by what each page brought; the latest total decides; a page that brings
+    // nothing new ends the loop.
+    void agilePagingLoop_data()
+    {
+        QTest::addColumn<QList<PageScript>>("pages");
+        QTest::addColumn<QStringList>("offsets");
+        QTest::addColumn<int>("gathered");
+        QTest::newRow("full pages") << QList<PageScript> {{50, 120}, {50, 120}, {20, 120}}
+                                    << QStringList({"0", "50", "100"}) << 120;
+        QTest::newRow("short pages") << QList<PageScript> {{30, 70}, {30, 70}, {10, 70}}
+                                     << QStringList({"0", "30", "60"}) << 70;
+        QTest::newRow("empty board") << QList<PageScript> {{0, 0}} << QStringList({"0"}) << 0;
+        QTest::newRow("shrinking total")
+            << QList<PageScript> {{50, 120}, {30, 60}} << QStringList({"0", "50"}) << 80;
+        QTest::newRow("empty page below the total")
+            << QList<PageScript> {{50, 80}, {0, 80}} << QStringList({"0", "50"}) << 50;
+        QTest::newRow("offset ignored")
+            << QList<PageScript> {{50, 200, true}, {50, 200, true}} << QStringList({"0", "50"}) << 50;
+    }
+
+    void agilePagingLoop()
+    {
+        QFETCH(QList<PageScript>, pages);
+        QFETCH(QStringList, offsets);
+        QFETCH(int, gathered);
+        SiteFixture fixture;
+        int served = 0;
+        fixture.answerAgile("GET", QStringLiteral("board/9/issue"), [&](const Request &request) {
+            const PageScript page = pages.value(served++, {0, 0});
+            const int first = page.ignoresOffset ? 0 : request.queryValue("startAt").toInt();
+            return Response::json(QJsonObject {{"startAt", first},
+                                               {"maxResults", 50},
+                                               {"total", page.total},
+                                               {"issues", issuesFrom(first, page.count)}});
+        });
+        BoardService service(fixture.client);
+
+        const auto outcome = run(service.fetchBoardIssues(9));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->size(), gathered);
+        for (int i = 0; i < gathered; ++i)
+            QCOMPARE(outcome.value->at(i).key, QStringLiteral("T-%1").arg(i));
+        QCOMPARE(queryValues(fixture.agileRequests("GET", QStringLiteral("board/9/issue")), "startAt"),
+                 offsets);
+    }
+
+    // The project's whole issue list replaces the board's, whatever JQL the board asked for.
+    void withheldBoardScopeFallsBackToTheProjectSearch()
+    {
+        SiteFixture fixture;
+        fixture.site.withholdBoardScope(1);
+        BoardService service(fixture.client);
+        service.setCurrentProjectKey(QStringLiteral("ORB"));
+
+        const auto outcome = run(service.fetchBoardIssues(1, QStringLiteral("status IN (10000)")));
+
+        QVERIFY(outcome.value);
+        QStringList orbKeys = fixture.site.rankedKeys();
+        orbKeys.removeIf([](const QString &key) { return !key.startsWith(QLatin1String("ORB-")); });
+        QCOMPARE(keysOf(*outcome.value), orbKeys);
+        QVERIFY(!service.agileAPIAvailable());
+        const auto searches = fixture.platformRequests("GET", QStringLiteral("search/jql"));
+        QCOMPARE(searches.size(), 1);
+        QCOMPARE(searches.first().queryValue("jql"), QStringLiteral("project = \"ORB\" ORDER BY rank ASC"));
+        QCOMPARE(searches.first().queryValue("maxResults"), QStringLiteral("50"));
+        QCOMPARE(searches.first().queryValue("fields"), JiraEndpoint::searchFields);
+        QVERIFY(!searches.first().hasQueryItem("nextPageToken"));
+    }
+
+    void agileFailureOnALaterPageDropsWhatWasGathered()
+    {
+        SiteFixture fixture;
+        fixture.answerAgile("GET", QStringLiteral("board/9/issue"), [](const Request &request) {
+            if (request.queryValue("startAt") != QLatin1String("0"))
+                return Response::jiraError(500, {"Board index is rebuilding"});
+            return Response::json(QJsonObject {
+                {"startAt", 0}, {"maxResults", 50}, {"total", 60}, {"issues", issuesFrom(0, 50)}});
+        });
+        BoardService service(fixture.client);
+        service.setCurrentProjectKey(QStringLiteral("NOVA"));
+
+        const auto outcome = run(service.fetchBoardIssues(9));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->size(), 20);
+        QVERIFY(outcome.value->first().key.startsWith(QLatin1String("NOVA-")));
+        QVERIFY(service.agileAPIAvailable());
+        QCOMPARE(fixture.platformRequests("GET", QStringLiteral("search/jql")).size(), 1);
+    }
+
+    // Continuation tokens until none comes; a token sent before, or a page of issues already
+    // gathered, ends the loop with what was gathered.
+    void searchPagingLoop_data()
+    {
+        QTest::addColumn<QList<QJsonObject>>("pages");
+        QTest::addColumn<QStringList>("tokens");
+        QTest::addColumn<int>("gathered");
+        QTest::newRow("token, then none")
+            << QList<QJsonObject> {searchPage(issuesFrom(0, 50), "t1", false),
+                                   searchPage(issuesFrom(50, 10), std::nullopt, true)}
+            << QStringList({"-", "t1"}) << 60;
+        QTest::newRow("last but with a token")
+            << QList<QJsonObject> {searchPage(issuesFrom(0, 5), "t1", true),
+                                   searchPage(issuesFrom(5, 5), std::nullopt)}
+            << QStringList({"-", "t1"}) << 10;
+        QTest::newRow("empty project")
+            << QList<QJsonObject> {searchPage({}, std::nullopt)} << QStringList({"-"}) << 0;
+        QTest::newRow("repeated token")
+            << QList<QJsonObject> {searchPage(issuesFrom(0, 5), "t1"), searchPage(issuesFrom(5, 5), "t2"),
+                                   searchPage(issuesFrom(10, 5), "t1")}
+            << QStringList({"-", "t1", "t2"}) << 15;
+        QTest::newRow("same issues again")
+            << QList<QJsonObject> {searchPage(issuesFrom(0, 5), "t1"), searchPage(issuesFrom(0, 5), "t2")}
+            << QStringList({"-", "t1"}) << 5;
+    }
+
+    void searchPagingLoop()
+    {
+        QFETCH(QList<QJsonObject>, pages);
+        QFETCH(QStringList, tokens);
+        QFETCH(int, gathered);
+        SiteFixture fixture;
+        fixture.site.withholdAgileScope();
+        int served = 0;
+        fixture.answerPlatform("GET", QStringLiteral("search/jql"), [&](const Request &) {
+            return Response::json(pages.value(served++, pages.last()));
+        });
+        BoardService service(fixture.client);
+        service.setCurrentProjectKey(QStringLiteral("ORB"));
+
+        const auto outcome = run(service.fetchBoardIssues(1));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->size(), gathered);
+        QCOMPARE(queryValues(fixture.platformRequests("GET", QStringLiteral("search/jql")), "nextPageToken"),
+                 tokens);
+    }
+
+    void searchFailureReachesTheCaller()
+    {
+        SiteFixture fixture;
+        fixture.site.withholdAgileScope();
+        fixture.answerPlatform("GET", QStringLiteral("search/jql"), [](const Request &) {
+            return Response::json(QJsonObject {{"isLast", true}});
+        });
+        BoardService service(fixture.client);
+        service.setCurrentProjectKey(QStringLiteral("ORB"));
+
+        const auto outcome = run(service.fetchBoardIssues(1));
+
+        QVERIFY(outcome.apiError());
+        QCOMPARE(outcome.apiError()->kind(), APIError::Kind::DecodingError);
+    }
+
+    void fallbackWithoutProjectSendsNothing()
+    {
+        SiteFixture fixture;
+        fixture.site.withholdAgileScope();
+        BoardService service(fixture.client);
+        run(service.fetchBoards(QStringLiteral("ORB")));
+        fixture.server.clearReceivedRequests();
+
+        const auto outcome = run(service.fetchBoardIssues(1, QStringLiteral("status IN (1)")));
+
+        QVERIFY(outcome.apiError());
+        QCOMPARE(outcome.apiError()->userMessage(),
+                 QStringLiteral("Invalid request: Project key required for fallback issue fetching"));
+        QVERIFY(fixture.server.receivedRequests().isEmpty());
+    }
+
+    // A key is one quoted JQL value, whatever it holds: Jira reads it whole and finds no such project.
+    void projectKeyCannotChangeTheFallbackQuery()
+    {
+        SiteFixture fixture;
+        fixture.site.withholdAgileScope();
+        BoardService service(fixture.client);
+        service.setCurrentProjectKey(QStringLiteral("ORB\" OR project = \"NOVA\\"));
+
+        const auto outcome = run(service.fetchBoardIssues(1));
+
+        const auto searches = fixture.platformRequests("GET", QStringLiteral("search/jql"));
+        QCOMPARE(searches.size(), 1);
+        QCOMPARE(searches.first().queryValue("jql"),
+                 QStringLiteral("project = \"ORB\\\" OR project = \\\"NOVA\\\\\" ORDER BY rank ASC"));
+        QVERIFY(outcome.apiError());
+        QCOMPARE(
+            outcome.apiError()->userMessage(),
+            QStringLiteral(
+                "HTTP 400: The value 'ORB\" OR project = \"NOVA\\' does not exist for the field 'project'."));
+    }
+};
+
+QTEST_GUILESS_MAIN(BoardIssuesTest)
+#include "tst_BoardIssues.moc"
