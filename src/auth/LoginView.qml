@@ -66,7 +66,7 @@ Item {
         NoticeRow {
             objectName: "startupNotice"
             visible: root.startupError.length > 0
-            symbol: "\u24D8"
+            symbol: "i"
             tint: "orange"
             text: root.startupError
             textColor: root.palette.placeholderText
@@ -118,7 +118,7 @@ Item {
 
             NoticeRow {
                 objectName: "errorRow"
-                symbol: "\u26A0"
+                symbol: "!"
                 tint: "red"
                 text: root.authManager.authState.message
                 textColor: "red"
@@ -134,7 +134,7 @@ Item {
         }
     }
 
-    // A symbol and a text that may wrap, on a lightly tinted rounded background.
+    // A round badge with a sign and a text that may wrap, on a lightly tinted rounded background.
     component NoticeRow: Control {
         id: notice
 
@@ -154,10 +154,20 @@ Item {
         contentItem: RowLayout {
             spacing: 8
 
-            Label {
-                text: notice.symbol
+            Rectangle {
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: 16
+                implicitHeight: 16
+                radius: 8
                 color: notice.tint
-                textFormat: Text.PlainText
+
+                Label {
+                    anchors.centerIn: parent
+                    text: notice.symbol
+                    color: "white"
+                    font.bold: true
+                    font.pixelSize: 12
+                }
             }
 
             Label {

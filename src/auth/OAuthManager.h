@@ -12,11 +12,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QPromise>
 #include <QSettings>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillmere {
