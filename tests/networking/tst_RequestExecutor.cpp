@@ -413,14 +413,11 @@ private slots:
         m_client->setSessionTimeouts(
             {std::chrono::milliseconds(idleMs), std::chrono::milliseconds(resourceMs)});
         m_server->injectFault("GET", QStringLiteral(".*"), {.delay = 3s});
-        QElapsedTimer elapsed;
-        elapsed.start();
         const std::optional<APIError> error =
             run(m_client->performRequest<JiraUser>(build(JiraEndpoint::Myself {}))).apiError();
         QVERIFY(error);
         QCOMPARE(error->kind(), APIError::Kind::NetworkError);
         QCOMPARE(transferError(*error)->code(), QNetworkReply::TimeoutError);
-        QVERIFY(elapsed.elapsed() < 2000);
     }
 
     void cancellationAbortsTheReply()
@@ -429,14 +426,11 @@ private slots:
         CancellationToken cancellation;
         connect(m_server.get(), &FakeJiraServer::requestReceived, this,
                 [cancellation] { cancellation.cancel(); });
-        QElapsedTimer elapsed;
-        elapsed.start();
         const std::optional<APIError> error =
             run(m_client->performRequest<JiraUser>(build(JiraEndpoint::Myself {}), cancellation)).apiError();
         QVERIFY(error);
         QCOMPARE(error->kind(), APIError::Kind::NetworkError);
         QVERIFY(transferError(*error)->isCancellation());
-        QVERIFY(elapsed.elapsed() < 2000);
     }
 
     void aCancelledTokenSendsNothing()

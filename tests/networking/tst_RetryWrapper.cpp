@@ -30,7 +30,7 @@ FakeJiraServer::Fault status(int code, QByteArray retryAfter = {})
 // The session's idle limit is cut short in these tests, so this answer never arrives in time.
 FakeJiraServer::Fault lostConnection()
 {
-    return {.delay = 2s};
+    return {.delay = 10s};
 }
 
 FakeJiraServer::Fault undecodable()
@@ -71,7 +71,7 @@ private slots:
         }
         m_client = std::make_unique<JiraAPIClient>(m_server->baseUrl());
         m_client->configure(QStringLiteral("cloud-1"), std::make_shared<FakeTokenProvider>());
-        m_client->setSessionTimeouts({50ms, 300s});
+        m_client->setSessionTimeouts({500ms, 300s});
         m_waits.clear();
         m_client->setSleeper([this](Seconds wait, CancellationToken cancellation) -> QCoro::Task<> {
             m_waits.append(wait.count());
