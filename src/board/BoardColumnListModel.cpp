@@ -1,0 +1,78 @@
+#include "BoardColumnListModel.h"
+
+namespace quillmere {
+
+namespace {
+
+QVariant limit(const std::optional<qint64> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+} // namespace
+
+QVariant BoardColumnListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const BoardColumnEntry &entry = m_rows.at(index.row());
+    switch (role) {
+    case ColumnIdRole:
+        return entry.key;
+    case NameRole:
+        return entry.name;
+    case StatusIdsRole:
+        return entry.statusIds;
+    case MinLimitRole:
+        return limit(entry.minLimit);
+    case MaxLimitRole:
+        return limit(entry.maxLimit);
+    case IssueCountRole:
+        return entry.issueCount;
+    case LanesRole:
+        return QVariant::fromValue(entry.lanes);
+    }
+    return {};
+}
+
+QHash<int, QByteArray> BoardColumnListModel::roleNames() const
+{
+    return {
+        {ColumnIdRole, "columnId"}, {NameRole, "name"},         {StatusIdsRole, "statusIds"},
+        {MinLimitRole, "minLimit"}, {MaxLimitRole, "maxLimit"}, {IssueCountRole, "issueCount"},
+        {LanesRole, "lanes"},
+    };
+}
+
+void BoardColumnListModel::sync(const QList<ColumnPresentation> &columns,
+                                const QSet<QString> &collapsedLaneIds,
+                                const std::optional<QString> &estimationFieldId)
+{
+    const auto describe = [](BoardColumnEntry &entry, const BoardColumn &column) {
+        const bool changed = entry.name != column.name || entry.statusIds != column.statusIds
+            || entry.minLimit != column.minLimit || entry.maxLimit != column.maxLimit
+            || entry.issueCount != column.issues.size();
+        entry.name = column.name;
+        entry.statusIds = column.statusIds;
+        entry.minLimit = column.minLimit;
+        entry.maxLimit = column.maxLimit;
+        entry.issueCount = int(column.issues.size());
+        return changed;
+    };
+    syncRows(
+        columns, [](const ColumnPresentation &shown) { return shown.column.id; },
+        [&](const ColumnPresentation &shown) {
+            BoardColumnEntry entry {shown.column.id};
+            describe(entry, shown.column);
+            entry.lanes = new SwimlaneListModel(shown.column.id, this);
+            entry.lanes->sync(shown.lanes, collapsedLaneIds, estimationFieldId);
+            return entry;
+        },
+        [&](BoardColumnEntry &entry, const ColumnPresentation &shown) {
+            entry.lanes->sync(shown.lanes, collapsedLaneIds, estimationFieldId);
+            return describe(entry, shown.column);
+        },
+        [](BoardColumnEntry &&entry) { entry.lanes->deleteLater(); });
+}
+
+} // namespace quillmere

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "BoardColumn.h"
+#include "KeyedListModel.h"
+#include "SwimlaneListModel.h"
+
+#include <QtQmlIntegration>
+
+namespace quillmere {
+
+// One column as the board shows it: the column with its shown issues, and their lanes.
+struct ColumnPresentation
+{
+    BoardColumn column;
+    QList<Swimlane> lanes;
+};
+
+struct BoardColumnEntry
+{
+    QString key; // the column id
+    QString name;
+    QStringList statusIds;
+    std::optional<qint64> minLimit;
+    std::optional<qint64> maxLimit;
+    int issueCount = 0; // the shown issues
+    SwimlaneListModel *lanes = nullptr; // owned by the model
+};
+
+// The board's shown columns, left to right, each with its lanes and their cards. Filters,
+// moves and reloads reach the views as row changes at the level where they happen.
+class BoardColumnListModel : public KeyedListModel<BoardColumnEntry>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the board view model")
+
+public:
+    enum Role {
+        ColumnIdRole = Qt::UserRole + 1,
+        NameRole,
+        StatusIdsRole,
+        MinLimitRole,
+        MaxLimitRole,
+        IssueCountRole,
+        LanesRole,
+    };
+    Q_ENUM(Role)
+
+    using KeyedListModel::KeyedListModel;
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    SwimlaneListModel *lanesAt(int row) const { return m_rows.at(row).lanes; }
+
+    void sync(const QList<ColumnPresentation> &columns, const QSet<QString> &collapsedLaneIds,
+              const std::optional<QString> &estimationFieldId);
+};
+
+} // namespace quillmere

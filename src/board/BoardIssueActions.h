@@ -1,0 +1,41 @@
+#pragma once
+
+#include "JiraTransition.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+namespace quillmere {
+
+class IssueService;
+
+// What the board's moves ask of the issue service. The application hands the issue service
+// itself (through IssueServiceActions); tests hand a fake that answers when they say so.
+class BoardIssueActions
+{
+public:
+    virtual ~BoardIssueActions() = default;
+
+    virtual QCoro::Task<QList<JiraTransition>> fetchTransitions(QString issueKey) = 0;
+    virtual QCoro::Task<> performTransition(QString issueKey, QString transitionId) = 0;
+    virtual QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before) = 0;
+};
+
+class IssueServiceActions final : public BoardIssueActions
+{
+public:
+    explicit IssueServiceActions(IssueService &service)
+        : m_service(service)
+    {
+    }
+
+    QCoro::Task<QList<JiraTransition>> fetchTransitions(QString issueKey) override;
+    QCoro::Task<> performTransition(QString issueKey, QString transitionId) override;
+    QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before) override;
+
+private:
+    IssueService &m_service;
+};
+
+} // namespace quillmere

@@ -1,0 +1,358 @@
+// The user's moves on the board: across columns, within a column and from the card menu.
+#include "APIError.h"
+#include "BoardIssueActions.h"
+#include "BoardLog.h"
+#include "BoardViewModel.h"
+#include "JsonReader.h"
+#include "UsageEventSink.h"
+
+#include <QJSEngine>
+#include <QJsonValue>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quillmere {
+
+namespace {
+
+qsizetype indexOfIssue(const BoardColumn &column, const QString &issueKey)
+{
+    const auto found = std::find_if(column.issues.cbegin(), column.issues.cend(),
+                                    [&](const JiraIssue &issue) { return issue.key == issueKey; });
+    return found == column.issues.cend() ? -1 : found - column.issues.cbegin();
+}
+
+bool holdsIssue(const BoardColumn &column, const QString &issueKey)
+{
+    return indexOfIssue(column, issueKey) >= 0;
+}
+
+// A drag payload from QML: the value type, or a plain object with the same four texts.
+std::optional<IssueTransferItem> transferItemFrom(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<IssueTransferItem>())
+        return value.value<IssueTransferItem>();
+    const QVariant plain =
+        value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+    try {
+        return JsonReader(QJsonValue::fromVariant(plain)).decode<IssueTransferItem>();
+    } catch (const DecodingError &error) {
+        qCWarning(lcBoardViewModel, "Ignoring a drop without an issue: %s",
+                  qUtf8Printable(error.description()));
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+struct BoardViewModel::MoveRecord
+{
+    IssueTransferItem item;
+    BoardColumn target; // as it was when the move began: the transition is chosen against it
+    JiraIssue issue;
+    quint64 columnsEpoch;
+};
+
+struct BoardViewModel::RankRecord
+{
+    QString issueKey;
+    RankAnchor anchor;
+    QString columnId;
+    QStringList formerOrder; // the column's keys before the reorder
+    quint64 columnsEpoch;
+    bool fromMenu;
+};
+
+struct BoardViewModel::StatusChangeRecord
+{
+    QString issueKey;
+    JiraTransition transition;
+    JiraIssue issue;
+    QString sourceColumnId;
+    bool moved; // the card went to another column at once
+    quint64 columnsEpoch;
+};
+
+void BoardViewModel::moveIssue(const IssueTransferItem &item, const QString &targetColumnId)
+{
+    const qsizetype source = columnIndexById(item.sourceColumnId);
+    const qsizetype target = columnIndexById(targetColumnId);
+    const qsizetype position = source >= 0 ? indexOfIssue(m_columns.at(source), item.issueKey) : -1;
+    if (target < 0 || position < 0) {
+        qCCritical(lcBoardViewModel, "Could not find source/target columns or issue for move");
+        return;
+    }
+    MoveRecord record {item, m_columns.at(target), m_columns.at(source).issues.at(position), m_columnsEpoch};
+    qCDebug(lcBoardViewModel, "Moving issue %s from %s to %s", qUtf8Printable(item.issueKey),
+            qUtf8Printable(item.sourceColumnId), qUtf8Printable(targetColumnId));
+
+    QList<BoardColumn> columns = m_columns;
+    columns[source].issues.removeAt(position);
+    setColumns(columns);
+    columns[target].issues.append(record.issue);
+    setColumns(columns);
+
+    runMove(std::move(record));
+}
+
+QCoro::Task<> BoardViewModel::runMove(MoveRecord record)
+{
+    QPointer<BoardViewModel> self(this);
+    const QString &key = record.item.issueKey;
+    std::exception_ptr failure;
+    std::optional<JiraTransition> chosen;
+    try {
+        const QList<JiraTransition> transitions = co_await m_issueActions.fetchTransitions(key);
+        if (!self || !isLive())
+            co_return;
+        const auto match =
+            std::find_if(transitions.cbegin(), transitions.cend(),
+                         [&](const JiraTransition &t) { return record.target.statusIds.contains(t.to.id); });
+        if (match != transitions.cend()) {
+            chosen = *match;
+            co_await m_issueActions.performTransition(key, chosen->id);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !isLive())
+        co_return;
+
+    if (!failure && chosen) {
+        qCInfo(lcBoardViewModel, "Successfully moved %s via transition '%s'", qUtf8Printable(key),
+               qUtf8Printable(chosen->name));
+        recordUsage(QStringLiteral("status_changed"), QStringLiteral("drag"));
+        co_return;
+    }
+    if (record.columnsEpoch == m_columnsEpoch)
+        putCardBack(record.issue, record.item.sourceColumnId);
+    qCDebug(lcBoardViewModel, "Rolled back move for %s", qUtf8Printable(key));
+    if (failure) {
+        failMove(MoveIssueError::networkError(failure));
+        qCCritical(lcBoardViewModel, "Failed to move issue: %s", qUtf8Printable(APIError::describe(failure)));
+    } else {
+        failMove(MoveIssueError::noValidTransition(key, record.target.name));
+        qCCritical(lcBoardViewModel, "No valid transition found for %s to %s", qUtf8Printable(key),
+                   qUtf8Printable(record.target.name));
+    }
+}
+
+void BoardViewModel::moveIssue(const QString &issueKey, MoveDirection direction)
+{
+    const qsizetype columnIndex = columnIndexHoldingIssue(issueKey);
+    if (columnIndex < 0) {
+        qCCritical(lcBoardViewModel, "Could not find column for issue %s to move", qUtf8Printable(issueKey));
+        return;
+    }
+    if (const auto anchor = rankAnchor(visibleIssues(issueKey, columnIndex), issueKey, direction))
+        startRank(issueKey, columnIndex, *anchor, true);
+}
+
+void BoardViewModel::reorderIssue(const IssueTransferItem &item, const QString &targetKey, bool placeBefore)
+{
+    if (item.issueKey == targetKey)
+        return;
+    const qsizetype columnIndex = columnIndexHoldingIssue(item.issueKey);
+    if (columnIndex < 0 || !holdsIssue(m_columns.at(columnIndex), targetKey))
+        return;
+    startRank(item.issueKey, columnIndex, RankAnchor {targetKey, placeBefore}, false);
+}
+
+void BoardViewModel::startRank(const QString &issueKey, qsizetype columnIndex, const RankAnchor &anchor,
+                               bool fromMenu)
+{
+    const BoardColumn &column = m_columns.at(columnIndex);
+    QList<JiraIssue> reordered = column.issues;
+    if (!moveNextTo(reordered, issueKey, anchor))
+        return;
+    // A drop that leaves the order as it was asks the server nothing.
+    if (!fromMenu && reordered == column.issues)
+        return;
+
+    RankRecord record {issueKey, anchor, column.id, {}, m_columnsEpoch, fromMenu};
+    for (const JiraIssue &issue : column.issues)
+        record.formerOrder.append(issue.key);
+    qCDebug(lcBoardViewModel, fromMenu ? "Moving %s %s %s" : "Reordering %s %s %s", qUtf8Printable(issueKey),
+            anchor.before ? "before" : "after", qUtf8Printable(anchor.anchorKey));
+
+    QList<BoardColumn> columns = m_columns;
+    columns[columnIndex].issues = std::move(reordered);
+    setColumns(std::move(columns));
+
+    runRank(std::move(record));
+}
+
+QCoro::Task<> BoardViewModel::runRank(RankRecord record)
+{
+    QPointer<BoardViewModel> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await m_issueActions.rankIssue(record.issueKey, record.anchor.anchorKey, record.anchor.before);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !isLive())
+        co_return;
+
+    if (!failure) {
+        qCInfo(lcBoardViewModel, record.fromMenu ? "Reranked %s successfully" : "Reordered %s successfully",
+               qUtf8Printable(record.issueKey));
+        recordUsage(QStringLiteral("card_reordered"),
+                    record.fromMenu ? QStringLiteral("card_menu") : QStringLiteral("drag"));
+        co_return;
+    }
+    // Only this card goes back: cards moved into the column meanwhile stay where they are.
+    const qsizetype columnIndex = columnIndexById(record.columnId);
+    if (record.columnsEpoch == m_columnsEpoch && columnIndex >= 0) {
+        QList<BoardColumn> columns = m_columns;
+        if (restoreFormerPlace(columns[columnIndex].issues, record.issueKey, record.formerOrder))
+            setColumns(std::move(columns));
+    }
+    failMove(MoveIssueError::networkError(failure));
+    qCCritical(lcBoardViewModel, record.fromMenu ? "Failed to rerank %s: %s" : "Failed to reorder %s: %s",
+               qUtf8Printable(record.issueKey), qUtf8Printable(APIError::describe(failure)));
+}
+
+QCoro::Task<QList<JiraTransition>> BoardViewModel::loadTransitions(QString issueKey)
+{
+    try {
+        co_return co_await m_issueActions.fetchTransitions(issueKey);
+    } catch (...) {
+        qCCritical(lcBoardViewModel, "Failed to load transitions for %s: %s", qUtf8Printable(issueKey),
+                   qUtf8Printable(APIError::describe(std::current_exception())));
+    }
+    co_return {};
+}
+
+void BoardViewModel::changeStatus(const QString &issueKey, const JiraTransition &transition)
+{
+    const qsizetype source = columnIndexHoldingIssue(issueKey);
+    if (source < 0) {
+        qCCritical(lcBoardViewModel, "Could not find issue %s to change status", qUtf8Printable(issueKey));
+        return;
+    }
+    const qsizetype position = indexOfIssue(m_columns.at(source), issueKey);
+    StatusChangeRecord record {
+        issueKey, transition,    m_columns.at(source).issues.at(position), m_columns.at(source).id,
+        false,    m_columnsEpoch};
+
+    const auto target = std::find_if(m_columns.cbegin(), m_columns.cend(), [&](const BoardColumn &column) {
+        return column.statusIds.contains(transition.to.id);
+    });
+    const qsizetype targetIndex = target == m_columns.cend() ? -1 : target - m_columns.cbegin();
+    if (targetIndex >= 0 && targetIndex != source) {
+        QList<BoardColumn> columns = m_columns;
+        columns[source].issues.removeAt(position);
+        setColumns(columns);
+        columns[targetIndex].issues.append(record.issue);
+        setColumns(columns);
+        record.moved = true;
+    }
+    qCDebug(lcBoardViewModel, "Changing status of %s via transition '%s'", qUtf8Printable(issueKey),
+            qUtf8Printable(transition.name));
+    runStatusChange(std::move(record));
+}
+
+QCoro::Task<> BoardViewModel::runStatusChange(StatusChangeRecord record)
+{
+    QPointer<BoardViewModel> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await m_issueActions.performTransition(record.issueKey, record.transition.id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !isLive())
+        co_return;
+
+    if (!failure) {
+        qCInfo(lcBoardViewModel, "Changed status of %s to '%s'", qUtf8Printable(record.issueKey),
+               qUtf8Printable(record.transition.to.name));
+        recordUsage(QStringLiteral("status_changed"), QStringLiteral("card_menu"));
+        co_return;
+    }
+    if (record.moved && record.columnsEpoch == m_columnsEpoch)
+        putCardBack(record.issue, record.sourceColumnId);
+    failMove(MoveIssueError::networkError(failure));
+    qCCritical(lcBoardViewModel, "Failed to change status of %s: %s", qUtf8Printable(record.issueKey),
+               qUtf8Printable(APIError::describe(failure)));
+}
+
+void BoardViewModel::putCardBack(const JiraIssue &card, const QString &sourceColumnId)
+{
+    const qsizetype source = columnIndexById(sourceColumnId);
+    QList<BoardColumn> columns = m_columns;
+    bool changed = false;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i != source && holdsIssue(columns.at(i), card.key)) {
+            columns[i].issues.removeIf([&](const JiraIssue &issue) { return issue.key == card.key; });
+            changed = true;
+        }
+    }
+    if (source >= 0 && !holdsIssue(columns.at(source), card.key)) {
+        columns[source].issues.append(card);
+        changed = true;
+    }
+    if (changed)
+        setColumns(std::move(columns));
+}
+
+void BoardViewModel::failMove(const MoveIssueError &error)
+{
+    m_moveError = error;
+    emit moveErrorChanged();
+}
+
+void BoardViewModel::recordUsage(const QString &event, const QString &source)
+{
+    if (m_usageEvents)
+        m_usageEvents->capture(event, {{QStringLiteral("source"), source}});
+}
+
+void BoardViewModel::moveIssue(const QVariant &item, const QString &targetColumnId)
+{
+    if (const auto payload = transferItemFrom(item))
+        moveIssue(*payload, targetColumnId);
+}
+
+void BoardViewModel::moveIssueInDirection(const QString &issueKey, const QString &direction)
+{
+    if (const auto parsed = moveDirectionFromName(direction))
+        moveIssue(issueKey, *parsed);
+}
+
+void BoardViewModel::reorderIssue(const QVariant &item, const QString &targetKey, bool placeBefore)
+{
+    if (const auto payload = transferItemFrom(item))
+        reorderIssue(*payload, targetKey, placeBefore);
+}
+
+void BoardViewModel::changeStatus(const QString &issueKey, const QVariant &transition)
+{
+    const QVariant plain = transition.metaType() == QMetaType::fromType<QJSValue>()
+        ? transition.value<QJSValue>().toVariant()
+        : transition;
+    try {
+        changeStatus(issueKey, JsonReader(QJsonValue::fromVariant(plain)).decode<JiraTransition>());
+    } catch (const DecodingError &error) {
+        qCWarning(lcBoardViewModel, "Ignoring a status change without a transition: %s",
+                  qUtf8Printable(error.description()));
+    }
+}
+
+void BoardViewModel::loadTransitions(const QString &issueKey, const QJSValue &done)
+{
+    [](QPointer<BoardViewModel> self, QString key, QJSValue done) -> QCoro::Task<> {
+        const QList<JiraTransition> transitions = co_await self->loadTransitions(key);
+        QJSEngine *engine = self ? qjsEngine(self.data()) : nullptr;
+        if (!engine || !done.isCallable())
+            co_return;
+        QVariantList list;
+        for (const JiraTransition &transition : transitions)
+            list.append(transition.toJson().toVariant());
+        done.call({engine->toScriptValue(list)});
+    }(this, issueKey, done);
+}
+
+} // namespace quillmere

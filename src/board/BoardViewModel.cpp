@@ -1,0 +1,580 @@
+#include "BoardViewModel.h"
+
+#include "APIError.h"
+#include "AppSettings.h"
+#include "BoardLog.h"
+#include "BoardService.h"
+#include "ColumnArrangement.h"
+#include "IssueVisibility.h"
+#include "SwimlaneGrouping.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quillmere {
+
+namespace {
+
+// The statuses of the configured columns, in configured order; a repeated id stays.
+QStringList configuredStatusIds(const JiraAgileBoardConfiguration &configuration)
+{
+    QStringList ids;
+    for (const auto &column : configuration.columnConfig.columns) {
+        for (const auto &status : column.statuses)
+            ids.append(status.id);
+    }
+    return ids;
+}
+
+std::optional<QString> statusQuery(const QStringList &statusIds)
+{
+    if (statusIds.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("status IN (") + statusIds.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QStringList sortedList(const QSet<QString> &set)
+{
+    QStringList list(set.cbegin(), set.cend());
+    list.sort();
+    return list;
+}
+
+QSet<QString> toSet(const QStringList &list)
+{
+    return QSet<QString>(list.cbegin(), list.cend());
+}
+
+QVariant optionalValue(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+std::optional<QString> optionalText(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
+BoardViewModel::BoardViewModel(BoardService &boardService, BoardIssueActions &issueActions,
+                               AppSettings &settings, QObject *parent)
+    : QObject(parent)
+    , m_boardService(boardService)
+    , m_issueActions(issueActions)
+    , m_settings(settings)
+    , m_clock([] { return QDateTime::currentDateTime(); })
+    , m_columnModel(new BoardColumnListModel(this))
+{
+    // A board chosen in an earlier run is about to load: show it as loading from the start.
+    if (m_settings.selectedBoardId()) {
+        m_hasStartedLoading = true;
+        m_isLoading = true;
+    }
+    m_filterState.hiddenIssueTypeIds = m_settings.hiddenIssueTypeIds();
+    m_filterState.hiddenStatusIds = m_settings.hiddenStatusIds();
+
+    connect(&m_settings, &AppSettings::columnOrderChanged, this, &BoardViewModel::applyColumnOrder);
+    connect(&m_settings, &AppSettings::doneColumnExpirationDaysChanged, this,
+            &BoardViewModel::updatePresentation);
+}
+
+BoardViewModel::~BoardViewModel() = default;
+
+void BoardViewModel::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    updatePresentation();
+}
+
+QCoro::Task<> BoardViewModel::loadBoard(qint64 boardId)
+{
+    if (!isLive())
+        co_return;
+    const quint64 generation = ++m_loadGeneration;
+    QPointer<BoardViewModel> self(this);
+    const auto isNewest = [&] { return self && self->isLive() && self->m_loadGeneration == generation; };
+
+    setHasStartedLoading(true);
+    setIsLoading(true);
+    setError(std::nullopt);
+
+    std::optional<QString> failure;
+    JiraAgileBoardConfiguration configuration;
+    QList<JiraIssue> issues;
+    try {
+        configuration = co_await m_boardService.fetchBoardConfiguration(boardId);
+        if (!isNewest())
+            co_return;
+        issues = co_await m_boardService.fetchBoardIssues(boardId,
+                                                          statusQuery(configuredStatusIds(configuration)));
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!isNewest())
+        co_return;
+
+    if (failure) {
+        setError(failure);
+        qCCritical(lcBoardViewModel, "Failed to load board: %s", qUtf8Printable(*failure));
+        setIsLoading(false);
+        setLastRefreshTime(m_clock());
+        co_return;
+    }
+
+    const bool configurationChanged = m_boardConfiguration != configuration;
+    setBoardConfiguration(configuration);
+    QList<BoardColumn> columns = m_boardService.buildColumns(configuration, issues);
+    makeColumnIdsUnique(columns);
+    if (!m_settings.columnOrder().isEmpty())
+        sortByColumnOrder(columns, m_settings.columnOrder());
+    ++m_columnsEpoch;
+    if (columns != m_columns) {
+        m_columns = std::move(columns);
+        emit columnsChanged();
+        updatePresentation();
+    } else if (configurationChanged) {
+        updatePresentation();
+    }
+
+    QStringList names;
+    for (const BoardColumn &column : std::as_const(m_columns))
+        names.append(column.name);
+    m_settings.setAvailableColumnNames(names);
+    discover(issues);
+
+    qsizetype issueCount = 0;
+    for (const BoardColumn &column : std::as_const(m_columns))
+        issueCount += column.issues.size();
+    qCInfo(lcBoardViewModel, "Board loaded: %lld columns, %lld issues", qint64(m_columns.size()),
+           qint64(issueCount));
+    setIsLoading(false);
+    setLastRefreshTime(m_clock());
+}
+
+QCoro::Task<> BoardViewModel::refresh()
+{
+    const std::optional<qint64> boardId = m_settings.selectedBoardId();
+    if (!boardId) {
+        qCCritical(lcBoardViewModel, "No board selected to refresh");
+        co_return;
+    }
+    QPointer<BoardViewModel> self(this);
+    co_await loadBoard(*boardId);
+    if (self && self->isLive())
+        emit self->didRefresh();
+}
+
+void BoardViewModel::startRefresh()
+{
+    refresh();
+}
+
+void BoardViewModel::applyColumnOrder()
+{
+    const QStringList order = m_settings.columnOrder();
+    if (order.isEmpty() || m_columns.isEmpty())
+        return;
+    sortByColumnOrder(m_columns, order);
+    emit columnsChanged();
+    updatePresentation();
+}
+
+void BoardViewModel::clearBoard()
+{
+    ++m_loadGeneration;
+    ++m_columnsEpoch;
+    setIsLoading(false);
+    setBoardConfiguration(std::nullopt);
+    if (!m_columns.isEmpty())
+        setColumns({});
+}
+
+void BoardViewModel::stop()
+{
+    m_stopped = true;
+    ++m_loadGeneration;
+    setIsLoading(false);
+}
+
+void BoardViewModel::replaceIssue(const JiraIssue &issue)
+{
+    const qsizetype columnIndex = columnIndexHoldingIssue(issue.key);
+    if (columnIndex < 0)
+        return;
+    QList<BoardColumn> columns = m_columns;
+    QList<JiraIssue> &holding = columns[columnIndex].issues;
+    const qsizetype position = std::find_if(holding.cbegin(), holding.cend(),
+                                            [&](const JiraIssue &held) { return held.key == issue.key; })
+        - holding.cbegin();
+
+    const auto &status = issue.fields.status;
+    if (status && !columns.at(columnIndex).statusIds.contains(status->id)) {
+        const auto target = std::find_if(columns.cbegin(), columns.cend(), [&](const BoardColumn &column) {
+            return column.statusIds.contains(status->id);
+        });
+        if (target != columns.cend()) {
+            const qsizetype targetIndex = target - columns.cbegin();
+            holding.removeAt(position);
+            setColumns(columns);
+            columns[targetIndex].issues.append(issue);
+            setColumns(columns);
+            return;
+        }
+    }
+    holding[position] = issue;
+    setColumns(columns);
+}
+
+void BoardViewModel::removeIssue(const QString &issueKey)
+{
+    const qsizetype columnIndex = columnIndexHoldingIssue(issueKey);
+    if (columnIndex < 0)
+        return;
+    QList<BoardColumn> columns = m_columns;
+    QList<JiraIssue> &holding = columns[columnIndex].issues;
+    holding.removeIf([&, removed = false](const JiraIssue &issue) mutable {
+        if (removed || issue.key != issueKey)
+            return false;
+        return removed = true;
+    });
+    setColumns(columns);
+}
+
+QList<BoardColumn> BoardViewModel::filteredColumns() const
+{
+    return quillmere::filteredColumns(m_columns, m_filterState, m_settings.doneColumnExpirationDays(),
+                                      m_clock());
+}
+
+bool BoardViewModel::matchesFilter(const JiraIssue &issue) const
+{
+    return quillmere::matchesFilter(issue, m_filterState);
+}
+
+void BoardViewModel::setFilterState(const FilterState &state)
+{
+    if (state == m_filterState)
+        return;
+    m_filterState = state;
+    emit filterStateChanged();
+    updatePresentation();
+}
+
+void BoardViewModel::saveHiddenFilters()
+{
+    m_settings.setHiddenIssueTypeIds(m_filterState.hiddenIssueTypeIds);
+    m_settings.setHiddenStatusIds(m_filterState.hiddenStatusIds);
+}
+
+void BoardViewModel::resetFilters()
+{
+    m_filterState.userAccountIds.clear();
+    emit filterStateChanged();
+    m_filterState.includeUnassigned = false;
+    emit filterStateChanged();
+    m_filterState.searchText.clear();
+    emit filterStateChanged();
+    updatePresentation();
+}
+
+QList<Swimlane> BoardViewModel::swimlanes(const BoardColumn &column) const
+{
+    const IssueVisibility visibility(m_filterState, m_settings.doneColumnExpirationDays(), m_clock());
+    return groupIssues(visibility.narrow(column.issues), m_swimlaneStrategy);
+}
+
+void BoardViewModel::setSwimlaneStrategy(SwimlaneStrategy strategy)
+{
+    if (strategy == m_swimlaneStrategy)
+        return;
+    m_swimlaneStrategy = strategy;
+    emit swimlaneStrategyChanged();
+    updatePresentation();
+}
+
+void BoardViewModel::toggleSwimlaneCollapsed(const QString &laneId)
+{
+    if (!m_collapsedSwimlaneIds.remove(laneId))
+        m_collapsedSwimlaneIds.insert(laneId);
+    emit collapsedSwimlaneIdsChanged();
+    updatePresentation();
+}
+
+QList<JiraIssue> BoardViewModel::visibleIssues(const QString &issueKey, qsizetype columnIndex) const
+{
+    const BoardColumn &column = m_columns.at(columnIndex);
+    if (m_swimlaneStrategy == SwimlaneStrategy::None) {
+        const IssueVisibility visibility(m_filterState, m_settings.doneColumnExpirationDays(), m_clock());
+        return visibility.narrow(column.issues);
+    }
+    for (const Swimlane &lane : swimlanes(column)) {
+        const bool holds = std::any_of(lane.issues.cbegin(), lane.issues.cend(),
+                                       [&](const JiraIssue &issue) { return issue.key == issueKey; });
+        if (holds)
+            return lane.issues;
+    }
+    return {};
+}
+
+QString BoardViewModel::moveErrorMessage() const
+{
+    return m_moveError ? m_moveError->userMessage() : QString();
+}
+
+void BoardViewModel::clearMoveError()
+{
+    m_moveError.reset();
+    emit moveErrorChanged();
+}
+
+void BoardViewModel::setSelectedIssueKey(const std::optional<QString> &key)
+{
+    if (key == m_selectedIssueKey)
+        return;
+    m_selectedIssueKey = key;
+    emit selectedIssueKeyChanged();
+}
+
+void BoardViewModel::setDraggingIssueKey(const std::optional<QString> &key)
+{
+    if (key == m_draggingIssueKey)
+        return;
+    m_draggingIssueKey = key;
+    emit draggingIssueKeyChanged();
+}
+
+QVariant BoardViewModel::selectedIssueKeyValue() const
+{
+    return optionalValue(m_selectedIssueKey);
+}
+
+void BoardViewModel::setSelectedIssueKeyValue(const QVariant &key)
+{
+    setSelectedIssueKey(optionalText(key));
+}
+
+QVariant BoardViewModel::draggingIssueKeyValue() const
+{
+    return optionalValue(m_draggingIssueKey);
+}
+
+void BoardViewModel::setDraggingIssueKeyValue(const QVariant &key)
+{
+    setDraggingIssueKey(optionalText(key));
+}
+
+QVariant BoardViewModel::errorValue() const
+{
+    return optionalValue(m_error);
+}
+
+void BoardViewModel::setSearchText(const QString &text)
+{
+    FilterState state = m_filterState;
+    state.searchText = text;
+    setFilterState(state);
+}
+
+QStringList BoardViewModel::filterUserAccountIds() const
+{
+    return sortedList(m_filterState.userAccountIds);
+}
+
+void BoardViewModel::setFilterUserAccountIds(const QStringList &ids)
+{
+    FilterState state = m_filterState;
+    state.userAccountIds = toSet(ids);
+    setFilterState(state);
+}
+
+void BoardViewModel::setFilterIncludeUnassigned(bool include)
+{
+    FilterState state = m_filterState;
+    state.includeUnassigned = include;
+    setFilterState(state);
+}
+
+QStringList BoardViewModel::hiddenIssueTypeIds() const
+{
+    return sortedList(m_filterState.hiddenIssueTypeIds);
+}
+
+void BoardViewModel::setHiddenIssueTypeIds(const QStringList &ids)
+{
+    FilterState state = m_filterState;
+    state.hiddenIssueTypeIds = toSet(ids);
+    setFilterState(state);
+}
+
+QStringList BoardViewModel::hiddenStatusIds() const
+{
+    return sortedList(m_filterState.hiddenStatusIds);
+}
+
+void BoardViewModel::setHiddenStatusIds(const QStringList &ids)
+{
+    FilterState state = m_filterState;
+    state.hiddenStatusIds = toSet(ids);
+    setFilterState(state);
+}
+
+QString BoardViewModel::swimlaneStrategyName() const
+{
+    return rawValue(m_swimlaneStrategy);
+}
+
+void BoardViewModel::setSwimlaneStrategyName(const QString &name)
+{
+    if (const auto strategy = swimlaneStrategyFromRawValue(name))
+        setSwimlaneStrategy(*strategy);
+}
+
+QStringList BoardViewModel::collapsedSwimlaneIdList() const
+{
+    return sortedList(m_collapsedSwimlaneIds);
+}
+
+QVariantList BoardViewModel::discoveredIssueTypeList() const
+{
+    QList<JiraIssueType> types(m_discoveredIssueTypes.cbegin(), m_discoveredIssueTypes.cend());
+    std::sort(types.begin(), types.end(), [](const JiraIssueType &a, const JiraIssueType &b) {
+        return std::tie(a.name, a.id) < std::tie(b.name, b.id);
+    });
+    QVariantList list;
+    for (const JiraIssueType &type : types)
+        list.append(type.toJson().toVariant());
+    return list;
+}
+
+QVariantList BoardViewModel::discoveredStatusList() const
+{
+    QVariantList list;
+    for (const StatusName &status : m_discoveredStatuses)
+        list.append(
+            QVariantMap {{QStringLiteral("id"), status.first}, {QStringLiteral("name"), status.second}});
+    return list;
+}
+
+QVariant BoardViewModel::lastRefreshTimeValue() const
+{
+    return m_lastRefreshTime ? QVariant(*m_lastRefreshTime) : QVariant();
+}
+
+void BoardViewModel::setColumns(QList<BoardColumn> columns)
+{
+    m_columns = std::move(columns);
+    emit columnsChanged();
+    updatePresentation();
+}
+
+void BoardViewModel::setIsLoading(bool loading)
+{
+    if (loading == m_isLoading)
+        return;
+    m_isLoading = loading;
+    emit isLoadingChanged();
+}
+
+void BoardViewModel::setHasStartedLoading(bool started)
+{
+    if (started == m_hasStartedLoading)
+        return;
+    m_hasStartedLoading = started;
+    emit hasStartedLoadingChanged();
+}
+
+void BoardViewModel::setError(const std::optional<QString> &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+void BoardViewModel::setBoardConfiguration(const std::optional<JiraAgileBoardConfiguration> &configuration)
+{
+    if (configuration == m_boardConfiguration)
+        return;
+    m_boardConfiguration = configuration;
+    emit boardConfigurationChanged();
+}
+
+void BoardViewModel::setLastRefreshTime(const QDateTime &time)
+{
+    if (m_lastRefreshTime == time)
+        return;
+    m_lastRefreshTime = time;
+    emit lastRefreshTimeChanged();
+}
+
+void BoardViewModel::discover(const QList<JiraIssue> &issues)
+{
+    QSet<JiraIssueType> types;
+    for (const JiraIssue &issue : issues) {
+        if (issue.fields.issuetype)
+            types.insert(*issue.fields.issuetype);
+    }
+    if (types != m_discoveredIssueTypes) {
+        m_discoveredIssueTypes = std::move(types);
+        emit discoveredIssueTypesChanged();
+    }
+    qCDebug(lcBoardViewModel, "Discovered %lld issue types", qint64(m_discoveredIssueTypes.size()));
+
+    QList<StatusName> statuses;
+    QSet<QString> seen;
+    for (const BoardColumn &column : std::as_const(m_columns)) {
+        for (const QString &id : column.statusIds) {
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                statuses.append({id, column.name});
+            }
+        }
+    }
+    m_discoveredStatuses = std::move(statuses);
+    emit discoveredStatusesChanged();
+    qCDebug(lcBoardViewModel, "Discovered %lld statuses", qint64(m_discoveredStatuses.size()));
+}
+
+void BoardViewModel::updatePresentation()
+{
+    const std::optional<QString> estimationFieldId =
+        m_boardConfiguration && m_boardConfiguration->estimation && m_boardConfiguration->estimation->field
+        ? m_boardConfiguration->estimation->field->fieldId
+        : std::nullopt;
+
+    QList<ColumnPresentation> presentation;
+    int issueCount = 0;
+    for (const BoardColumn &column : filteredColumns()) {
+        issueCount += int(column.issues.size());
+        presentation.append({column, groupIssues(column.issues, m_swimlaneStrategy)});
+    }
+    m_columnModel->sync(presentation, m_collapsedSwimlaneIds, estimationFieldId);
+    if (issueCount != m_filteredIssueCount) {
+        m_filteredIssueCount = issueCount;
+        emit filteredIssueCountChanged();
+    }
+}
+
+qsizetype BoardViewModel::columnIndexById(const QString &columnId) const
+{
+    const auto found = std::find_if(m_columns.cbegin(), m_columns.cend(),
+                                    [&](const BoardColumn &column) { return column.id == columnId; });
+    return found == m_columns.cend() ? -1 : found - m_columns.cbegin();
+}
+
+qsizetype BoardViewModel::columnIndexHoldingIssue(const QString &issueKey) const
+{
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const QList<JiraIssue> &issues = m_columns.at(i).issues;
+        if (std::any_of(issues.cbegin(), issues.cend(),
+                        [&](const JiraIssue &issue) { return issue.key == issueKey; }))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace quillmere

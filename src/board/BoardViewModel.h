@@ -1,0 +1,280 @@
+#pragma once
+
+#include "BoardColumn.h"
+#include "BoardColumnListModel.h"
+#include "FilterState.h"
+#include "IssueTransferItem.h"
+#include "JiraAgileBoardConfiguration.h"
+#include "JiraIssue.h"
+#include "JiraIssueType.h"
+#include "JiraTransition.h"
+#include "MoveIssueError.h"
+#include "RankMove.h"
+#include "Swimlane.h"
+#include "SwimlaneStrategy.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QJSValue>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QVariant>
+#include <QtQmlIntegration>
+
+#include <functional>
+#include <optional>
+
+namespace quillmere {
+
+class AppSettings;
+class BoardIssueActions;
+class BoardService;
+class UsageEventSink;
+
+// The board screen's state: the selected board loaded into columns, what the user chose to
+// see of them, and the user's moves, each shown at once and undone when the service refuses.
+//
+// Loads are counted: a load that finishes after a newer one began writes nothing, so the
+// board always shows the newest load. Moves, rank changes and status changes run side by side;
+// when one fails it puts back only its own card, and not at all when a load has replaced the
+// columns meanwhile (the loaded board already shows the server's state).
+class BoardViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the main view model")
+
+    // The shown columns, with their lanes and cards.
+    Q_PROPERTY(quillmere::BoardColumnListModel *columnModel READ columnModel CONSTANT)
+    // Whether a board is loaded (its columns, before any filter).
+    Q_PROPERTY(bool hasColumns READ hasColumns NOTIFY columnsChanged)
+    Q_PROPERTY(int filteredIssueCount READ filteredIssueCount NOTIFY filteredIssueCountChanged)
+    // Optional texts are null in QML when absent.
+    Q_PROPERTY(QVariant selectedIssueKey READ selectedIssueKeyValue WRITE setSelectedIssueKeyValue NOTIFY
+                   selectedIssueKeyChanged)
+    Q_PROPERTY(QVariant draggingIssueKey READ draggingIssueKeyValue WRITE setDraggingIssueKeyValue NOTIFY
+                   draggingIssueKeyChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool hasStartedLoading READ hasStartedLoading NOTIFY hasStartedLoadingChanged)
+    Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
+    // The "Cannot Move Issue" alert's text; empty when there is nothing to show.
+    Q_PROPERTY(QString moveErrorMessage READ moveErrorMessage NOTIFY moveErrorChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filterStateChanged)
+    Q_PROPERTY(QStringList filterUserAccountIds READ filterUserAccountIds WRITE setFilterUserAccountIds NOTIFY
+                   filterStateChanged)
+    Q_PROPERTY(bool filterIncludeUnassigned READ filterIncludeUnassigned WRITE setFilterIncludeUnassigned
+                   NOTIFY filterStateChanged)
+    Q_PROPERTY(QStringList hiddenIssueTypeIds READ hiddenIssueTypeIds WRITE setHiddenIssueTypeIds NOTIFY
+                   filterStateChanged)
+    Q_PROPERTY(
+        QStringList hiddenStatusIds READ hiddenStatusIds WRITE setHiddenStatusIds NOTIFY filterStateChanged)
+    Q_PROPERTY(bool filterActive READ filterActive NOTIFY filterStateChanged)
+    // "none", "epic", "assignee", "parentChild", "story" or "custom".
+    Q_PROPERTY(QString swimlaneStrategy READ swimlaneStrategyName WRITE setSwimlaneStrategyName NOTIFY
+                   swimlaneStrategyChanged)
+    Q_PROPERTY(
+        QStringList collapsedSwimlaneIds READ collapsedSwimlaneIdList NOTIFY collapsedSwimlaneIdsChanged)
+    // Each issue type in its JSON form, sorted by name.
+    Q_PROPERTY(
+        QVariantList discoveredIssueTypes READ discoveredIssueTypeList NOTIFY discoveredIssueTypesChanged)
+    // Each status as {"id", "name"}, named after the first column that maps it.
+    Q_PROPERTY(QVariantList discoveredStatuses READ discoveredStatusList NOTIFY discoveredStatusesChanged)
+    Q_PROPERTY(QVariant lastRefreshTime READ lastRefreshTimeValue NOTIFY lastRefreshTimeChanged)
+
+public:
+    using Clock = std::function<QDateTime()>;
+    using StatusName = QPair<QString, QString>; // status id, column name
+
+    // All three must outlive the view model.
+    BoardViewModel(BoardService &boardService, BoardIssueActions &issueActions, AppSettings &settings,
+                   QObject *parent = nullptr);
+    ~BoardViewModel() override;
+
+    // The moment the done-column expiry counts from; the wall clock unless a test sets one.
+    void setClock(Clock clock);
+    // Where successful moves are recorded; none records nothing.
+    void setUsageEventSink(UsageEventSink *sink) { m_usageEvents = sink; }
+
+    // Loading. Neither throws: a failure ends in error().
+    QCoro::Task<> loadBoard(qint64 boardId);
+    // Reloads the board chosen in the settings, then emits didRefresh().
+    QCoro::Task<> refresh();
+    Q_INVOKABLE void startRefresh();
+    // Re-sorts the columns by the saved column order.
+    void applyColumnOrder();
+    // Empties the board at once and drops every load under way (another project was chosen).
+    void clearBoard();
+    // Ends the session: loads under way write nothing more, moves under way call no service
+    // again, and nothing loads from now on.
+    void stop();
+
+    // Puts an edited issue in place of the board's copy, moving it when its status belongs to
+    // another column.
+    void replaceIssue(const JiraIssue &issue);
+    void removeIssue(const QString &issueKey);
+
+    const QList<BoardColumn> &columns() const { return m_columns; }
+    BoardColumnListModel *columnModel() const { return m_columnModel; }
+    bool hasColumns() const { return !m_columns.isEmpty(); }
+    const std::optional<JiraAgileBoardConfiguration> &boardConfiguration() const
+    {
+        return m_boardConfiguration;
+    }
+
+    // Filtering: the columns as shown, and the per-issue rule.
+    QList<BoardColumn> filteredColumns() const;
+    int filteredIssueCount() const { return m_filteredIssueCount; }
+    bool matchesFilter(const JiraIssue &issue) const;
+    const FilterState &filterState() const { return m_filterState; }
+    void setFilterState(const FilterState &state);
+    // Stores the hidden issue types and statuses in the settings.
+    Q_INVOKABLE void saveHiddenFilters();
+    // Clears the assignee filter and the search; the hidden sets stay.
+    Q_INVOKABLE void resetFilters();
+
+    // Swimlanes of one column (narrowed by the expiry and the filter), and their collapse state.
+    QList<Swimlane> swimlanes(const BoardColumn &column) const;
+    SwimlaneStrategy swimlaneStrategy() const { return m_swimlaneStrategy; }
+    void setSwimlaneStrategy(SwimlaneStrategy strategy);
+    const QSet<QString> &collapsedSwimlaneIds() const { return m_collapsedSwimlaneIds; }
+    Q_INVOKABLE void toggleSwimlaneCollapsed(const QString &laneId);
+
+    // Moves. Each changes the board at once and returns; the service call runs on.
+    void moveIssue(const IssueTransferItem &item, const QString &targetColumnId);
+    void moveIssue(const QString &issueKey, MoveDirection direction);
+    void reorderIssue(const IssueTransferItem &item, const QString &targetKey, bool placeBefore);
+    void changeStatus(const QString &issueKey, const JiraTransition &transition);
+    // The issue's transitions in the service's order; empty when they cannot be loaded.
+    QCoro::Task<QList<JiraTransition>> loadTransitions(QString issueKey);
+    // The cards the user sees around a card of the column at `columnIndex`: its lane, or the
+    // column's shown cards when the board is not grouped.
+    QList<JiraIssue> visibleIssues(const QString &issueKey, qsizetype columnIndex) const;
+
+    // The same for QML: a drag payload as an issueTransferItem or a plain object, a direction
+    // by its name, a transition in its JSON form; transitions are handed to `done`.
+    Q_INVOKABLE void moveIssue(const QVariant &item, const QString &targetColumnId);
+    Q_INVOKABLE void moveIssueInDirection(const QString &issueKey, const QString &direction);
+    Q_INVOKABLE void reorderIssue(const QVariant &item, const QString &targetKey, bool placeBefore);
+    Q_INVOKABLE void changeStatus(const QString &issueKey, const QVariant &transition);
+    Q_INVOKABLE void loadTransitions(const QString &issueKey, const QJSValue &done);
+
+    const std::optional<MoveIssueError> &moveError() const { return m_moveError; }
+    QString moveErrorMessage() const;
+    Q_INVOKABLE void clearMoveError();
+
+    const std::optional<QString> &selectedIssueKey() const { return m_selectedIssueKey; }
+    void setSelectedIssueKey(const std::optional<QString> &key);
+    const std::optional<QString> &draggingIssueKey() const { return m_draggingIssueKey; }
+    void setDraggingIssueKey(const std::optional<QString> &key);
+    bool isLoading() const { return m_isLoading; }
+    bool hasStartedLoading() const { return m_hasStartedLoading; }
+    const std::optional<QString> &error() const { return m_error; }
+    const QSet<JiraIssueType> &discoveredIssueTypes() const { return m_discoveredIssueTypes; }
+    const QList<StatusName> &discoveredStatuses() const { return m_discoveredStatuses; }
+    const std::optional<QDateTime> &lastRefreshTime() const { return m_lastRefreshTime; }
+
+    // QML forms of the properties above.
+    QVariant selectedIssueKeyValue() const;
+    void setSelectedIssueKeyValue(const QVariant &key);
+    QVariant draggingIssueKeyValue() const;
+    void setDraggingIssueKeyValue(const QVariant &key);
+    QVariant errorValue() const;
+    QString searchText() const { return m_filterState.searchText; }
+    void setSearchText(const QString &text);
+    QStringList filterUserAccountIds() const;
+    void setFilterUserAccountIds(const QStringList &ids);
+    bool filterIncludeUnassigned() const { return m_filterState.includeUnassigned; }
+    void setFilterIncludeUnassigned(bool include);
+    QStringList hiddenIssueTypeIds() const;
+    void setHiddenIssueTypeIds(const QStringList &ids);
+    QStringList hiddenStatusIds() const;
+    void setHiddenStatusIds(const QStringList &ids);
+    bool filterActive() const { return m_filterState.isActive(); }
+    QString swimlaneStrategyName() const;
+    void setSwimlaneStrategyName(const QString &name);
+    QStringList collapsedSwimlaneIdList() const;
+    QVariantList discoveredIssueTypeList() const;
+    QVariantList discoveredStatusList() const;
+    QVariant lastRefreshTimeValue() const;
+
+signals:
+    // Every change of the columns, in place ones included.
+    void columnsChanged();
+    void filteredIssueCountChanged();
+    void selectedIssueKeyChanged();
+    void draggingIssueKeyChanged();
+    void isLoadingChanged();
+    void hasStartedLoadingChanged();
+    void errorChanged();
+    // On every failure, also when the text repeats, and when the alert is dismissed.
+    void moveErrorChanged();
+    void filterStateChanged();
+    void boardConfigurationChanged();
+    void swimlaneStrategyChanged();
+    void collapsedSwimlaneIdsChanged();
+    void discoveredIssueTypesChanged();
+    void discoveredStatusesChanged();
+    void lastRefreshTimeChanged();
+    // After every refresh(), failed or not.
+    void didRefresh();
+
+private:
+    struct MoveRecord;
+    struct RankRecord;
+    struct StatusChangeRecord;
+
+    // Whether work started for this session may go on.
+    bool isLive() const { return !m_stopped; }
+    void setColumns(QList<BoardColumn> columns);
+    void setIsLoading(bool loading);
+    void setHasStartedLoading(bool started);
+    void setError(const std::optional<QString> &error);
+    void setBoardConfiguration(const std::optional<JiraAgileBoardConfiguration> &configuration);
+    void setLastRefreshTime(const QDateTime &time);
+    void discover(const QList<JiraIssue> &issues);
+    void failMove(const MoveIssueError &error);
+    void recordUsage(const QString &event, const QString &source);
+    // Rebuilds what the views show from the columns, the filter, the expiry and the lanes.
+    void updatePresentation();
+
+    qsizetype columnIndexById(const QString &columnId) const;
+    qsizetype columnIndexHoldingIssue(const QString &issueKey) const;
+    // Takes the card off every column but its source and puts it back at the end of the
+    // source column when it is missing there.
+    void putCardBack(const JiraIssue &card, const QString &sourceColumnId);
+
+    QCoro::Task<> runMove(MoveRecord record);
+    QCoro::Task<> runRank(RankRecord record);
+    QCoro::Task<> runStatusChange(StatusChangeRecord record);
+    void startRank(const QString &issueKey, qsizetype columnIndex, const RankAnchor &anchor, bool fromMenu);
+
+    BoardService &m_boardService;
+    BoardIssueActions &m_issueActions;
+    AppSettings &m_settings;
+    UsageEventSink *m_usageEvents = nullptr;
+    Clock m_clock;
+
+    QList<BoardColumn> m_columns;
+    BoardColumnListModel *m_columnModel;
+    int m_filteredIssueCount = 0;
+    std::optional<QString> m_selectedIssueKey;
+    std::optional<QString> m_draggingIssueKey;
+    bool m_isLoading = false;
+    bool m_hasStartedLoading = false;
+    std::optional<QString> m_error;
+    std::optional<MoveIssueError> m_moveError;
+    FilterState m_filterState;
+    std::optional<JiraAgileBoardConfiguration> m_boardConfiguration;
+    SwimlaneStrategy m_swimlaneStrategy = SwimlaneStrategy::None;
+    QSet<QString> m_collapsedSwimlaneIds;
+    QSet<JiraIssueType> m_discoveredIssueTypes;
+    QList<StatusName> m_discoveredStatuses;
+    std::optional<QDateTime> m_lastRefreshTime;
+
+    quint64 m_loadGeneration = 0; // the newest load
+    quint64 m_columnsEpoch = 0; // moves on whenever a load (or clearBoard) replaces the columns
+    bool m_stopped = false;
+};
+
+} // namespace quillmere

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "JiraIssue.h"
+#include "KeyedListModel.h"
+
+#include <QtQmlIntegration>
+
+#include <optional>
+
+namespace quillmere {
+
+struct IssueCardEntry
+{
+    QString key; // the issue key
+    JiraIssue issue;
+    QString storyPointsText; // empty without an estimate
+};
+
+// The cards of one lane, in display order. A card's `issue` is the issue in its JSON form, as
+// the card views read it; `transferItem` is what a drag of the card carries.
+class IssueCardListModel : public KeyedListModel<IssueCardEntry>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the board view model")
+
+public:
+    enum Role { IssueKeyRole = Qt::UserRole + 1, IssueRole, TransferItemRole, StoryPointsTextRole };
+    Q_ENUM(Role)
+
+    // `columnId` is the column the cards sit in: the source of their drags.
+    IssueCardListModel(const QString &columnId, QObject *parent = nullptr);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const JiraIssue &issueAt(int row) const { return m_rows.at(row).issue; }
+
+    // `estimationFieldId` is the board's estimation field, read when an issue has no story points.
+    void sync(const QList<JiraIssue> &issues, const std::optional<QString> &estimationFieldId);
+
+private:
+    QString m_columnId;
+};
+
+} // namespace quillmere

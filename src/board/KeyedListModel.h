@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace quillmere {
+
+// A list model whose rows are identified by a text key. sync() brings the rows to a new list
+// with row-level signals only (removals, moves, insertions, data changes), never a reset, so
+// views keep the delegates of rows that stay. Keys may repeat; their occurrences pair up in order.
+//
+// Entry must have a member `QString key`.
+template<typename Entry>
+class KeyedListModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+
+protected:
+    // `make(item)` builds the entry of a new row. `update(entry, item)` refreshes a kept row
+    // and returns whether its role data changed. `release(entry)` lets go of a removed row.
+    template<typename Item, typename KeyOf, typename Make, typename Update, typename Release>
+    void syncRows(const QList<Item> &target, KeyOf keyOf, Make make, Update update, Release release)
+    {
+        removeSurplusRows(target, keyOf, release);
+
+        // How many rows at or after the current position hold each key.
+        QHash<QString, qsizetype> remaining;
+        for (const Entry &entry : std::as_const(m_rows))
+            ++remaining[entry.key];
+
+        for (qsizetype i = 0; i < target.size();) {
+            const QString key = keyOf(target.at(i));
+            if (remaining.value(key) == 0) {
+                qsizetype end = i + 1;
+                while (end < target.size() && remaining.value(keyOf(target.at(end))) == 0)
+                    ++end;
+                beginInsertRows(QModelIndex(), int(i), int(end - 1));
+                for (qsizetype j = i; j < end; ++j)
+                    m_rows.insert(j, make(target.at(j)));
+                endInsertRows();
+                i = end;
+                continue;
+            }
+            if (m_rows.at(i).key != key) {
+                qsizetype from = i + 1;
+                while (m_rows.at(from).key != key)
+                    ++from;
+                beginMoveRows(QModelIndex(), int(from), int(from), QModelIndex(), int(i));
+                m_rows.move(from, i);
+                endMoveRows();
+            }
+            --remaining[key];
+            if (update(m_rows[i], target.at(i))) {
+                const QModelIndex changed = index(int(i));
+                emit dataChanged(changed, changed);
+            }
+            ++i;
+        }
+    }
+
+    QList<Entry> m_rows;
+
+private:
+    // Removes the rows whose key the target holds fewer times, keeping the first occurrences.
+    template<typename Item, typename KeyOf, typename Release>
+    void removeSurplusRows(const QList<Item> &target, KeyOf keyOf, Release release)
+    {
+        QHash<QString, qsizetype> wanted;
+        for (const Item &item : target)
+            ++wanted[keyOf(item)];
+        QList<bool> surplus(m_rows.size(), false);
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            qsizetype &count = wanted[m_rows.at(i).key];
+            if (count > 0)
+                --count;
+            else
+                surplus[i] = true;
+        }
+        for (qsizetype last = m_rows.size() - 1; last >= 0; --last) {
+            if (!surplus.at(last))
+                continue;
+            qsizetype first = last;
+            while (first > 0 && surplus.at(first - 1))
+                --first;
+            beginRemoveRows(QModelIndex(), int(first), int(last));
+            for (qsizetype i = last; i >= first; --i)
+                release(m_rows.takeAt(i));
+            endRemoveRows();
+            last = first;
+        }
+    }
+};
+
+} // namespace quillmere

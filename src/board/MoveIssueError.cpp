@@ -1,0 +1,39 @@
+#include "MoveIssueError.h"
+
+#include "APIError.h"
+
+namespace quillmere {
+
+MoveIssueError::MoveIssueError(Kind kind, QString issueKey, QString targetColumn,
+                               std::exception_ptr underlying)
+    : m_kind(kind)
+    , m_issueKey(std::move(issueKey))
+    , m_targetColumn(std::move(targetColumn))
+    , m_underlying(std::move(underlying))
+{
+    m_what = userMessage().toUtf8();
+}
+
+MoveIssueError MoveIssueError::noValidTransition(const QString &issueKey, const QString &targetColumn)
+{
+    return MoveIssueError(Kind::NoValidTransition, issueKey, targetColumn, nullptr);
+}
+
+MoveIssueError MoveIssueError::networkError(std::exception_ptr underlying)
+{
+    return MoveIssueError(Kind::NetworkError, {}, {}, std::move(underlying));
+}
+
+QString MoveIssueError::userMessage() const
+{
+    switch (m_kind) {
+    case Kind::NoValidTransition:
+        return QStringLiteral("Cannot move %1 to %2. No valid workflow transition available.")
+            .arg(m_issueKey, m_targetColumn);
+    case Kind::NetworkError:
+        return QStringLiteral("Failed to move issue: ") + APIError::describe(m_underlying);
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace quillmere

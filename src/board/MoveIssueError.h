@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace quillmere {
+
+// Why a move, a rank change or a status change on the board did not happen. Its message is
+// the text of the "Cannot Move Issue" alert.
+class MoveIssueError : public std::exception
+{
+public:
+    enum class Kind { NoValidTransition, NetworkError };
+
+    static MoveIssueError noValidTransition(const QString &issueKey, const QString &targetColumn);
+    // `underlying` is the error the issue service threw, kept for whoever needs its details.
+    static MoveIssueError networkError(std::exception_ptr underlying);
+
+    Kind kind() const { return m_kind; }
+    const QString &issueKey() const { return m_issueKey; }
+    const QString &targetColumn() const { return m_targetColumn; }
+    std::exception_ptr underlying() const { return m_underlying; }
+
+    QString userMessage() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    MoveIssueError(Kind kind, QString issueKey, QString targetColumn, std::exception_ptr underlying);
+
+    Kind m_kind;
+    QString m_issueKey;
+    QString m_targetColumn;
+    std::exception_ptr m_underlying;
+    QByteArray m_what;
+};
+
+} // namespace quillmere

@@ -1,0 +1,151 @@
+#include "SwimlaneGrouping.h"
+
+#include <QCollator>
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
+
+namespace quillmere {
+
+namespace {
+
+// One group key's lane; the first issue met for a key names the lane.
+struct LaneGroup
+{
+    QString id;
+    QString name;
+    std::optional<QString> color;
+    QList<JiraIssue> issues;
+};
+
+// Collects the issues of each group in the order the groups are first met, and the issues
+// that have no group apart.
+class LaneTable
+{
+public:
+    void add(const JiraIssue &issue, const QString &id, auto &&describe)
+    {
+        auto found = m_index.constFind(id);
+        if (found == m_index.cend()) {
+            LaneGroup group = describe();
+            group.id = id;
+            found = m_index.insert(id, m_groups.size());
+            m_groups.append(std::move(group));
+        }
+        m_groups[*found].issues.append(issue);
+    }
+
+    void addUngrouped(const JiraIssue &issue) { m_ungrouped.append(issue); }
+
+    QList<Swimlane> lanes(const QString &catchAllName) &&
+    {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(m_groups.begin(), m_groups.end(), [&](const LaneGroup &a, const LaneGroup &b) {
+            return collator.compare(a.name, b.name) < 0;
+        });
+
+        QList<Swimlane> result;
+        result.reserve(m_groups.size() + 1);
+        for (LaneGroup &group : m_groups)
+            result.append(Swimlane {group.id, group.name, std::move(group.issues), group.color});
+        if (!m_ungrouped.isEmpty())
+            result.append(Swimlane {catchAllSwimlaneId, catchAllName, std::move(m_ungrouped), std::nullopt});
+        return result;
+    }
+
+private:
+    QList<LaneGroup> m_groups;
+    QHash<QString, qsizetype> m_index;
+    QList<JiraIssue> m_ungrouped;
+};
+
+// A parent counts as the issue's epic when its type is named epic, in any case, or sits above
+// the story level.
+bool isEpic(const JiraParentIssue &parent)
+{
+    if (!parent.fields || !parent.fields->issuetype)
+        return false;
+    const JiraIssueType &type = *parent.fields->issuetype;
+    return type.name.compare(QLatin1String("epic"), Qt::CaseInsensitive) == 0
+        || (type.hierarchyLevel && *type.hierarchyLevel > 0);
+}
+
+} // namespace
+
+QList<Swimlane> groupByEpic(const QList<JiraIssue> &issues)
+{
+    LaneTable table;
+    for (const JiraIssue &issue : issues) {
+        const auto &parent = issue.fields.parent;
+        const auto &epic = issue.fields.epic;
+        if (parent && isEpic(*parent)) {
+            table.add(issue, parent->key, [&] {
+                const auto &summary = parent->fields->summary;
+                return LaneGroup {{}, summary.value_or(parent->key), std::nullopt, {}};
+            });
+        } else if (epic && epic->key) {
+            table.add(issue, *epic->key, [&] {
+                const QString name = epic->name.value_or(epic->summary.value_or(*epic->key));
+                const std::optional<QString> color = epic->color ? epic->color->key : std::nullopt;
+                return LaneGroup {{}, name, color, {}};
+            });
+        } else {
+            table.addUngrouped(issue);
+        }
+    }
+    return std::move(table).lanes(QStringLiteral("No Epic"));
+}
+
+QList<Swimlane> groupByAssignee(const QList<JiraIssue> &issues)
+{
+    LaneTable table;
+    for (const JiraIssue &issue : issues) {
+        const auto &assignee = issue.fields.assignee;
+        if (!assignee) {
+            table.addUngrouped(issue);
+            continue;
+        }
+        table.add(issue, assignee->accountId, [&] {
+            return LaneGroup {{}, assignee->displayName, std::nullopt, {}};
+        });
+    }
+    return std::move(table).lanes(QStringLiteral("Unassigned"));
+}
+
+QList<Swimlane> groupByParent(const QList<JiraIssue> &issues)
+{
+    LaneTable table;
+    for (const JiraIssue &issue : issues) {
+        const auto &parent = issue.fields.parent;
+        if (!parent) {
+            table.addUngrouped(issue);
+            continue;
+        }
+        table.add(issue, parent->key, [&] {
+            const std::optional<QString> summary = parent->fields ? parent->fields->summary : std::nullopt;
+            return LaneGroup {{}, summary.value_or(parent->key), std::nullopt, {}};
+        });
+    }
+    return std::move(table).lanes(QStringLiteral("No Parent"));
+}
+
+QList<Swimlane> groupIssues(const QList<JiraIssue> &issues, SwimlaneStrategy strategy)
+{
+    switch (strategy) {
+    case SwimlaneStrategy::Epic:
+        return groupByEpic(issues);
+    case SwimlaneStrategy::Assignee:
+        return groupByAssignee(issues);
+    case SwimlaneStrategy::ParentChild:
+        return groupByParent(issues);
+    case SwimlaneStrategy::None:
+    case SwimlaneStrategy::Story:
+    case SwimlaneStrategy::Custom:
+        break;
+    }
+    return {Swimlane {flatSwimlaneId, QString(), issues, std::nullopt}};
+}
+
+} // namespace quillmere
