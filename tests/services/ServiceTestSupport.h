@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -124,7 +125,7 @@ Outcome<T> run(QCoro::Task<T> task)
     return QCoro::waitFor(capture(std::move(task)));
 }
 
-// Collects the lines written to the categories whose names start with `prefix`.
+// Collects the lines written to the categories whose names start with `prefix`, debug lines too.
 class LogCapture
 {
 public:
@@ -143,6 +144,23 @@ private:
 // A minimal issue as Jira sends it: key "T-<number>", id "<number>", and a status when given.
 QJsonObject issueJson(int number, const std::optional<QString> &statusId = QStringLiteral("10000"));
 JiraIssue makeIssue(int number, const std::optional<QString> &statusId = QStringLiteral("10000"));
+
+// One answer of a scripted offset-paged route: `count` items numbered from the offset asked for
+// (from 0 for a server that ignores the offset), and the total it claims, if any.
+struct PageScript
+{
+    int count;
+    std::optional<int> total;
+    bool ignoresOffset = false;
+};
+
+// Answers the n-th request with the n-th page of the script (an empty one past its end), the
+// items made by `item` from their numbers and listed under `itemsKey`.
+FakeJiraServer::Handler scriptedPages(const QList<PageScript> &pages, const QString &itemsKey,
+                                      const std::function<QJsonObject(int number)> &item);
+
+// The value of one query item in each request ("-" where it is missing).
+QStringList queryValues(const QList<FakeJiraServer::Request> &requests, const QString &name);
 
 // The keys of the issues, in order.
 template<typename Issues>

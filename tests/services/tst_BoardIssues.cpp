@@ -11,15 +11,6 @@ using Response = FakeJiraServer::Response;
 
 namespace {
 
-// One answer of a scripted board: `count` issues numbered from the offset asked for (or from 0
-// for a server that ignores the offset), and the total it claims.
-struct PageScript
-{
-    int count;
-    int total;
-    bool ignoresOffset = false;
-};
-
 QJsonArray issuesFrom(int first, int count)
 {
     QJsonArray issues;
@@ -37,14 +28,6 @@ QJsonObject searchPage(const QJsonArray &issues, const std::optional<QString> &t
     if (isLast)
         page.insert("isLast", *isLast);
     return page;
-}
-
-QStringList queryValues(const QList<Request> &requests, const QString &name)
-{
-    QStringList values;
-    for (const Request &request : requests)
-        values.append(request.hasQueryItem(name) ? request.queryValue(name) : QStringLiteral("-"));
-    return values;
 }
 
 } // namespace
@@ -115,15 +98,9 @@ private slots:
         QFETCH(QStringList, offsets);
         QFETCH(int, gathered);
         SiteFixture fixture;
-        int served = 0;
-        fixture.answerAgile("GET", QStringLiteral("board/9/issue"), [&](const Request &request) {
-            const PageScript page = pages.value(served++, {0, 0});
-            const int first = page.ignoresOffset ? 0 : request.queryValue("startAt").toInt();
-            return Response::json(QJsonObject {{"startAt", first},
-                                               {"maxResults", 50},
-                                               {"total", page.total},
-                                               {"issues", issuesFrom(first, page.count)}});
-        });
+        fixture.answerAgile(
+            "GET", QStringLiteral("board/9/issue"),
+            scriptedPages(pages, QStringLiteral("issues"), [](int number) { return issueJson(number); }));
         BoardService service(fixture.client);
 
         const auto outcome = run(service.fetchBoardIssues(9));

@@ -168,7 +168,7 @@ private slots:
         QVERIFY(outcome.apiError());
         QCOMPARE(outcome.apiError()->kind(), APIError::Kind::InvalidCloudId);
         QVERIFY(fixture.server.receivedRequests().isEmpty());
-        QVERIFY(!log.lines.join(u'\n').contains(QLatin1String("info:")));
+        QCOMPARE(log.lines, QStringList({"debug: Fetching projects"}));
     }
 };
 

@@ -1,0 +1,171 @@
+#include "AttachmentError.h"
+#include "AttachmentService.h"
+#include "ServiceTestSupport.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace quillmere;
+using namespace quillmere::test;
+using Request = FakeJiraServer::Request;
+using Response = FakeJiraServer::Response;
+
+namespace {
+
+QJsonObject attachment(const QString &id)
+{
+    return {{"id", id}, {"filename", "f-" + id}};
+}
+
+} // namespace
+
+class AttachmentServiceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void uploadAddsTheFileToTheIssue()
+    {
+        SiteFixture fixture;
+        AttachmentService service(fixture.client);
+        LogCapture log(QStringLiteral("com.quillmere.attachment-service"));
+        const QByteArray data("\x89PNG\r\n\x1a\n-mock-", 14);
+
+        const auto outcome =
+            run(service.uploadAttachment(QStringLiteral("ORB-7"), QStringLiteral("mock.png"), data));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->filename, QStringLiteral("mock.png"));
+        QCOMPARE(outcome.value->mimeType, QStringLiteral("image/png"));
+        QCOMPARE(outcome.value->size, data.size());
+        QCOMPARE(fixture.site.attachmentContent(outcome.value->id), data);
+        const QJsonArray listed =
+            fixture.site.issue(QStringLiteral("ORB-7"))["fields"].toObject()["attachment"].toArray();
+        QCOMPARE(listed.last()["id"].toString(), outcome.value->id);
+        const auto requests = fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/attachments"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().header("X-Atlassian-Token"), QByteArray("no-check"));
+        QCOMPARE(log.lines,
+                 QStringList({"debug: Uploading attachment 'mock.png' to issue ORB-7",
+                              "info: Successfully uploaded attachment: " + outcome.value->id}));
+    }
+
+    // A type the caller knows is sent as it is, even an empty one.
+    void aGivenTypeIsSentUnchanged_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::newRow("a type") << "text/x-custom";
+        QTest::newRow("empty") << "";
+    }
+
+    void aGivenTypeIsSentUnchanged()
+    {
+        QFETCH(QString, given);
+        SiteFixture fixture;
+        AttachmentService service(fixture.client);
+
+        const auto outcome =
+            run(service.uploadAttachment(QStringLiteral("ORB-7"), QStringLiteral("photo.jpg"), "x", given));
+
+        QVERIFY(outcome.value);
+        const QByteArray body =
+            fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/attachments")).first().body;
+        QVERIFY(body.contains("\r\nContent-Type: " + given.toUtf8() + "\r\n\r\nx\r\n"));
+    }
+
+    void typeFromTheFileName_data()
+    {
+        QTest::addColumn<QString>("filename");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("upper-case extension") << "IMG_0042.JPG"
+                                              << "image/jpeg";
+        QTest::newRow("pdf") << "report.pdf"
+                             << "application/pdf";
+        QTest::newRow("spreadsheet") << "plan.xlsx"
+                                     << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+        QTest::newRow("no extension") << "README"
+                                      << "application/octet-stream";
+        QTest::newRow("dot in a folder only") << "notes.d/README"
+                                              << "application/octet-stream";
+        QTest::newRow("unknown extension") << "data.qqqzz"
+                                           << "application/octet-stream";
+        QTest::newRow("trailing dot") << "draft."
+                                      << "application/octet-stream";
+    }
+
+    void typeFromTheFileName()
+    {
+        QFETCH(QString, filename);
+        QFETCH(QString, type);
+        QCOMPARE(AttachmentService::mimeType(filename), type);
+    }
+
+    void answerWithoutAttachmentIsAFailedUpload()
+    {
+        SiteFixture fixture;
+        fixture.answerPlatform("POST", QStringLiteral("issue/ORB-7/attachments"),
+                               [](const Request &) { return Response::json(QJsonArray {}); });
+        AttachmentService service(fixture.client);
+
+        const auto outcome =
+            run(service.uploadAttachment(QStringLiteral("ORB-7"), QStringLiteral("a.txt"), "a"));
+
+        QVERIFY(outcome.errorOf<AttachmentError>());
+        QCOMPARE(outcome.errorOf<AttachmentError>()->kind(), AttachmentError::Kind::UploadFailed);
+        QCOMPARE(outcome.errorOf<AttachmentError>()->userMessage(),
+                 QStringLiteral("Failed to upload attachment: No attachment returned from server"));
+    }
+
+    void theFirstOfSeveralRecordsIsTheResult()
+    {
+        SiteFixture fixture;
+        fixture.answerPlatform("POST", QStringLiteral("issue/ORB-7/attachments"), [](const Request &) {
+            return Response::json(QJsonArray {attachment("7"), attachment("8")});
+        });
+        AttachmentService service(fixture.client);
+
+        const auto outcome =
+            run(service.uploadAttachment(QStringLiteral("ORB-7"), QStringLiteral("a.txt"), "a"));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->id, QStringLiteral("7"));
+    }
+
+    void anUploadIsNeverRetried()
+    {
+        SiteFixture fixture;
+        fixture.failPlatform("POST", QStringLiteral("issue/ORB-7/attachments"), 503);
+        AttachmentService service(fixture.client);
+
+        const auto outcome =
+            run(service.uploadAttachment(QStringLiteral("ORB-7"), QStringLiteral("a.txt"), "a"));
+
+        QCOMPARE(outcome.apiError()->kind(), APIError::Kind::ServerError);
+        QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/attachments")).size(), 1);
+    }
+
+    void errorMessages_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ten mebibytes") << 0 << "File exceeds maximum size of 10 MB";
+        QTest::newRow("one and a half mebibytes") << 1 << "File exceeds maximum size of 1 MB";
+        QTest::newRow("file type") << 2 << "File type 'application/x-msdownload' is not supported";
+        QTest::newRow("upload") << 3 << "Failed to upload attachment: disk full";
+    }
+
+    void errorMessages()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, message);
+        const AttachmentError errors[] = {
+            AttachmentError::fileTooLarge(10485760), AttachmentError::fileTooLarge(1572864),
+            AttachmentError::unsupportedFileType(QStringLiteral("application/x-msdownload")),
+            AttachmentError::uploadFailed(QStringLiteral("disk full"))};
+        QCOMPARE(errors[which].userMessage(), message);
+        QCOMPARE(QString::fromUtf8(errors[which].what()), message);
+    }
+};
+
+QTEST_GUILESS_MAIN(AttachmentServiceTest)
+#include "tst_AttachmentService.moc"
