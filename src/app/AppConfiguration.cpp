@@ -10,12 +10,12 @@ namespace quillmere {
 namespace {
 
 QString lookUp(const QSettings &defaults, const QProcessEnvironment &environment, const char *variable,
-               const char *key, const QString &fallback = {})
+               const char *key)
 {
     if (environment.contains(variable))
         return environment.value(variable);
     const QVariant stored = defaults.value(key);
-    return stored.typeId() == QMetaType::QString ? stored.toString() : fallback;
+    return stored.typeId() == QMetaType::QString ? stored.toString() : QString();
 }
 
 QUrl serviceUrl(const QString &text, const char *what)
@@ -45,10 +45,6 @@ bool isSecureOrLoopback(const QUrl &url)
 AppConfiguration AppConfiguration::load(const QSettings &defaults, const QProcessEnvironment &environment)
 {
     AppConfiguration configuration;
-    configuration.clientId =
-        lookUp(defaults, environment, "QUILLMERE_CLIENT_ID", "oauth.clientId", configuration.clientId);
-    configuration.clientSecret =
-        lookUp(defaults, environment, "QUILLMERE_CLIENT_SECRET", "oauth.clientSecret");
     configuration.analyticsProjectToken =
         lookUp(defaults, environment, "QUILLMERE_ANALYTICS_TOKEN", "analytics.projectToken");
     configuration.analyticsHost = serviceUrl(

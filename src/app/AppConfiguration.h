@@ -8,13 +8,10 @@ class QSettings;
 
 namespace quillmere {
 
-// Deployment values that are settings rather than code: the OAuth client registration, the
-// analytics project and the update feed. The environment wins over the preferences.
+// Deployment values that are settings rather than code: the analytics project and the update
+// feed. The environment wins over the preferences.
 struct AppConfiguration
 {
-    // The placeholder makes sign-in report "OAuth credentials not configured".
-    QString clientId = QStringLiteral("YOUR_CLIENT_ID");
-    QString clientSecret;
     // Empty: analytics is not set up and nothing is sent.
     QString analyticsProjectToken;
     QUrl analyticsHost;

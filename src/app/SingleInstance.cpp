@@ -49,11 +49,8 @@ bool SingleInstance::forwardToRunningInstance(const QStringList &urls)
 
 bool SingleInstance::listen()
 {
-    if (m_server.listen(m_serverName))
-        return true;
-    if (m_server.serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // The socket file is there: either an instance answers on it, or a crash left it behind.
+    // Listening replaces a socket file that is already there, so first make sure no instance
+    // answers on it: one that nobody answers on was left behind by a crash.
     QLocalSocket probe;
     probe.connectToServer(m_serverName);
     if (probe.waitForConnected(connectTimeoutMs))

@@ -37,6 +37,8 @@ public:
     FakeJiraServer &server() const { return m_server; }
     // The id of the first site in site.json; requests for any other cloud id find no route.
     const QString &cloudId() const { return m_cloudId; }
+    // The "url" of that site.
+    const QString &siteUrl() const { return m_siteUrl; }
     // Patterns for FakeJiraServer::receivedRequests() and FakeJiraServer::route().
     QString platformPattern(const QString &pathPattern) const;
     QString agilePattern(const QString &pathPattern) const;

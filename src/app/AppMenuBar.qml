@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmere.App
+import Quillmere.Auth
+
+// The main window's menus. Shortcuts are spelled out: the standard keys differ on Linux
+// (StandardKey.Refresh is F5 here).
+MenuBar {
+    id: root
+
+    required property QuillmereApp app
+
+    readonly property AppState appState: app.appState
+    readonly property bool authenticated: appState.authManager.authState.kind === AuthStateKind.Authenticated
+
+    signal settingsRequested()
+
+    Menu {
+        title: qsTr("&File")
+
+        Action {
+            text: qsTr("New Issue")
+            shortcut: "Ctrl+N"
+            // A chosen project counts even when its key is empty.
+            enabled: root.authenticated && root.appState.settings.selectedProjectKey !== null
+            onTriggered: root.app.commands.showCreateIssueSheet = true
+        }
+
+        MenuSeparator {}
+
+        Action {
+            text: qsTr("Settings…")
+            shortcut: "Ctrl+,"
+            onTriggered: root.settingsRequested()
+        }
+
+        MenuSeparator {}
+
+        Action {
+            text: qsTr("Quit")
+            shortcut: "Ctrl+Q"
+            onTriggered: Qt.quit()
+        }
+    }
+
+    Menu {
+        title: qsTr("&View")
+
+        Action {
+            text: qsTr("Refresh Board")
+            shortcut: "Ctrl+R"
+            enabled: root.authenticated
+            onTriggered: root.app.commands.refreshBoard()
+        }
+
+        Action {
+            text: qsTr("Focus Search")
+            shortcut: "Ctrl+F"
+            enabled: root.authenticated
+            onTriggered: root.app.commands.focusSearch()
+        }
+    }
+
+    Menu {
+        title: qsTr("&Help")
+
+        Action {
+            text: qsTr("Check for Updates…")
+            enabled: root.app.updater.canCheckForUpdates
+            onTriggered: root.app.updater.checkForUpdates()
+        }
+    }
+}

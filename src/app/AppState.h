@@ -1,0 +1,103 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "AttachmentService.h"
+#include "BoardService.h"
+#include "CommentService.h"
+#include "FieldService.h"
+#include "IssueService.h"
+#include "JiraAPIClient.h"
+#include "OAuthManager.h"
+#include "ProjectService.h"
+#include "UserService.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace quillmere {
+
+// The running application's root object: the OAuth manager, the settings, the one REST client
+// and the seven services over it. Keeps the client pointed at the signed-in user's site and
+// repairs an inconsistent saved sign-in at start-up.
+class AppState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application creates the one application state")
+    Q_PROPERTY(quillmere::OAuthManager *authManager READ authManager CONSTANT)
+    Q_PROPERTY(quillmere::AppSettings *settings READ settings CONSTANT)
+    // The main window's model (a MainViewModel), stored by the main view for other windows.
+    Q_PROPERTY(QObject *mainViewModel READ mainViewModel WRITE setMainViewModel NOTIFY mainViewModelChanged)
+    Q_PROPERTY(bool hasCompletedStartup READ hasCompletedStartup NOTIFY hasCompletedStartupChanged)
+    // For the login screen; empty when there is nothing to say.
+    Q_PROPERTY(QString startupError READ startupErrorText NOTIFY startupErrorChanged)
+    // The signed-in site's base URL; empty while none is stored.
+    Q_PROPERTY(QString siteUrl READ siteUrl NOTIFY siteUrlChanged)
+
+public:
+    static inline const QString sessionExpiredMessage =
+        QStringLiteral("Session expired. Please log in again.");
+
+    // Both must outlive the state. `apiGateway` is where the REST client sends its calls.
+    AppState(OAuthManager *authManager, AppSettings *settings,
+             const QUrl &apiGateway = JiraAPIClient::defaultApiGateway, QObject *parent = nullptr);
+
+    OAuthManager *authManager() const { return m_authManager; }
+    AppSettings *settings() const { return m_settings; }
+    JiraAPIClient &apiClient() { return m_apiClient; }
+    ProjectService &projectService() { return m_projectService; }
+    BoardService &boardService() { return m_boardService; }
+    IssueService &issueService() { return m_issueService; }
+    CommentService &commentService() { return m_commentService; }
+    FieldService &fieldService() { return m_fieldService; }
+    AttachmentService &attachmentService() { return m_attachmentService; }
+    UserService &userService() { return m_userService; }
+
+    QObject *mainViewModel() const { return m_mainViewModel; }
+    void setMainViewModel(QObject *model);
+    bool hasCompletedStartup() const { return m_hasCompletedStartup; }
+    std::optional<QString> startupError() const { return m_startupError; }
+    QString startupErrorText() const { return m_startupError.value_or(QString()); }
+    QString siteUrl() const;
+
+    // Points the client at the stored site while signed in, and clears it otherwise.
+    void configureAPIClient();
+    Q_INVOKABLE void handleAuthenticated();
+    Q_INVOKABLE void handleLogout();
+    // Ends a signed-in state that lost its site, refreshes a token that is due, and drops a
+    // board chosen without a project. Never fails outward.
+    QCoro::Task<> performStartupChecks();
+    // The same, started from the window without waiting for it.
+    Q_INVOKABLE void startStartupChecks();
+
+signals:
+    void mainViewModelChanged();
+    void hasCompletedStartupChanged();
+    void startupErrorChanged();
+    void siteUrlChanged();
+
+private:
+    void setHasCompletedStartup(bool completed);
+    void setStartupError(const std::optional<QString> &error);
+    bool isAuthenticated() const;
+
+    OAuthManager *m_authManager;
+    AppSettings *m_settings;
+    JiraAPIClient m_apiClient;
+    ProjectService m_projectService;
+    BoardService m_boardService;
+    IssueService m_issueService;
+    CommentService m_commentService;
+    FieldService m_fieldService;
+    AttachmentService m_attachmentService;
+    UserService m_userService;
+    QPointer<QObject> m_mainViewModel;
+    bool m_hasCompletedStartup = false;
+    std::optional<QString> m_startupError;
+};
+
+} // namespace quillmere

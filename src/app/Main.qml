@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmere.App
+
+// The main window. Its content follows the sign-in; while the board is shown it keeps at
+// least 900 × 600 for it.
+ApplicationWindow {
+    id: window
+
+    required property QuillmereApp app
+
+    readonly property AppState appState: app.appState
+
+    title: "Quillmere"
+    width: 1200
+    height: 800
+    minimumWidth: rootView.showsMainView ? 900 : 0
+    minimumHeight: rootView.showsMainView ? 600 + menuBar.height : 0
+
+    // Each time the content is shown: the saved frame half a second later, and the checks.
+    onVisibleChanged: {
+        if (!visible)
+            return;
+        frameRestore.restart();
+        appState.startStartupChecks();
+    }
+    Component.onCompleted: show()
+
+    menuBar: AppMenuBar {
+        app: window.app
+        onSettingsRequested: {
+            settingsWindow.show();
+            settingsWindow.raise();
+            settingsWindow.requestActivate();
+        }
+    }
+
+    RootView {
+        id: rootView
+
+        anchors.fill: parent
+        appState: window.appState
+        commands: window.app.commands
+    }
+
+    Timer {
+        id: frameRestore
+
+        interval: 500
+        onTriggered: window.app.restoreWindowFrame(window)
+    }
+
+    Connections {
+        target: window.app
+
+        function onActivationRequested() {
+            window.show();
+            window.raise();
+            window.requestActivate();
+        }
+    }
+
+    UpdateResultDialog {
+        updater: window.app.updater
+    }
+
+    SettingsWindow {
+        id: settingsWindow
+
+        appState: window.appState
+    }
+}

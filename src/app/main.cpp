@@ -1,0 +1,59 @@
+#include "AuthConfigurationError.h"
+#include "AuthEndpoints.h"
+#include "JsonSettingsFormat.h"
+#include "Loggers.h"
+#include "QuillmereApp.h"
+#include "SingleInstance.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+
+#include <cstdio>
+
+using namespace quillmere;
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication::setOrganizationName("com.quillmere");
+    QGuiApplication::setApplicationName("Quillmere");
+    QGuiApplication::setApplicationVersion(QUILLMERE_VERSION);
+    QGuiApplication::setDesktopFileName("com.quillmere.Quillmere");
+    QGuiApplication application(argc, argv);
+
+    // The desktop starts Quillmere with the URL it was opened with, if any; a running
+    // instance takes it and this launch ends here.
+    const QStringList urls = application.arguments().mid(1);
+    SingleInstance instance(SingleInstance::defaultServerName());
+    if (instance.forwardToRunningInstance(urls))
+        return 0;
+    if (!instance.listen()) {
+        if (instance.forwardToRunningInstance(urls))
+            return 0;
+        qCWarning(lcApp, "Could not listen for other launches; links opened elsewhere will not arrive here");
+    }
+
+    AuthEndpoints endpoints;
+    try {
+        endpoints = AuthEndpoints::fromEnvironment(QProcessEnvironment::systemEnvironment());
+    } catch (const AuthConfigurationError &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.userMessage()));
+        return 1;
+    }
+
+    QuillmereApp quillmere(openUserPreferences(), endpoints);
+    QObject::connect(&instance, &SingleInstance::urlReceived, &quillmere, &QuillmereApp::handleOpenURL);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &quillmere,
+                     &QuillmereApp::activationRequested);
+
+    QQuickStyle::setStyle("Fusion");
+    QQmlApplicationEngine engine;
+    engine.addImportPath("qrc:/qt/qml");
+    engine.setInitialProperties({{"app", QVariant::fromValue(&quillmere)}});
+    engine.load(QUrl("qrc:/qt/qml/Quillmere/App/Main.qml"));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    for (const QString &url : urls)
+        quillmere.handleOpenURL(url);
+    return application.exec();
+}

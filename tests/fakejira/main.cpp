@@ -1,0 +1,73 @@
+// The fake Jira Cloud as a program, for the demo: serves a site folder (the sample site unless
+// another is named) with the identity service beside it on 127.0.0.1, and can leave a token
+// file that signs Quillmere in to it. Prints the environment that points Quillmere at it, one
+// VARIABLE=value a line, then serves until stopped.
+
+#include "FakeIdentityService.h"
+#include "FakeJiraServer.h"
+#include "FakeJiraSite.h"
+#include "OAuthManager.h"
+#include "TokenStore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace quillmere;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName("fakejira");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Serves a sample Jira Cloud site on 127.0.0.1.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("site", "A folder laid out like the sample site (default: the sample site).",
+                                 "[site]");
+    const QCommandLineOption authDirectory(
+        "auth-dir", "Writes a token file (auth.dat) into <directory> that signs Quillmere in to the site.",
+        "directory");
+    parser.addOption(authDirectory);
+    parser.process(application);
+
+    const QStringList positional = parser.positionalArguments();
+    const QString siteDirectory =
+        positional.isEmpty() ? QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR) : positional.first();
+    if (!QDir(siteDirectory).exists(QStringLiteral("site.json"))) {
+        std::fprintf(stderr, "%s holds no site.json: not a site folder.\n", qPrintable(siteDirectory));
+        return 2;
+    }
+
+    FakeJiraServer server;
+    FakeIdentityService identity(server);
+    FakeJiraSite site(server, siteDirectory);
+    if (server.baseUrl().port() <= 0) {
+        std::fprintf(stderr, "Could not listen on 127.0.0.1.\n");
+        return 1;
+    }
+
+    if (parser.isSet(authDirectory)) {
+        // An access token that is already due: Quillmere refreshes it at start-up, so the
+        // session it runs on is one this identity service issued.
+        TokenStore store(parser.value(authDirectory));
+        try {
+            store.saveTokens(QStringLiteral("demo-access-token"), identity.grantRefreshToken(), 0);
+            store.saveSite(site.cloudId(), site.siteUrl());
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "Could not write the token file: %s\n", error.what());
+            return 1;
+        }
+        store.saveScopeHash(OAuthManager::scopeString());
+    }
+
+    const QString url = server.baseUrl().toString();
+    QTextStream(stdout) << "QUILLMERE_AUTH_URL=" << url << '\n'
+                        << "QUILLMERE_API_URL=" << url << '\n'
+                        << "QUILLMERE_CLIENT_ID=" << FakeIdentityService::kClientId << '\n'
+                        << "QUILLMERE_CLIENT_SECRET=" << FakeIdentityService::kClientSecret << Qt::endl;
+    return application.exec();
+}
