@@ -1,4 +1,5 @@
 import QtQuick
+import Quillmere.BoardUI
 
 // A user's round picture, or their initial (or a person symbol) on a grey disc.
 Item {

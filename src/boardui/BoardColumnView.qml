@@ -1,18 +1,25 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Quillmere.BoardUI
 
 // One column of the board: its name and a count coloured by the work-in-progress limits, then
-// its cards or swimlanes (or a placeholder). The whole column takes cards from other columns.
+// its lanes of cards (one nameless lane when the board is not grouped) or a placeholder. The
+// whole column takes cards dropped from other columns.
 Rectangle {
     id: column
 
-    required property var columnData
-    property var swimlanes: []
+    required property string columnId
+    required property string name
+    required property var minLimit
+    required property var maxLimit
+    // The shown issues; the lanes hold exactly these.
+    required property int issueCount
+    // A list model of lanes with the roles laneId, name, color, issueCount, isCollapsed, issues.
+    required property var lanes
     property var settings: null
     property var selectedIssueKey: null
     property var fieldDefinitions: ({})
-    property var collapsedSwimlaneIds: []
     property var draggingIssueKey: null
 
     signal issueSelected(string key)
@@ -25,23 +32,19 @@ Rectangle {
     signal reorder(var item, string targetKey, bool placeBefore)
 
     readonly property real scale_: column.settings ? column.settings.fontSizeScale : 1
-    readonly property var issues: column.columnData.issues ?? []
-    readonly property bool grouped: column.swimlanes.length > 1
-                                    || (column.swimlanes.length === 1 && (column.swimlanes[0].name ?? "") !== "")
-    readonly property int laneTotal: column.swimlanes.reduce((sum, lane) => sum + lane.issues.length, 0)
-    readonly property int shownCount: column.grouped ? column.laneTotal : column.issues.length
-    readonly property string limitState: BoardFormat.limitState(column.issues.length,
-                                                                column.columnData.minLimit ?? -1,
-                                                                column.columnData.maxLimit ?? -1)
+    // An absent limit is null (or undefined); -1 tells the rule there is none.
+    readonly property string limitState: BoardFormat.limitState(column.issueCount,
+                                                                typeof column.minLimit === "number" ? column.minLimit : -1,
+                                                                typeof column.maxLimit === "number" ? column.maxLimit : -1)
     readonly property bool isTargeted: columnDrop.containsDrag
-    readonly property color countColor: column.limitState === "over" ? SystemColors.named("red")
-                                        : column.limitState === "under" ? SystemColors.named("orange")
-                                        : SystemColors.secondary
-    readonly property color badgeColor: column.limitState === "over" ? Qt.alpha(SystemColors.named("red"), 0.2)
-                                        : column.limitState === "under" ? Qt.alpha(SystemColors.named("orange"), 0.2)
-                                        : Qt.alpha(SystemColors.named("gray"), 0.15)
-    readonly property color limitBorderColor: column.limitState === "over" ? Qt.alpha(SystemColors.named("red"), 0.5)
-                                              : column.limitState === "under" ? Qt.alpha(SystemColors.named("orange"), 0.5)
+    readonly property string limitColorName: column.limitState === "over" ? "red"
+                                             : column.limitState === "under" ? "orange" : ""
+    readonly property color countColor: column.limitColorName ? SystemColors.named(column.limitColorName)
+                                                              : SystemColors.secondary
+    readonly property color badgeColor: column.limitColorName ? Qt.alpha(SystemColors.named(column.limitColorName), 0.2)
+                                                              : Qt.alpha(SystemColors.named("gray"), 0.15)
+    readonly property color limitBorderColor: column.limitColorName
+                                              ? Qt.alpha(SystemColors.named(column.limitColorName), 0.5)
                                               : Qt.alpha(SystemColors.named("gray"), 0.2)
 
     implicitWidth: 280 * column.scale_
@@ -52,10 +55,6 @@ Rectangle {
     border.width: column.isTargeted ? 2 : 1
     border.color: column.isTargeted ? SystemColors.accent : column.limitBorderColor
 
-    DropInsertion {
-        id: insertion
-    }
-
     // Drops on the header, the gaps and the placeholder; cards take the drops made on them.
     DropArea {
         id: columnDrop
@@ -64,10 +63,10 @@ Rectangle {
 
         onDropped: drop => {
             const item = drop.source?.transferItem
-            if (!item || item.sourceColumnId === column.columnData.id)
+            if (!item || item.sourceColumnId === column.columnId)
                 return
             drop.accept(Qt.MoveAction)
-            column.issueDrop(item, column.columnData.id)
+            column.issueDrop(item, column.columnId)
         }
     }
 
@@ -84,9 +83,8 @@ Rectangle {
             Layout.bottomMargin: 10
 
             Text {
-                objectName: "columnName"
                 Layout.fillWidth: true
-                text: column.columnData.name
+                text: column.name
                 textFormat: Text.PlainText
                 font.pixelSize: 15 * column.scale_
                 font.weight: Font.DemiBold
@@ -94,7 +92,6 @@ Rectangle {
                 elide: Text.ElideRight
             }
             Rectangle {
-                objectName: "countBadge"
                 implicitWidth: count.implicitWidth + 16
                 implicitHeight: count.implicitHeight + 8
                 radius: 10
@@ -103,7 +100,7 @@ Rectangle {
                     id: count
                     objectName: "columnCount"
                     anchors.centerIn: parent
-                    text: column.shownCount
+                    text: column.issueCount
                     textFormat: Text.PlainText
                     font.pixelSize: 11 * column.scale_
                     font.weight: Font.Medium
@@ -120,7 +117,7 @@ Rectangle {
 
         ColumnLayout {
             objectName: "emptyPlaceholder"
-            visible: column.swimlanes.length === 0 || column.laneTotal === 0
+            visible: column.issueCount === 0
             Layout.fillWidth: true
             Layout.minimumHeight: 100
             Layout.margins: 16
@@ -140,44 +137,14 @@ Rectangle {
             }
         }
 
-        ListView {
-            objectName: "columnBody"
-            visible: !column.grouped && column.laneTotal > 0
-            Layout.fillWidth: true
+        Item {
+            visible: column.issueCount === 0
             Layout.fillHeight: true
-            clip: true
-            spacing: 8
-            topMargin: 12
-            bottomMargin: 12
-            boundsBehavior: Flickable.StopAtBounds
-            model: visible ? column.issues : []
-            delegate: ReorderableIssueCard {
-                required property var modelData
-                required property int index
-                x: 12
-                width: ListView.view.width - 24
-                issue: modelData
-                settings: column.settings
-                columnId: column.columnData.id
-                fieldDefinitions: column.fieldDefinitions
-                isSelected: column.selectedIssueKey === modelData.key
-                isDragging: column.draggingIssueKey === modelData.key
-                isFirstInGroup: index === 0
-                isLastInGroup: index === column.issues.length - 1
-                dropInsertion: insertion
-                onLoadTransitions: (key, done) => column.loadTransitions(key, done)
-                onIssueSelected: key => column.issueSelected(key)
-                onMoveIssue: (key, direction) => column.moveIssue(key, direction)
-                onChangeStatus: (key, transition) => column.changeStatus(key, transition)
-                onCopyLink: key => column.copyLink(key)
-                onReorder: (item, targetKey, placeBefore) => column.reorder(item, targetKey, placeBefore)
-                onCrossColumnDrop: (item, columnId) => column.issueDrop(item, columnId)
-            }
         }
 
         ListView {
-            objectName: "laneBody"
-            visible: column.grouped && column.laneTotal > 0
+            objectName: "laneList"
+            visible: column.issueCount > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -185,32 +152,25 @@ Rectangle {
             topMargin: 12
             bottomMargin: 12
             boundsBehavior: Flickable.StopAtBounds
-            model: visible ? column.swimlanes.filter(lane => lane.issues.length > 0) : []
+            model: column.lanes
             delegate: SwimlaneSectionView {
-                required property var modelData
                 x: 12
                 width: ListView.view.width - 24
-                swimlane: modelData
+                visible: issueCount > 0
                 settings: column.settings
-                sourceColumnId: column.columnData.id
+                sourceColumnId: column.columnId
                 fieldDefinitions: column.fieldDefinitions
                 selectedIssueKey: column.selectedIssueKey
                 draggingIssueKey: column.draggingIssueKey
-                isCollapsed: column.collapsedSwimlaneIds.indexOf(modelData.id) >= 0
-                onLoadTransitions: (key, done) => column.loadTransitions(key, done)
-                onToggleCollapse: column.toggleSwimlane(modelData.id)
+                onToggleCollapse: column.toggleSwimlane(laneId)
                 onIssueSelected: key => column.issueSelected(key)
                 onMoveIssue: (key, direction) => column.moveIssue(key, direction)
                 onChangeStatus: (key, transition) => column.changeStatus(key, transition)
                 onCopyLink: key => column.copyLink(key)
+                onLoadTransitions: (key, done) => column.loadTransitions(key, done)
                 onReorder: (item, targetKey, placeBefore) => column.reorder(item, targetKey, placeBefore)
                 onCrossColumnDrop: (item, columnId) => column.issueDrop(item, columnId)
             }
-        }
-
-        Item {
-            visible: column.swimlanes.length === 0 || column.laneTotal === 0
-            Layout.fillHeight: true
         }
     }
 }

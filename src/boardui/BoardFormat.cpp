@@ -65,11 +65,6 @@ QString BoardFormat::dueDateColorName(const QString &dueDate) const
     return QStringLiteral("secondary");
 }
 
-QString BoardFormat::storyPointsText(double storyPoints) const
-{
-    return quillmere::storyPointsText(storyPoints);
-}
-
 QVariantMap BoardFormat::issueTypeSymbol(const QString &typeName) const
 {
     return toMap(quillmere::issueTypeSymbol(typeName));

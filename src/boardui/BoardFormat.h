@@ -26,7 +26,6 @@ public:
     Q_INVOKABLE QString dueDateText(const QString &dueDate) const;
     // "red" for overdue, "orange" for today, "secondary" otherwise.
     Q_INVOKABLE QString dueDateColorName(const QString &dueDate) const;
-    Q_INVOKABLE QString storyPointsText(double storyPoints) const;
     Q_INVOKABLE QVariantMap issueTypeSymbol(const QString &typeName) const;
     Q_INVOKABLE QVariantMap prioritySymbol(const QString &priorityName) const;
     Q_INVOKABLE QString boardTypeSymbol(const QString &boardType) const;

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmere.BoardUI
 
 // The strip above the board: grouping, assignee filter, search, refresh with the time of the
 // last load, and the settings window. Every choice goes straight into the board view model.
@@ -188,7 +189,7 @@ Rectangle {
                     isRefreshing: toolbar.viewModel.isLoading
                     color: SystemColors.palette.buttonText
                 }
-                onClicked: toolbar.viewModel.refresh()
+                onClicked: toolbar.viewModel.startRefresh()
             }
             Text {
                 objectName: "lastRefreshTime"

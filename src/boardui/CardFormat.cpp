@@ -5,8 +5,6 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
-#include <cmath>
-
 namespace quillmere {
 
 namespace {
@@ -51,11 +49,6 @@ DueDateTone dueDateTone(const QString &dueDate, const QDate &today)
     if (!date.isValid() || date > today)
         return DueDateTone::Later;
     return date == today ? DueDateTone::Today : DueDateTone::Overdue;
-}
-
-QString storyPointsText(double storyPoints)
-{
-    return QStringLiteral("%1 pts").arg(QString::number(std::trunc(storyPoints) + 0.0, 'f', 0));
 }
 
 QString avatarAddress(const QVariantMap &avatarUrls)

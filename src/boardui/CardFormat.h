@@ -17,9 +17,6 @@ QString formattedDueDate(const QString &dueDate, const QLocale &locale = QLocale
 enum class DueDateTone { Later, Today, Overdue };
 DueDateTone dueDateTone(const QString &dueDate, const QDate &today);
 
-// Story points cut toward zero: 2.7 gives "2 pts".
-QString storyPointsText(double storyPoints);
-
 // The avatar picture of a user's "avatarUrls": the first present of 48, 32, 24 and 16; when that
 // one is not a valid address there is no picture, the smaller ones are not tried.
 QString avatarAddress(const QVariantMap &avatarUrls);

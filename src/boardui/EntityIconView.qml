@@ -1,4 +1,5 @@
 import QtQuick
+import Quillmere.BoardUI
 
 // The service's icon of an issue type or priority, or the symbol chosen by its name while the
 // icon loads or when it cannot be had.

@@ -1,11 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Quillmere.BoardUI
 
 // The card's menu: move within its list, change the status through one of the issue's
 // transitions (loaded each time the submenu opens) and copy the issue's link.
 Menu {
-    id: menu
+    id: contextMenu
 
     property bool isFirstInGroup: false
     property bool isLastInGroup: false
@@ -19,55 +20,46 @@ Menu {
     signal loadTransitions(var done)
 
     // A card alone in its list has nothing to move past.
-    readonly property bool offersMove: !(menu.isFirstInGroup && menu.isLastInGroup)
+    readonly property bool offersMove: !(contextMenu.isFirstInGroup && contextMenu.isLastInGroup)
 
     function reloadTransitions() {
-        menu.isLoadingTransitions = true
-        menu.loadTransitions(list => {
-            menu.transitions = list
-            menu.isLoadingTransitions = false
+        contextMenu.isLoadingTransitions = true
+        contextMenu.loadTransitions(list => {
+            contextMenu.transitions = list
+            contextMenu.isLoadingTransitions = false
         })
     }
 
     // Entries that do not apply are left out, never shown disabled.
     function arrange() {
-        const hasMove = menu.menuAt(0) === moveMenu
-        if (menu.offersMove && !hasMove)
-            menu.insertMenu(0, moveMenu)
-        else if (!menu.offersMove && hasMove)
-            menu.takeMenu(0)
+        const hasMove = contextMenu.menuAt(0) === moveMenu
+        if (contextMenu.offersMove && !hasMove)
+            contextMenu.insertMenu(0, moveMenu)
+        else if (!contextMenu.offersMove && hasMove)
+            contextMenu.takeMenu(0)
     }
 
-    onAboutToShow: menu.arrange()
+    onAboutToShow: contextMenu.arrange()
 
     Menu {
         id: moveMenu
         objectName: "moveMenu"
         title: qsTr("Move work item")
 
-        MenuItem {
-            text: qsTr("To the top")
-            visible: !menu.isFirstInGroup
-            height: visible ? implicitHeight : 0
-            onTriggered: menu.move("top")
-        }
-        MenuItem {
-            text: qsTr("Up")
-            visible: !menu.isFirstInGroup
-            height: visible ? implicitHeight : 0
-            onTriggered: menu.move("up")
-        }
-        MenuItem {
-            text: qsTr("Down")
-            visible: !menu.isLastInGroup
-            height: visible ? implicitHeight : 0
-            onTriggered: menu.move("down")
-        }
-        MenuItem {
-            text: qsTr("To the bottom")
-            visible: !menu.isLastInGroup
-            height: visible ? implicitHeight : 0
-            onTriggered: menu.move("bottom")
+        Instantiator {
+            model: [
+                ...(contextMenu.isFirstInGroup ? [] : [{text: qsTr("To the top"), direction: "top"},
+                                                       {text: qsTr("Up"), direction: "up"}]),
+                ...(contextMenu.isLastInGroup ? [] : [{text: qsTr("Down"), direction: "down"},
+                                                      {text: qsTr("To the bottom"), direction: "bottom"}])
+            ]
+            delegate: MenuItem {
+                required property var modelData
+                text: modelData.text
+                onTriggered: contextMenu.move(modelData.direction)
+            }
+            onObjectAdded: (index, object) => moveMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => moveMenu.removeItem(object)
         }
     }
 
@@ -76,22 +68,28 @@ Menu {
         objectName: "statusMenu"
         title: qsTr("Change status")
 
-        onAboutToShow: menu.reloadTransitions()
+        onAboutToShow: contextMenu.reloadTransitions()
 
-        MenuItem {
-            text: menu.isLoadingTransitions ? qsTr("Loading…") : qsTr("No available transitions")
-            enabled: false
-            visible: menu.isLoadingTransitions || menu.transitions.length === 0
-            height: visible ? implicitHeight : 0
+        // While loading, and when there is nothing to offer, one line of text stands alone.
+        Instantiator {
+            model: contextMenu.isLoadingTransitions ? [qsTr("Loading…")]
+                 : contextMenu.transitions.length === 0 ? [qsTr("No available transitions")] : []
+            delegate: MenuItem {
+                required property string modelData
+                text: modelData
+                enabled: false
+            }
+            onObjectAdded: (index, object) => statusMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => statusMenu.removeItem(object)
         }
         Instantiator {
-            model: menu.isLoadingTransitions ? [] : menu.transitions
+            model: contextMenu.isLoadingTransitions ? [] : contextMenu.transitions
             delegate: MenuItem {
                 required property var modelData
                 text: modelData.to?.name ?? ""
-                onTriggered: menu.changeStatus(modelData)
+                onTriggered: contextMenu.changeStatus(modelData)
             }
-            onObjectAdded: (index, object) => statusMenu.insertItem(index + 1, object)
+            onObjectAdded: (index, object) => statusMenu.insertItem(index, object)
             onObjectRemoved: (index, object) => statusMenu.removeItem(object)
         }
     }
@@ -99,6 +97,6 @@ Menu {
     MenuSeparator {}
     MenuItem {
         text: qsTr("Copy link")
-        onTriggered: menu.copyLink()
+        onTriggered: contextMenu.copyLink()
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quillmere.BoardUI
 
 // The compact picture of a card that follows the pointer while the card is dragged.
 Rectangle {

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Quillmere.BoardUI
 
 // One issue as a card: key, summary, icons and the rows the card settings switch on. It draws
 // and changes nothing itself; the reorderable card around it handles clicks, drags and the menu.
@@ -8,6 +9,8 @@ Rectangle {
     id: card
 
     property var issue: ({key: "", fields: {summary: ""}})
+    // The estimate as the board writes it ("3 pts"); empty without one.
+    property string storyPointsText
     property var settings: null
     property string sourceColumnId
     property var fieldDefinitions: ({})
@@ -184,7 +187,7 @@ Rectangle {
 
             Rectangle {
                 objectName: "cardStoryPoints"
-                visible: (card.settings?.cardShowStoryPoints ?? false) && typeof card.fields.storyPoints === "number"
+                visible: (card.settings?.cardShowStoryPoints ?? false) && card.storyPointsText !== ""
                 implicitWidth: points.implicitWidth + 12
                 implicitHeight: points.implicitHeight + 4
                 radius: 4
@@ -192,7 +195,7 @@ Rectangle {
                 Text {
                     id: points
                     anchors.centerIn: parent
-                    text: typeof card.fields.storyPoints === "number" ? BoardFormat.storyPointsText(card.fields.storyPoints) : ""
+                    text: card.storyPointsText
                     textFormat: Text.PlainText
                     font.pixelSize: 10 * card.scale_
                     color: SystemColors.secondary

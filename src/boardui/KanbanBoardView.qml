@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmere.BoardUI
 
 // The board area below the toolbar: one of five states (loading, load error, no board, no
 // matching issues, the board), the columns side by side, and the "Cannot Move Issue" alert.
@@ -15,9 +16,8 @@ Rectangle {
     // The application state; the copied link is built from its stored site address.
     property var appState: null
 
-    readonly property var columns: board.viewModel.columns
     readonly property string state_: {
-        const hasColumns = board.columns.length > 0
+        const hasColumns = board.viewModel.hasColumns
         if (board.settings && board.settings.selectedBoardId !== null && board.settings.selectedBoardId !== undefined
                 && !hasColumns && board.viewModel.isLoading)
             return "loading"
@@ -32,7 +32,7 @@ Rectangle {
     }
 
     function copyLink(key: string) {
-        const site = board.appState ? board.appState.siteUrl() : ""
+        const site = board.appState ? board.appState.siteUrl : ""
         if (site)
             BoardFormat.copyText(BoardFormat.browseLink(site, key))
     }
@@ -74,7 +74,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Retry")
             highlighted: true
-            onClicked: board.viewModel.refresh()
+            onClicked: board.viewModel.startRefresh()
         }
     }
 
@@ -121,16 +121,12 @@ Rectangle {
             spacing: 12
 
             Repeater {
-                model: board.state_ === "board" ? board.viewModel.filteredColumns : []
+                model: board.viewModel.columnModel
                 delegate: BoardColumnView {
-                    required property var modelData
                     height: row.height
-                    columnData: modelData
-                    swimlanes: board.viewModel.swimlanes(modelData)
                     settings: board.settings
                     selectedIssueKey: board.viewModel.selectedIssueKey
                     fieldDefinitions: board.fieldDefinitions
-                    collapsedSwimlaneIds: board.viewModel.collapsedSwimlaneIds
                     draggingIssueKey: board.viewModel.draggingIssueKey
                     onLoadTransitions: (key, done) => board.viewModel.loadTransitions(key, done)
                     onIssueSelected: key => board.viewModel.selectedIssueKey = key
@@ -149,17 +145,17 @@ Rectangle {
         id: moveAlert
         objectName: "moveAlert"
         anchors.centerIn: parent
+        width: Math.min(420, board.width - 40)
         modal: true
         title: qsTr("Cannot Move Issue")
         standardButtons: Dialog.Ok
         visible: board.state_ === "board" && (board.viewModel.moveErrorMessage ?? "") !== ""
         onClosed: board.viewModel.clearMoveError()
 
-        Label {
+        contentItem: Label {
             text: board.viewModel.moveErrorMessage ?? ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            width: Math.min(implicitWidth, 360)
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quillmere.BoardUI
 
 // A centred message of the board: a symbol, a headline and an explanation.
 ColumnLayout {

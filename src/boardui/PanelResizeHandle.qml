@@ -1,4 +1,5 @@
 import QtQuick
+import Quillmere.BoardUI
 
 // The divider between the board and the detail panel; dragging it sideways sets the panel's
 // width, measured from the width the drag began with and kept within the allowed range.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quillmere.BoardUI
 
 EntityIconView {
     property var priority: null

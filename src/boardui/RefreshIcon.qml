@@ -1,4 +1,5 @@
 import QtQuick
+import Quillmere.BoardUI
 
 // The refresh symbol; it turns clockwise once every 0.9 s while the board loads and eases back
 // upright when the load ends.

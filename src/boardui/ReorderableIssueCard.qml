@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Quillmere.BoardUI
 
 // One card of a column or lane: selects on click, drags as an issue transfer item, takes drops
 // of other cards (a reorder from its own column, a move from another) and shows the insertion
@@ -8,7 +9,12 @@ import QtQuick.Controls
 FocusScope {
     id: root
 
+    required property string issueKey
+    // The issue in its JSON form.
     required property var issue
+    // What the card carries while it is dragged.
+    required property var transferItem
+    required property string storyPointsText
     property var settings: null
     property string columnId
     property var fieldDefinitions: ({})
@@ -27,17 +33,11 @@ FocusScope {
     signal reorder(var item, string targetKey, bool placeBefore)
     signal crossColumnDrop(var item, string columnId)
 
-    readonly property string key: root.issue.key
+    readonly property string key: root.issueKey
     readonly property bool showInsertionAbove: root.dropInsertion.names(root.key) && root.dropInsertion.placeBefore
     readonly property bool showInsertionBelow: root.dropInsertion.names(root.key) && !root.dropInsertion.placeBefore
-    // What the card carries while it is dragged.
-    readonly property var transferItem: ({
-        issueKey: root.issue.key,
-        issueId: root.issue.id,
-        sourceColumnId: root.columnId,
-        currentStatusId: root.issue.fields?.status?.id ?? ""
-    })
 
+    objectName: "card:" + root.key
     implicitWidth: card.implicitWidth
     implicitHeight: card.implicitHeight
     activeFocusOnTab: true
@@ -60,6 +60,7 @@ FocusScope {
         id: card
         anchors.fill: parent
         issue: root.issue
+        storyPointsText: root.storyPointsText
         settings: root.settings
         sourceColumnId: root.columnId
         fieldDefinitions: root.fieldDefinitions
@@ -99,14 +100,23 @@ FocusScope {
         drag.target: preview
         drag.threshold: 4
 
+        // The preview lives on the window's overlay so it can leave the column's clipped list, and
+        // its hot spot stays right under the pointer.
+        function placePreview(x: real, y: real) {
+            const point = root.mapToItem(preview.parent, x, y)
+            preview.x = point.x - preview.Drag.hotSpot.x
+            preview.y = point.y - preview.Drag.hotSpot.y
+        }
+
         onPressed: mouse => {
             if (mouse.button !== Qt.LeftButton)
                 return
-            // The preview lives on the window's overlay so it can leave the column's clipped list.
             preview.parent = Overlay.overlay
-            const point = root.mapToItem(preview.parent, mouse.x, mouse.y)
-            preview.x = point.x - preview.Drag.hotSpot.x
-            preview.y = point.y - preview.Drag.hotSpot.y
+            pointer.placePreview(mouse.x, mouse.y)
+        }
+        onPositionChanged: mouse => {
+            if (pointer.drag.active)
+                pointer.placePreview(mouse.x, mouse.y)
         }
         onReleased: mouse => {
             if (preview.Drag.active)

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmere.BoardUI
 
 // The sidebar: a "Project" section with the project picker and, once a project is chosen, a
 // "Board" section with the board picker. A pick writes the choice, then reports it.

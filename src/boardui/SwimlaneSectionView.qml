@@ -1,19 +1,25 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Quillmere.BoardUI
 
 // One lane of a grouped column: a header that names the lane, shows its epic colour and count
 // and collapses it, then the lane's cards with an insertion mark of their own.
 ColumnLayout {
     id: section
 
-    required property var swimlane
+    required property string laneId
+    required property string name
+    required property var color
+    required property int issueCount
+    required property bool isCollapsed
+    // The lane's cards: a list model with the roles issueKey, issue, transferItem, storyPointsText.
+    required property var issues
     property var settings: null
     property string sourceColumnId
     property var fieldDefinitions: ({})
     property var selectedIssueKey: null
     property var draggingIssueKey: null
-    property bool isCollapsed: false
 
     signal toggleCollapse()
     signal issueSelected(string key)
@@ -25,8 +31,7 @@ ColumnLayout {
     signal crossColumnDrop(var item, string columnId)
 
     readonly property real scale_: section.settings ? section.settings.fontSizeScale : 1
-    readonly property var issues: section.swimlane.issues ?? []
-    readonly property bool hasHeader: (section.swimlane.name ?? "") !== ""
+    readonly property bool hasHeader: section.name !== ""
 
     spacing: 0
 
@@ -58,15 +63,15 @@ ColumnLayout {
             }
             Rectangle {
                 objectName: "laneDot"
-                visible: section.swimlane.color !== undefined && section.swimlane.color !== null
+                visible: section.color !== undefined && section.color !== null
                 implicitWidth: 8
                 implicitHeight: 8
                 radius: 4
-                color: SystemColors.named(BoardFormat.epicColorName(section.swimlane.color ?? ""))
+                color: SystemColors.named(BoardFormat.epicColorName(section.color ?? ""))
             }
             Text {
                 Layout.fillWidth: true
-                text: section.swimlane.name ?? ""
+                text: section.name
                 textFormat: Text.PlainText
                 font.pixelSize: 13 * section.scale_
                 font.weight: Font.Medium
@@ -83,7 +88,7 @@ ColumnLayout {
                     id: count
                     objectName: "laneCount"
                     anchors.centerIn: parent
-                    text: section.issues.length
+                    text: section.issueCount
                     textFormat: Text.PlainText
                     font.pixelSize: 10 * section.scale_
                     font.weight: Font.Medium
@@ -105,19 +110,18 @@ ColumnLayout {
         spacing: 8
 
         Repeater {
-            model: section.isCollapsed ? [] : section.issues
+            id: cards
+            model: section.isCollapsed ? null : section.issues
             delegate: ReorderableIssueCard {
-                required property var modelData
                 required property int index
                 Layout.fillWidth: true
-                issue: modelData
                 settings: section.settings
                 columnId: section.sourceColumnId
                 fieldDefinitions: section.fieldDefinitions
-                isSelected: section.selectedIssueKey === modelData.key
-                isDragging: section.draggingIssueKey === modelData.key
+                isSelected: section.selectedIssueKey === issueKey
+                isDragging: section.draggingIssueKey === issueKey
                 isFirstInGroup: index === 0
-                isLastInGroup: index === section.issues.length - 1
+                isLastInGroup: index === cards.count - 1
                 dropInsertion: insertion
                 onLoadTransitions: (key, done) => section.loadTransitions(key, done)
                 onIssueSelected: key => section.issueSelected(key)

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmere.BoardUI
 
 // The assignee filter: a button that sums up the selection and the popover below it where the
 // user ticks assignable users and "Unassigned". The selection lives in the board's filter.
@@ -15,10 +16,17 @@ Button {
 
     signal loadUsersIfNeeded()
 
-    readonly property var accountIds: filter.viewModel.filterUserAccountIds ?? []
-    readonly property bool includeUnassigned: filter.viewModel.filterIncludeUnassigned ?? false
+    readonly property var accountIds: filter.viewModel?.filterUserAccountIds ?? []
+    readonly property bool includeUnassigned: filter.viewModel?.filterIncludeUnassigned ?? false
     readonly property var selectedUsers: filter.assignableUsers.filter(user => filter.accountIds.indexOf(user.accountId) >= 0)
     readonly property bool selectionActive: filter.accountIds.length > 0 || filter.includeUnassigned
+
+    function toggleUser(accountId: string) {
+        const ids = filter.accountIds.filter(id => id !== accountId)
+        if (ids.length === filter.accountIds.length)
+            ids.push(accountId)
+        filter.viewModel.filterUserAccountIds = ids
+    }
 
     onClicked: filter.showUserFilter = !filter.showUserFilter
 
@@ -90,7 +98,8 @@ Button {
         onOpened: filter.loadUsersIfNeeded()
         onClosed: filter.showUserFilter = false
 
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 0
 
             RowLayout {
@@ -119,34 +128,38 @@ Button {
                 color: SystemColors.secondary
             }
 
-            ListView {
+            ScrollView {
+                id: userList
                 objectName: "userList"
                 visible: !filter.isLoadingUsers && filter.assignableUsers.length > 0
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                clip: true
-                ScrollBar.vertical: ScrollBar {}
-                model: visible ? filter.assignableUsers : []
-                header: ColumnLayout {
-                    width: ListView.view.width
+                contentWidth: availableWidth
+
+                ColumnLayout {
+                    width: userList.availableWidth
                     spacing: 0
+
                     UserFilterRow {
                         objectName: "unassignedRow"
                         Layout.fillWidth: true
                         isSelected: filter.includeUnassigned
-                        onToggle: filter.viewModel.setFilterIncludeUnassigned(!filter.includeUnassigned)
+                        onToggle: filter.viewModel.filterIncludeUnassigned = !filter.includeUnassigned
                     }
                     MenuSeparator {
                         Layout.fillWidth: true
                         padding: 0
                     }
-                }
-                delegate: UserFilterRow {
-                    required property var modelData
-                    width: ListView.view.width
-                    user: modelData
-                    isSelected: filter.accountIds.indexOf(modelData.accountId) >= 0
-                    onToggle: filter.viewModel.toggleFilterUser(modelData.accountId)
+                    Repeater {
+                        model: userList.visible ? filter.assignableUsers : []
+                        delegate: UserFilterRow {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            user: modelData
+                            isSelected: filter.accountIds.indexOf(modelData.accountId) >= 0
+                            onToggle: filter.toggleUser(modelData.accountId)
+                        }
+                    }
                 }
             }
 
@@ -164,7 +177,10 @@ Button {
                 flat: true
                 font.pixelSize: 10
                 text: qsTr("Clear Selection")
-                onClicked: filter.viewModel.clearUserFilter()
+                onClicked: {
+                    filter.viewModel.filterUserAccountIds = []
+                    filter.viewModel.filterIncludeUnassigned = false
+                }
             }
         }
     }

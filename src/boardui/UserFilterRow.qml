@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmere.BoardUI
 
 // One row of the assignee filter: a user (or "Unassigned" when there is no user), ticked or not.
 ItemDelegate {

@@ -70,24 +70,6 @@ private slots:
         QCOMPARE(int(dueDateTone(due, QDate(2026, 3, 7))), tone);
     }
 
-    void storyPoints_data()
-    {
-        QTest::addColumn<double>("points");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("2.7") << 2.7 << "2 pts";
-        QTest::newRow("0.5") << 0.5 << "0 pts";
-        QTest::newRow("0") << 0.0 << "0 pts";
-        QTest::newRow("13") << 13.0 << "13 pts";
-        QTest::newRow("-0.5") << -0.5 << "0 pts";
-    }
-
-    void storyPoints()
-    {
-        QFETCH(double, points);
-        QFETCH(QString, text);
-        QCOMPARE(storyPointsText(points), text);
-    }
-
     void avatarAddresses_data()
     {
         QTest::addColumn<QVariantMap>("urls");

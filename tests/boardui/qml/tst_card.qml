@@ -1,0 +1,99 @@
+import QtQuick
+import QtTest
+import Quillmere.BoardUI
+import "Fixtures.js" as Fixtures
+
+TestCase {
+    id: testCase
+    name: "IssueCard"
+    width: 400
+    height: 400
+    visible: true
+    when: windowShown
+
+    Component {
+        id: cardComponent
+        IssueCardView {
+            width: 280
+        }
+    }
+
+    QtObject {
+        id: everything
+        property real fontSizeScale: 1
+        property bool cardShowIssueType: true
+        property bool cardShowPriority: true
+        property bool cardShowAssignee: true
+        property bool cardShowLabels: true
+        property bool cardShowFixVersion: true
+        property bool cardShowEpic: true
+        property bool cardShowStoryPoints: true
+        property bool cardShowDueDate: true
+    }
+
+    function labelTexts(card) {
+        const flow = findChild(card, "cardLabels")
+        const texts = []
+        for (let i = 0; i < flow.children.length; ++i) {
+            const child = flow.children[i]
+            if (!child.visible)
+                continue
+            if (child.text !== undefined)
+                texts.push(child.text)
+            else if (child.children.length === 1 && child.children[0].text !== undefined)
+                texts.push(child.children[0].text)
+        }
+        return texts
+    }
+
+    // Service text is never read as markup: no picture is fetched, no tag disappears.
+    function test_serviceTextIsPlain() {
+        const markup = "<img src=\"http://127.0.0.1:9/x.png\"><b>bold</b>"
+        const card = createTemporaryObject(cardComponent, testCase, {
+            issue: Fixtures.issue("KAN-5", markup), settings: everything})
+        const summary = findChild(card, "cardSummary")
+        compare(summary.textFormat, Text.PlainText)
+        compare(summary.text, markup)
+        compare(findChild(card, "cardKey").textFormat, Text.PlainText)
+    }
+
+    function test_labels_data() {
+        return [
+            {tag: "three", labels: ["a", "b", "c"], shown: ["a", "b", "c"]},
+            {tag: "five", labels: ["a", "b", "c", "d", "e"], shown: ["a", "b", "c", "+2"]},
+        ]
+    }
+
+    function test_labels(data) {
+        const card = createTemporaryObject(cardComponent, testCase, {
+            issue: Fixtures.issue("KAN-1", "Labelled", {labels: data.labels}), settings: everything})
+        tryCompare(findChild(card, "cardLabels"), "visible", true)
+        compare(labelTexts(card), data.shown)
+    }
+
+    function test_rowsLeftOutWithoutData() {
+        const card = createTemporaryObject(cardComponent, testCase, {
+            issue: Fixtures.issue("KAN-2", "Bare", {labels: []}), settings: everything})
+        verify(!findChild(card, "cardLabels").visible)
+        verify(!findChild(card, "cardEpic").visible)
+        verify(!findChild(card, "cardDueDate").visible)
+        verify(!findChild(card, "cardStoryPoints").visible)
+    }
+
+    function test_versionsDueDateAndPoints() {
+        const card = createTemporaryObject(cardComponent, testCase, {
+            issue: Fixtures.issue("KAN-3", "Full", {fixVersions: [{name: "1.0"}, {name: "1.1"}], duedate: "TBD"}),
+            storyPointsText: "2 pts", settings: everything})
+        compare(findChild(card, "cardFixVersions").text, "1.0, 1.1")
+        compare(findChild(card, "cardDueDate").text, "TBD")
+        compare(String(findChild(card, "cardDueDate").color), String(SystemColors.secondary))
+        verify(findChild(card, "cardStoryPoints").visible)
+    }
+
+    function test_selectedCardHasTheAccentBorder() {
+        const card = createTemporaryObject(cardComponent, testCase, {
+            issue: Fixtures.issue("KAN-4", "Chosen"), settings: everything, isSelected: true})
+        compare(card.border.width, 2)
+        compare(String(card.border.color), String(SystemColors.accent))
+    }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import QtTest
+import Quillmere.BoardUI
+
+TestCase {
+    id: testCase
+    name: "BoardColumn"
+    width: 400
+    height: 500
+    visible: true
+    when: windowShown
+
+    ListModel {
+        id: noLanes
+    }
+
+    Component {
+        id: columnComponent
+        BoardColumnView {
+            columnId: "Doing"
+            name: "Doing"
+            lanes: noLanes
+            height: 300
+        }
+    }
+
+    QtObject {
+        id: largeText
+        property real fontSizeScale: 1.5
+    }
+
+    function test_limitColours_data() {
+        return [
+            {tag: "no limits", count: 5, min: null, max: null, colour: ""},
+            {tag: "equal to the maximum", count: 3, min: null, max: 3, colour: ""},
+            {tag: "one over the maximum", count: 4, min: null, max: 3, colour: "red"},
+            {tag: "maximum zero", count: 1, min: null, max: 0, colour: "red"},
+            {tag: "equal to the minimum", count: 2, min: 2, max: null, colour: ""},
+            {tag: "empty under its minimum", count: 0, min: 1, max: null, colour: "orange"},
+            {tag: "over wins over under", count: 4, min: 6, max: 3, colour: "red"},
+        ]
+    }
+
+    function test_limitColours(data) {
+        const column = createTemporaryObject(columnComponent, testCase, {
+            issueCount: data.count, minLimit: data.min, maxLimit: data.max})
+        const count = findChild(column, "columnCount")
+        compare(count.text, String(data.count))
+        const countColour = data.colour ? SystemColors.named(data.colour) : SystemColors.secondary
+        const border = Qt.alpha(SystemColors.named(data.colour || "gray"), data.colour ? 0.5 : 0.2)
+        compare(String(count.color), String(countColour))
+        compare(String(column.border.color), String(border))
+        compare(column.border.width, 1)
+    }
+
+    function test_emptyColumnShowsThePlaceholder() {
+        const column = createTemporaryObject(columnComponent, testCase, {issueCount: 0, minLimit: null, maxLimit: null})
+        verify(findChild(column, "emptyPlaceholder").visible)
+        verify(!findChild(column, "laneList").visible)
+    }
+
+    function test_fontScaleWidensTheColumn() {
+        const column = createTemporaryObject(columnComponent, testCase, {
+            issueCount: 0, minLimit: null, maxLimit: null, settings: largeText})
+        compare(column.implicitWidth, 420)
+    }
+}

@@ -1,0 +1,294 @@
+#include "AppSettings.h"
+#include "BoardIssueActions.h"
+#include "BoardService.h"
+#include "BoardViewModel.h"
+#include "FakeJiraServer.h"
+#include "FakeJiraSite.h"
+#include "IssueService.h"
+#include "JiraAPIClient.h"
+#include "JsonSettingsFormat.h"
+#include "TokenProvider.h"
+
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Quillmere_BoardUIPlugin)
+
+using namespace quillmere;
+using namespace std::chrono_literals;
+
+namespace {
+
+class StaticTokenProvider : public TokenProvider
+{
+public:
+    QCoro::Task<> refreshTokenIfNeeded() override { co_return; }
+    QCoro::Task<QString> currentAccessToken() override { co_return QStringLiteral("board-view-token"); }
+};
+
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
+{
+    if (match(root))
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, match))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The board area on a real board view model, loaded from the sample site on the fake Jira
+// Cloud: its states and the moves made with the mouse.
+class TestKanbanBoard : public QObject
+{
+    Q_OBJECT
+
+    struct Board
+    {
+        FakeJiraServer server;
+        FakeJiraSite site {server};
+        JiraAPIClient client {server.baseUrl()};
+        BoardService boardService {client};
+        IssueService issueService {client};
+        IssueServiceActions actions {issueService};
+        QTemporaryDir directory;
+        QSettings preferences {directory.filePath(QStringLiteral("preferences.json")), jsonSettingsFormat()};
+        AppSettings settings {&preferences};
+        std::unique_ptr<BoardViewModel> model;
+        QQmlEngine engine;
+        std::unique_ptr<QQuickWindow> window;
+
+        explicit Board(bool chooseBoard)
+        {
+            client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());
+            client.setSleeper([](auto, auto) -> QCoro::Task<> { co_return; });
+            if (chooseBoard)
+                settings.setSelectedBoardId(1);
+            model = std::make_unique<BoardViewModel>(boardService, actions, settings);
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData(R"(
+                import QtQuick
+                import QtQuick.Controls
+                import Quillmere.BoardUI
+                ApplicationWindow {
+                    id: window
+                    required property var viewModel
+                    required property var settings
+                    width: 1500
+                    height: 800
+                    visible: true
+                    KanbanBoardView {
+                        anchors.fill: parent
+                        viewModel: window.viewModel
+                        settings: window.settings
+                    }
+                })",
+                              QUrl());
+            QObject *created = component.createWithInitialProperties(
+                {{QStringLiteral("viewModel"), QVariant::fromValue(model.get())},
+                 {QStringLiteral("settings"), QVariant::fromValue(&settings)}});
+            if (!created)
+                qWarning() << component.errors();
+            window.reset(qobject_cast<QQuickWindow *>(created));
+        }
+
+        ~Board()
+        {
+            window.reset();
+            model->stop();
+        }
+
+        QQuickItem *named(const QString &name) const
+        {
+            return findItem(window->contentItem(),
+                            [&](QQuickItem *item) { return item->objectName() == name; });
+        }
+        QQuickItem *card(const QString &key) const { return named(QStringLiteral("card:") + key); }
+        QQuickItem *column(const QString &id) const
+        {
+            return findItem(window->contentItem(), [&](QQuickItem *item) {
+                return item->property("columnId").toString() == id && item->property("lanes").isValid();
+            });
+        }
+        QString shownState() const
+        {
+            QStringList shown;
+            for (const char *name :
+                 {"loadingState", "errorState", "noBoardState", "noMatchState", "boardState"}) {
+                if (QQuickItem *item = named(QLatin1String(name)); item && item->isVisible())
+                    shown.append(QLatin1String(name));
+            }
+            return shown.join(QLatin1Char(','));
+        }
+        bool load()
+        {
+            model->startRefresh();
+            return QTest::qWaitFor([&] { return model->hasColumns() && !model->isLoading(); }, 10000);
+        }
+        QString statusOf(const QString &key) const
+        {
+            return site.issue(key)[QLatin1String("fields")][QLatin1String("status")][QLatin1String("id")]
+                .toString();
+        }
+        // Presses on a card, moves past the drag threshold in steps and releases at `to`.
+        void drag(QQuickItem *card, QPointF to) const
+        {
+            const QPointF from = card->mapToScene(QPointF(30, 12));
+            QTest::mousePress(window.get(), Qt::LeftButton, {}, from.toPoint());
+            for (int step = 1; step <= 12; ++step)
+                QTest::mouseMove(window.get(), (from + (to - from) * step / 12.0).toPoint());
+            QTest::mouseMove(window.get(), to.toPoint() + QPoint(0, 1));
+            QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to.toPoint() + QPoint(0, 1));
+        }
+    };
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+
+    void noBoardChosen()
+    {
+        Board board(false);
+        QVERIFY(board.window);
+        QCOMPARE(board.shownState(), QStringLiteral("noBoardState"));
+    }
+
+    void loadingThenTheBoard()
+    {
+        Board board(true);
+        board.server.injectFault(
+            "GET", board.site.agilePattern(QStringLiteral("board/([^/]+)/configuration")), {.delay = 300ms});
+        board.model->startRefresh();
+        QTRY_COMPARE(board.shownState(), QStringLiteral("loadingState"));
+        QTRY_COMPARE(board.shownState(), QStringLiteral("boardState"));
+        QVERIFY(board.column(QStringLiteral("In Progress")));
+        QVERIFY(board.card(QStringLiteral("ORB-17")));
+    }
+
+    void loadErrorAndRetry()
+    {
+        Board board(true);
+        // No project is known to the board service, so the agile failure has no fall-back.
+        board.server.injectFault(
+            "GET", board.site.agilePattern(QStringLiteral("board/([^/]+)/configuration")), {.status = 404});
+        board.model->startRefresh();
+        QTRY_COMPARE(board.shownState(), QStringLiteral("errorState"));
+        QQuickItem *detail = findItem(board.named(QStringLiteral("errorState")), [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("messageDetail");
+        });
+        QCOMPARE(detail->property("text").toString(), board.model->error().value_or(QString()));
+        QVERIFY(!detail->property("text").toString().isEmpty());
+
+        QQuickItem *retry = findItem(board.named(QStringLiteral("errorState")), [](QQuickItem *item) {
+            return item->property("text").toString() == QLatin1String("Retry");
+        });
+        QVERIFY(retry);
+        QTest::mouseClick(board.window.get(), Qt::LeftButton, {},
+                          retry->mapToScene(QPointF(10, 10)).toPoint());
+        QTRY_COMPARE(board.shownState(), QStringLiteral("boardState"));
+    }
+
+    void searchThatMatchesNothing()
+    {
+        Board board(true);
+        QVERIFY(board.load());
+        board.model->setSearchText(QStringLiteral("no issue is called this"));
+        QTRY_COMPARE(board.shownState(), QStringLiteral("noMatchState"));
+        board.model->setSearchText(QString());
+        QTRY_COMPARE(board.shownState(), QStringLiteral("boardState"));
+    }
+
+    void dragToAnotherColumnMovesTheIssue()
+    {
+        Board board(true);
+        QVERIFY(board.load());
+        QQuickItem *source = board.card(QStringLiteral("ORB-17"));
+        QQuickItem *target = board.column(QStringLiteral("In Progress"));
+        QVERIFY(source && target);
+        board.drag(source, target->mapToScene(QPointF(target->width() / 2, 20)));
+
+        // The board moves the card at once; the server follows through the workflow.
+        const auto inProgress = [&] {
+            for (const BoardColumn &column : board.model->columns()) {
+                if (column.id == QLatin1String("In Progress"))
+                    return std::any_of(
+                        column.issues.begin(), column.issues.end(),
+                        [](const JiraIssue &issue) { return issue.key == QLatin1String("ORB-17"); });
+            }
+            return false;
+        };
+        QVERIFY(inProgress());
+        QTRY_COMPARE(board.statusOf(QStringLiteral("ORB-17")), QStringLiteral("10002"));
+        QVERIFY(board.model->moveErrorMessage().isEmpty());
+    }
+
+    void dragWithinAColumnRanksTheIssue_data()
+    {
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("upper half places before") << 0.25 << -1;
+        QTest::newRow("lower half places after") << 0.75 << 1;
+    }
+
+    void dragWithinAColumnRanksTheIssue()
+    {
+        QFETCH(qreal, height);
+        QFETCH(int, offset);
+        Board board(true);
+        QVERIFY(board.load());
+        QQuickItem *source = board.card(QStringLiteral("ORB-24"));
+        QQuickItem *target = board.card(QStringLiteral("ORB-6"));
+        QVERIFY(source && target);
+        board.drag(source, target->mapToScene(QPointF(40, target->height() * height)));
+
+        const auto position = [&](const QString &key) { return board.site.boardIssueKeys(1).indexOf(key); };
+        QTRY_COMPARE(position(QStringLiteral("ORB-24")), position(QStringLiteral("ORB-6")) + offset);
+    }
+
+    void dropOnItselfChangesNothing()
+    {
+        Board board(true);
+        QVERIFY(board.load());
+        QQuickItem *card = board.card(QStringLiteral("ORB-6"));
+        const qsizetype requests = board.server.receivedRequests().size();
+        board.drag(card, card->mapToScene(QPointF(60, card->height() * 0.75)));
+        QTest::qWait(50);
+        QCOMPARE(board.server.receivedRequests().size(), requests);
+    }
+
+    // Without a mouse: a card takes the focus, Return selects it and Shift+F10 opens its menu.
+    void cardFromTheKeyboard()
+    {
+        Board board(true);
+        QVERIFY(board.load());
+        QQuickItem *card = board.card(QStringLiteral("ORB-6"));
+        card->forceActiveFocus();
+        QVERIFY(card->hasActiveFocus());
+        QTest::keyClick(board.window.get(), Qt::Key_Return);
+        QCOMPARE(board.model->selectedIssueKey().value_or(QString()), QStringLiteral("ORB-6"));
+
+        QObject *menu = nullptr;
+        for (QObject *child : card->findChildren<QObject *>()) {
+            if (child->inherits("QQuickMenu") && child->objectName().isEmpty())
+                menu = child;
+        }
+        QVERIFY(menu);
+        QTest::keyClick(board.window.get(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(menu->property("opened").toBool());
+    }
+};
+
+QTEST_MAIN(TestKanbanBoard)
+#include "tst_kanbanboard.moc"
