@@ -19,6 +19,7 @@ MenuBar {
         title: qsTr("&File")
 
         Action {
+            objectName: "newIssueAction"
             text: qsTr("New Issue")
             shortcut: "Ctrl+N"
             // A chosen project counts even when its key is empty.
@@ -47,6 +48,7 @@ MenuBar {
         title: qsTr("&View")
 
         Action {
+            objectName: "refreshBoardAction"
             text: qsTr("Refresh Board")
             shortcut: "Ctrl+R"
             enabled: root.authenticated
@@ -54,6 +56,7 @@ MenuBar {
         }
 
         Action {
+            objectName: "focusSearchAction"
             text: qsTr("Focus Search")
             shortcut: "Ctrl+F"
             enabled: root.authenticated
@@ -65,6 +68,7 @@ MenuBar {
         title: qsTr("&Help")
 
         Action {
+            objectName: "checkForUpdatesAction"
             text: qsTr("Check for Updates…")
             enabled: root.app.updater.canCheckForUpdates
             onTriggered: root.app.updater.checkForUpdates()
