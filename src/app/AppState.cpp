@@ -62,6 +62,10 @@ void AppState::handleAuthenticated()
 void AppState::handleLogout()
 {
     m_apiClient.clearConfiguration();
+    // What the services learnt of this site must not show for the next sign-in, which may be
+    // to another site.
+    m_boardService.reset();
+    m_fieldService.reset();
     qCInfo(lcAppState, "User logged out, state cleared");
 }
 
