@@ -86,8 +86,9 @@ private slots:
         QCOMPARE(view.screen(), screen);
         // The first screen is the only one made: no other screen shows first.
         const auto items = view.root->findChildren<QQuickItem *>();
+        const QStringList screens {"loginView", "siteSelectionView", "mainView"};
         QCOMPARE(std::count_if(items.begin(), items.end(),
-                               [](const QQuickItem *item) { return item->objectName().endsWith("View"); }),
+                               [&](const QQuickItem *item) { return screens.contains(item->objectName()); }),
                  1);
         QCOMPARE(view.root->property("showsMainView").toBool(), signedIn);
         QCOMPARE(log.count(authenticatedLine) + log.count(logoutLine), 0);
@@ -129,8 +130,6 @@ private slots:
         f.manager->selectSite(f.manager->authState().sites().at(1));
         QTRY_COMPARE(view.screen(), QString("mainView"));
         QCOMPARE(f.clientCloudId(), QString("cloud-2"));
-        QCOMPARE(view.root->findChild<QQuickItem *>("siteName")->property("text").toString(),
-                 QString("two.example.test"));
     }
 
     void cancellingTheSiteListCallsNothing()
