@@ -290,8 +290,12 @@ FakeJiraSite::Jql FakeJiraSite::parseJql(const QString &text) const
             const auto [field, ascending] = order.first();
             jql.lessThan = [field, ascending](const QJsonObject &a, const QJsonObject &b) {
                 const auto sortKey = [&](const QJsonObject &issue) {
-                    if (field == QLatin1String("key"))
-                        return issue.value(QLatin1String("id")).toString().rightJustified(12, u'0');
+                    if (field == QLatin1String("key")) {
+                        // Project, then the number: ORB-9 before ORB-10.
+                        const QString key = issue.value(QLatin1String("key")).toString();
+                        const qsizetype dash = key.lastIndexOf(u'-');
+                        return key.left(dash) + key.mid(dash + 1).rightJustified(12, u'0');
+                    }
                     return issue.value(QLatin1String("fields")).toObject().value(field).toString();
                 };
                 return ascending ? sortKey(a) < sortKey(b) : sortKey(b) < sortKey(a);
