@@ -43,7 +43,8 @@ void FieldService::reset()
 QCoro::Task<QList<JiraField>> FieldService::fetchFields(bool forceRefresh)
 {
     if (!forceRefresh && m_cachedFields)
-        co_return *m_cachedFields;
+        // A copy: QCoro 0.8 moves from an lvalue handed to co_return.
+        co_return QList<JiraField>(*m_cachedFields);
     qCDebug(lcFieldService, "Fetching field definitions");
     const quint64 siteGeneration = m_siteGeneration;
     const JiraEndpoint endpoint = JiraEndpoint::Fields {};

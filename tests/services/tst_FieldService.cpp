@@ -59,9 +59,11 @@ private slots:
         const auto first = run(service.fetchFields(false));
         LogCapture log(QStringLiteral("com.quillmere.field-service"));
         const auto second = run(service.fetchFields(false));
+        const auto third = run(service.fetchFields(false)); // handing out the cache keeps it
 
-        QVERIFY(first.value && second.value);
+        QVERIFY(first.value && second.value && third.value);
         QCOMPARE(idsOf(*second.value), idsOf(*first.value));
+        QCOMPARE(idsOf(*third.value), idsOf(*first.value));
         QCOMPARE(first.value->size(), definitions.size());
         QCOMPARE(fixture.platformRequests("GET", QStringLiteral("field")).size(), 1);
         QVERIFY(log.lines.isEmpty());
