@@ -26,15 +26,16 @@ QVariant IssueCardListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const IssueCardEntry &entry = m_rows.at(index.row());
+    const JiraIssue &issue = *entry.issue;
     switch (role) {
     case IssueKeyRole:
         return entry.key;
     case IssueRole:
-        return entry.issue.toJson().toVariant();
+        return issue.toJson().toVariant();
     case TransferItemRole: {
-        const auto &status = entry.issue.fields.status;
+        const auto &status = issue.fields.status;
         return QVariant::fromValue(
-            IssueTransferItem {entry.issue.key, entry.issue.id, m_columnId, status ? status->id : QString()});
+            IssueTransferItem {issue.key, issue.id, m_columnId, status ? status->id : QString()});
     }
     case StoryPointsTextRole:
         return entry.storyPointsText;
@@ -54,18 +55,25 @@ QHash<int, QByteArray> IssueCardListModel::roleNames() const
 
 void IssueCardListModel::sync(const QList<JiraIssue> &issues, const std::optional<QString> &estimationFieldId)
 {
+    // Rows not reached yet still point into the previous list: it stays alive until the end.
+    const QList<JiraIssue> previous = std::exchange(m_issues, issues);
+    const bool estimationChanged = estimationFieldId != m_estimationFieldId;
+    m_estimationFieldId = estimationFieldId;
+
     syncRows(
-        issues, [](const JiraIssue &issue) { return issue.key; },
+        m_issues, [](const JiraIssue &issue) { return issue.key; },
         [&](const JiraIssue &issue) {
-            return IssueCardEntry {issue.key, issue, storyPointsTextOf(issue, estimationFieldId)};
+            return IssueCardEntry {issue.key, storyPointsTextOf(issue, estimationFieldId), &issue};
         },
         [&](IssueCardEntry &entry, const JiraIssue &issue) {
-            QString storyPoints = storyPointsTextOf(issue, estimationFieldId);
-            if (entry.issue == issue && entry.storyPointsText == storyPoints)
+            const bool issueChanged = *entry.issue != issue;
+            entry.issue = &issue;
+            if (!issueChanged && !estimationChanged)
                 return false;
-            entry.issue = issue;
+            QString storyPoints = storyPointsTextOf(issue, estimationFieldId);
+            const bool changed = issueChanged || storyPoints != entry.storyPointsText;
             entry.storyPointsText = std::move(storyPoints);
-            return true;
+            return changed;
         },
         [](IssueCardEntry &&) {});
 }

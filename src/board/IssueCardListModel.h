@@ -12,8 +12,8 @@ namespace quillmere {
 struct IssueCardEntry
 {
     QString key; // the issue key
-    JiraIssue issue;
     QString storyPointsText; // empty without an estimate
+    const JiraIssue *issue = nullptr; // an element of the model's issue list
 };
 
 // The cards of one lane, in display order. A card's `issue` is the issue in its JSON form, as
@@ -34,13 +34,17 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const JiraIssue &issueAt(int row) const { return m_rows.at(row).issue; }
+    const JiraIssue &issueAt(int row) const { return *m_rows.at(row).issue; }
 
     // `estimationFieldId` is the board's estimation field, read when an issue has no story points.
     void sync(const QList<JiraIssue> &issues, const std::optional<QString> &estimationFieldId);
 
 private:
     QString m_columnId;
+    // The rows point into this list, which is shared with the lane it came from: a card costs
+    // no copy of its issue. It is never changed, only replaced by the next sync.
+    QList<JiraIssue> m_issues;
+    std::optional<QString> m_estimationFieldId;
 };
 
 } // namespace quillmere

@@ -99,6 +99,7 @@ QCoro::Task<QList<JiraTransition>> ControlledIssueActions::fetchTransitions(QStr
 {
     const auto reply = open(QStringLiteral("transitions"), {issueKey});
     co_await qCoro(reply.get(), &PendingReply::released);
+    reply->taken = true;
     if (reply->error)
         std::rethrow_exception(reply->error);
     co_return reply->transitions;
@@ -108,6 +109,7 @@ QCoro::Task<> ControlledIssueActions::performTransition(QString issueKey, QStrin
 {
     const auto reply = open(QStringLiteral("transition"), {issueKey, transitionId});
     co_await qCoro(reply.get(), &PendingReply::released);
+    reply->taken = true;
     if (reply->error)
         std::rethrow_exception(reply->error);
 }
@@ -118,26 +120,31 @@ QCoro::Task<> ControlledIssueActions::rankIssue(QString issueKey, QString relati
         open(QStringLiteral("rank"),
              {issueKey, relativeTo, before ? QStringLiteral("before") : QStringLiteral("after")});
     co_await qCoro(reply.get(), &PendingReply::released);
+    reply->taken = true;
     if (reply->error)
         std::rethrow_exception(reply->error);
 }
 
 void ControlledIssueActions::succeed(qsizetype index, const QList<JiraTransition> &transitions)
 {
-    Call &call = calls[index];
-    Q_ASSERT(!call.answered);
-    call.answered = true;
-    call.reply->transitions = transitions;
-    emit call.reply->released();
+    calls.at(index).reply->transitions = transitions;
+    release(index);
 }
 
 void ControlledIssueActions::fail(qsizetype index, const APIError &error)
 {
-    Call &call = calls[index];
-    Q_ASSERT(!call.answered);
-    call.answered = true;
-    call.reply->error = std::make_exception_ptr(error);
-    emit call.reply->released();
+    calls.at(index).reply->error = std::make_exception_ptr(error);
+    release(index);
+}
+
+void ControlledIssueActions::release(qsizetype index)
+{
+    QVERIFY2(index < calls.size() && !calls.at(index).answered, "no such call waits for an answer");
+    calls[index].answered = true;
+    const std::shared_ptr<PendingReply> reply = calls.at(index).reply;
+    emit reply->released();
+    // The awaiting call resumes from the event loop; what follows it runs in the same turn.
+    QVERIFY(QTest::qWaitFor([&] { return reply->taken; }, 5000));
 }
 
 QStringList ControlledIssueActions::callLog() const

@@ -80,6 +80,7 @@ class PendingReply : public QObject
 public:
     QList<JiraTransition> transitions;
     std::exception_ptr error;
+    bool taken = false; // the waiting call has its answer
 
 signals:
     void released();
@@ -102,7 +103,8 @@ public:
     QCoro::Task<> performTransition(QString issueKey, QString transitionId) override;
     QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before) override;
 
-    // Answers call `index` (in the order the calls came).
+    // Answers call `index` (in the order the calls came) and returns once the board has
+    // handled the answer.
     void succeed(qsizetype index, const QList<JiraTransition> &transitions = {});
     void fail(qsizetype index, const APIError &error = APIError::httpError(500, QStringLiteral("Boom")));
     // "transitions ORB-1", "transition ORB-1 31", "rank ORB-1 ORB-2 before"
@@ -112,6 +114,7 @@ public:
 
 private:
     std::shared_ptr<PendingReply> open(const QString &operation, const QStringList &arguments);
+    void release(qsizetype index);
 };
 
 JiraTransition makeTransition(const QString &id, const QString &toStatusId, const QString &name = QString());

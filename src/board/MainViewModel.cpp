@@ -1,0 +1,400 @@
+#include "MainViewModel.h"
+
+#include "AppSettings.h"
+#include "AppState.h"
+#include "BoardService.h"
+#include "FieldService.h"
+#include "Loggers.h"
+#include "ProjectService.h"
+#include "UserService.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quillmere {
+
+namespace {
+
+template<typename>
+struct TaskResult;
+template<typename T>
+struct TaskResult<QCoro::Task<T>>
+{
+    using type = T;
+};
+
+template<typename Record>
+QVariantList jsonList(const QList<Record> &records)
+{
+    QVariantList list;
+    list.reserve(records.size());
+    for (const Record &record : records)
+        list.append(record.toJson().toVariant());
+    return list;
+}
+
+} // namespace
+
+MainViewModel::MainViewModel(const Services &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_issueActions(services.issueService)
+    , m_boardViewModel(new BoardViewModel(services.boardService, m_issueActions, services.settings, this))
+{
+    // Restores the persisted choice; writing it back persists it again, as every write does.
+    setSelectedProjectKey(m_services.settings.selectedProjectKey());
+    setSelectedBoardId(m_services.settings.selectedBoardId());
+
+    connect(m_boardViewModel, &BoardViewModel::didRefresh, this, &MainViewModel::onBoardRefreshed);
+    connect(&m_autoRefreshTimer, &QTimer::timeout, this, &MainViewModel::onAutoRefreshTimeout);
+    connect(&m_services.settings, &AppSettings::autoRefreshEnabledChanged, this,
+            &MainViewModel::onAutoRefreshSettingsChanged);
+    connect(&m_services.settings, &AppSettings::autoRefreshIntervalChanged, this,
+            &MainViewModel::onAutoRefreshSettingsChanged);
+    connect(this, &MainViewModel::projectsChanged, this, &MainViewModel::windowTitleChanged);
+    connect(this, &MainViewModel::boardsChanged, this, &MainViewModel::windowTitleChanged);
+    connect(this, &MainViewModel::selectedProjectKeyChanged, this, &MainViewModel::windowTitleChanged);
+    connect(this, &MainViewModel::selectedBoardIdChanged, this, &MainViewModel::windowTitleChanged);
+}
+
+MainViewModel::MainViewModel(AppState &appState, QObject *parent)
+    : MainViewModel(Services {appState.projectService(), appState.boardService(), appState.issueService(),
+                              appState.userService(), appState.fieldService(), *appState.settings()},
+                    parent)
+{
+    OAuthManager *authManager = appState.authManager();
+    connect(authManager, &OAuthManager::authStateChanged, this, [this, authManager] {
+        if (authManager->authState().kind() != AuthState::Kind::Authenticated)
+            stop();
+    });
+}
+
+MainViewModel::~MainViewModel() = default;
+
+template<typename Fetch, typename Store>
+QCoro::Task<> MainViewModel::runLoader(LoadSlot slot, Fetch fetch, Store store)
+{
+    using Result = typename TaskResult<std::invoke_result_t<Fetch>>::type;
+    if (m_stopped)
+        co_return;
+    const quint64 generation = ++(this->*slot.generation);
+    QPointer<MainViewModel> self(this);
+    const auto isNewest = [&] { return self && !self->m_stopped && self->*slot.generation == generation; };
+    setFlag(this->*slot.flag, true, slot.flagChanged);
+
+    Result result {};
+    try {
+        result = co_await fetch();
+    } catch (...) {
+        result = Result {};
+    }
+    if (!isNewest())
+        co_return;
+    co_await store(std::move(result));
+    if (isNewest())
+        setFlag(this->*slot.flag, false, slot.flagChanged);
+}
+
+QCoro::Task<> MainViewModel::loadProjects()
+{
+    return runLoader(
+        {&MainViewModel::m_projectsGeneration, &MainViewModel::m_isLoadingProjects,
+         &MainViewModel::isLoadingProjectsChanged},
+        [this] { return m_services.projectService.fetchProjects(); },
+        [this](QList<JiraProject> projects) -> QCoro::Task<> {
+            setProjects(projects);
+            co_return;
+        });
+}
+
+QCoro::Task<> MainViewModel::loadBoards(QString projectKey)
+{
+    return runLoader(
+        {&MainViewModel::m_boardsGeneration, &MainViewModel::m_isLoadingBoards,
+         &MainViewModel::isLoadingBoardsChanged},
+        [this, projectKey] { return m_services.boardService.fetchBoards(projectKey); },
+        [this](QList<JiraAgileBoard> boards) -> QCoro::Task<> {
+            setBoards(boards);
+            // A project's only board is chosen at once, unless a board is chosen already.
+            if (boards.size() == 1 && !m_selectedBoardId)
+                co_await selectBoard(boards.first().id);
+        });
+}
+
+QCoro::Task<> MainViewModel::loadAssignableUsers(QString projectKey)
+{
+    return runLoader(
+        {&MainViewModel::m_usersGeneration, &MainViewModel::m_isLoadingUsers,
+         &MainViewModel::isLoadingUsersChanged},
+        [this, projectKey] { return m_services.userService.fetchAssignableUsers(projectKey); },
+        [this](QList<JiraUser> users) -> QCoro::Task<> {
+            setAssignableUsers(users);
+            co_return;
+        });
+}
+
+QCoro::Task<> MainViewModel::loadFieldDefinitions()
+{
+    return runLoader(
+        {&MainViewModel::m_fieldsGeneration, &MainViewModel::m_isLoadingFields,
+         &MainViewModel::isLoadingFieldsChanged},
+        [this] { return m_services.fieldService.fetchFields(false); },
+        [this](QList<JiraField> fields) -> QCoro::Task<> {
+            // Walked backwards, so the first of a repeated id is the one that stays.
+            QHash<QString, JiraField> byId;
+            for (auto it = fields.crbegin(); it != fields.crend(); ++it)
+                byId.insert(it->id, *it);
+            setFieldDefinitions(byId);
+            co_return;
+        });
+}
+
+QCoro::Task<> MainViewModel::loadInitialData()
+{
+    QPointer<MainViewModel> self(this);
+    QCoro::Task<> projects = loadProjects();
+    QCoro::Task<> fields = loadFieldDefinitions();
+    co_await std::move(projects);
+    co_await std::move(fields);
+    if (!self || m_stopped || !m_selectedProjectKey)
+        co_return;
+    m_services.boardService.setCurrentProjectKey(*m_selectedProjectKey);
+    co_await loadBoards(*m_selectedProjectKey);
+    if (!self || m_stopped || !m_selectedBoardId)
+        co_return;
+    co_await m_boardViewModel->loadBoard(*m_selectedBoardId);
+}
+
+QCoro::Task<> MainViewModel::loadAssignableUsersIfNeeded()
+{
+    if (m_assignableUsers.isEmpty() && !m_isLoadingUsers && m_selectedProjectKey)
+        co_await loadAssignableUsers(*m_selectedProjectKey);
+}
+
+QCoro::Task<> MainViewModel::selectProject(QString projectKey)
+{
+    setSelectedProjectKey(projectKey);
+    setSelectedBoardId(std::nullopt);
+    // The previous project's users, boards and board go at once, with their loads under way.
+    ++m_usersGeneration;
+    setAssignableUsers({});
+    setFlag(m_isLoadingUsers, false, &MainViewModel::isLoadingUsersChanged);
+    setBoards({});
+    m_boardViewModel->setSelectedIssueKey(std::nullopt);
+    m_boardViewModel->resetFilters();
+    m_boardViewModel->clearBoard();
+    if (m_stopped)
+        co_return;
+    m_services.boardService.setCurrentProjectKey(projectKey);
+    co_await loadBoards(projectKey);
+}
+
+QCoro::Task<> MainViewModel::selectBoard(qint64 boardId)
+{
+    setSelectedBoardId(boardId);
+    m_boardViewModel->setSelectedIssueKey(std::nullopt);
+    co_await m_boardViewModel->loadBoard(boardId);
+}
+
+void MainViewModel::startLoadInitialData()
+{
+    loadInitialData();
+}
+
+void MainViewModel::startLoadAssignableUsersIfNeeded()
+{
+    loadAssignableUsersIfNeeded();
+}
+
+void MainViewModel::startSelectProject(const QString &projectKey)
+{
+    selectProject(projectKey);
+}
+
+void MainViewModel::startSelectBoard(qint64 boardId)
+{
+    selectBoard(boardId);
+}
+
+void MainViewModel::setupAutoRefresh()
+{
+    m_autoRefreshWanted = true;
+    m_autoRefreshTimer.stop();
+    const AppSettings &settings = m_services.settings;
+    if (m_stopped || !settings.autoRefreshEnabled() || settings.autoRefreshInterval() <= 0)
+        return;
+    const int minutes = std::min(settings.autoRefreshInterval(), maxAutoRefreshMinutes);
+    m_autoRefreshTimer.start(minutes * 60000);
+    qCDebug(lcBoard, "Auto-refresh enabled with interval: %d minutes", minutes);
+}
+
+void MainViewModel::stopAutoRefresh()
+{
+    m_autoRefreshWanted = false;
+    m_autoRefreshTimer.stop();
+}
+
+void MainViewModel::stop()
+{
+    stopAutoRefresh();
+    m_stopped = true;
+    m_boardViewModel->stop();
+    setFlag(m_isLoadingProjects, false, &MainViewModel::isLoadingProjectsChanged);
+    setFlag(m_isLoadingBoards, false, &MainViewModel::isLoadingBoardsChanged);
+    setFlag(m_isLoadingUsers, false, &MainViewModel::isLoadingUsersChanged);
+    setFlag(m_isLoadingFields, false, &MainViewModel::isLoadingFieldsChanged);
+}
+
+void MainViewModel::issueUpdated(const JiraIssue &issue)
+{
+    m_boardViewModel->replaceIssue(issue);
+}
+
+void MainViewModel::issueRemoved(const QString &issueKey)
+{
+    m_boardViewModel->removeIssue(issueKey);
+    if (m_boardViewModel->selectedIssueKey() == issueKey)
+        m_boardViewModel->setSelectedIssueKey(std::nullopt);
+}
+
+void MainViewModel::setSelectedProjectKey(const std::optional<QString> &key)
+{
+    const bool changed = key != m_selectedProjectKey;
+    m_selectedProjectKey = key;
+    m_services.settings.setSelectedProjectKey(key);
+    if (changed)
+        emit selectedProjectKeyChanged();
+}
+
+void MainViewModel::setSelectedBoardId(const std::optional<qint64> &id)
+{
+    const bool changed = id != m_selectedBoardId;
+    m_selectedBoardId = id;
+    m_services.settings.setSelectedBoardId(id);
+    if (changed)
+        emit selectedBoardIdChanged();
+}
+
+QString MainViewModel::windowTitle() const
+{
+    const QString appName = QStringLiteral("Quillmere");
+    if (!m_selectedProjectKey)
+        return appName;
+    const auto project = std::find_if(m_projects.cbegin(), m_projects.cend(),
+                                      [&](const JiraProject &p) { return p.key == *m_selectedProjectKey; });
+    if (project == m_projects.cend())
+        return appName;
+    const auto board = m_selectedBoardId
+        ? std::find_if(m_boards.cbegin(), m_boards.cend(),
+                       [&](const JiraAgileBoard &b) { return b.id == *m_selectedBoardId; })
+        : m_boards.cend();
+    if (board == m_boards.cend())
+        return project->name;
+    return project->name + QStringLiteral(" - ") + board->name;
+}
+
+QVariant MainViewModel::selectedProjectKeyValue() const
+{
+    return m_selectedProjectKey ? QVariant(*m_selectedProjectKey) : QVariant();
+}
+
+void MainViewModel::setSelectedProjectKeyValue(const QVariant &key)
+{
+    setSelectedProjectKey(key.isNull() || !key.isValid() ? std::nullopt : std::optional(key.toString()));
+}
+
+QVariant MainViewModel::selectedBoardIdValue() const
+{
+    return m_selectedBoardId ? QVariant(*m_selectedBoardId) : QVariant();
+}
+
+void MainViewModel::setSelectedBoardIdValue(const QVariant &id)
+{
+    setSelectedBoardId(id.isNull() || !id.isValid() ? std::nullopt : std::optional(id.toLongLong()));
+}
+
+QVariantList MainViewModel::projectList() const
+{
+    return jsonList(m_projects);
+}
+
+QVariantList MainViewModel::boardList() const
+{
+    return jsonList(m_boards);
+}
+
+QVariantList MainViewModel::assignableUserList() const
+{
+    return jsonList(m_assignableUsers);
+}
+
+QVariantMap MainViewModel::fieldDefinitionMap() const
+{
+    QVariantMap map;
+    for (auto it = m_fieldDefinitions.cbegin(); it != m_fieldDefinitions.cend(); ++it)
+        map.insert(it.key(), it->toJson().toVariant());
+    return map;
+}
+
+void MainViewModel::setProjects(const QList<JiraProject> &projects)
+{
+    if (projects == m_projects)
+        return;
+    m_projects = projects;
+    emit projectsChanged();
+}
+
+void MainViewModel::setBoards(const QList<JiraAgileBoard> &boards)
+{
+    if (boards == m_boards)
+        return;
+    m_boards = boards;
+    emit boardsChanged();
+}
+
+void MainViewModel::setAssignableUsers(const QList<JiraUser> &users)
+{
+    if (users == m_assignableUsers)
+        return;
+    m_assignableUsers = users;
+    emit assignableUsersChanged();
+}
+
+void MainViewModel::setFieldDefinitions(const QHash<QString, JiraField> &fields)
+{
+    if (fields == m_fieldDefinitions)
+        return;
+    m_fieldDefinitions = fields;
+    emit fieldDefinitionsChanged();
+}
+
+void MainViewModel::setFlag(bool &flag, bool value, void (MainViewModel::*changed)())
+{
+    if (flag == value)
+        return;
+    flag = value;
+    emit(this->*changed)();
+}
+
+void MainViewModel::onBoardRefreshed()
+{
+    emit boardRefreshed();
+    // A site whose field definitions failed to load is asked again after every refresh.
+    if (m_fieldDefinitions.isEmpty())
+        loadFieldDefinitions();
+}
+
+void MainViewModel::onAutoRefreshTimeout()
+{
+    qCInfo(lcBoard, "Auto-refreshing board");
+    m_boardViewModel->startRefresh();
+}
+
+void MainViewModel::onAutoRefreshSettingsChanged()
+{
+    if (m_autoRefreshWanted)
+        setupAutoRefresh();
+}
+
+} // namespace quillmere

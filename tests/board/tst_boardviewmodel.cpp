@@ -1,0 +1,401 @@
+#include "BoardFixtures.h"
+#include "BoardTestSupport.h"
+#include "BoardViewModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace quillmere;
+using namespace quillmere::testing;
+
+namespace {
+
+const QDateTime startOfTest(QDate(2026, 11, 20), QTime(10, 0), QTimeZone::utc());
+
+QStringList columnNames(const QList<BoardColumn> &columns)
+{
+    QStringList names;
+    for (const BoardColumn &column : columns)
+        names.append(column.name);
+    return names;
+}
+
+// "To Do:A,B" for every column.
+QStringList describe(const QList<BoardColumn> &columns)
+{
+    QStringList described;
+    for (const BoardColumn &column : columns)
+        described.append(column.id + QLatin1Char(':') + keysOf(column.issues).join(QLatin1Char(',')));
+    return described;
+}
+
+// What the column model shows: "column:lane=A,B;lane=C" for every row.
+QStringList shown(const BoardColumnListModel &model)
+{
+    QStringList described;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const SwimlaneListModel *lanes = model.lanesAt(row);
+        QStringList laneTexts;
+        for (int lane = 0; lane < lanes->rowCount(); ++lane) {
+            const IssueCardListModel *cards = lanes->issuesAt(lane);
+            QStringList keys;
+            for (int card = 0; card < cards->rowCount(); ++card)
+                keys.append(cards->data(cards->index(card), IssueCardListModel::IssueKeyRole).toString());
+            laneTexts.append(lanes->data(lanes->index(lane), SwimlaneListModel::LaneIdRole).toString()
+                             + QLatin1Char('=') + keys.join(QLatin1Char(',')));
+        }
+        described.append(model.data(model.index(row), BoardColumnListModel::ColumnIdRole).toString()
+                         + QLatin1Char(':') + laneTexts.join(QLatin1Char(';')));
+    }
+    return described;
+}
+
+} // namespace
+
+class BoardViewModelTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<JiraFixture> m_jira;
+    std::unique_ptr<IssueServiceActions> m_actions;
+    std::unique_ptr<BoardViewModel> m_board;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+    QDateTime m_now;
+
+    BoardViewModel &makeBoard()
+    {
+        m_board = std::make_unique<BoardViewModel>(m_jira->boardService, *m_actions, *m_jira->settings);
+        m_board->setClock([this] { return m_now; });
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            m_board->columnModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        return *m_board;
+    }
+
+    QList<FakeJiraServer::Request> issueRequests(qint64 boardId) const
+    {
+        return m_jira->server.receivedRequests("GET",
+                                               m_jira->agile(QStringLiteral("board/%1/issue").arg(boardId)));
+    }
+
+private slots:
+    void init()
+    {
+        m_jira = std::make_unique<JiraFixture>();
+        m_actions = std::make_unique<IssueServiceActions>(m_jira->issueService);
+        m_now = startOfTest;
+    }
+
+    void cleanup()
+    {
+        m_tester.reset();
+        m_board.reset();
+        m_actions.reset();
+        m_jira.reset();
+    }
+
+    void loadsTheBoardInConfiguredOrder()
+    {
+        BoardViewModel &board = makeBoard();
+        QVERIFY(!board.isLoading() && !board.hasStartedLoading());
+        QSignalSpy refreshed(&board, &BoardViewModel::didRefresh);
+
+        run(board.loadBoard(1));
+
+        QCOMPARE(columnNames(board.columns()),
+                 QStringList({"Backlog", "Selected for Development", "In Progress", "In Review", "Done"}));
+        QCOMPARE(board.columns().at(2).issues.size(), 5);
+        QCOMPARE(board.columns().at(2).maxLimit, 4);
+        QCOMPARE(issueRequests(1).first().queryValue(QStringLiteral("jql")),
+                 QStringLiteral("status IN (10000,10001,10002,10006,10003,10004,10005)"));
+        QVERIFY(!board.isLoading() && board.hasStartedLoading() && !board.error());
+        QCOMPARE(board.lastRefreshTime(), startOfTest);
+        QCOMPARE(m_jira->settings->availableColumnNames(), columnNames(board.columns()));
+        QCOMPARE(board.discoveredStatuses().first(), (BoardViewModel::StatusName {"10000", "Backlog"}));
+        QCOMPARE(board.discoveredStatuses().size(), 7);
+        QVERIFY(!board.discoveredIssueTypes().isEmpty());
+        QCOMPARE(refreshed.count(), 0);
+
+        // The model shows every column with one flat lane holding its cards.
+        const BoardColumnListModel &model = *board.columnModel();
+        QCOMPARE(model.rowCount(), 5);
+        const IssueCardListModel &inProgress = *model.lanesAt(2)->issuesAt(0);
+        QCOMPARE(inProgress.rowCount(), 5);
+        QCOMPARE(model.data(model.index(2), BoardColumnListModel::MaxLimitRole), QVariant(qint64(4)));
+        QVERIFY(model.data(model.index(2), BoardColumnListModel::MinLimitRole).isNull());
+        // The board estimates in a custom field; its value is the card's story points.
+        const QVariantMap firstCard =
+            inProgress.data(inProgress.index(0), IssueCardListModel::IssueRole).toMap();
+        QCOMPARE(firstCard.value("key").toString(), QStringLiteral("ORB-8"));
+        QCOMPARE(inProgress.data(inProgress.index(0), IssueCardListModel::StoryPointsTextRole).toString(),
+                 QStringLiteral("3 pts"));
+        const auto item = inProgress.data(inProgress.index(0), IssueCardListModel::TransferItemRole)
+                              .value<IssueTransferItem>();
+        QCOMPARE(item,
+                 (IssueTransferItem {"ORB-8", firstCard.value("id").toString(), "In Progress", "10006"}));
+    }
+
+    void statusesShapeTheQueryAndTheColumns()
+    {
+        const JiraIssue shared = IssueBuilder("S-1").status("3");
+        BoardColumn review = makeColumn("Review", {"3"}, {shared});
+        BoardColumn qa = makeColumn("QA", {"3", "4"});
+        m_jira->serveBoard(7, {review, qa, makeColumn("Done", {"5"})});
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(7));
+
+        QCOMPARE(issueRequests(7).first().queryValue("jql"), QStringLiteral("status IN (3,3,4,5)"));
+        QCOMPARE(describe(board.columns()), QStringList({"Review:S-1", "QA:S-1", "Done:"}));
+        QCOMPARE(board.discoveredStatuses(),
+                 (QList<BoardViewModel::StatusName> {{"3", "Review"}, {"4", "QA"}, {"5", "Done"}}));
+
+        m_jira->serveBoard(8, {makeColumn("Loose", {}, {shared})});
+        run(board.loadBoard(8));
+        QVERIFY(!issueRequests(8).first().hasQueryItem("jql"));
+    }
+
+    void columnIdsAreUniqueWhenNamesRepeat()
+    {
+        m_jira->serveBoard(7,
+                           {makeColumn("Done", {"4"}, {IssueBuilder("A").status("4")}),
+                            makeColumn("Done", {"5"}, {IssueBuilder("B").status("5")})});
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(7));
+        QCOMPARE(describe(board.columns()), QStringList({"Done:A", "Done #2:B"}));
+        QCOMPARE(columnNames(board.columns()), QStringList({"Done", "Done"}));
+        QCOMPARE(board.columnModel()->rowCount(), 2);
+    }
+
+    void savedColumnOrderSortsTheBoard()
+    {
+        m_jira->serveBoard(7, {makeColumn("A", {"1"}), makeColumn("B", {"2"}), makeColumn("C", {"3"})});
+        m_jira->settings->setColumnOrder({"C", "A"});
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(7));
+        QCOMPARE(columnNames(board.columns()), QStringList({"C", "A", "B"}));
+        QCOMPARE(m_jira->settings->availableColumnNames(), QStringList({"C", "A", "B"}));
+
+        QSignalSpy columnsChanged(&board, &BoardViewModel::columnsChanged);
+        m_jira->settings->setColumnOrder({"B"});
+        QCOMPARE(columnNames(board.columns()), QStringList({"B", "C", "A"}));
+        QCOMPARE(shown(*board.columnModel()), QStringList({"B:__flat__=", "C:__flat__=", "A:__flat__="}));
+        m_jira->settings->setColumnOrder({"Z"});
+        QCOMPARE(columnNames(board.columns()), QStringList({"B", "C", "A"}));
+        QCOMPARE(columnsChanged.count(), 2); // sorting in place notifies, changed or not
+    }
+
+    void failedLoadKeepsTheBoard()
+    {
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(1));
+        const QList<BoardColumn> loaded = board.columns();
+        const auto types = board.discoveredIssueTypes();
+
+        m_now = startOfTest.addSecs(60);
+        m_jira->server.injectFault("GET", m_jira->agile("board/1/issue"), {.status = 403});
+        run(board.loadBoard(1));
+        // Without a project the service has no platform fall-back: its error is the board's.
+        QCOMPARE(board.error(),
+                 QStringLiteral("Invalid request: Project key required for fallback issue fetching"));
+        QCOMPARE(board.columns(), loaded);
+        QCOMPARE(board.discoveredIssueTypes(), types);
+        QCOMPARE(board.lastRefreshTime(), m_now);
+        QVERIFY(!board.isLoading());
+
+        run(board.loadBoard(1));
+        QVERIFY(!board.error());
+    }
+
+    void identicalReloadDoesNotNotify()
+    {
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(1));
+        QSignalSpy columnsChanged(&board, &BoardViewModel::columnsChanged);
+        QSignalSpy modelReset(board.columnModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy rowsRemoved(board.columnModel(), &QAbstractItemModel::rowsRemoved);
+        m_now = startOfTest.addSecs(300);
+        run(board.loadBoard(1));
+        QCOMPARE(columnsChanged.count(), 0);
+        QCOMPARE(modelReset.count() + rowsRemoved.count(), 0);
+        QCOMPARE(board.lastRefreshTime(), m_now);
+    }
+
+    void onlyTheNewestLoadWrites()
+    {
+        m_jira->serveBoard(7, {makeColumn("Seven", {"1"}, {IssueBuilder("A").status("1")})});
+        m_jira->serveBoard(8, {makeColumn("Eight", {"1"}, {IssueBuilder("B").status("1")})});
+        m_jira->delay("GET", m_jira->agile("board/7/configuration"), 300);
+        BoardViewModel &board = makeBoard();
+        QSignalSpy loading(&board, &BoardViewModel::isLoadingChanged);
+
+        QCoro::Task<> older = board.loadBoard(7);
+        QCoro::Task<> newer = board.loadBoard(8);
+        run(std::move(newer));
+        QCOMPARE(describe(board.columns()), QStringList {"Eight:B"});
+        QVERIFY(!board.isLoading());
+
+        run(std::move(older));
+        QCOMPARE(describe(board.columns()), QStringList {"Eight:B"});
+        QVERIFY(!board.isLoading());
+        QCOMPARE(loading.count(), 2); // up once, down once
+        QCOMPARE(issueRequests(7).size(), 0); // the older load stopped at its first answer
+    }
+
+    void startsLoadingWhenABoardIsChosen()
+    {
+        m_jira->settings->setSelectedBoardId(1);
+        BoardViewModel &board = makeBoard();
+        QVERIFY(board.isLoading() && board.hasStartedLoading());
+    }
+
+    void refreshReloadsTheChosenBoard()
+    {
+        BoardViewModel &board = makeBoard();
+        QSignalSpy refreshed(&board, &BoardViewModel::didRefresh);
+        run(board.refresh());
+        QCOMPARE(refreshed.count(), 0);
+        QCOMPARE(m_jira->server.receivedRequests().size(), 0);
+
+        m_jira->settings->setSelectedBoardId(1);
+        m_jira->server.injectFault("GET", m_jira->agile("board/1/configuration"), {.status = 500}, 4);
+        run(board.refresh());
+        QCOMPARE(refreshed.count(), 1); // after a failed load too
+        QVERIFY(board.error());
+    }
+
+    void filteringUpdatesRowsInPlace()
+    {
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(1));
+        const BoardColumnListModel &model = *board.columnModel();
+        IssueCardListModel *inProgress = model.lanesAt(2)->issuesAt(0);
+        QAbstractItemModelTester cardTester(inProgress,
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy cardResets(inProgress, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(inProgress, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy countChanged(&board, &BoardViewModel::filteredIssueCountChanged);
+
+        board.setSearchText(QStringLiteral("orb-8"));
+        QCOMPARE(board.filteredIssueCount(), 1);
+        QCOMPARE(model.rowCount(), 5); // columns stay, empty
+        QCOMPARE(model.lanesAt(2)->issuesAt(0), inProgress); // the same card list, shrunk
+        QCOMPARE(inProgress->rowCount(), 1);
+        QVERIFY(removed.count() >= 1);
+        QCOMPARE(cardResets.count(), 0);
+
+        board.setSearchText(QString());
+        QCOMPARE(inProgress->rowCount(), 5);
+        QCOMPARE(board.filteredIssueCount(), 40);
+        QCOMPARE(countChanged.count(), 2);
+
+        board.setHiddenStatusIds({"10006"});
+        QCOMPARE(model.rowCount(), 4);
+        QVERIFY(!shown(model).join(' ').contains("In Progress"));
+    }
+
+    void expiryFollowsTheSettingAndTheClock()
+    {
+        m_jira->serveBoard(
+            7,
+            {makeColumn("Done", {"4"},
+                        {IssueBuilder("OLD").status("4", "done").resolved("2026-11-01T10:00:00+0000"),
+                         IssueBuilder("NEW").status("4", "done").resolved("2026-11-19T10:00:00+0000")})});
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(7));
+        QCOMPARE(shown(*board.columnModel()), QStringList {"Done:__flat__=OLD,NEW"});
+        m_jira->settings->setDoneColumnExpirationDays(14);
+        QCOMPARE(shown(*board.columnModel()), QStringList {"Done:__flat__=NEW"});
+        m_now = startOfTest.addDays(30);
+        board.setClock([this] { return m_now; });
+        QCOMPARE(board.filteredIssueCount(), 0);
+        QCOMPARE(board.columns().first().issues.size(), 2); // the loaded board is untouched
+    }
+
+    void swimlanesRegroupTheShownCards()
+    {
+        m_jira->serveBoard(
+            7,
+            {makeColumn("To Do", {"1"},
+                        {IssueBuilder("A").status("1").assignee("u2", "Noor"), IssueBuilder("B").status("1"),
+                         IssueBuilder("C").status("1").assignee("u1", "Dev")})});
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(7));
+        SwimlaneListModel *lanes = board.columnModel()->lanesAt(0);
+        QAbstractItemModelTester laneTester(lanes, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        board.setSwimlaneStrategy(SwimlaneStrategy::Assignee);
+        QCOMPARE(board.swimlaneStrategyName(), QStringLiteral("assignee"));
+        QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:u1=C;u2=A;__unassigned__=B"});
+        QCOMPARE(board.columnModel()->lanesAt(0), lanes);
+
+        board.toggleSwimlaneCollapsed("__unassigned__");
+        QVERIFY(lanes->data(lanes->index(2), SwimlaneListModel::IsCollapsedRole).toBool());
+        board.setSwimlaneStrategy(SwimlaneStrategy::Epic);
+        QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:__unassigned__=A,B,C"});
+        QVERIFY(lanes->data(lanes->index(0), SwimlaneListModel::IsCollapsedRole).toBool());
+        board.toggleSwimlaneCollapsed("__unassigned__");
+        QVERIFY(board.collapsedSwimlaneIds().isEmpty());
+
+        board.setSearchText("zzz");
+        QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:"}); // a grouping makes no empty lane
+        board.setSwimlaneStrategy(SwimlaneStrategy::None);
+        QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:__flat__="});
+    }
+
+    void hiddenFiltersComeFromAndGoToTheSettings()
+    {
+        m_jira->settings->setHiddenIssueTypeIds({"10002"});
+        m_jira->settings->setHiddenStatusIds({"10004"});
+        BoardViewModel &board = makeBoard();
+        QCOMPARE(board.filterState().hiddenIssueTypeIds, QSet<QString> {"10002"});
+        QCOMPARE(board.filterState().hiddenStatusIds, QSet<QString> {"10004"});
+
+        board.setSearchText("x");
+        board.setFilterUserAccountIds({"u1"});
+        board.setFilterIncludeUnassigned(true);
+        QSignalSpy filterChanged(&board, &BoardViewModel::filterStateChanged);
+        board.resetFilters();
+        QCOMPARE(filterChanged.count(), 3);
+        QVERIFY(board.filterState().searchText.isEmpty() && board.filterState().userAccountIds.isEmpty()
+                && !board.filterState().includeUnassigned);
+        QCOMPARE(board.filterState().hiddenStatusIds, QSet<QString> {"10004"});
+
+        board.setHiddenStatusIds({"1", "2"});
+        board.saveHiddenFilters();
+        QCOMPARE(m_jira->settings->hiddenStatusIds(), QSet<QString>({"1", "2"}));
+        QCOMPARE(m_jira->storedPreference("filter.hiddenIssueTypeIds").toStringList(), QStringList {"10002"});
+    }
+
+    void replaceAndRemoveIssues()
+    {
+        const JiraIssue a = IssueBuilder("A").status("1");
+        m_jira->serveBoard(7,
+                           {makeColumn("To Do", {"1"}, {a, IssueBuilder("B").status("1")}),
+                            makeColumn("Done", {"4"}, {IssueBuilder("C").status("4")})});
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(7));
+
+        JiraIssue edited = IssueBuilder("A", "Edited").status("1");
+        board.replaceIssue(edited);
+        QCOMPARE(board.columns().first().issues.first().fields.summary, QStringLiteral("Edited"));
+
+        edited = IssueBuilder("A", "Unmapped").status("99");
+        board.replaceIssue(edited);
+        QCOMPARE(describe(board.columns()), QStringList({"To Do:A,B", "Done:C"}));
+
+        QSignalSpy columnsChanged(&board, &BoardViewModel::columnsChanged);
+        board.replaceIssue(IssueBuilder("A").status("4"));
+        QCOMPARE(describe(board.columns()), QStringList({"To Do:B", "Done:C,A"}));
+        QCOMPARE(columnsChanged.count(), 2);
+        QCOMPARE(shown(*board.columnModel()), QStringList({"To Do:__flat__=B", "Done:__flat__=C,A"}));
+
+        board.replaceIssue(IssueBuilder("X").status("1"));
+        board.removeIssue("X");
+        board.removeIssue("C");
+        QCOMPARE(describe(board.columns()), QStringList({"To Do:B", "Done:A"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(BoardViewModelTest)
+#include "tst_boardviewmodel.moc"

@@ -1,0 +1,360 @@
+#include "BoardFixtures.h"
+#include "BoardTestSupport.h"
+#include "MainViewModel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmere;
+using namespace quillmere::testing;
+
+namespace {
+
+QStringList projectNames(const QList<JiraProject> &projects)
+{
+    QStringList names;
+    for (const JiraProject &project : projects)
+        names.append(project.name);
+    return names;
+}
+
+QList<qint64> boardIds(const QList<JiraAgileBoard> &boards)
+{
+    QList<qint64> ids;
+    for (const JiraAgileBoard &board : boards)
+        ids.append(board.id);
+    return ids;
+}
+
+} // namespace
+
+class MainViewModelTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<JiraFixture> m_jira;
+    std::unique_ptr<MainViewModel> m_model;
+
+    MainViewModel &makeModel()
+    {
+        m_model = std::make_unique<MainViewModel>(
+            MainViewModel::Services {m_jira->projectService, m_jira->boardService, m_jira->issueService,
+                                     m_jira->userService, m_jira->fieldService, *m_jira->settings});
+        return *m_model;
+    }
+
+    qsizetype requests(const QString &pattern) const
+    {
+        return m_jira->server.receivedRequests("GET", pattern).size();
+    }
+    qsizetype boardListRequests() const { return requests(m_jira->agile("board")); }
+    qsizetype configurationRequests() const { return requests(m_jira->agile("board/[0-9]+/configuration")); }
+
+private slots:
+    void init() { m_jira = std::make_unique<JiraFixture>(); }
+
+    void cleanup()
+    {
+        m_model.reset();
+        m_jira.reset();
+    }
+
+    void startupWithoutAChoiceLoadsProjectsAndFieldsOnly()
+    {
+        MainViewModel &model = makeModel();
+        run(model.loadInitialData());
+        QCOMPARE(projectNames(model.projects()), QStringList({"Nova Sync Service", "Orbelle App"}));
+        QVERIFY(model.fieldDefinitions().contains("customfield_10016"));
+        QVERIFY(!model.isLoadingProjects() && !model.isLoadingFields());
+        QCOMPARE(boardListRequests(), 0);
+        QCOMPARE(model.windowTitle(), QStringLiteral("Quillmere"));
+    }
+
+    void startupRestoresTheChoice_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<qint64>("board"); // 0: none stored
+        QTest::addColumn<qint64>("chosenBoard");
+        QTest::addColumn<int>("configurationLoads");
+
+        QTest::newRow("project and board") << "ORB" << qint64(1) << qint64(1) << 1;
+        // The only board is chosen (and loaded), then loaded again by the last start-up step.
+        QTest::newRow("project with one board") << "ORB" << qint64(0) << qint64(1) << 2;
+        QTest::newRow("project with two boards") << "NOVA" << qint64(0) << qint64(0) << 0;
+    }
+
+    void startupRestoresTheChoice()
+    {
+        QFETCH(QString, project);
+        QFETCH(qint64, board);
+        QFETCH(qint64, chosenBoard);
+        QFETCH(int, configurationLoads);
+        m_jira->settings->setSelectedProjectKey(project);
+        if (board)
+            m_jira->settings->setSelectedBoardId(board);
+
+        MainViewModel &model = makeModel();
+        run(model.loadInitialData());
+        QCOMPARE(m_jira->boardService.currentProjectKey(), project);
+        QCOMPARE(model.selectedBoardId().value_or(0), chosenBoard);
+        QCOMPARE(configurationRequests(), configurationLoads);
+        QCOMPARE(model.boardViewModel()->hasColumns(), chosenBoard != 0);
+    }
+
+    void choosingAProjectWithOneBoardChoosesIt()
+    {
+        MainViewModel &model = makeModel();
+        run(model.loadProjects());
+        bool boardShownWhenListDone = false;
+        connect(&model, &MainViewModel::isLoadingBoardsChanged, this, [&] {
+            if (!model.isLoadingBoards())
+                boardShownWhenListDone = model.boardViewModel()->hasColumns();
+        });
+
+        run(model.selectProject("ORB"));
+        QVERIFY(boardShownWhenListDone);
+        QCOMPARE(boardIds(model.boards()), QList<qint64> {1});
+        QCOMPARE(model.selectedBoardId(), 1);
+        QCOMPARE(m_jira->storedPreference("selectedProjectKey").toString(), QStringLiteral("ORB"));
+        QCOMPARE(m_jira->storedPreference("selectedBoardId").toLongLong(), 1);
+        QCOMPARE(model.windowTitle(), QStringLiteral("Orbelle App - ORB board"));
+    }
+
+    void choosingAnotherProjectClearsTheOldBoardAtOnce()
+    {
+        MainViewModel &model = makeModel();
+        run(model.selectProject("ORB"));
+        BoardViewModel &board = *model.boardViewModel();
+        board.setSelectedIssueKey(QStringLiteral("ORB-4"));
+        board.setSearchText("pantry");
+
+        QCoro::Task<> choosing = model.selectProject("NOVA");
+        QVERIFY(model.boards().isEmpty());
+        QVERIFY(!board.hasColumns() && !board.boardConfiguration());
+        QCOMPARE(board.columnModel()->rowCount(), 0);
+        QVERIFY(!model.selectedBoardId() && !board.selectedIssueKey() && board.searchText().isEmpty());
+        QVERIFY(!m_jira->storedPreference("selectedBoardId").isValid());
+
+        run(std::move(choosing));
+        QCOMPARE(boardIds(model.boards()), QList<qint64>({3, 2}));
+        QVERIFY(!model.selectedBoardId());
+        QVERIFY(!board.hasColumns());
+        QCOMPARE(model.windowTitle(), QStringLiteral("Quillmere")); // projects never loaded here
+    }
+
+    void aBoardLoadOfTheOldProjectNeverLands()
+    {
+        MainViewModel &model = makeModel();
+        m_jira->delay("GET", m_jira->agile("board/1/configuration"), 300);
+        QCoro::Task<> oldBoard = model.selectBoard(1);
+        run(model.selectProject("NOVA"));
+        run(std::move(oldBoard));
+        QVERIFY(!model.boardViewModel()->hasColumns());
+        QVERIFY(!model.boardViewModel()->isLoading());
+    }
+
+    void onlyTheNewestBoardListLands()
+    {
+        MainViewModel &model = makeModel();
+        m_jira->delay("GET", m_jira->agile("board"), 300);
+        QCoro::Task<> orb = model.selectProject("ORB");
+        QCoro::Task<> nova = model.selectProject("NOVA");
+        run(std::move(nova));
+        QCOMPARE(boardIds(model.boards()), QList<qint64>({3, 2}));
+        QVERIFY(!model.isLoadingBoards());
+
+        run(std::move(orb));
+        QCOMPARE(boardIds(model.boards()), QList<qint64>({3, 2}));
+        QVERIFY(!model.selectedBoardId()); // ORB's only board was not chosen behind the user's back
+        QVERIFY(!model.isLoadingBoards());
+        QCOMPARE(configurationRequests(), 0);
+    }
+
+    void projectWithoutBoardsLeavesNothingChosen()
+    {
+        MainViewModel &model = makeModel();
+        run(model.selectProject("ORB"));
+        run(model.selectProject("ZZZ"));
+        QVERIFY(model.boards().isEmpty());
+        QVERIFY(!model.isLoadingBoards());
+        QVERIFY(!model.selectedBoardId());
+        QVERIFY(!model.boardViewModel()->hasColumns());
+    }
+
+    void everyChoiceIsPersistedAndReloaded()
+    {
+        MainViewModel &model = makeModel();
+        run(model.selectBoard(1));
+        model.boardViewModel()->setSelectedIssueKey(QStringLiteral("ORB-4"));
+        run(model.selectBoard(1));
+        QCOMPARE(configurationRequests(), 2);
+        QVERIFY(!model.boardViewModel()->selectedIssueKey());
+
+        // A write of the unchanged key is stored again.
+        m_jira->preferences->remove("selectedBoardId");
+        QSignalSpy changed(&model, &MainViewModel::selectedBoardIdChanged);
+        model.setSelectedBoardIdValue(QVariant(1));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(m_jira->storedPreference("selectedBoardId").toLongLong(), 1);
+        model.setSelectedProjectKeyValue(QVariant());
+        QVERIFY(!m_jira->storedPreference("selectedProjectKey").isValid());
+    }
+
+    void fieldDefinitionsKeepTheFirstOfAnId()
+    {
+        const QJsonArray fields {
+            QJsonObject {{"id", "summary"}, {"name", "Summary"}, {"custom", false}},
+            QJsonObject {{"id", "customfield_1"}, {"name", "First"}, {"custom", true}},
+            QJsonObject {{"id", "customfield_1"}, {"name", "Second"}, {"custom", true}},
+        };
+        m_jira->server.route("GET", m_jira->platform("field"), [fields](const FakeJiraServer::Request &) {
+            return FakeJiraServer::Response::json(fields);
+        });
+        MainViewModel &model = makeModel();
+        run(model.loadFieldDefinitions());
+        QCOMPARE(model.fieldDefinitions().size(), 2);
+        QCOMPARE(model.fieldDefinitions().value("customfield_1").name, QStringLiteral("First"));
+        QCOMPARE(model.fieldDefinitionMap().value("summary").toMap().value("name").toString(),
+                 QStringLiteral("Summary"));
+    }
+
+    void boardRefreshRetriesMissingFieldDefinitions()
+    {
+        m_jira->settings->setSelectedBoardId(1);
+        m_jira->server.injectFault("GET", m_jira->platform("field"), {.status = 500}, 4);
+        MainViewModel &model = makeModel();
+        QSignalSpy refreshed(&model, &MainViewModel::boardRefreshed);
+        run(model.loadFieldDefinitions());
+        QVERIFY(model.fieldDefinitions().isEmpty());
+
+        run(model.boardViewModel()->refresh());
+        QCOMPARE(refreshed.count(), 1);
+        QVERIFY(waitUntil([&] { return !model.fieldDefinitions().isEmpty(); }));
+        const qsizetype fieldLoads = requests(m_jira->platform("field"));
+
+        run(model.boardViewModel()->refresh());
+        QTest::qWait(50);
+        QCOMPARE(requests(m_jira->platform("field")), fieldLoads);
+    }
+
+    void removedIssueClearsOnlyItsSelection()
+    {
+        MainViewModel &model = makeModel();
+        run(model.selectBoard(1));
+        BoardViewModel &board = *model.boardViewModel();
+        board.setSelectedIssueKey(QStringLiteral("ORB-4"));
+        model.issueRemoved("ORB-8");
+        QCOMPARE(board.selectedIssueKey(), QStringLiteral("ORB-4"));
+        model.issueRemoved("ORB-4");
+        QVERIFY(!board.selectedIssueKey());
+        QCOMPARE(board.filteredIssueCount(), 38);
+    }
+
+    void assignableUsersArePerProject()
+    {
+        MainViewModel &model = makeModel();
+        const QString users = m_jira->platform("user/assignable/search");
+        run(model.loadAssignableUsersIfNeeded());
+        QCOMPARE(requests(users), 0); // no project chosen
+
+        run(model.selectProject("NOVA"));
+        run(model.loadAssignableUsersIfNeeded());
+        QVERIFY(!model.assignableUsers().isEmpty());
+        run(model.loadAssignableUsersIfNeeded());
+        QCOMPARE(requests(users), 1);
+
+        // The users of the previous project never arrive in the next one.
+        m_jira->delay("GET", users, 300);
+        run(model.selectProject("ORB"));
+        QCoro::Task<> orbUsers = model.loadAssignableUsersIfNeeded();
+        QVERIFY(model.isLoadingUsers());
+        run(model.selectProject("NOVA"));
+        QVERIFY(!model.isLoadingUsers());
+        run(std::move(orbUsers));
+        QVERIFY(model.assignableUsers().isEmpty());
+        QVERIFY(!model.isLoadingUsers());
+    }
+
+    void autoRefreshArming_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("intervalMs"); // 0: not armed
+
+        QTest::newRow("default five minutes") << true << 5 << 300000;
+        QTest::newRow("disabled") << false << 5 << 0;
+        QTest::newRow("zero minutes") << true << 0 << 0;
+        QTest::newRow("negative minutes") << true << -2 << 0;
+        QTest::newRow("largest that fits") << true << 35791 << 35791 * 60000;
+        QTest::newRow("too large is clamped") << true << 1000000 << 35791 * 60000;
+    }
+
+    void autoRefreshArming()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(int, minutes);
+        QFETCH(int, intervalMs);
+        m_jira->settings->setAutoRefreshEnabled(enabled);
+        m_jira->settings->setAutoRefreshInterval(minutes);
+        MainViewModel &model = makeModel();
+        QVERIFY(!model.autoRefreshTimer().isActive());
+        model.setupAutoRefresh();
+        QCOMPARE(model.autoRefreshTimer().isActive(), intervalMs != 0);
+        if (intervalMs)
+            QCOMPARE(model.autoRefreshTimer().interval(), intervalMs);
+    }
+
+    void autoRefreshFollowsTheSettings()
+    {
+        MainViewModel &model = makeModel();
+        model.setupAutoRefresh();
+        m_jira->settings->setAutoRefreshInterval(2);
+        QCOMPARE(model.autoRefreshTimer().interval(), 120000);
+        m_jira->settings->setAutoRefreshEnabled(false);
+        QVERIFY(!model.autoRefreshTimer().isActive());
+        m_jira->settings->setAutoRefreshEnabled(true);
+        QVERIFY(model.autoRefreshTimer().isActive());
+
+        model.stopAutoRefresh();
+        m_jira->settings->setAutoRefreshInterval(3);
+        QVERIFY(!model.autoRefreshTimer().isActive());
+    }
+
+    void autoRefreshReloadsTheChosenBoard()
+    {
+        m_jira->settings->setSelectedBoardId(1);
+        MainViewModel &model = makeModel();
+        model.setupAutoRefresh();
+        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(&model.autoRefreshTimer()), "timeout"));
+        QVERIFY(waitUntil([&] { return model.boardViewModel()->hasColumns(); }));
+        QVERIFY(model.autoRefreshTimer().isActive());
+    }
+
+    void stopEndsTheSession()
+    {
+        m_jira->settings->setSelectedProjectKey(QStringLiteral("ORB"));
+        m_jira->settings->setSelectedBoardId(1);
+        MainViewModel &model = makeModel();
+        model.setupAutoRefresh();
+        m_jira->delay("GET", m_jira->platform("project"), 200);
+        QCoro::Task<> startup = model.loadInitialData();
+        QVERIFY(model.isLoadingProjects());
+
+        model.stop();
+        QVERIFY(!model.autoRefreshTimer().isActive());
+        QVERIFY(!model.isLoadingProjects());
+        run(std::move(startup));
+        QVERIFY(model.projects().isEmpty());
+        run(model.boardViewModel()->refresh());
+        run(model.selectBoard(1));
+        QCOMPARE(boardListRequests() + configurationRequests(), 0);
+        m_jira->settings->setAutoRefreshInterval(1);
+        QVERIFY(!model.autoRefreshTimer().isActive());
+    }
+};
+
+QTEST_GUILESS_MAIN(MainViewModelTest)
+#include "tst_mainviewmodel.moc"
