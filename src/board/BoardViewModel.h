@@ -45,6 +45,8 @@ class BoardViewModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Made by the main view model")
 
+    // The key that dragged cards carry and drop targets accept.
+    Q_PROPERTY(QString issueDragKey READ issueDragKey CONSTANT)
     // The shown columns, with their lanes and cards.
     Q_PROPERTY(quillmere::BoardColumnListModel *columnModel READ columnModel CONSTANT)
     // Whether a board is loaded (its columns, before any filter).
@@ -114,6 +116,7 @@ public:
     void replaceIssue(const JiraIssue &issue);
     void removeIssue(const QString &issueKey);
 
+    static QString issueDragKey() { return QString::fromLatin1(issueContentType); }
     const QList<BoardColumn> &columns() const { return m_columns; }
     BoardColumnListModel *columnModel() const { return m_columnModel; }
     bool hasColumns() const { return !m_columns.isEmpty(); }

@@ -34,8 +34,6 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const JiraIssue &issueAt(int row) const { return *m_rows.at(row).issue; }
-
     // `estimationFieldId` is the board's estimation field, read when an issue has no story points.
     void sync(const QList<JiraIssue> &issues, const std::optional<QString> &estimationFieldId);
 

@@ -10,7 +10,7 @@ class JsonReader;
 
 // The drag key under which a card travels between drop targets, and the content type of
 // its JSON form on the clipboard.
-inline constexpr auto issueDragKey = "com.quillmere.issue";
+inline constexpr auto issueContentType = "com.quillmere.issue";
 
 // What a dragged card carries: enough to find the card again and the column it left.
 struct IssueTransferItem

@@ -112,6 +112,30 @@ QStringList keysOf(const QList<JiraIssue> &issues)
     return keys;
 }
 
+QList<JiraIssue> issuesWithKeys(const QString &commaSeparatedKeys)
+{
+    QList<JiraIssue> issues;
+    for (const QString &key : keyList(commaSeparatedKeys))
+        issues.append(IssueBuilder(key));
+    return issues;
+}
+
+QStringList columnNames(const QList<BoardColumn> &columns)
+{
+    QStringList names;
+    for (const BoardColumn &column : columns)
+        names.append(column.name);
+    return names;
+}
+
+QStringList describeColumns(const QList<BoardColumn> &columns)
+{
+    QStringList described;
+    for (const BoardColumn &column : columns)
+        described.append(column.id + QLatin1Char(':') + keysOf(column.issues).join(QLatin1Char(',')));
+    return described;
+}
+
 QStringList keyList(const QString &commaSeparated)
 {
     return commaSeparated.isEmpty() ? QStringList() : commaSeparated.split(QLatin1Char(','));

@@ -45,7 +45,13 @@ private:
 BoardColumn makeColumn(const QString &name, const QStringList &statusIds,
                        const QList<JiraIssue> &issues = {});
 
+// Plain issues with these keys, in order: "A,B" gives A and B.
+QList<JiraIssue> issuesWithKeys(const QString &commaSeparatedKeys);
+
 QStringList keysOf(const QList<JiraIssue> &issues);
+QStringList columnNames(const QList<BoardColumn> &columns);
+// "To Do:A,B" for every column: its id and its issue keys.
+QStringList describeColumns(const QList<BoardColumn> &columns);
 // "A,B,C" → the keys, for compact tables; the empty text gives no keys.
 QStringList keyList(const QString &commaSeparated);
 

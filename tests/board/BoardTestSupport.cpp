@@ -85,6 +85,45 @@ void JiraFixture::delay(const QByteArray &method, const QString &pattern, int mi
     server.injectFault(method, pattern, {.delay = std::chrono::milliseconds(milliseconds)}, calls);
 }
 
+namespace {
+
+void attachTester(QAbstractItemModel *model)
+{
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+}
+
+// Calls `attach` for the child model of every row, present and future.
+template<typename Model, typename Child>
+void followRows(Model *model, Child *(Model::*childAt)(int) const, void (*attach)(Child *))
+{
+    for (int row = 0; row < model->rowCount(); ++row)
+        attach((model->*childAt)(row));
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+                     [model, childAt, attach](const QModelIndex &, int first, int last) {
+                         for (int row = first; row <= last; ++row)
+                             attach((model->*childAt)(row));
+                     });
+}
+
+void attachToCards(IssueCardListModel *cards)
+{
+    attachTester(cards);
+}
+
+void attachToLanes(SwimlaneListModel *lanes)
+{
+    attachTester(lanes);
+    followRows(lanes, &SwimlaneListModel::issuesAt, &attachToCards);
+}
+
+} // namespace
+
+void attachModelTesters(BoardColumnListModel *columns)
+{
+    attachTester(columns);
+    followRows(columns, &BoardColumnListModel::lanesAt, &attachToLanes);
+}
+
 void run(QCoro::Task<> task)
 {
     QCoro::waitFor(std::move(task));

@@ -3,6 +3,7 @@
 #include "APIError.h"
 #include "AppSettings.h"
 #include "BoardColumn.h"
+#include "BoardColumnListModel.h"
 #include "BoardIssueActions.h"
 #include "BoardService.h"
 #include "FakeJiraServer.h"
@@ -54,6 +55,10 @@ struct JiraFixture
     // The route's next `calls` answers come `milliseconds` late.
     void delay(const QByteArray &method, const QString &pattern, int milliseconds, int calls = 1);
 };
+
+// Attaches a QAbstractItemModelTester to the column model and to every lane and card model it
+// holds, now and whenever rows are added; each tester lives as long as its model.
+void attachModelTesters(BoardColumnListModel *columns);
 
 // Waits, with the event loop running, until the task ends; QCoro::waitFor on its own never
 // returns from a task that throws, and these tasks never throw.

@@ -9,27 +9,11 @@ using namespace quillmere::testing;
 
 namespace {
 
-QList<JiraIssue> issues(const QString &keys)
-{
-    QList<JiraIssue> result;
-    for (const QString &key : keyList(keys))
-        result.append(IssueBuilder(key));
-    return result;
-}
-
 QList<BoardColumn> columns(const QString &names)
 {
     QList<BoardColumn> result;
     for (const QString &name : keyList(names))
         result.append(makeColumn(name, {}));
-    return result;
-}
-
-QStringList names(const QList<BoardColumn> &columns)
-{
-    QStringList result;
-    for (const BoardColumn &column : columns)
-        result.append(column.name);
     return result;
 }
 
@@ -62,7 +46,7 @@ private slots:
         QFETCH(QString, expected);
         QList<BoardColumn> board = columns(configured);
         sortByColumnOrder(board, order);
-        QCOMPARE(names(board), keyList(expected));
+        QCOMPARE(columnNames(board), keyList(expected));
     }
 
     void columnIdsAreUnique()
@@ -73,7 +57,7 @@ private slots:
         for (const BoardColumn &column : board)
             ids.append(column.id);
         QCOMPARE(ids, QStringList({"Done", "Review", "Done #3", "Done #2", "Done #4"}));
-        QCOMPARE(names(board), keyList("Done,Review,Done,Done #2,Done"));
+        QCOMPARE(columnNames(board), keyList("Done,Review,Done,Done #2,Done"));
     }
 
     void rankAnchor_data()
@@ -117,7 +101,7 @@ private slots:
         QFETCH(int, direction);
         QFETCH(QString, anchor);
         QFETCH(bool, before);
-        const auto found = quillmere::rankAnchor(issues(group), key, MoveDirection(direction));
+        const auto found = quillmere::rankAnchor(issuesWithKeys(group), key, MoveDirection(direction));
         if (anchor.isEmpty()) {
             QVERIFY(!found);
             return;
@@ -164,7 +148,7 @@ private slots:
         QFETCH(QString, anchor);
         QFETCH(bool, before);
         QFETCH(QString, expected);
-        QList<JiraIssue> cards = issues(column);
+        QList<JiraIssue> cards = issuesWithKeys(column);
         const bool moved = quillmere::moveNextTo(cards, key, RankAnchor {anchor, before});
         QCOMPARE(moved, !expected.isEmpty());
         QCOMPARE(keysOf(cards), keyList(moved ? expected : column));

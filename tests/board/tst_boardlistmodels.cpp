@@ -11,14 +11,6 @@ using namespace quillmere::testing;
 
 namespace {
 
-QList<JiraIssue> cards(const QString &keys)
-{
-    QList<JiraIssue> issues;
-    for (const QString &key : keyList(keys))
-        issues.append(IssueBuilder(key));
-    return issues;
-}
-
 QStringList rows(const IssueCardListModel &model)
 {
     QStringList keys;
@@ -65,12 +57,12 @@ private slots:
         QFETCH(int, moves);
         IssueCardListModel model(QStringLiteral("To Do"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.sync(cards(from), std::nullopt);
+        model.sync(issuesWithKeys(from), std::nullopt);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-        model.sync(cards(to), std::nullopt);
+        model.sync(issuesWithKeys(to), std::nullopt);
         QCOMPARE(rows(model), keyList(to));
         QCOMPARE(resets.count(), 0);
         QCOMPARE(moved.count(), moves);
@@ -81,9 +73,9 @@ private slots:
     {
         IssueCardListModel model(QStringLiteral("To Do"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.sync(cards("A,B,C"), std::nullopt);
+        model.sync(issuesWithKeys("A,B,C"), std::nullopt);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        QList<JiraIssue> edited = cards("A,B,C");
+        QList<JiraIssue> edited = issuesWithKeys("A,B,C");
         edited[1].fields.summary = QStringLiteral("Edited");
         model.sync(edited, std::nullopt);
         QCOMPARE(changed.count(), 1);
@@ -108,7 +100,7 @@ private slots:
         BoardColumnListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto column = [](const QString &name, const QString &keys) {
-            const BoardColumn built = makeColumn(name, {}, cards(keys));
+            const BoardColumn built = makeColumn(name, {}, issuesWithKeys(keys));
             return ColumnPresentation {built, {Swimlane {QStringLiteral("__flat__"), {}, built.issues, {}}}};
         };
         model.sync({column("To Do", "A,B"), column("Done", "C")}, {}, std::nullopt);

@@ -11,14 +11,6 @@ using namespace quillmere::testing;
 
 namespace {
 
-QStringList describe(const QList<BoardColumn> &columns)
-{
-    QStringList described;
-    for (const BoardColumn &column : columns)
-        described.append(column.id + QLatin1Char(':') + keysOf(column.issues).join(QLatin1Char(',')));
-    return described;
-}
-
 const QStringList startingBoard {"To Do:A,B,C,D", "In Progress:E", "Done:F", "Blocked:"};
 
 } // namespace
@@ -34,10 +26,9 @@ private:
     ControlledIssueActions m_actions;
     RecordingSink m_events;
     std::unique_ptr<BoardViewModel> m_board;
-    std::unique_ptr<QAbstractItemModelTester> m_tester;
 
     BoardViewModel &board() { return *m_board; }
-    QStringList columns() const { return describe(m_board->columns()); }
+    QStringList columns() const { return describeColumns(m_board->columns()); }
     IssueTransferItem dragged(const QString &key, const QString &column) const
     {
         return {key, QStringLiteral("id-") + key, column, QString()};
@@ -63,15 +54,13 @@ private slots:
         m_events.events.clear();
         m_board = std::make_unique<BoardViewModel>(m_jira->boardService, m_actions, *m_jira->settings);
         m_board->setUsageEventSink(&m_events);
-        m_tester = std::make_unique<QAbstractItemModelTester>(
-            m_board->columnModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        attachModelTesters(m_board->columnModel());
         reload();
         QCOMPARE(columns(), startingBoard);
     }
 
     void cleanup()
     {
-        m_tester.reset();
         m_board.reset();
         m_jira.reset();
     }

@@ -1,5 +1,6 @@
 #include "APIError.h"
 #include "BoardFixtures.h"
+#include "BoardViewModel.h"
 #include "DecodingError.h"
 #include "IssueTransferItem.h"
 #include "JsonReader.h"
@@ -24,6 +25,7 @@ private slots:
         QCOMPARE(decodeJson<IssueTransferItem>(json), item);
         QCOMPARE(item.toJson().toObject().keys(),
                  QStringList({"currentStatusId", "issueId", "issueKey", "sourceColumnId"}));
+        QCOMPARE(BoardViewModel::issueDragKey(), QStringLiteral("com.quillmere.issue"));
     }
 
     void transferItemDecoding_data()

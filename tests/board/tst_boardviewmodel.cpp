@@ -13,23 +13,6 @@ namespace {
 
 const QDateTime startOfTest(QDate(2026, 11, 20), QTime(10, 0), QTimeZone::utc());
 
-QStringList columnNames(const QList<BoardColumn> &columns)
-{
-    QStringList names;
-    for (const BoardColumn &column : columns)
-        names.append(column.name);
-    return names;
-}
-
-// "To Do:A,B" for every column.
-QStringList describe(const QList<BoardColumn> &columns)
-{
-    QStringList described;
-    for (const BoardColumn &column : columns)
-        described.append(column.id + QLatin1Char(':') + keysOf(column.issues).join(QLatin1Char(',')));
-    return described;
-}
-
 // What the column model shows: "column:lane=A,B;lane=C" for every row.
 QStringList shown(const BoardColumnListModel &model)
 {
@@ -61,15 +44,13 @@ private:
     std::unique_ptr<JiraFixture> m_jira;
     std::unique_ptr<IssueServiceActions> m_actions;
     std::unique_ptr<BoardViewModel> m_board;
-    std::unique_ptr<QAbstractItemModelTester> m_tester;
     QDateTime m_now;
 
     BoardViewModel &makeBoard()
     {
         m_board = std::make_unique<BoardViewModel>(m_jira->boardService, *m_actions, *m_jira->settings);
         m_board->setClock([this] { return m_now; });
-        m_tester = std::make_unique<QAbstractItemModelTester>(
-            m_board->columnModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        attachModelTesters(m_board->columnModel());
         return *m_board;
     }
 
@@ -89,7 +70,6 @@ private slots:
 
     void cleanup()
     {
-        m_tester.reset();
         m_board.reset();
         m_actions.reset();
         m_jira.reset();
@@ -146,7 +126,7 @@ private slots:
         run(board.loadBoard(7));
 
         QCOMPARE(issueRequests(7).first().queryValue("jql"), QStringLiteral("status IN (3,3,4,5)"));
-        QCOMPARE(describe(board.columns()), QStringList({"Review:S-1", "QA:S-1", "Done:"}));
+        QCOMPARE(describeColumns(board.columns()), QStringList({"Review:S-1", "QA:S-1", "Done:"}));
         QCOMPARE(board.discoveredStatuses(),
                  (QList<BoardViewModel::StatusName> {{"3", "Review"}, {"4", "QA"}, {"5", "Done"}}));
 
@@ -162,7 +142,7 @@ private slots:
                             makeColumn("Done", {"5"}, {IssueBuilder("B").status("5")})});
         BoardViewModel &board = makeBoard();
         run(board.loadBoard(7));
-        QCOMPARE(describe(board.columns()), QStringList({"Done:A", "Done #2:B"}));
+        QCOMPARE(describeColumns(board.columns()), QStringList({"Done:A", "Done #2:B"}));
         QCOMPARE(columnNames(board.columns()), QStringList({"Done", "Done"}));
         QCOMPARE(board.columnModel()->rowCount(), 2);
     }
@@ -232,11 +212,11 @@ private slots:
         QCoro::Task<> older = board.loadBoard(7);
         QCoro::Task<> newer = board.loadBoard(8);
         run(std::move(newer));
-        QCOMPARE(describe(board.columns()), QStringList {"Eight:B"});
+        QCOMPARE(describeColumns(board.columns()), QStringList {"Eight:B"});
         QVERIFY(!board.isLoading());
 
         run(std::move(older));
-        QCOMPARE(describe(board.columns()), QStringList {"Eight:B"});
+        QCOMPARE(describeColumns(board.columns()), QStringList {"Eight:B"});
         QVERIFY(!board.isLoading());
         QCOMPARE(loading.count(), 2); // up once, down once
         QCOMPARE(issueRequests(7).size(), 0); // the older load stopped at its first answer
@@ -270,8 +250,6 @@ private slots:
         run(board.loadBoard(1));
         const BoardColumnListModel &model = *board.columnModel();
         IssueCardListModel *inProgress = model.lanesAt(2)->issuesAt(0);
-        QAbstractItemModelTester cardTester(inProgress,
-                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy cardResets(inProgress, &QAbstractItemModel::modelReset);
         QSignalSpy removed(inProgress, &QAbstractItemModel::rowsRemoved);
         QSignalSpy countChanged(&board, &BoardViewModel::filteredIssueCountChanged);
@@ -322,7 +300,6 @@ private slots:
         BoardViewModel &board = makeBoard();
         run(board.loadBoard(7));
         SwimlaneListModel *lanes = board.columnModel()->lanesAt(0);
-        QAbstractItemModelTester laneTester(lanes, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         board.setSwimlaneStrategy(SwimlaneStrategy::Assignee);
         QCOMPARE(board.swimlaneStrategyName(), QStringLiteral("assignee"));
@@ -382,18 +359,18 @@ private slots:
 
         edited = IssueBuilder("A", "Unmapped").status("99");
         board.replaceIssue(edited);
-        QCOMPARE(describe(board.columns()), QStringList({"To Do:A,B", "Done:C"}));
+        QCOMPARE(describeColumns(board.columns()), QStringList({"To Do:A,B", "Done:C"}));
 
         QSignalSpy columnsChanged(&board, &BoardViewModel::columnsChanged);
         board.replaceIssue(IssueBuilder("A").status("4"));
-        QCOMPARE(describe(board.columns()), QStringList({"To Do:B", "Done:C,A"}));
+        QCOMPARE(describeColumns(board.columns()), QStringList({"To Do:B", "Done:C,A"}));
         QCOMPARE(columnsChanged.count(), 2);
         QCOMPARE(shown(*board.columnModel()), QStringList({"To Do:__flat__=B", "Done:__flat__=C,A"}));
 
         board.replaceIssue(IssueBuilder("X").status("1"));
         board.removeIssue("X");
         board.removeIssue("C");
-        QCOMPARE(describe(board.columns()), QStringList({"To Do:B", "Done:A"}));
+        QCOMPARE(describeColumns(board.columns()), QStringList({"To Do:B", "Done:A"}));
     }
 };
 

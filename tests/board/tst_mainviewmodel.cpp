@@ -43,6 +43,7 @@ private:
         m_model = std::make_unique<MainViewModel>(
             MainViewModel::Services {m_jira->projectService, m_jira->boardService, m_jira->issueService,
                                      m_jira->userService, m_jira->fieldService, *m_jira->settings});
+        attachModelTesters(m_model->boardViewModel()->columnModel());
         return *m_model;
     }
 
