@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: setup configure build run demo test bench format clean
+.PHONY: setup configure build run demo screenshots test bench format clean
 
 setup:
 	@bash scripts/setup
@@ -21,6 +21,10 @@ run: build
 # SITE=<folder> serves another site of the sample site's layout.
 demo: build
 	@bash scripts/demo $(BUILD_DIR) $(SITE)
+
+# Renders the demo board offscreen into the README's picture.
+screenshots: build
+	@$(BUILD_DIR)/tests/boardui/board_screenshot docs/screenshots/board.png
 
 # A QML lint warning fails the tests like a failing test does.
 test: build

@@ -39,9 +39,10 @@ Item {
                 sites: authManager.authState.sites
             });
         else if (screenName === "mainView")
-            loader.setSource("qrc:/qt/qml/Quillmere/App/SignedInView.qml", {
+            loader.setSource("qrc:/qt/qml/Quillmere/BoardUI/MainView.qml", {
                 objectName: screenName,
-                appState: appState
+                appState: appState,
+                commands: commands
             });
         else
             loader.setSource("qrc:/qt/qml/Quillmere/Auth/LoginView.qml", {

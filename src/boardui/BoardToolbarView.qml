@@ -34,6 +34,16 @@ Rectangle {
     // The text this toolbar last wrote into the filter; any other text there was written elsewhere.
     property string writtenSearchText
 
+    // The field shows the filter's text when the toolbar comes on screen.
+    function takeSearchTextFromFilter() {
+        debounce.stop()
+        toolbar.writtenSearchText = toolbar.viewModel?.searchText ?? ""
+        searchField.text = toolbar.writtenSearchText
+    }
+
+    onViewModelChanged: toolbar.takeSearchTextFromFilter()
+    Component.onCompleted: toolbar.takeSearchTextFromFilter()
+
     function focusSearch() {
         searchField.forceActiveFocus()
     }
@@ -58,12 +68,8 @@ Rectangle {
     Connections {
         target: toolbar.viewModel
         function onSearchTextChanged() {
-            const text = toolbar.viewModel.searchText
-            if (text === toolbar.writtenSearchText)
-                return
-            debounce.stop()
-            toolbar.writtenSearchText = text
-            searchField.text = text
+            if (toolbar.viewModel.searchText !== toolbar.writtenSearchText)
+                toolbar.takeSearchTextFromFilter()
         }
     }
 
@@ -147,10 +153,6 @@ Rectangle {
                     placeholderText: qsTr("Search issues...")
                     background: null
                     padding: 0
-                    Component.onCompleted: {
-                        toolbar.writtenSearchText = toolbar.viewModel.searchText
-                        text = toolbar.writtenSearchText
-                    }
                     onTextEdited: {
                         debounce.pendingText = text
                         debounce.restart()

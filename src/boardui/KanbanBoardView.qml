@@ -31,6 +31,24 @@ Rectangle {
         return "board"
     }
 
+    // Moves rebuild the card lists at once, and the card that asked for one must not be
+    // destroyed while its own handler still runs: they are carried out right after it.
+    function moveIssue(item: var, columnId: string) {
+        board.viewModel.moveIssue(item, columnId)
+    }
+
+    function moveIssueInDirection(key: string, direction: string) {
+        board.viewModel.moveIssueInDirection(key, direction)
+    }
+
+    function changeStatus(key: string, transition: var) {
+        board.viewModel.changeStatus(key, transition)
+    }
+
+    function reorderIssue(item: var, targetKey: string, placeBefore: bool) {
+        board.viewModel.reorderIssue(item, targetKey, placeBefore)
+    }
+
     function copyLink(key: string) {
         const site = board.appState ? board.appState.siteUrl : ""
         if (site)
@@ -130,12 +148,13 @@ Rectangle {
                     draggingIssueKey: board.viewModel.draggingIssueKey
                     onLoadTransitions: (key, done) => board.viewModel.loadTransitions(key, done)
                     onIssueSelected: key => board.viewModel.selectedIssueKey = key
-                    onIssueDrop: (item, columnId) => board.viewModel.moveIssue(item, columnId)
+                    onIssueDrop: (item, columnId) => Qt.callLater(board.moveIssue, item, columnId)
                     onToggleSwimlane: laneId => board.viewModel.toggleSwimlaneCollapsed(laneId)
-                    onMoveIssue: (key, direction) => board.viewModel.moveIssueInDirection(key, direction)
-                    onChangeStatus: (key, transition) => board.viewModel.changeStatus(key, transition)
+                    onMoveIssue: (key, direction) => Qt.callLater(board.moveIssueInDirection, key, direction)
+                    onChangeStatus: (key, transition) => Qt.callLater(board.changeStatus, key, transition)
                     onCopyLink: key => board.copyLink(key)
-                    onReorder: (item, targetKey, placeBefore) => board.viewModel.reorderIssue(item, targetKey, placeBefore)
+                    onReorder: (item, targetKey, placeBefore) => Qt.callLater(board.reorderIssue, item, targetKey,
+                                                                              placeBefore)
                 }
             }
         }

@@ -113,6 +113,13 @@ FocusScope {
                 return
             preview.parent = Overlay.overlay
             pointer.placePreview(mouse.x, mouse.y)
+            // A plain copy: the drop may outlive this card (the move takes it out of its list).
+            preview.transferItem = {
+                issueKey: root.transferItem.issueKey,
+                issueId: root.transferItem.issueId,
+                sourceColumnId: root.transferItem.sourceColumnId,
+                currentStatusId: root.transferItem.currentStatusId
+            }
         }
         onPositionChanged: mouse => {
             if (pointer.drag.active)
@@ -133,7 +140,7 @@ FocusScope {
     IssueCardDragPreview {
         id: preview
         objectName: "dragPreview"
-        property var transferItem: root.transferItem
+        property var transferItem: null
         visible: Drag.active
         issue: root.issue
         width: Math.min(implicitWidth, 320)

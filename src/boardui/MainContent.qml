@@ -1,0 +1,191 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.Board
+import Quillmere.BoardUI
+
+// The main view's layout: the sidebar column (pickers and sign-out) beside the detail column,
+// which holds the board area (toolbar over the board) and, while a card is selected, the
+// detail panel.
+Item {
+    id: content
+
+    required property MainViewModel viewModel
+    // The application state (services, settings, sign-in) and the menu commands.
+    required property var appState
+    property var commands: null
+
+    readonly property BoardViewModel boardViewModel: content.viewModel.boardViewModel
+    property bool sidebarShown: content.appState.settings.sidebarVisible
+
+    function setSidebarShown(shown: bool) {
+        content.sidebarShown = shown
+        content.appState.settings.sidebarVisible = shown
+    }
+
+    // The selected issue as the board holds it, found through the board's column, lane and
+    // card models.
+    function issueForKey(key: string): var {
+        const columns = content.boardViewModel.columnModel
+        for (let c = 0; c < columns.rowCount(); ++c) {
+            const lanes = columns.data(columns.index(c, 0), BoardColumnListModel.LanesRole)
+            for (let l = 0; l < lanes.rowCount(); ++l) {
+                const cards = lanes.data(lanes.index(l, 0), SwimlaneListModel.IssuesRole)
+                for (let i = 0; i < cards.rowCount(); ++i) {
+                    const card = cards.index(i, 0)
+                    if (cards.data(card, IssueCardListModel.IssueKeyRole) === key)
+                        return cards.data(card, IssueCardListModel.IssueRole)
+                }
+            }
+        }
+        return null
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Connections {
+            target: content.commands
+            ignoreUnknownSignals: true
+            function onRefreshBoard() {
+                content.boardViewModel.startRefresh()
+            }
+            function onFocusSearch() {
+                toolbar.focusSearch()
+            }
+        }
+
+        ColumnLayout {
+            objectName: "sidebarColumn"
+            visible: content.sidebarShown
+            Layout.preferredWidth: 370
+            Layout.minimumWidth: 370
+            Layout.fillWidth: false
+            Layout.fillHeight: true
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 4
+                ToolButton {
+                    objectName: "hideSidebar"
+                    contentItem: SymbolIcon {
+                        implicitWidth: 16
+                        implicitHeight: 16
+                        name: "sidebar.left"
+                        color: SystemColors.palette.buttonText
+                    }
+                    onClicked: content.setSidebarShown(false)
+                }
+                Item { Layout.fillWidth: true }
+                ToolButton {
+                    objectName: "signOutButton"
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("Sign Out")
+                    contentItem: SymbolIcon {
+                        implicitWidth: 16
+                        implicitHeight: 16
+                        name: "rectangle.portrait.and.arrow.right"
+                        color: SystemColors.palette.buttonText
+                    }
+                    onClicked: content.appState.authManager.logout()
+                }
+            }
+
+            SidebarView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                selectedProjectKey: content.viewModel.selectedProjectKey
+                selectedBoardId: content.viewModel.selectedBoardId
+                projects: content.viewModel.projects
+                boards: content.viewModel.boards
+                isLoadingProjects: content.viewModel.isLoadingProjects
+                isLoadingBoards: content.viewModel.isLoadingBoards
+                onProjectKeyChosen: key => content.viewModel.selectedProjectKey = key
+                onBoardIdChosen: id => content.viewModel.selectedBoardId = id
+                onProjectSelected: key => content.viewModel.startSelectProject(key)
+                onBoardSelected: id => content.viewModel.startSelectBoard(id)
+            }
+        }
+
+        Rectangle {
+            visible: content.sidebarShown
+            Layout.fillHeight: true
+            implicitWidth: 1
+            color: SystemColors.palette.mid
+        }
+
+        // The detail column: the board area and, while a card is selected, the detail panel.
+        Item {
+            id: detailColumn
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            RowLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumWidth: 500
+                    Layout.minimumHeight: 400
+                    spacing: 0
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+                        ToolButton {
+                            objectName: "showSidebar"
+                            visible: !content.sidebarShown
+                            Layout.leftMargin: 8
+                            contentItem: SymbolIcon {
+                                implicitWidth: 16
+                                implicitHeight: 16
+                                name: "sidebar.left"
+                                color: SystemColors.palette.buttonText
+                            }
+                            onClicked: content.setSidebarShown(true)
+                        }
+                        BoardToolbarView {
+                            id: toolbar
+                            Layout.fillWidth: true
+                            viewModel: content.boardViewModel
+                            assignableUsers: content.viewModel.assignableUsers
+                            isLoadingUsers: content.viewModel.isLoadingUsers
+                            onLoadUsersIfNeeded: content.viewModel.startLoadAssignableUsersIfNeeded()
+                            // The settings window belongs to the application's menu bar.
+                            onOpenSettings: content.Window.window?.menuBar?.settingsRequested()
+                        }
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: SystemColors.palette.mid
+                    }
+
+                    KanbanBoardView {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        viewModel: content.boardViewModel
+                        settings: content.appState.settings
+                        fieldDefinitions: content.viewModel.fieldDefinitions
+                        appState: content.appState
+                    }
+                }
+
+                IssueDetailPanel {
+                    visible: content.boardViewModel !== null && !!content.boardViewModel.selectedIssueKey
+                    Layout.fillHeight: true
+                    columnWidth: detailColumn.width
+                    settings: content.appState.settings
+                    issueKey: visible ? content.boardViewModel.selectedIssueKey : ""
+                    issue: visible ? content.issueForKey(content.boardViewModel.selectedIssueKey) : null
+                    onClose: content.boardViewModel.selectedIssueKey = null
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,100 @@
+#include "BoardViewModel.h"
+#include "DemoSession.h"
+
+#include <QJsonObject>
+#include <QQuickStyle>
+#include <QTest>
+
+using namespace quillmere;
+
+// The whole application against the fake Jira Cloud: the board as the demo shows it, worked
+// with the mouse.
+class TestBoardDemo : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QVariantMap chosenBoard()
+    {
+        return {{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                {QStringLiteral("selectedBoardId"), 1}};
+    }
+
+    static QString statusOf(const DemoSession &session, const QString &key)
+    {
+        return session.site.issue(key)[QLatin1String("fields")][QLatin1String("status")][QLatin1String("id")]
+            .toString();
+    }
+
+    // Presses on the card, moves past the drag threshold in small steps and releases over `to`.
+    static void drag(QQuickWindow *window, QQuickItem *card, QPointF to)
+    {
+        const QPoint from = card->mapToScene(QPointF(30, 12)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 20; ++step) {
+            const QPointF at = from + (to - QPointF(from)) * step / 20.0;
+            QTest::mouseMove(window, at.toPoint());
+        }
+        QTest::mouseMove(window, to.toPoint() + QPoint(0, 1));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to.toPoint() + QPoint(0, 1));
+    }
+
+    // Wide enough for every column, so no card lies outside the window.
+    static void showWholeBoard(const DemoSession &session)
+    {
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QTRY_COMPARE(session.window()->contentItem()->width(), 2000.0);
+    }
+
+    static QQuickItem *card(const DemoSession &session, const QString &key)
+    {
+        return findItemByName(session.window()->contentItem(), QStringLiteral("card:") + key);
+    }
+
+    static QQuickItem *column(const DemoSession &session, const QString &name)
+    {
+        return findItem(session.window()->contentItem(), [&](QQuickItem *item) {
+            return item->property("columnId").toString() == name && item->property("lanes").isValid();
+        });
+    }
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+
+    void cardDraggedToAnotherColumnChangesTheIssueStatus()
+    {
+        DemoSession session(chosenBoard());
+        QVERIFY(session.window());
+        showWholeBoard(session);
+        QVERIFY(session.waitForBoard());
+        QCOMPARE(statusOf(session, QStringLiteral("ORB-17")), QStringLiteral("10001"));
+
+        QQuickItem *source = card(session, QStringLiteral("ORB-17"));
+        QQuickItem *target = column(session, QStringLiteral("In Progress"));
+        QVERIFY(source && target);
+        QTRY_VERIFY(source->isVisible() && source->height() > 0);
+        drag(session.window(), source, target->mapToScene(QPointF(target->width() / 2, 20)));
+
+        QTRY_COMPARE(statusOf(session, QStringLiteral("ORB-17")), QStringLiteral("10002"));
+        QVERIFY(session.board()->moveErrorMessage().isEmpty());
+    }
+
+    void cardDraggedWithinItsColumnIsRanked()
+    {
+        DemoSession session(chosenBoard());
+        showWholeBoard(session);
+        QVERIFY(session.waitForBoard());
+        QQuickItem *first = card(session, QStringLiteral("ORB-17"));
+        QQuickItem *third = card(session, QStringLiteral("ORB-11"));
+        QVERIFY(first && third);
+        QTRY_VERIFY(first->height() > 0);
+        drag(session.window(), third, first->mapToScene(QPointF(40, 4)));
+
+        QTRY_COMPARE(session.site.boardIssueKeys(1).indexOf(QStringLiteral("ORB-11")) + 1,
+                     session.site.boardIssueKeys(1).indexOf(QStringLiteral("ORB-17")));
+    }
+};
+
+QTEST_MAIN(TestBoardDemo)
+#include "tst_boarddemo.moc"
