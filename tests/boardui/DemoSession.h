@@ -30,6 +30,7 @@ public:
     FakeIdentityService identity {server};
     FakeJiraSite site {server};
 
+    QuillmereApp &app() const { return *m_app; }
     QQuickWindow *window() const;
     // The board of the main window; null until the main view is on screen.
     BoardViewModel *board() const;

@@ -1,6 +1,8 @@
 #include "BoardViewModel.h"
 #include "DemoSession.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QQuickStyle>
 #include <QTest>
@@ -93,6 +95,66 @@ private slots:
 
         QTRY_COMPARE(session.site.boardIssueKeys(1).indexOf(QStringLiteral("ORB-11")) + 1,
                      session.site.boardIssueKeys(1).indexOf(QStringLiteral("ORB-17")));
+    }
+
+    void selectedCardOpensTheDetailPanel()
+    {
+        DemoSession session(chosenBoard());
+        showWholeBoard(session);
+        QVERIFY(session.waitForBoard());
+        QQuickItem *root = session.window()->contentItem();
+        QQuickItem *panel = findItemByName(root, QStringLiteral("issueDetail"));
+        QVERIFY(panel && !panel->isVisible());
+
+        QQuickItem *chosen = card(session, QStringLiteral("ORB-6"));
+        QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                          chosen->mapToScene(QPointF(40, 10)).toPoint());
+        QTRY_VERIFY(panel->isVisible());
+        QCOMPARE(findItemByName(root, QStringLiteral("detailKey"))->property("text").toString(),
+                 QStringLiteral("ORB-6"));
+        QCOMPARE(
+            findItemByName(root, QStringLiteral("detailSummary"))->property("text").toString(),
+            session.site.issue(QStringLiteral("ORB-6"))[QLatin1String("fields")][QLatin1String("summary")]
+                .toString());
+        // The panel takes the stored width, capped for the window.
+        QCOMPARE(panel->width(), 520.0);
+
+        QQuickItem *close = findItemByName(root, QStringLiteral("closeDetail"));
+        QTest::mouseClick(session.window(), Qt::LeftButton, {}, close->mapToScene(QPointF(5, 5)).toPoint());
+        QTRY_VERIFY(!panel->isVisible());
+        QVERIFY(!session.board()->selectedIssueKey());
+    }
+
+    void menuCommandsReachTheBoard()
+    {
+        DemoSession session(chosenBoard());
+        showWholeBoard(session);
+        QVERIFY(session.waitForBoard());
+        QQuickItem *search = findItemByName(session.window()->contentItem(), QStringLiteral("searchField"));
+        emit session.app().commands()->focusSearch();
+        QTRY_VERIFY(search->hasActiveFocus());
+
+        const auto boardLoads = [&] {
+            return session.server
+                .receivedRequests("GET", session.site.agilePattern(QStringLiteral("board/1/configuration")))
+                .size();
+        };
+        const qsizetype loads = boardLoads();
+        emit session.app().commands()->refreshBoard();
+        QTRY_COMPARE(boardLoads(), loads + 1);
+    }
+
+    void copiedLinkPointsAtTheSite()
+    {
+        DemoSession session(chosenBoard());
+        QVERIFY(session.waitForBoard());
+        QQuickItem *board = findItem(session.window()->contentItem(), [](QQuickItem *item) {
+            return item->metaObject()->indexOfMethod("copyLink(QString)") >= 0;
+        });
+        QVERIFY(board);
+        QMetaObject::invokeMethod(board, "copyLink", Q_ARG(QString, QStringLiteral("ORB-6")));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 session.site.siteUrl() + QStringLiteral("/browse/ORB-6"));
     }
 };
 
