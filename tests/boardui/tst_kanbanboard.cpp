@@ -229,7 +229,7 @@ private slots:
             }
             return false;
         };
-        QVERIFY(inProgress());
+        QTRY_VERIFY(inProgress());
         QTRY_COMPARE(board.statusOf(QStringLiteral("ORB-17")), QStringLiteral("10002"));
         QVERIFY(board.model->moveErrorMessage().isEmpty());
     }
