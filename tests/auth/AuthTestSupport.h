@@ -7,6 +7,9 @@
 #include "TokenStore.h"
 #include "UsageEventSink.h"
 
+// By path: the board and application tests include this header without the support target.
+#include "../support/TaskOutcome.h"
+
 #include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QJsonArray>
@@ -17,61 +20,17 @@
 #include <QTest>
 
 #include <chrono>
-#include <exception>
-#include <optional>
 
 namespace quillmere {
 
-// What a finished task gave: its value or its exception (QCoro::waitFor hangs on a throw).
+using test::capture;
+using test::Outcome;
+
+// The board and application tests that borrow these fixtures wait under this name too.
 template<typename T>
-struct Outcome
+Outcome<T> runToEnd(QCoro::Task<T> task)
 {
-    std::optional<T> value;
-    std::exception_ptr error;
-};
-
-template<typename T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
-{
-    Outcome<T> outcome;
-    try {
-        outcome.value = co_await std::move(task);
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
-inline QCoro::Task<Outcome<bool>> capture(QCoro::Task<> task)
-{
-    Outcome<bool> outcome;
-    try {
-        co_await std::move(task);
-        outcome.value = true;
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
-template<typename T>
-auto runToEnd(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(capture(std::move(task)));
-}
-
-// The exception of a failed outcome as E, or nothing when it is another kind.
-template<typename E>
-std::optional<E> errorAs(const std::exception_ptr &error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const E &e) {
-        return e;
-    } catch (...) {
-    }
-    return std::nullopt;
+    return test::run(std::move(task));
 }
 
 struct RecordingSink : UsageEventSink

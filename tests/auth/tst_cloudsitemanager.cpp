@@ -48,11 +48,11 @@ private Q_SLOTS:
             for (const CloudSite &site : *outcome.value)
                 QVERIFY(!site.avatarUrl);
         } else if (failedStatus != 0) {
-            const auto error = errorAs<OAuthError>(outcome.error);
+            const auto error = outcome.errorOf<OAuthError>();
             QCOMPARE(error->kind(), OAuthError::Kind::SitesFetchFailed);
             QCOMPARE(error->statusCode(), failedStatus);
         } else {
-            QCOMPARE(errorAs<DecodingError>(outcome.error)->kind(), DecodingError::Kind::KeyNotFound);
+            QCOMPARE(outcome.errorOf<DecodingError>()->kind(), DecodingError::Kind::KeyNotFound);
         }
     }
 
@@ -72,7 +72,7 @@ private Q_SLOTS:
     void unreachableGatewayIsATransportError()
     {
         CloudSiteManager manager(QUrl(QStringLiteral("http://127.0.0.1:1/oauth/token/accessible-resources")));
-        QVERIFY(errorAs<TransportError>(runToEnd(manager.fetchAccessibleSites(QStringLiteral("t"))).error));
+        QVERIFY(runToEnd(manager.fetchAccessibleSites(QStringLiteral("t"))).errorOf<TransportError>());
     }
 };
 

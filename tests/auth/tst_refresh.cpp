@@ -65,12 +65,12 @@ private Q_SLOTS:
         const QString oldRefreshToken = fixture.storedRefreshToken();
         QSignalSpy refreshing(fixture.manager.get(), &OAuthManager::isRefreshingChanged);
 
-        std::vector<QCoro::Task<Outcome<bool>>> callers;
+        std::vector<QCoro::Task<Outcome<void>>> callers;
         for (int i = 0; i < 10; ++i)
             callers.push_back(capture(fixture.manager->refreshTokenIfNeeded()));
         QVERIFY(fixture.manager->isRefreshing());
         for (auto &caller : callers) {
-            const Outcome<bool> outcome = QCoro::waitFor(std::move(caller));
+            const Outcome<void> outcome = QCoro::waitFor(std::move(caller));
             QVERIFY(!outcome.error);
         }
 
@@ -110,11 +110,11 @@ private Q_SLOTS:
         else
             fixture.store.saveTokens(QStringLiteral("old-access"), QStringLiteral("refresh-spent"), 0);
 
-        std::vector<QCoro::Task<Outcome<bool>>> callers;
+        std::vector<QCoro::Task<Outcome<void>>> callers;
         for (int i = 0; i < 3; ++i)
             callers.push_back(capture(fixture.manager->refreshTokenIfNeeded()));
         for (auto &caller : callers) {
-            const auto error = errorAs<OAuthError>(QCoro::waitFor(std::move(caller)).error);
+            const auto error = QCoro::waitFor(std::move(caller)).errorOf<OAuthError>();
             QVERIFY(error);
             QCOMPARE(error->kind(), OAuthError::Kind::TokenExchangeFailed);
             QCOMPARE(error->statusCode(), status);
@@ -150,9 +150,9 @@ private Q_SLOTS:
 
         const auto outcome = runToEnd(fixture.manager->refreshTokenIfNeeded());
         if (unreachable) {
-            QVERIFY(errorAs<TransportError>(outcome.error));
+            QVERIFY(outcome.errorOf<TransportError>());
         } else {
-            QCOMPARE(errorAs<OAuthError>(outcome.error)->statusCode(), status);
+            QCOMPARE(outcome.errorOf<OAuthError>()->statusCode(), status);
             QCOMPARE(fixture.tokenRequests(), 3);
         }
         QCOMPARE(fixture.waits, (QList<std::chrono::milliseconds> {1s, 2s}));
@@ -179,7 +179,7 @@ private Q_SLOTS:
             {"access_token", "new"}, {"expires_in", 3600}, {"token_type", "Bearer"}, {"scope", "x"}});
         fixture.identity.answerTokenRequestsWith(withoutRefreshToken, 3);
         const auto outcome = runToEnd(fixture.manager->refreshTokenIfNeeded());
-        QVERIFY(errorAs<DecodingError>(outcome.error));
+        QVERIFY(outcome.errorOf<DecodingError>());
         QCOMPARE(fixture.tokenRequests(), 3);
         QCOMPARE(fixture.store.accessToken(), QStringLiteral("old-access"));
         QCOMPARE(fixture.kind(), AuthState::Kind::Authenticated);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(fixture.store.storagePath()));
         QVERIFY(QDir().mkdir(fixture.store.storagePath()));
         const auto outcome = runToEnd(fixture.manager->refreshTokenIfNeeded());
-        QVERIFY(errorAs<TokenStoreError>(outcome.error));
+        QVERIFY(outcome.errorOf<TokenStoreError>());
         // Sending the spent refresh token again would only get the session rejected.
         QCOMPARE(fixture.tokenRequests(), 1);
         QCOMPARE(fixture.kind(), AuthState::Kind::Authenticated);
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.tokenRequests(), 1);
         fixture.manager->logout();
 
-        const auto error = errorAs<OAuthError>(QCoro::waitFor(std::move(caller)).error);
+        const auto error = QCoro::waitFor(std::move(caller)).errorOf<OAuthError>();
         QVERIFY(error);
         QCOMPARE(error->kind(), OAuthError::Kind::MissingCredentials);
         QVERIFY(!fixture.store.hasTokens());
@@ -220,9 +220,9 @@ private Q_SLOTS:
     {
         AuthFixture fixture;
         const auto refresh = runToEnd(fixture.manager->refreshTokenIfNeeded());
-        QCOMPARE(errorAs<OAuthError>(refresh.error)->kind(), OAuthError::Kind::MissingCredentials);
+        QCOMPARE(refresh.errorOf<OAuthError>()->kind(), OAuthError::Kind::MissingCredentials);
         const auto token = runToEnd(fixture.manager->currentAccessToken());
-        QCOMPARE(errorAs<OAuthError>(token.error)->userMessage(),
+        QCOMPARE(token.errorOf<OAuthError>()->userMessage(),
                  QStringLiteral("OAuth credentials not configured."));
         QCOMPARE(fixture.tokenRequests(), 0);
     }

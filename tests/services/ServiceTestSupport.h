@@ -1,10 +1,10 @@
 #pragma once
 
-#include "APIError.h"
 #include "FakeJiraServer.h"
 #include "FakeJiraSite.h"
 #include "JiraAPIClient.h"
 #include "JiraIssue.h"
+#include "TaskOutcome.h"
 #include "TokenProvider.h"
 
 #include <QCoroTask>
@@ -17,8 +17,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <type_traits>
-#include <variant>
 
 namespace quillmere::test {
 
@@ -67,63 +65,6 @@ struct SiteFixture
         server.injectFault(method, site.agilePattern(pathPattern), {.status = status}, calls);
     }
 };
-
-// What a coroutine ended with: QCoro::waitFor never returns for a task that throws.
-template<typename T>
-struct Outcome
-{
-    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
-    std::optional<Value> value;
-    std::exception_ptr error;
-
-    std::optional<APIError> apiError() const
-    {
-        try {
-            if (error)
-                std::rethrow_exception(error);
-        } catch (const APIError &apiError) {
-            return apiError;
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
-
-    template<typename E>
-    std::optional<E> errorOf() const
-    {
-        try {
-            if (error)
-                std::rethrow_exception(error);
-        } catch (const E &matching) {
-            return matching;
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
-};
-
-template<typename T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
-{
-    Outcome<T> outcome;
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            outcome.value = std::monostate {};
-        } else {
-            outcome.value = co_await std::move(task);
-        }
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
-template<typename T>
-Outcome<T> run(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(capture(std::move(task)));
-}
 
 // Collects the lines written to the categories whose names start with `prefix`, debug lines too.
 class LogCapture
