@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UsageEventSink.h"
+
 #include "AppSettings.h"
 #include "AttachmentService.h"
 #include "BoardService.h"
@@ -56,6 +58,9 @@ public:
     FieldService &fieldService() { return m_fieldService; }
     AttachmentService &attachmentService() { return m_attachmentService; }
     UserService &userService() { return m_userService; }
+    // Where features record usage events; none until the application hands its client over.
+    UsageEventSink *usageEventSink() const { return m_usageEventSink; }
+    void setUsageEventSink(UsageEventSink *sink) { m_usageEventSink = sink; }
 
     QObject *mainViewModel() const { return m_mainViewModel; }
     void setMainViewModel(QObject *model);
@@ -98,6 +103,7 @@ private:
     QPointer<QObject> m_mainViewModel;
     bool m_hasCompletedStartup = false;
     std::optional<QString> m_startupError;
+    UsageEventSink *m_usageEventSink = nullptr;
 };
 
 } // namespace quillmere

@@ -33,6 +33,7 @@ AppState *QuillmereApp::appState()
         m_settings = std::make_unique<AppSettings>(m_defaults.get());
         m_appState =
             std::make_unique<AppState>(m_authManager.get(), m_settings.get(), m_endpoints.apiGateway);
+        m_appState->setUsageEventSink(&m_analytics);
     }
     return m_appState.get();
 }

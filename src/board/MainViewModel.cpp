@@ -63,6 +63,7 @@ MainViewModel::MainViewModel(AppState &appState, QObject *parent)
                               appState.userService(), appState.fieldService(), *appState.settings()},
                     parent)
 {
+    setUsageEventSink(appState.usageEventSink());
     OAuthManager *authManager = appState.authManager();
     connect(authManager, &OAuthManager::authStateChanged, this, [this, authManager] {
         if (authManager->authState().kind() != AuthState::Kind::Authenticated)
