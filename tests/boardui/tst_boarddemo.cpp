@@ -28,10 +28,29 @@ private:
             .toString();
     }
 
-    // Presses on the card, moves past the drag threshold in small steps and releases over `to`.
-    static void drag(QQuickWindow *window, QQuickItem *card, QPointF to)
+    // Waits until neither item moves any more: columns and lanes are laid out after the board
+    // loads, and a press computed before that lands on another card.
+    static void waitUntilSettled(QQuickItem *card, QQuickItem *target)
     {
+        QPointF lastCard, lastTarget;
+        int steadySamples = 0;
+        for (int sample = 0; sample < 100 && steadySamples < 3; ++sample) {
+            QTest::qWait(50);
+            const QPointF cardAt = card->mapToScene(QPointF());
+            const QPointF targetAt = target->mapToScene(QPointF());
+            steadySamples = (cardAt == lastCard && targetAt == lastTarget) ? steadySamples + 1 : 0;
+            lastCard = cardAt;
+            lastTarget = targetAt;
+        }
+    }
+
+    // Presses on the card, moves past the drag threshold in small steps and releases over
+    // `targetPoint` of `target`.
+    static void drag(QQuickWindow *window, QQuickItem *card, QQuickItem *target, QPointF targetPoint)
+    {
+        waitUntilSettled(card, target);
         const QPoint from = card->mapToScene(QPointF(30, 12)).toPoint();
+        const QPointF to = target->mapToScene(targetPoint);
         QTest::mousePress(window, Qt::LeftButton, {}, from);
         for (int step = 1; step <= 20; ++step) {
             const QPointF at = from + (to - QPointF(from)) * step / 20.0;
@@ -76,7 +95,7 @@ private slots:
         QQuickItem *target = column(session, QStringLiteral("In Progress"));
         QVERIFY(source && target);
         QTRY_VERIFY(source->isVisible() && source->height() > 0);
-        drag(session.window(), source, target->mapToScene(QPointF(target->width() / 2, 20)));
+        drag(session.window(), source, target, QPointF(target->width() / 2, 20));
 
         QTRY_COMPARE(statusOf(session, QStringLiteral("ORB-17")), QStringLiteral("10002"));
         QVERIFY(session.board()->moveErrorMessage().isEmpty());
@@ -91,7 +110,7 @@ private slots:
         QQuickItem *third = card(session, QStringLiteral("ORB-11"));
         QVERIFY(first && third);
         QTRY_VERIFY(first->height() > 0);
-        drag(session.window(), third, first->mapToScene(QPointF(40, 4)));
+        drag(session.window(), third, first, QPointF(40, 4));
 
         QTRY_COMPARE(session.site.boardIssueKeys(1).indexOf(QStringLiteral("ORB-11")) + 1,
                      session.site.boardIssueKeys(1).indexOf(QStringLiteral("ORB-17")));
