@@ -28,19 +28,19 @@ private:
             .toString();
     }
 
-    // Waits until neither item moves any more: columns and lanes are laid out after the board
-    // loads, and a press computed before that lands on another card.
-    static void waitUntilSettled(QQuickItem *card, QQuickItem *target)
+    // Waits until none of the items moves any more: columns and lanes are laid out after the
+    // board loads, and a press computed before that lands on another card.
+    static void waitUntilSettled(std::initializer_list<QQuickItem *> items)
     {
-        QPointF lastCard, lastTarget;
+        QList<QPointF> last;
         int steadySamples = 0;
         for (int sample = 0; sample < 100 && steadySamples < 3; ++sample) {
             QTest::qWait(50);
-            const QPointF cardAt = card->mapToScene(QPointF());
-            const QPointF targetAt = target->mapToScene(QPointF());
-            steadySamples = (cardAt == lastCard && targetAt == lastTarget) ? steadySamples + 1 : 0;
-            lastCard = cardAt;
-            lastTarget = targetAt;
+            QList<QPointF> positions;
+            for (QQuickItem *item : items)
+                positions.append(item->mapToScene(QPointF()));
+            steadySamples = positions == last ? steadySamples + 1 : 0;
+            last = positions;
         }
     }
 
@@ -48,7 +48,7 @@ private:
     // `targetPoint` of `target`.
     static void drag(QQuickWindow *window, QQuickItem *card, QQuickItem *target, QPointF targetPoint)
     {
-        waitUntilSettled(card, target);
+        waitUntilSettled({card, target});
         const QPoint from = card->mapToScene(QPointF(30, 12)).toPoint();
         const QPointF to = target->mapToScene(targetPoint);
         QTest::mousePress(window, Qt::LeftButton, {}, from);
@@ -126,6 +126,7 @@ private slots:
         QVERIFY(panel && !panel->isVisible());
 
         QQuickItem *chosen = card(session, QStringLiteral("ORB-6"));
+        waitUntilSettled({chosen});
         QTest::mouseClick(session.window(), Qt::LeftButton, {},
                           chosen->mapToScene(QPointF(40, 10)).toPoint());
         QTRY_VERIFY(panel->isVisible());
