@@ -17,8 +17,72 @@ namespace {
 constexpr int issueCount = 2000;
 constexpr int runs = 15;
 
-// One issue in the shape the agile API sends, with a rich description and custom fields.
-const char *const issueTemplate = R"({
+// The issue of the agile API's published example page (with the members the live service always
+// sends: a summary, comment and worklog pages, "updated" as text), with a rich description and a
+// few custom fields.
+const char *const exampleIssue = R"({
+  "expand": "", "id": "10001", "key": "HSP-1", "self": "https://your-domain.atlassian.net/rest/agile/1.0/board/92/issue/10001",
+  "fields": {
+    "summary": "Offline edits are replayed in order after reconnecting",
+    "flagged": true,
+    "sprint": {"id": 37, "self": "https://your-domain.atlassian.net/rest/agile/1.0/sprint/13", "state": "future", "name": "sprint 2", "goal": "sprint 2 goal"},
+    "closedSprints": [{"id": 37, "self": "https://your-domain.atlassian.net/rest/agile/1.0/sprint/23", "state": "closed", "name": "sprint 1", "startDate": "2015-04-11T15:22:00.000+10:00", "endDate": "2015-04-20T01:22:00.000+10:00", "completeDate": "2015-04-20T11:04:00.000+10:00", "goal": "sprint 1 goal"}],
+    "description": {"version": 1, "type": "doc", "content": [
+      {"type": "heading", "attrs": {"level": 2}, "content": [{"type": "text", "text": "Behaviour"}]},
+      {"type": "paragraph", "content": [
+        {"type": "text", "text": "While the device is offline every change is written to a "},
+        {"type": "text", "text": "local queue", "marks": [{"type": "strong"}]},
+        {"type": "text", "text": " and replayed "},
+        {"type": "text", "text": "in order", "marks": [{"type": "em"}]},
+        {"type": "text", "text": " through "},
+        {"type": "text", "text": "POST /sync/ops", "marks": [{"type": "code"}]},
+        {"type": "text", "text": ". See "},
+        {"type": "text", "text": "the protocol", "marks": [{"type": "link", "attrs": {"href": "https://acme.example.test/wiki/4207"}}]},
+        {"type": "text", "text": ", and ask "},
+        {"type": "mention", "attrs": {"id": "5b10a2844c20165700ede21g", "text": "@Mia Krystof", "accessLevel": ""}},
+        {"type": "text", "text": "."}
+      ]},
+      {"type": "bulletList", "content": [
+        {"type": "listItem", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "Edits keep their order"}]}]},
+        {"type": "listItem", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "Conflicts show a banner"}]}]},
+        {"type": "listItem", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "Nothing is lost on a crash"}]}]}
+      ]},
+      {"type": "mediaSingle", "attrs": {"layout": "center", "width": 66.67}, "content": [
+        {"type": "media", "attrs": {"id": "10200", "type": "file", "collection": "", "width": 640, "height": 480}}
+      ]},
+      {"type": "codeBlock", "attrs": {"language": "json"}, "content": [{"type": "text", "text": "{\"op\": \"rename\", \"list\": 42}"}]}
+    ]},
+    "project": {"avatarUrls": {"16x16": "https://your-domain.atlassian.net/secure/projectavatar?size=xsmall&pid=10000", "24x24": "https://your-domain.atlassian.net/secure/projectavatar?size=small&pid=10000", "32x32": "https://your-domain.atlassian.net/secure/projectavatar?size=medium&pid=10000", "48x48": "https://your-domain.atlassian.net/secure/projectavatar?size=large&pid=10000"},
+                "id": "10000", "insight": {"lastIssueUpdateTime": "2021-04-22T05:37:05.000+0000", "totalIssueCount": 100}, "key": "EX", "name": "Example",
+                "projectCategory": {"description": "First Project Category", "id": "10000", "name": "FIRST", "self": "https://your-domain.atlassian.net/rest/api/3/projectCategory/10000"},
+                "self": "https://your-domain.atlassian.net/rest/api/3/project/EX", "simplified": false, "style": "classic"},
+    "comment": {"maxResults": 1, "total": 1, "startAt": 0, "comments": [
+      {"author": {"accountId": "5b10a2844c20165700ede21g", "active": false, "displayName": "Mia Krystof", "self": "https://your-domain.atlassian.net/rest/api/3/user?accountId=5b10a2844c20165700ede21g"},
+       "body": {"type": "doc", "version": 1, "content": [{"type": "paragraph", "content": [{"type": "text", "text": "Lorem ipsum dolor sit amet, consectetur adipiscing elit. Pellentesque eget venenatis elit. Duis eu justo eget augue iaculis fermentum. Sed semper quam laoreet nisi egestas at posuere augue semper."}]}]},
+       "created": "2021-01-17T12:34:00.000+0000", "id": "10000", "self": "https://your-domain.atlassian.net/rest/api/3/issue/10010/comment/10000",
+       "updateAuthor": {"accountId": "5b10a2844c20165700ede21g", "active": false, "displayName": "Mia Krystof", "self": "https://your-domain.atlassian.net/rest/api/3/user?accountId=5b10a2844c20165700ede21g"},
+       "updated": "2021-01-18T23:45:00.000+0000", "visibility": {"identifier": "Administrators", "type": "role", "value": "Administrators"}}]},
+    "epic": {"id": 37, "self": "https://your-domain.atlassian.net/rest/agile/1.0/epic/23", "name": "epic 1", "summary": "epic 1 summary", "color": {"key": "color_4"}, "done": true},
+    "worklog": {"startAt": 0, "maxResults": 20, "total": 1, "worklogs": [
+      {"author": {"accountId": "5b10a2844c20165700ede21g", "active": false, "displayName": "Mia Krystof", "self": "https://your-domain.atlassian.net/rest/api/3/user?accountId=5b10a2844c20165700ede21g"},
+       "comment": {"type": "doc", "version": 1, "content": [{"type": "paragraph", "content": [{"type": "text", "text": "I did some work here."}]}]},
+       "id": "100028", "issueId": "10002", "self": "https://your-domain.atlassian.net/rest/api/3/issue/10010/worklog/10000", "started": "2021-01-17T12:34:00.000+0000", "timeSpent": "3h 20m", "timeSpentSeconds": 12000,
+       "updateAuthor": {"accountId": "5b10a2844c20165700ede21g", "active": false, "displayName": "Mia Krystof", "self": "https://your-domain.atlassian.net/rest/api/3/user?accountId=5b10a2844c20165700ede21g"},
+       "updated": "2021-01-18T23:45:00.000+0000", "visibility": {"identifier": "276f955c-63d7-42c8-9520-92d01dca0625", "type": "group", "value": "jira-developers"}}]},
+    "updated": "2021-01-18T23:45:00.000+0000",
+    "timetracking": {"originalEstimate": "10m", "originalEstimateSeconds": 600, "remainingEstimate": "3m", "remainingEstimateSeconds": 200, "timeSpent": "6m", "timeSpentSeconds": 400},
+    "customfield_10016": 5,
+    "customfield_10019": "0|i0001b:",
+    "customfield_10020": [{"id": 37, "name": "Sprint 6", "state": "active", "boardId": 2, "goal": "Offline first", "startDate": "2026-11-11T08:00:00.000Z", "endDate": "2026-11-25T08:00:00.000Z"}],
+    "customfield_10021": null,
+    "customfield_10040": {"self": "https://acme.example.test/rest/api/3/customFieldOption/10100", "value": "Squad Lantern", "id": "10100"},
+    "customfield_10041": [{"self": "https://acme.example.test/rest/api/3/customFieldOption/10110", "value": "iOS", "id": "10110"}, {"self": "https://acme.example.test/rest/api/3/customFieldOption/10111", "value": "Android", "id": "10111"}],
+    "customfield_10045": "Queued edits now survive a restart."
+  }
+})";
+
+// An issue as a live board sends it, every field the client reads filled in.
+const char *const fullIssue = R"({
   "expand": "operations,versionedRepresentations,editmeta,changelog,renderedFields",
   "id": "10001", "key": "ORB-1", "self": "https://acme.example.test/rest/agile/1.0/issue/10001",
   "fields": {
@@ -86,9 +150,9 @@ const char *const issueTemplate = R"({
   }
 })";
 
-QByteArray boardPage()
+QByteArray boardPage(const char *issueJson)
 {
-    const QJsonObject issue = QJsonDocument::fromJson(issueTemplate).object();
+    const QJsonObject issue = QJsonDocument::fromJson(issueJson).object();
     QJsonArray issues;
     for (int i = 0; i < issueCount; ++i) {
         QJsonObject copy = issue;
@@ -110,11 +174,10 @@ double median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
-} // namespace
-
-int main()
+// Parses the page with QJsonDocument alone, then parses and decodes it, and prints both.
+bool measure(const char *name, const char *issueJson)
 {
-    const QByteArray data = boardPage();
+    const QByteArray data = boardPage(issueJson);
 
     // The two measurements take turns, so that both meet the allocator in the same state; what
     // they produce is freed after the clock stops.
@@ -130,15 +193,23 @@ int main()
         const auto page = decodeJson<JiraAgileBoardIssuesResponse>(data);
         decodeTimes.push_back(timer.nsecsElapsed() / 1e6);
         if (!document.isObject() || page.issues.size() != issueCount)
-            return 1;
+            return false;
     }
 
     const double parse = median(parseTimes);
     const double full = median(decodeTimes);
-    std::printf("board of %d issues, %.1f MB of JSON (median of %d runs)\n", issueCount, data.size() / 1e6,
-                runs);
-    std::printf("raw QJsonDocument parse:   %8.2f ms\n", parse);
-    std::printf("full parse and decode:     %8.2f ms\n", full);
-    std::printf("ratio:                     %8.2f\n", full / parse);
-    return 0;
+    std::printf("%s: board of %d issues, %.1f MB of JSON, median of %d runs\n", name, issueCount,
+                data.size() / 1e6, runs);
+    std::printf("  raw QJsonDocument parse:   %8.2f ms\n", parse);
+    std::printf("  full parse and decode:     %8.2f ms\n", full);
+    std::printf("  ratio:                     %8.2f\n", full / parse);
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    return measure("agile example issues", exampleIssue) && measure("fully populated issues", fullIssue) ? 0
+                                                                                                         : 1;
 }

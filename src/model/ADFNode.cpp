@@ -159,15 +159,17 @@ QString ADFNode::plainText() const
 ADFNode ADFNode::fromJson(const JsonReader &json)
 {
     const QString type = json.decode<QString>("type");
-    const bool hasContent = json.containsNonNull("content");
-    const QList<ADFNode> content = hasContent ? json.decode<QList<ADFNode>>("content") : QList<ADFNode>();
-    const bool hasAttrs = json.containsNonNull("attrs");
-    ADFAttributes attrs(hasAttrs ? json.member("attrs").object() : QJsonObject());
+    const std::optional<QList<ADFNode>> children = json.decodeIfPresent<QList<ADFNode>>("content");
+    const QList<ADFNode> content = children.value_or(QList<ADFNode>());
+    const QJsonValue attrsValue = json.object().value("attrs"_L1);
+    const bool hasAttrs = !attrsValue.isNull() && !attrsValue.isUndefined();
+    if (hasAttrs && !attrsValue.isObject())
+        json.member("attrs").failTypeMismatch("an object");
+    ADFAttributes attrs(attrsValue.toObject());
 
     const auto found = nodeKinds().constFind(type);
     if (found == nodeKinds().constEnd())
-        return unknown(type, hasAttrs ? std::optional(attrs.rest()) : std::nullopt,
-                       hasContent ? std::optional(content) : std::nullopt);
+        return unknown(type, hasAttrs ? std::optional(attrs.rest()) : std::nullopt, children);
 
     const Kind kind = *found;
     ADFNode node(kind);

@@ -11,6 +11,7 @@
 
 #include <concepts>
 #include <optional>
+#include <type_traits>
 
 namespace quillmere {
 
@@ -23,7 +24,8 @@ inline constexpr bool jsonAcceptsNull = false;
 // How a type is read from JSON. Records provide `static T fromJson(const JsonReader &)`;
 // the scalars and containers below are specialised in this header.
 template<typename T>
-struct JsonCoding {
+struct JsonCoding
+{
     static T decode(const JsonReader &json) { return T::fromJson(json); }
 };
 
@@ -73,6 +75,15 @@ public:
     template<typename T>
     T decode(const char *key) const
     {
+        if constexpr (hasScalarShortcut<T>) {
+            if (m_value.isObject()) {
+                const auto it = m_object.constFind(QLatin1StringView(key));
+                if (it != m_object.constEnd()) {
+                    if (std::optional<T> value = scalar<T>(it.value()))
+                        return *value;
+                }
+            }
+        }
         return member(key).template decode<T>();
     }
 
@@ -86,19 +97,13 @@ public:
     template<typename T>
     std::optional<T> decodeIfPresent(const char *key) const
     {
-        const QJsonValue found = object().value(QLatin1StringView(key));
-        if (found.isNull() || found.isUndefined())
-            return std::nullopt;
-        return member(key).template decode<T>();
+        return decodeMemberIfPresent<T>(QLatin1StringView(key));
     }
 
     template<typename T>
     std::optional<T> decodeIfPresent(const QString &key) const
     {
-        const QJsonValue found = object().value(key);
-        if (found.isNull() || found.isUndefined())
-            return std::nullopt;
-        return member(key).template decode<T>();
+        return decodeMemberIfPresent<T>(key);
     }
 
     // Calls fn(const JsonReader &element) for each element of an array.
@@ -125,6 +130,54 @@ public:
     [[noreturn]] void failTypeMismatch(const char *expected) const;
 
 private:
+    // Scalars of the expected JSON kind are read straight from their object, without a reader
+    // of their own; anything else takes the checked path, which reports the failure. Decoding
+    // a page of issues is mostly this.
+    template<typename T>
+    static constexpr bool hasScalarShortcut =
+        std::is_same_v<
+            T, QString> || std::is_same_v<T, bool> || std::is_same_v<T, double> || std::is_same_v<T, qint64>;
+
+    template<typename T>
+    static std::optional<T> scalar(QJsonValueConstRef value)
+    {
+        if constexpr (std::is_same_v<T, QString>) {
+            if (value.isString())
+                return value.toString();
+        } else if constexpr (std::is_same_v<T, bool>) {
+            if (value.isBool())
+                return value.toBool();
+        } else if constexpr (std::is_same_v<T, double>) {
+            if (value.isDouble())
+                return value.toDouble();
+        } else if constexpr (std::is_same_v<T, qint64>) {
+            if (value.isDouble() && value.toVariant().typeId() == QMetaType::LongLong)
+                return value.toInteger();
+        }
+        return std::nullopt;
+    }
+
+    // One lookup: the member is found once and read in place.
+    template<typename T, typename Key>
+    std::optional<T> decodeMemberIfPresent(const Key &key) const
+    {
+        const QJsonObject &members = object();
+        const auto it = members.constFind(key);
+        if (it == members.constEnd())
+            return std::nullopt;
+        const QJsonValueConstRef found = it.value();
+        if (found.isNull() || found.isUndefined())
+            return std::nullopt;
+        if constexpr (hasScalarShortcut<T>) {
+            if (std::optional<T> value = scalar<T>(found))
+                return value;
+        }
+        if constexpr (std::is_same_v<Key, QString>)
+            return JsonCoding<T>::decode(JsonReader(found, this, &key));
+        else
+            return JsonCoding<T>::decode(JsonReader(found, this, key));
+    }
+
     JsonReader(const QJsonValue &value, const JsonReader *parent, QLatin1StringView key);
     JsonReader(const QJsonValue &value, const JsonReader *parent, const QString *key);
     JsonReader(const QJsonValue &value, const JsonReader *parent, qsizetype index);
@@ -134,7 +187,7 @@ private:
 
     QJsonValue m_value;
     QJsonObject m_object; // cached when the value is an object
-    QJsonArray m_array;   // cached when the value is an array
+    QJsonArray m_array; // cached when the value is an array
     const JsonReader *m_parent = nullptr;
     QLatin1StringView m_key;
     const QString *m_dynamicKey = nullptr;
@@ -150,29 +203,35 @@ T decodeJson(const QByteArray &data)
 }
 
 template<>
-struct JsonCoding<bool> {
+struct JsonCoding<bool>
+{
     static bool decode(const JsonReader &json) { return json.toBool(); }
 };
 template<>
-struct JsonCoding<int> {
+struct JsonCoding<int>
+{
     static int decode(const JsonReader &json) { return json.toInt(); }
 };
 template<>
-struct JsonCoding<qint64> {
+struct JsonCoding<qint64>
+{
     static qint64 decode(const JsonReader &json) { return json.toInt64(); }
 };
 template<>
-struct JsonCoding<double> {
+struct JsonCoding<double>
+{
     static double decode(const JsonReader &json) { return json.toDouble(); }
 };
 template<>
-struct JsonCoding<QString> {
+struct JsonCoding<QString>
+{
     static QString decode(const JsonReader &json) { return json.toString(); }
 };
 
 // Arrays are strict: one element that fails fails the whole array.
 template<typename T>
-struct JsonCoding<QList<T>> {
+struct JsonCoding<QList<T>>
+{
     static QList<T> decode(const JsonReader &json)
     {
         QList<T> result;
@@ -185,11 +244,13 @@ struct JsonCoding<QList<T>> {
 };
 
 template<typename T>
-struct JsonCoding<QHash<QString, T>> {
+struct JsonCoding<QHash<QString, T>>
+{
     static QHash<QString, T> decode(const JsonReader &json)
     {
         QHash<QString, T> result;
-        json.forEachMember([&](const QString &key, const JsonReader &value) { result.insert(key, value.decode<T>()); });
+        json.forEachMember(
+            [&](const QString &key, const JsonReader &value) { result.insert(key, value.decode<T>()); });
         return result;
     }
 };
