@@ -27,13 +27,12 @@ AnyCodableValue::Object captureAdditionalFields(const QJsonObject &fields)
     const QSet<QString> &standard = standardFieldIds();
     AnyCodableValue::Object captured;
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
-        const QJsonValue value = it.value();
-        if (value.isNull())
+        if (it.value().isNull())
             continue;
         const QString key = it.key();
         if (excluded.contains(key) || standard.contains(key))
             continue;
-        captured.insert(key, AnyCodableValue::fromJsonValue(value));
+        captured.insert(key, AnyCodableValue::fromJsonValue(it.value()));
     }
     return captured;
 }
