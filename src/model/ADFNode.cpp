@@ -197,10 +197,14 @@ ADFNode ADFNode::fromJson(const JsonReader &json)
         node = text(json.decode<QString>("text"),
                     json.decodeIfPresent<QList<ADFMark>>("marks").value_or(QList<ADFMark>()));
         break;
-    case Kind::Emoji:
-        node = emoji({attrs.takeString("shortName"_L1).value_or(QString()), attrs.takeString("id"_L1),
-                      json.decodeIfPresent<QString>("text")});
+    case Kind::Emoji: {
+        Emoji payload {attrs.takeString("shortName"_L1).value_or(QString()), attrs.takeString("id"_L1),
+                       attrs.takeString("text"_L1)};
+        if (!payload.text)
+            payload.text = json.decodeIfPresent<QString>("text");
+        node = emoji(payload);
         break;
+    }
     case Kind::Mention:
         node = mention({attrs.takeString("id"_L1).value_or(QString()),
                         attrs.takeString("text"_L1).value_or(QString()), attrs.takeString("accessLevel"_L1)});
@@ -266,7 +270,7 @@ QJsonValue ADFNode::toJson() const
         if (emoji.id)
             attrs.insert(u"id"_s, *emoji.id);
         if (emoji.text)
-            object.insert(u"text"_s, *emoji.text);
+            attrs.insert(u"text"_s, *emoji.text);
         break;
     }
     case Kind::Mention: {

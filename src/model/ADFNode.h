@@ -79,6 +79,8 @@ public:
     {
         QString shortName;
         std::optional<QString> id;
+        // The emoji itself ("🎉"). ADF keeps it in "attrs"; a "text" member beside them is read
+        // when "attrs" has none. Written into "attrs".
         std::optional<QString> text;
         bool operator==(const Emoji &) const = default;
     };

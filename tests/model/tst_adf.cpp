@@ -79,13 +79,13 @@ private Q_SLOTS:
             << QByteArray(R"({"type": "mention"})")
             << QByteArray(R"({"type": "mention", "attrs": {"id": "", "text": ""}})")
             << ADFNode::Kind::Mention;
-        QTest::newRow("emoji text inside attrs stays there")
+        QTest::newRow("emoji text in attrs")
             << QByteArray(R"({"type": "emoji", "attrs": {"shortName": ":x:", "text": "X"}})")
             << QByteArray(R"({"type": "emoji", "attrs": {"shortName": ":x:", "text": "X"}})")
             << ADFNode::Kind::Emoji;
-        QTest::newRow("emoji with text of its own")
+        QTest::newRow("emoji text beside attrs moves into them")
             << QByteArray(R"({"type": "emoji", "attrs": {"shortName": ":x:", "id": "1"}, "text": "X"})")
-            << QByteArray(R"({"type": "emoji", "attrs": {"shortName": ":x:", "id": "1"}, "text": "X"})")
+            << QByteArray(R"({"type": "emoji", "attrs": {"shortName": ":x:", "id": "1", "text": "X"}})")
             << ADFNode::Kind::Emoji;
         QTest::newRow("empty paragraph")
             << QByteArray(R"({"type": "paragraph", "content": []})") << QByteArray(R"({"type": "paragraph"})")
@@ -211,6 +211,11 @@ private Q_SLOTS:
         QVERIFY(text
                 == ADFNode::text(QStringLiteral("a"), {ADFMark::link(QStringLiteral("h")), ADFMark::em()}));
 
+        const ADFNode emoji =
+            decodeJson<ADFNode>(R"({"type": "emoji", "attrs": {"shortName": ":tada:", "text": "T"}})");
+        QCOMPARE(emoji.as<ADFNode::Emoji>()->text, QStringLiteral("T"));
+        QVERIFY(emoji.extraAttrs().isEmpty());
+
         const ADFNode unknown = decodeJson<ADFNode>(R"({"type": "date", "attrs": {"timestamp": "1"}})");
         QCOMPARE(unknown.as<ADFNode::Unknown>()->type, QStringLiteral("date"));
         QVERIFY(!unknown.as<ADFNode::Unknown>()->hasContent);
@@ -304,7 +309,7 @@ private Q_SLOTS:
                               << QStringLiteral("A\n---\nB");
         QTest::newRow("inline nodes") << paragraph(
             R"({"type": "mention", "attrs": {"id": "1", "text": "@Ines"}}, {"type": "emoji", "attrs": {"shortName": ":x:", "text": "X"}}, {"type": "emoji", "attrs": {"shortName": ":y:"}, "text": "Y"}, {"type": "inlineCard", "attrs": {"url": "jira:u"}})")
-                                      << QStringLiteral("@InesYjira:u");
+                                      << QStringLiteral("@InesXYjira:u");
         QTest::newRow("media") << QByteArray(
             R"({"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "1"}}]})")
                                << QString();

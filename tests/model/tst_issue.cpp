@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace quillmere;
 using namespace quillmere::testing;
 using Kind = DecodingError::Kind;
@@ -317,6 +319,13 @@ private Q_SLOTS:
             parseJson(
                 R"({"version": 1, "type": "doc", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "plain"}]}]})"));
         QCOMPARE(written.value(u"summary"), QJsonValue(QStringLiteral("S")));
+    }
+
+    void nonFiniteStoryPointsAreNotWritten()
+    {
+        JiraIssueFields fields = fieldsOf(R"("storyPoints": 3)");
+        fields.storyPoints = std::numeric_limits<double>::quiet_NaN();
+        QVERIFY_THROWS_EXCEPTION(EncodingError, fields.toJson());
     }
 
     void writesFieldRecords_data()
