@@ -42,6 +42,13 @@ QString symbolIconPath(const QString &symbol)
         {QStringLiteral("circle"), QStringLiteral("circle")},
         {QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("log-out")},
         {QStringLiteral("sidebar.left"), QStringLiteral("panel-left")},
+        {QStringLiteral("link"), QStringLiteral("link")},
+        {QStringLiteral("ellipsis"), QStringLiteral("ellipsis")},
+        {QStringLiteral("safari"), QStringLiteral("compass")},
+        {QStringLiteral("archivebox"), QStringLiteral("archive")},
+        {QStringLiteral("trash"), QStringLiteral("trash-2")},
+        {QStringLiteral("pencil"), QStringLiteral("pencil")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("triangle-alert")},
     };
     const auto it = files.constFind(symbol);
     if (it == files.constEnd())

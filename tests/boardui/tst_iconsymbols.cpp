@@ -171,7 +171,14 @@ private slots:
                                      "checkmark.circle.fill",
                                      "circle",
                                      "rectangle.portrait.and.arrow.right",
-                                     "sidebar.left"};
+                                     "sidebar.left",
+                                     "link",
+                                     "ellipsis",
+                                     "safari",
+                                     "archivebox",
+                                     "trash",
+                                     "pencil",
+                                     "exclamationmark.triangle.fill"};
         for (const QString &symbol : symbols) {
             const QString path = symbolIconPath(symbol);
             QVERIFY2(QFile::exists(path), qPrintable(symbol));
