@@ -20,7 +20,8 @@ QString mediumDateFormat(const QLocale &locale)
     if (match.hasMatch()) {
         // Keep one separator only when the weekday stood between two other parts.
         const bool inside = match.capturedStart() > 0 && match.capturedEnd() < format.size();
-        format.replace(match.capturedStart(), match.capturedLength(), inside ? QStringLiteral(" ") : QString());
+        format.replace(match.capturedStart(), match.capturedLength(),
+                       inside ? QStringLiteral(" ") : QString());
     }
     return format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM")).trimmed();
 }
@@ -29,7 +30,8 @@ QString mediumDateFormat(const QLocale &locale)
 
 QString statusCategoryColorName(const QVariantMap &status)
 {
-    const QString key = status.value(QStringLiteral("statusCategory")).toMap().value(QStringLiteral("key")).toString();
+    const QString key =
+        status.value(QStringLiteral("statusCategory")).toMap().value(QStringLiteral("key")).toString();
     if (key == QLatin1String("indeterminate"))
         return QStringLiteral("blue");
     if (key == QLatin1String("done"))
@@ -76,7 +78,7 @@ QVariantList fixVersionsValue(const QStringList &versionIds)
     QVariantList value;
     value.reserve(versionIds.size());
     for (const QString &id : versionIds)
-        value.append(QVariantMap{{QStringLiteral("id"), id}});
+        value.append(QVariantMap {{QStringLiteral("id"), id}});
     return value;
 }
 
@@ -89,7 +91,7 @@ LabelAddition addLabel(const QStringList &labels, const QString &input)
     static const QRegularExpression space(QStringLiteral("\\s"));
     if (label.contains(space))
         return {labels, input, QCoreApplication::translate("DetailFormat", "Labels cannot contain spaces")};
-    return {labels + QStringList{label}, QString(), {}};
+    return {labels + QStringList {label}, QString(), {}};
 }
 
 } // namespace quillmere

@@ -19,7 +19,8 @@ private slots:
         QTest::newRow("no category") << QByteArray(R"({"id":"1","name":"To Do"})") << "gray";
         QTest::newRow("new") << QByteArray(R"({"statusCategory":{"key":"new"}})") << "gray";
         QTest::newRow("undefined") << QByteArray(R"({"statusCategory":{"key":"undefined"}})") << "gray";
-        QTest::newRow("indeterminate") << QByteArray(R"({"statusCategory":{"key":"indeterminate"}})") << "blue";
+        QTest::newRow("indeterminate")
+            << QByteArray(R"({"statusCategory":{"key":"indeterminate"}})") << "blue";
         QTest::newRow("done") << QByteArray(R"({"statusCategory":{"key":"done"}})") << "green";
         QTest::newRow("done in capitals") << QByteArray(R"({"statusCategory":{"key":"Done"}})") << "gray";
         QTest::newRow("other key") << QByteArray(R"({"statusCategory":{"key":"review"}})") << "gray";
@@ -36,23 +37,34 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("fraction and Z") << "2024-01-15T10:30:00.123Z" << "Jan 15, 2024 at 10:30 AM";
-        QTest::newRow("no fraction") << "2024-01-15T10:30:00Z" << "Jan 15, 2024 at 10:30 AM";
-        QTest::newRow("Jira's offset") << "2026-11-05T08:40:56.232+0000" << "Nov 5, 2026 at 8:40 AM";
-        QTest::newRow("offset with colon") << "2024-01-15T23:30:00+02:00" << "Jan 15, 2024 at 9:30 PM";
-        QTest::newRow("next day in the zone") << "2024-01-15T23:30:00-05:00" << "Jan 16, 2024 at 4:30 AM";
-        QTest::newRow("no zone") << "2024-01-15T10:30:00" << "2024-01-15T10:30:00";
-        QTest::newRow("a date alone") << "2024-01-15" << "2024-01-15";
-        QTest::newRow("impossible day") << "2024-02-30T10:30:00Z" << "2024-02-30T10:30:00Z";
-        QTest::newRow("a word") << "yesterday" << "yesterday";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("fraction and Z") << "2024-01-15T10:30:00.123Z"
+                                        << "Jan 15, 2024 at 10:30 AM";
+        QTest::newRow("no fraction") << "2024-01-15T10:30:00Z"
+                                     << "Jan 15, 2024 at 10:30 AM";
+        QTest::newRow("Jira's offset") << "2026-11-05T08:40:56.232+0000"
+                                       << "Nov 5, 2026 at 8:40 AM";
+        QTest::newRow("offset with colon") << "2024-01-15T23:30:00+02:00"
+                                           << "Jan 15, 2024 at 9:30 PM";
+        QTest::newRow("next day in the zone") << "2024-01-15T23:30:00-05:00"
+                                              << "Jan 16, 2024 at 4:30 AM";
+        QTest::newRow("no zone") << "2024-01-15T10:30:00"
+                                 << "2024-01-15T10:30:00";
+        QTest::newRow("a date alone") << "2024-01-15"
+                                      << "2024-01-15";
+        QTest::newRow("impossible day") << "2024-02-30T10:30:00Z"
+                                        << "2024-02-30T10:30:00Z";
+        QTest::newRow("a word") << "yesterday"
+                                << "yesterday";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void timestamps()
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        QCOMPARE(formatTimestamp(text, QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()), shown);
+        QCOMPARE(formatTimestamp(text, QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()),
+                 shown);
     }
 
     void timestampsFollowTheLocale()
@@ -68,10 +80,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("a day") << "2024-03-05" << "Mar 5, 2024";
-        QTest::newRow("end of year") << "2026-12-31" << "Dec 31, 2026";
-        QTest::newRow("impossible day") << "2024-02-30" << "2024-02-30";
-        QTest::newRow("other form") << "05/03/2024" << "05/03/2024";
+        QTest::newRow("a day") << "2024-03-05"
+                               << "Mar 5, 2024";
+        QTest::newRow("end of year") << "2026-12-31"
+                                     << "Dec 31, 2026";
+        QTest::newRow("impossible day") << "2024-02-30"
+                                        << "2024-02-30";
+        QTest::newRow("other form") << "05/03/2024"
+                                    << "05/03/2024";
     }
 
     void dueDates()
@@ -117,7 +133,8 @@ private slots:
         QTest::addColumn<QString>("inputAfter");
         QTest::addColumn<bool>("refused");
         const QStringList two {QStringLiteral("backend"), QStringLiteral("ui")};
-        QTest::newRow("added trimmed") << two << "  api \n" << QStringList {"backend", "ui", "api"} << "" << false;
+        QTest::newRow("added trimmed") << two << "  api \n"
+                                       << QStringList {"backend", "ui", "api"} << "" << false;
         QTest::newRow("only blanks") << two << "   " << two << "   " << false;
         QTest::newRow("already there") << two << " ui" << two << " ui" << false;
         QTest::newRow("case differs") << two << "UI" << QStringList {"backend", "ui", "UI"} << "" << false;

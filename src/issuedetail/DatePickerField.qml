@@ -1,0 +1,87 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.BoardUI
+
+// A date without its time: a button showing the day that opens a month calendar. Picking a day
+// keeps the time of day of the date it replaces.
+Button {
+    id: field
+
+    required property date date
+
+    signal picked(date date)
+
+    objectName: "datePicker"
+    text: field.date.toLocaleDateString(Qt.locale(), Locale.ShortFormat)
+    onClicked: {
+        calendar.month = field.date.getMonth()
+        calendar.year = field.date.getFullYear()
+        calendarPopup.open()
+    }
+
+    Popup {
+        id: calendarPopup
+        objectName: "calendarPopup"
+        y: field.height + 4
+        padding: 8
+
+        ColumnLayout {
+            spacing: 4
+
+            RowLayout {
+                Layout.fillWidth: true
+                ToolButton {
+                    objectName: "previousMonth"
+                    text: "‹"
+                    onClicked: {
+                        const shown = new Date(calendar.year, calendar.month - 1, 1)
+                        calendar.month = shown.getMonth()
+                        calendar.year = shown.getFullYear()
+                    }
+                }
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: new Date(calendar.year, calendar.month, 1).toLocaleDateString(Qt.locale(), "MMMM yyyy")
+                }
+                ToolButton {
+                    objectName: "nextMonth"
+                    text: "›"
+                    onClicked: {
+                        const shown = new Date(calendar.year, calendar.month + 1, 1)
+                        calendar.month = shown.getMonth()
+                        calendar.year = shown.getFullYear()
+                    }
+                }
+            }
+            DayOfWeekRow {
+                Layout.fillWidth: true
+                locale: calendar.locale
+            }
+            MonthGrid {
+                id: calendar
+                objectName: "monthGrid"
+                Layout.fillWidth: true
+                locale: Qt.locale()
+                delegate: Label {
+                    required property var model
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: model.day
+                    opacity: model.month === calendar.month ? 1 : 0.4
+                    font.bold: model.day === field.date.getDate() && model.month === field.date.getMonth()
+                               && model.year === field.date.getFullYear()
+                    color: font.bold ? SystemColors.accent : SystemColors.palette.windowText
+                }
+                onClicked: day => {
+                    const chosen = new Date(field.date.getTime())
+                    chosen.setFullYear(day.getFullYear(), day.getMonth(), day.getDate())
+                    calendarPopup.close()
+                    field.picked(chosen)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,88 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.BoardUI
+import Quillmere.IssueDetail
+
+// The issue's fix versions as chips; the editor ticks the project's unreleased, unarchived
+// versions.
+EditableFieldView {
+    id: row
+
+    required property IssueDetailViewModel viewModel
+    required property var fixVersions
+
+    signal cancelEditing()
+
+    function setSelected(versionId: string, selected: bool) {
+        const ids = row.viewModel.selectedVersionIds.filter(id => id !== versionId)
+        if (selected)
+            ids.push(versionId)
+        row.viewModel.selectedVersionIds = ids
+    }
+
+    objectName: "fixVersionsRow"
+    isEditing: row.viewModel.editingField === IssueDetailViewModel.FixVersions
+    isSaving: row.viewModel.isSaving
+    onBeginEdit: row.viewModel.beginEditing(IssueDetailViewModel.FixVersions)
+    onSave: row.viewModel.startSaveField("fixVersions", DetailFormat.fixVersionsValue(row.viewModel.selectedVersionIds))
+    onCancel: row.cancelEditing()
+
+    label: FieldLabel {
+        text: qsTr("Fix Versions")
+    }
+
+    readContent: Item {
+        implicitHeight: chips.visible ? chips.implicitHeight : none.implicitHeight
+
+        EmptyValueText {
+            id: none
+            visible: row.fixVersions.length === 0
+        }
+        Row {
+            id: chips
+            visible: row.fixVersions.length > 0
+            spacing: 4
+            Repeater {
+                model: row.fixVersions
+                delegate: LabelChip {
+                    required property var modelData
+                    text: modelData.name ?? ""
+                    tint: "green"
+                }
+            }
+        }
+    }
+
+    editContent: ColumnLayout {
+        spacing: 6
+
+        BusyIndicator {
+            objectName: "loadingVersions"
+            visible: row.viewModel.isLoadingVersions
+            running: visible
+            scale: 0.7
+        }
+        Label {
+            objectName: "noVersions"
+            visible: !row.viewModel.isLoadingVersions && row.viewModel.availableVersions.length === 0
+            text: qsTr("No versions available")
+            font.pixelSize: 11
+            color: SystemColors.tertiary
+        }
+        Repeater {
+            // Released and archived versions are not offered.
+            model: row.viewModel.isLoadingVersions ? []
+                 : row.viewModel.availableVersions.filter(version => !version.released && !version.archived)
+            delegate: CheckBox {
+                required property var modelData
+                objectName: "version_" + modelData.id
+                text: modelData.name ?? ""
+                font.pixelSize: 12
+                checked: row.viewModel.selectedVersionIds.indexOf(modelData.id) >= 0
+                onToggled: row.setSelected(modelData.id, checked)
+            }
+        }
+    }
+}

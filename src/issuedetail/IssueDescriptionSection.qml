@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.BoardUI
+import Quillmere.IssueDetail
+import Quillmere.RichText
+
+// The description: rendered from its document, or, while it is edited, the rich-text editor
+// with "Cancel" and "Save".
+ColumnLayout {
+    id: section
+
+    required property IssueDetailViewModel viewModel
+    required property var issue
+    property ADFMediaContext mediaContext: null
+    // For @mentions in the editor.
+    property var userService: null
+
+    signal cancelEditing()
+    signal mediaActivated(var attachment)
+
+    readonly property bool isEditing: section.viewModel.editingField === IssueDetailViewModel.Description
+    readonly property var description: section.issue.fields?.description ?? null
+
+    spacing: 8
+
+    RowLayout {
+        Layout.fillWidth: true
+
+        Label {
+            text: qsTr("Description")
+            font.bold: true
+        }
+        Item { Layout.fillWidth: true }
+        AbstractButton {
+            objectName: "editDescription"
+            visible: !section.isEditing
+            implicitWidth: 16
+            implicitHeight: 16
+            hoverEnabled: true
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Edit description")
+            contentItem: SymbolIcon {
+                name: "pencil"
+                color: SystemColors.secondary
+            }
+            onClicked: section.viewModel.beginEditing(IssueDetailViewModel.Description)
+        }
+        Button {
+            objectName: "cancelDescription"
+            visible: section.isEditing
+            text: qsTr("Cancel")
+            onClicked: section.cancelEditing()
+        }
+        SaveButton {
+            objectName: "saveDescription"
+            visible: section.isEditing
+            isSaving: section.viewModel.isSaving
+            onClicked: section.viewModel.startSaveDescription()
+        }
+    }
+
+    // The reader: a double click in the area, gaps between lines included, starts editing;
+    // the rendered text keeps its own selection, links and media.
+    Item {
+        objectName: "descriptionReader"
+        visible: !section.isEditing
+        Layout.fillWidth: true
+        implicitHeight: section.description ? renderer.implicitHeight : noDescription.implicitHeight
+
+        MouseArea {
+            anchors.fill: parent
+            onDoubleClicked: section.viewModel.beginEditing(IssueDetailViewModel.Description)
+        }
+        ADFRendererView {
+            id: renderer
+            width: parent.width
+            visible: !!section.description
+            document: section.description
+            mediaContext: section.mediaContext
+            onMediaActivated: attachment => section.mediaActivated(attachment)
+        }
+        EmptyValueText {
+            id: noDescription
+            visible: !section.description
+            text: qsTr("No description")
+        }
+    }
+
+    Loader {
+        objectName: "descriptionEditor"
+        active: section.isEditing
+        visible: section.isEditing
+        Layout.fillWidth: true
+        Layout.preferredHeight: 300
+        Layout.minimumHeight: 300
+        Layout.maximumHeight: 600
+
+        sourceComponent: Rectangle {
+            radius: 8
+            color: SystemColors.palette.base
+            border.width: 1
+            border.color: SystemColors.palette.mid
+            clip: true
+
+            TipTapEditorView {
+                anchors.fill: parent
+                anchors.margins: 1
+                adfContent: section.viewModel.draftDescription
+                isEditable: !section.viewModel.isSaving
+                placeholder: qsTr("Enter description...")
+                userService: section.userService
+                onAdfContentChanged: section.viewModel.draftDescription = adfContent
+                onSubmit: section.viewModel.startSaveDescription()
+            }
+        }
+    }
+}

@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.App
+import Quillmere.BoardUI
+import Quillmere.IssueDetail
+
+// The detail panel of the selected issue: loading, a failed load, the issue, or nothing
+// selected. It loads the issue whenever its key changes; everything it shows and edits lives
+// in the view model.
+Item {
+    id: detail
+
+    required property IssueDetailViewModel viewModel
+    required property string issueKey
+    property AppSettings settings: null
+    // The signed-in site's address, for the issue's browse page.
+    property string siteUrl
+    // Handed to the description's media and editor.
+    property var mediaContext: null
+    property var userService: null
+    // The estimate of the shown issue where the site keeps it, or null.
+    property var storyPoints: detail.viewModel.issue?.fields?.storyPoints ?? null
+
+    signal close()
+    signal mediaActivated(var attachment)
+
+    readonly property var issue: detail.viewModel.issue
+    readonly property string mode: detail.viewModel.isLoadingIssue && !detail.issue ? "loading"
+                                  : detail.viewModel.error !== "" && !detail.issue ? "error"
+                                  : detail.issue ? "issue" : "empty"
+
+    // Closes whatever inline editor is open and forgets its failure.
+    function cancelEditing() {
+        detail.viewModel.editingField = IssueDetailViewModel.None
+        detail.viewModel.saveError = ""
+    }
+
+    // Opens the issue's browse page in the browser; only web addresses leave the application.
+    function openInBrowser(key: string) {
+        if (detail.siteUrl === "")
+            return
+        const address = BoardFormat.browseLink(detail.siteUrl, key)
+        if (/^https?:\/\/[^\/]/i.test(address))
+            Qt.openUrlExternally(address)
+    }
+
+    function load() {
+        if (detail.issueKey !== "")
+            detail.viewModel.startLoad(detail.issueKey)
+    }
+
+    onIssueKeyChanged: detail.load()
+    Component.onCompleted: detail.load()
+
+    implicitWidth: 350
+
+    DetailPlaceholderView {
+        objectName: "detailPlaceholder"
+        anchors.fill: parent
+        visible: detail.mode !== "issue"
+        mode: detail.mode
+        errorText: detail.viewModel.error
+        onRetry: detail.viewModel.startReload()
+    }
+
+    ScrollView {
+        id: scroll
+        objectName: "issueContent"
+        anchors.fill: parent
+        visible: detail.mode === "issue"
+        contentWidth: availableWidth
+        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+        background: Rectangle {
+            color: SystemColors.palette.window
+        }
+
+        ColumnLayout {
+            width: scroll.availableWidth
+            spacing: 16
+
+            Loader {
+                Layout.fillWidth: true
+                Layout.margins: 16
+                active: detail.mode === "issue"
+
+                sourceComponent: ColumnLayout {
+                    spacing: 16
+
+                    IssueDetailHeader {
+                        Layout.fillWidth: true
+                        issueKey: detail.issue.key
+                        isPerformingDestructiveAction: detail.viewModel.isPerformingDestructiveAction
+                        onOpenInBrowser: key => detail.openInBrowser(key)
+                        onArchive: key => detail.viewModel.startArchiveIssue(key)
+                        onRemove: key => detail.viewModel.startDeleteIssue(key)
+                        onClose: detail.close()
+                    }
+
+                    SaveErrorBanner {
+                        objectName: "saveErrorBanner"
+                        Layout.fillWidth: true
+                        visible: detail.viewModel.saveError !== ""
+                        message: detail.viewModel.saveError
+                        onDismiss: detail.viewModel.saveError = ""
+                    }
+
+                    IssueFieldsBlock {
+                        Layout.fillWidth: true
+                        viewModel: detail.viewModel
+                        issue: detail.issue
+                        siteUrl: detail.siteUrl
+                        onCancelEditing: detail.cancelEditing()
+                    }
+
+                    MenuSeparator {
+                        Layout.fillWidth: true
+                        padding: 0
+                    }
+
+                    IssueDetailsBlock {
+                        Layout.fillWidth: true
+                        viewModel: detail.viewModel
+                        issue: detail.issue
+                        settings: detail.settings
+                        storyPoints: detail.storyPoints
+                        onCancelEditing: detail.cancelEditing()
+                    }
+
+                    MenuSeparator {
+                        Layout.fillWidth: true
+                        padding: 0
+                    }
+
+                    IssueDescriptionSection {
+                        Layout.fillWidth: true
+                        viewModel: detail.viewModel
+                        issue: detail.issue
+                        mediaContext: detail.mediaContext
+                        userService: detail.userService
+                        onCancelEditing: detail.cancelEditing()
+                        onMediaActivated: attachment => detail.mediaActivated(attachment)
+                    }
+
+                    MenuSeparator {
+                        Layout.fillWidth: true
+                        padding: 0
+                    }
+                }
+            }
+        }
+    }
+}

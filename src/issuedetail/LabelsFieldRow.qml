@@ -1,0 +1,98 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.BoardUI
+import Quillmere.IssueDetail
+
+// The issue's labels as chips; the editor removes chips and adds typed labels.
+EditableFieldView {
+    id: row
+
+    required property IssueDetailViewModel viewModel
+    required property var labels
+
+    // Why the typed label was not added; cleared as the user types on.
+    property string inputError
+
+    signal cancelEditing()
+
+    function addLabel() {
+        const result = DetailFormat.addLabel(row.viewModel.draftLabels, row.viewModel.draftLabelInput)
+        row.inputError = result.error
+        row.viewModel.draftLabels = result.labels
+        row.viewModel.draftLabelInput = result.input
+    }
+
+    objectName: "labelsRow"
+    isEditing: row.viewModel.editingField === IssueDetailViewModel.Labels
+    isSaving: row.viewModel.isSaving
+    onBeginEdit: row.viewModel.beginEditing(IssueDetailViewModel.Labels)
+    onSave: row.viewModel.startSaveLabels()
+    onCancel: row.cancelEditing()
+    onIsEditingChanged: row.inputError = ""
+
+    label: FieldLabel {
+        text: qsTr("Labels")
+    }
+
+    readContent: Item {
+        implicitHeight: row.labels.length === 0 ? none.implicitHeight : chips.implicitHeight
+
+        EmptyValueText {
+            id: none
+            visible: row.labels.length === 0
+        }
+        FlowLayout {
+            id: chips
+            width: parent.width
+            visible: row.labels.length > 0
+            spacing: 4
+            Repeater {
+                model: row.labels
+                delegate: LabelChip {
+                    required property string modelData
+                    text: modelData
+                }
+            }
+        }
+    }
+
+    editContent: ColumnLayout {
+        spacing: 6
+
+        FlowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Repeater {
+                model: row.viewModel.draftLabels
+                delegate: LabelChip {
+                    required property string modelData
+                    text: modelData
+                    removable: true
+                    onRemove: row.viewModel.draftLabels = DetailFormat.removeLabel(row.viewModel.draftLabels, modelData)
+                }
+            }
+        }
+        TextField {
+            objectName: "labelInput"
+            Layout.fillWidth: true
+            placeholderText: qsTr("Add label...")
+            text: row.viewModel.draftLabelInput
+            onTextEdited: {
+                row.viewModel.draftLabelInput = text
+                row.inputError = ""
+            }
+            onAccepted: row.addLabel()
+        }
+        Label {
+            objectName: "labelInputError"
+            visible: row.inputError !== ""
+            Layout.fillWidth: true
+            text: row.inputError
+            wrapMode: Text.Wrap
+            font.pixelSize: 11
+            color: SystemColors.named("red")
+        }
+    }
+}

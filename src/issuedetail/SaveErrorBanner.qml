@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.BoardUI
+
+// The failed save or action, in red, with "Dismiss".
+Rectangle {
+    id: banner
+
+    required property string message
+
+    signal dismiss()
+
+    implicitHeight: row.implicitHeight + 16
+    radius: 6
+    color: Qt.alpha(SystemColors.named("red"), 0.1)
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 6
+
+        SymbolIcon {
+            implicitWidth: 14
+            implicitHeight: 14
+            name: "exclamationmark.triangle.fill"
+            color: SystemColors.named("red")
+        }
+        Label {
+            objectName: "saveErrorText"
+            Layout.fillWidth: true
+            text: banner.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 11
+            color: SystemColors.named("red")
+        }
+        Button {
+            objectName: "dismissButton"
+            flat: true
+            font.pixelSize: 11
+            text: qsTr("Dismiss")
+            onClicked: banner.dismiss()
+        }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.BoardUI
+import Quillmere.IssueDetail
+
+// The issue's estimate; the editor takes a number, or nothing to clear it.
+EditableFieldView {
+    id: row
+
+    required property IssueDetailViewModel viewModel
+    // The estimate, or null when the issue has none.
+    required property var storyPoints
+
+    signal cancelEditing()
+
+    objectName: "storyPointsRow"
+    isEditing: row.viewModel.editingField === IssueDetailViewModel.StoryPoints
+    isSaving: row.viewModel.isSaving
+    onBeginEdit: row.viewModel.beginEditing(IssueDetailViewModel.StoryPoints)
+    onSave: row.viewModel.startSaveStoryPoints()
+    onCancel: row.cancelEditing()
+
+    label: FieldLabel {
+        text: qsTr("Story Points")
+    }
+
+    readContent: Item {
+        implicitHeight: value.implicitHeight
+
+        EmptyValueText {
+            visible: typeof row.storyPoints !== "number"
+        }
+        Label {
+            id: value
+            objectName: "storyPointsValue"
+            visible: typeof row.storyPoints === "number"
+            text: visible ? DetailFormat.storyPointsText(row.storyPoints) : ""
+            font.pixelSize: 12
+        }
+    }
+
+    editContent: ColumnLayout {
+        spacing: 4
+
+        FieldLabel {
+            text: qsTr("Story Points")
+        }
+        TextField {
+            objectName: "storyPointsField"
+            Layout.preferredWidth: 80
+            placeholderText: qsTr("Points")
+            text: row.viewModel.draftStoryPoints
+            onTextEdited: row.viewModel.draftStoryPoints = text
+            onAccepted: row.viewModel.startSaveStoryPoints()
+        }
+    }
+}
