@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.BoardUI
+import Quillmere.IssueDetail
 
 // The panel beside the board while a card is selected: the resize handle and the selected
-// issue. It is as wide as the stored width allows in the detail column.
+// issue's detail view. It is as wide as the stored width allows in the detail column.
 RowLayout {
     id: panel
 
@@ -12,8 +13,8 @@ RowLayout {
     required property real columnWidth
     required property var settings
     required property string issueKey
-    // The selected issue in its JSON form, when the board holds it.
-    property var issue: null
+    required property IssueDetailViewModel detailViewModel
+    property string siteUrl
 
     signal close()
 
@@ -28,58 +29,14 @@ RowLayout {
         onWidthWritten: width => panel.settings.detailPanelWidth = width
     }
 
-    Pane {
+    IssueDetailView {
         objectName: "issueDetail"
         Layout.fillHeight: true
         Layout.preferredWidth: panel.panelWidth
-        padding: 16
-
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 12
-
-            RowLayout {
-                Layout.fillWidth: true
-                Label {
-                    objectName: "detailKey"
-                    Layout.fillWidth: true
-                    text: panel.issueKey
-                    textFormat: Text.PlainText
-                    font.weight: Font.DemiBold
-                    color: SystemColors.secondary
-                }
-                ToolButton {
-                    objectName: "closeDetail"
-                    contentItem: SymbolIcon {
-                        implicitWidth: 14
-                        implicitHeight: 14
-                        name: "xmark"
-                        color: SystemColors.palette.buttonText
-                    }
-                    onClicked: panel.close()
-                }
-            }
-            Label {
-                objectName: "detailSummary"
-                Layout.fillWidth: true
-                text: panel.issue?.fields?.summary ?? ""
-                textFormat: Text.PlainText
-                font.pixelSize: 18
-                font.weight: Font.DemiBold
-                wrapMode: Text.Wrap
-            }
-            Label {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                verticalAlignment: Text.AlignTop
-                text: qsTr("Select an issue")
-                color: SystemColors.secondary
-                visible: panel.issue === null
-            }
-            Item {
-                Layout.fillHeight: true
-                visible: panel.issue !== null
-            }
-        }
+        viewModel: panel.detailViewModel
+        issueKey: panel.issueKey
+        settings: panel.settings
+        siteUrl: panel.siteUrl
+        onClose: panel.close()
     }
 }

@@ -130,10 +130,12 @@ private slots:
         QTest::mouseClick(session.window(), Qt::LeftButton, {},
                           chosen->mapToScene(QPointF(40, 10)).toPoint());
         QTRY_VERIFY(panel->isVisible());
-        QCOMPARE(findItemByName(root, QStringLiteral("detailKey"))->property("text").toString(),
+        // The panel shows the issue as the detail view model loads it.
+        QTRY_VERIFY(findItemByName(root, QStringLiteral("summaryText")));
+        QCOMPARE(findItemByName(root, QStringLiteral("issueKey"))->property("text").toString(),
                  QStringLiteral("ORB-6"));
         QCOMPARE(
-            findItemByName(root, QStringLiteral("detailSummary"))->property("text").toString(),
+            findItemByName(root, QStringLiteral("summaryText"))->property("text").toString(),
             session.site.issue(QStringLiteral("ORB-6"))[QLatin1String("fields")][QLatin1String("summary")]
                 .toString());
         // The panel takes the stored width, capped for the window.
