@@ -1,0 +1,369 @@
+#include "AppSettings.h"
+#include "AttachmentService.h"
+#include "CommentService.h"
+#include "FakeJiraServer.h"
+#include "FakeJiraSite.h"
+#include "IssueDetailViewModel.h"
+#include "IssueService.h"
+#include "JiraAPIClient.h"
+#include "JsonSettingsFormat.h"
+#include "ProjectService.h"
+#include "TokenProvider.h"
+#include "UserService.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Quillmere_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmere_BoardUIPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmere_IssueDetailPlugin)
+
+using namespace quillmere;
+
+namespace {
+
+class StaticTokenProvider : public TokenProvider
+{
+public:
+    QCoro::Task<> refreshTokenIfNeeded() override { co_return; }
+    QCoro::Task<QString> currentAccessToken() override { co_return QStringLiteral("detail-view-token"); }
+};
+
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
+{
+    if (match(root))
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, match))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The detail view on a real view model over the sample site on the fake Jira Cloud: what it
+// shows, and the requests the user's gestures send.
+class TestIssueDetailView : public QObject
+{
+    Q_OBJECT
+
+    struct Panel
+    {
+        FakeJiraServer server;
+        FakeJiraSite site {server};
+        JiraAPIClient client {server.baseUrl()};
+        IssueService issueService {client};
+        CommentService commentService {client};
+        UserService userService {client};
+        AttachmentService attachmentService {client};
+        ProjectService projectService {client};
+        QTemporaryDir directory;
+        QSettings preferences {directory.filePath(QStringLiteral("preferences.json")), jsonSettingsFormat()};
+        AppSettings settings {&preferences};
+        IssueDetailViewModel model {
+            {issueService, commentService, userService, attachmentService, projectService}};
+        QQmlEngine engine;
+        std::unique_ptr<QQuickWindow> window;
+
+        Panel()
+        {
+            client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());
+            client.setSleeper([](auto, auto) -> QCoro::Task<> { co_return; });
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData(R"(
+                import QtQuick
+                import QtQuick.Controls
+                import Quillmere.IssueDetail
+                ApplicationWindow {
+                    id: window
+                    required property IssueDetailViewModel viewModel
+                    required property var settings
+                    property string issueKey
+                    property int closeCount: 0
+                    width: 560
+                    height: 1400
+                    visible: true
+                    IssueDetailView {
+                        anchors.fill: parent
+                        viewModel: window.viewModel
+                        settings: window.settings
+                        issueKey: window.issueKey
+                        siteUrl: "https://orbit.example.net/"
+                        onClose: window.closeCount++
+                    }
+                })",
+                              QUrl());
+            QObject *created = component.createWithInitialProperties(
+                {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
+                 {QStringLiteral("settings"), QVariant::fromValue(&settings)}});
+            if (!created)
+                qWarning() << component.errors();
+            window.reset(qobject_cast<QQuickWindow *>(created));
+        }
+
+        ~Panel() { window.reset(); }
+
+        QQuickItem *named(const QString &name) const
+        {
+            return findItem(window->contentItem(), [&](QQuickItem *item) {
+                return item->objectName() == name && item->isVisible();
+            });
+        }
+        QString text(const QString &name) const
+        {
+            QQuickItem *item = named(name);
+            return item ? item->property("text").toString() : QString();
+        }
+        void show(const QString &key)
+        {
+            window->setProperty("issueKey", key);
+            QVERIFY(QTest::qWaitFor([&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); }));
+            QVERIFY(QTest::qWaitFor([&] { return named(QStringLiteral("summaryText"))->height() > 0; }));
+        }
+        void click(QQuickItem *item, QPointF at = {-1, -1}) const
+        {
+            QVERIFY(item);
+            if (at.x() < 0)
+                at = QPointF(item->width() / 2, item->height() / 2);
+            QTest::mouseClick(window.get(), Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+        }
+        void doubleClick(QQuickItem *item) const
+        {
+            QVERIFY(item);
+            const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            QTest::mouseDClick(window.get(), Qt::LeftButton, {}, at);
+        }
+        void clickNamed(const QString &name) const
+        {
+            QVERIFY2(QTest::qWaitFor([&] { return named(name) != nullptr; }), qPrintable(name));
+            click(named(name));
+        }
+        // The bodies of the field updates the site received for `key`.
+        QList<QJsonValue> updates(const QString &key) const
+        {
+            QList<QJsonValue> bodies;
+            for (const auto &request : server.receivedRequests("PUT", site.platformPattern(QStringLiteral("issue/") + key)))
+                bodies.append(request.json());
+            return bodies;
+        }
+    };
+
+    static QJsonValue json(const char *text) { return QJsonDocument::fromJson(text).object(); }
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+
+    void statesFollowTheViewModel()
+    {
+        Panel panel;
+        QVERIFY(panel.window);
+        QCOMPARE(panel.text(QStringLiteral("placeholderTitle")), QStringLiteral("Select an issue"));
+
+        panel.server.injectFault("GET", panel.site.platformPattern(QStringLiteral("issue/ORB-7")),
+                                 {.status = 404});
+        panel.window->setProperty("issueKey", QStringLiteral("ORB-7"));
+        QTRY_COMPARE(panel.text(QStringLiteral("placeholderTitle")), QStringLiteral("Failed to load issue"));
+        QCOMPARE(panel.text(QStringLiteral("placeholderDetail")), panel.model.errorText());
+        QVERIFY(!panel.named(QStringLiteral("closeDetail")));
+
+        panel.clickNamed(QStringLiteral("retryButton"));
+        QTRY_VERIFY(panel.named(QStringLiteral("summaryText")));
+        QCOMPARE(panel.text(QStringLiteral("issueKey")), QStringLiteral("ORB-7"));
+        QVERIFY(!panel.named(QStringLiteral("detailPlaceholder")));
+
+        panel.clickNamed(QStringLiteral("closeDetail"));
+        QCOMPARE(panel.window->property("closeCount").toInt(), 1);
+    }
+
+    void summaryIsEditedInPlace()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-7"));
+        panel.doubleClick(panel.named(QStringLiteral("summaryText")));
+        QTRY_VERIFY(panel.named(QStringLiteral("summaryField")));
+        QQuickItem *field = panel.named(QStringLiteral("summaryField"));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keySequence(panel.window.get(), QKeySequence::SelectAll);
+        QTest::keyClick(panel.window.get(), Qt::Key_Space);
+        QTest::keyClick(panel.window.get(), Qt::Key_Return);
+        QTRY_COMPARE(panel.text(QStringLiteral("saveErrorText")), QStringLiteral("Summary cannot be empty"));
+        QVERIFY(panel.updates(QStringLiteral("ORB-7")).isEmpty());
+
+        QTest::keyClicks(panel.window.get(), QStringLiteral("Sync offline edits "));
+        QTest::keyClick(panel.window.get(), Qt::Key_Return);
+        QTRY_COMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 1);
+        QCOMPARE(panel.updates(QStringLiteral("ORB-7")).first(),
+                 json(R"({"fields": {"summary": " Sync offline edits "}})"));
+        // A successful save closes the editor and shows the reloaded issue.
+        QTRY_COMPARE(panel.text(QStringLiteral("summaryText")), QStringLiteral(" Sync offline edits "));
+        QVERIFY(!panel.named(QStringLiteral("saveErrorBanner")));
+    }
+
+    void pickersSaveTheChoice()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-7"));
+
+        panel.clickNamed(QStringLiteral("priorityButton"));
+        QTRY_VERIFY(panel.named(QStringLiteral("priority_1")));
+        panel.clickNamed(QStringLiteral("priority_1"));
+        QTRY_COMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 1);
+        QCOMPARE(panel.updates(QStringLiteral("ORB-7")).last(), json(R"({"fields": {"priority": {"id": "1"}}})"));
+        QVERIFY(!panel.named(QStringLiteral("priorityPopover")));
+
+        panel.clickNamed(QStringLiteral("assigneeButton"));
+        QTRY_VERIFY(panel.named(QStringLiteral("unassignedRow")));
+        panel.clickNamed(QStringLiteral("unassignedRow"));
+        QTRY_COMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 2);
+        QCOMPARE(panel.updates(QStringLiteral("ORB-7")).last(), json(R"({"fields": {"assignee": null}})"));
+        QTRY_COMPARE(panel.text(QStringLiteral("assigneeName")), QStringLiteral("Unassigned"));
+
+        // The type the issue has already sends nothing; the popover closes all the same.
+        const QString typeId = panel.model.issue()->fields.issuetype->id;
+        panel.clickNamed(QStringLiteral("issueTypeButton"));
+        QTRY_VERIFY(panel.named(QStringLiteral("issueType_") + typeId));
+        panel.clickNamed(QStringLiteral("issueType_") + typeId);
+        QTRY_VERIFY(!panel.named(QStringLiteral("issueTypePopover")));
+        QCOMPARE(panel.model.editingFieldValue(), IssueDetailViewModel::None);
+        QCOMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 2);
+    }
+
+    void statusPickerChangesTheStatus()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-7"));
+        QQuickItem *badge = panel.named(QStringLiteral("statusBadge"));
+        QCOMPARE(badge->property("text").toString(), QStringLiteral("In Review"));
+
+        // A single click does nothing; a double click opens the picker with the transitions.
+        panel.click(badge);
+        QTest::qWait(100);
+        QVERIFY(!panel.named(QStringLiteral("statusPopover")));
+        panel.doubleClick(badge);
+        QTRY_VERIFY(panel.named(QStringLiteral("transitionList")));
+        QCOMPARE(panel.model.editingFieldValue(), IssueDetailViewModel::Status);
+
+        // Escape closes it and ends the status editing.
+        QTest::keyClick(panel.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!panel.named(QStringLiteral("statusPopover")));
+        QCOMPARE(panel.model.editingFieldValue(), IssueDetailViewModel::None);
+
+        panel.doubleClick(badge);
+        QTRY_VERIFY(panel.named(QStringLiteral("transitionList")));
+        const JiraTransition target = panel.model.availableTransitions().first();
+        panel.clickNamed(QStringLiteral("transition_") + target.id);
+        const QString transitions = panel.site.platformPattern(QStringLiteral("issue/ORB-7/transitions"));
+        QTRY_COMPARE(panel.server.receivedRequests("POST", transitions).size(), 1);
+        QCOMPARE(panel.server.receivedRequests("POST", transitions).first().json()[QLatin1String("transition")]
+                     [QLatin1String("id")].toString(),
+                 target.id);
+        QTRY_COMPARE(panel.named(QStringLiteral("statusBadge"))->property("text").toString(), target.to.name);
+    }
+
+    void confirmationsActOnTheIssueTheyName()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-7"));
+        QStringList removed;
+        panel.model.onIssueRemoved = [&](const QString &key) { removed.append(key); };
+        const QString deletePath = panel.site.platformPattern(QStringLiteral("issue/ORB-7"));
+
+        panel.clickNamed(QStringLiteral("issueActions"));
+        panel.clickNamed(QStringLiteral("deleteIssue"));
+        QTRY_VERIFY(panel.named(QStringLiteral("deleteConfirmation")));
+        QCOMPARE(panel.named(QStringLiteral("deleteConfirmation"))->property("title").toString(),
+                 QStringLiteral("Delete ORB-7?"));
+        panel.clickNamed(QStringLiteral("cancelButton"));
+        QTRY_VERIFY(!panel.named(QStringLiteral("deleteConfirmation")));
+        QVERIFY(panel.server.receivedRequests("DELETE", deletePath).isEmpty());
+
+        // Another issue shown while the question is open: the answer deletes nothing.
+        panel.clickNamed(QStringLiteral("issueActions"));
+        panel.clickNamed(QStringLiteral("deleteIssue"));
+        QTRY_VERIFY(panel.named(QStringLiteral("deleteConfirmation")));
+        panel.window->setProperty("issueKey", QStringLiteral("ORB-8"));
+        QTRY_COMPARE(panel.text(QStringLiteral("issueKey")), QStringLiteral("ORB-8"));
+        QCOMPARE(panel.named(QStringLiteral("deleteConfirmation"))->property("title").toString(),
+                 QStringLiteral("Delete ORB-7?"));
+        panel.clickNamed(QStringLiteral("confirmButton"));
+        QTest::qWait(200);
+        QVERIFY(panel.server.receivedRequests("DELETE", deletePath).isEmpty());
+        QVERIFY(removed.isEmpty());
+
+        panel.clickNamed(QStringLiteral("issueActions"));
+        panel.clickNamed(QStringLiteral("archiveIssue"));
+        QTRY_VERIFY(panel.named(QStringLiteral("archiveConfirmation")));
+        QCOMPARE(panel.named(QStringLiteral("archiveConfirmation"))->property("title").toString(),
+                 QStringLiteral("Archive ORB-8?"));
+        panel.clickNamed(QStringLiteral("confirmButton"));
+        QTRY_VERIFY(panel.site.isArchived(QStringLiteral("ORB-8")));
+        QTRY_COMPARE(removed, QStringList {QStringLiteral("ORB-8")});
+    }
+
+    void copiedLinkHasOneSlashBeforeBrowse()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-7"));
+        panel.clickNamed(QStringLiteral("copyLinkButton"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://orbit.example.net/browse/ORB-7"));
+        QVERIFY(panel.named(QStringLiteral("copiedLabel")));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.named(QStringLiteral("copiedLabel")), 10000);
+    }
+
+    void labelsEditor()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-7"));
+        panel.doubleClick(panel.named(QStringLiteral("labelsRow"))->findChild<QQuickItem *>(QStringLiteral("readContent")));
+        QTRY_VERIFY(panel.named(QStringLiteral("labelInput")));
+        panel.click(panel.named(QStringLiteral("labelInput")));
+        QTest::keyClicks(panel.window.get(), QStringLiteral("needs review"));
+        QTest::keyClick(panel.window.get(), Qt::Key_Return);
+        QCOMPARE(panel.text(QStringLiteral("labelInputError")), QStringLiteral("Labels cannot contain spaces"));
+        QCOMPARE(panel.model.draftLabelInput(), QStringLiteral("needs review"));
+
+        QTest::keySequence(panel.window.get(), QKeySequence::SelectAll);
+        QTest::keyClicks(panel.window.get(), QStringLiteral(" sync "));
+        QTest::keyClick(panel.window.get(), Qt::Key_Return);
+        QVERIFY(!panel.named(QStringLiteral("labelInputError")));
+        QCOMPARE(panel.model.draftLabels(), QStringList({"offline", "ui", "sync"}));
+        panel.click(panel.named(QStringLiteral("labelsRow"))->findChild<QQuickItem *>(QStringLiteral("saveButton")));
+        QTRY_COMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 1);
+        QCOMPARE(panel.updates(QStringLiteral("ORB-7")).first(),
+                 json(R"({"fields": {"labels": ["offline", "ui", "sync"]}})"));
+    }
+
+    void settingsHideRows()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-7"));
+        for (const char *row : {"labelsRow", "fixVersionsRow", "storyPointsRow", "dueDateRow", "assigneeButton"})
+            QVERIFY2(panel.named(QLatin1String(row)), row);
+        panel.settings.setCardShowLabels(false);
+        panel.settings.setCardShowAssignee(false);
+        QTRY_VERIFY(!panel.named(QStringLiteral("labelsRow")));
+        QVERIFY(!panel.named(QStringLiteral("assigneeButton")));
+        QVERIFY(panel.named(QStringLiteral("reporterName")));
+        panel.settings.setCardShowLabels(true);
+        QTRY_VERIFY(panel.named(QStringLiteral("labelsRow")));
+    }
+};
+
+QTEST_MAIN(TestIssueDetailView)
+#include "tst_issuedetailview.moc"
