@@ -293,18 +293,14 @@ private slots:
         QTRY_VERIFY(!panel.named(QStringLiteral("deleteConfirmation")));
         QVERIFY(panel.server.receivedRequests("DELETE", deletePath).isEmpty());
 
-        // Another issue shown while the question is open: the answer deletes nothing.
+        // Showing another issue takes the open question away with the issue it named.
         panel.clickNamed(QStringLiteral("issueActions"));
         panel.clickNamed(QStringLiteral("deleteIssue"));
         QTRY_VERIFY(panel.named(QStringLiteral("deleteConfirmation")));
         panel.window->setProperty("issueKey", QStringLiteral("ORB-8"));
         QTRY_COMPARE(panel.text(QStringLiteral("issueKey")), QStringLiteral("ORB-8"));
-        QCOMPARE(panel.named(QStringLiteral("deleteConfirmation"))->property("title").toString(),
-                 QStringLiteral("Delete ORB-7?"));
-        panel.clickNamed(QStringLiteral("confirmButton"));
-        QTest::qWait(200);
+        QVERIFY(!panel.named(QStringLiteral("deleteConfirmation")));
         QVERIFY(panel.server.receivedRequests("DELETE", deletePath).isEmpty());
-        QVERIFY(removed.isEmpty());
 
         panel.clickNamed(QStringLiteral("issueActions"));
         panel.clickNamed(QStringLiteral("archiveIssue"));
