@@ -23,15 +23,12 @@ ColumnLayout {
     AbstractButton {
         id: assigneeButton
         objectName: "assigneeButton"
-        implicitWidth: buttonRow.implicitWidth
-        implicitHeight: buttonRow.implicitHeight
         onClicked: {
             field.viewModel.beginEditing(IssueDetailViewModel.Assignee)
             field.showAssigneePopover = true
         }
 
         contentItem: RowLayout {
-            id: buttonRow
             spacing: 8
 
             AvatarView {

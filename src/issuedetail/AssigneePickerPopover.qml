@@ -50,8 +50,7 @@ Item {
         PickerRow {
             objectName: "unassignedRow"
             Layout.fillWidth: true
-            topPadding: 8
-            bottomPadding: 8
+            verticalPadding: 8
             text: qsTr("Unassigned")
             isCurrent: !picker.currentAssignee
             onClicked: picker.unassign()

@@ -58,13 +58,11 @@ Button {
             }
             DayOfWeekRow {
                 Layout.fillWidth: true
-                locale: calendar.locale
             }
             MonthGrid {
                 id: calendar
                 objectName: "monthGrid"
                 Layout.fillWidth: true
-                locale: Qt.locale()
                 delegate: Label {
                     required property var model
                     horizontalAlignment: Text.AlignHCenter

@@ -5,24 +5,32 @@ import Quillmere.BoardUI
 
 // One row of the detail panel's pickers: a leading icon, avatar or dot, the name, and a check
 // mark on the current choice. The whole padded row is clickable.
-AbstractButton {
+Item {
     id: row
 
+    property string text
     property bool isCurrent: false
+    property int verticalPadding: 6
     default property alias leading: leadingSlot.data
 
-    leftPadding: 12
-    rightPadding: 12
-    topPadding: 6
-    bottomPadding: 6
-    hoverEnabled: true
+    signal clicked()
 
-    background: Rectangle {
-        color: row.down ? Qt.alpha(SystemColors.accent, 0.25)
-                        : row.hovered ? Qt.alpha(SystemColors.accent, 0.12) : "transparent"
+    implicitWidth: content.implicitWidth + 24
+    implicitHeight: content.implicitHeight + 2 * row.verticalPadding
+
+    Rectangle {
+        anchors.fill: parent
+        color: area.pressed ? Qt.alpha(SystemColors.accent, 0.25)
+                            : area.containsMouse ? Qt.alpha(SystemColors.accent, 0.12) : "transparent"
     }
 
-    contentItem: RowLayout {
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: row.verticalPadding
+        anchors.bottomMargin: row.verticalPadding
         spacing: 8
 
         Item {
@@ -46,5 +54,12 @@ AbstractButton {
             name: "checkmark"
             color: SystemColors.accent
         }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: row.clicked()
     }
 }

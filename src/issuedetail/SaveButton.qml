@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Quillmere.BoardUI
 
 // "Save" in the prominent style; while its save runs it shows a small spinner in place of its
 // title and is disabled.
@@ -14,24 +13,19 @@ Button {
     enabled: !button.isSaving
     text: qsTr("Save")
 
-    contentItem: Item {
-        implicitWidth: Math.max(title.implicitWidth, 16)
-        implicitHeight: Math.max(title.implicitHeight, 16)
+    // The title keeps its room while the spinner stands in for it.
+    Binding {
+        target: button.contentItem
+        property: "opacity"
+        value: button.isSaving ? 0 : 1
+    }
 
-        Label {
-            id: title
-            anchors.centerIn: parent
-            visible: !button.isSaving
-            text: button.text
-            color: SystemColors.palette.highlightedText
-        }
-        BusyIndicator {
-            objectName: "saveSpinner"
-            anchors.centerIn: parent
-            visible: button.isSaving
-            running: visible
-            width: 16
-            height: 16
-        }
+    BusyIndicator {
+        objectName: "saveSpinner"
+        anchors.centerIn: parent
+        visible: button.isSaving
+        running: visible
+        width: 16
+        height: 16
     }
 }
