@@ -8,6 +8,7 @@
 #include "JiraAPIClient.h"
 #include "JsonSettingsFormat.h"
 #include "ProjectService.h"
+#include "QmlWarnings.h"
 #include "TokenProvider.h"
 #include "UserService.h"
 
@@ -85,6 +86,7 @@ class TestIssueDetailView : public QObject
             client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());
             client.setSleeper([](auto, auto) -> QCoro::Task<> { co_return; });
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            failOnQmlWarnings(engine);
             QQmlComponent component(&engine);
             component.setData(R"(
                 import QtQuick
