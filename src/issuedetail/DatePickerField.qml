@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -58,19 +57,28 @@ Button {
             }
             DayOfWeekRow {
                 Layout.fillWidth: true
+                delegate: Label {
+                    required property string shortName
+                    horizontalAlignment: Text.AlignHCenter
+                    text: shortName
+                    font.pixelSize: 11
+                    color: SystemColors.secondary
+                }
             }
             MonthGrid {
                 id: calendar
                 objectName: "monthGrid"
                 Layout.fillWidth: true
                 delegate: Label {
-                    required property var model
+                    required property int day
+                    required property int month
+                    required property int year
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    text: model.day
-                    opacity: model.month === calendar.month ? 1 : 0.4
-                    font.bold: model.day === field.date.getDate() && model.month === field.date.getMonth()
-                               && model.year === field.date.getFullYear()
+                    text: day
+                    opacity: month === calendar.month ? 1 : 0.4
+                    font.bold: day === field.date.getDate() && month === field.date.getMonth()
+                               && year === field.date.getFullYear()
                     color: font.bold ? SystemColors.accent : SystemColors.palette.windowText
                 }
                 onClicked: day => {

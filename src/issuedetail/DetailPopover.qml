@@ -6,5 +6,7 @@ import QtQuick.Controls
 Popup {
     y: parent ? parent.height + 4 : 0
     padding: 0
+    // Escape reaches a popup only while it has the focus.
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 }

@@ -27,6 +27,7 @@ EditableFieldView {
     }
 
     readContent: Item {
+        Layout.fillWidth: true
         implicitHeight: value.implicitHeight
 
         EmptyValueText {
@@ -43,6 +44,7 @@ EditableFieldView {
     }
 
     editContent: ColumnLayout {
+        Layout.fillWidth: true
         spacing: 4
 
         FieldLabel {

@@ -9,9 +9,11 @@ ColumnLayout {
 
     required property bool isEditing
     property bool isSaving: false
-    property Component label
-    property Component readContent
-    property Component editContent
+    // The label, the value as read and the editor, each given as one item; they are laid out in
+    // a column, so `Layout.fillWidth` gives them the row's width.
+    property alias label: labelSlot.data
+    property alias readContent: readSlot.data
+    property alias editContent: editSlot.data
 
     signal beginEdit()
     signal save()
@@ -19,32 +21,33 @@ ColumnLayout {
 
     spacing: row.isEditing ? 8 : 4
 
-    Loader {
+    ColumnLayout {
+        id: labelSlot
         Layout.fillWidth: true
-        sourceComponent: row.label
     }
 
-    Loader {
+    Item {
         objectName: "readContent"
         visible: !row.isEditing
-        active: !row.isEditing
         Layout.fillWidth: true
-        sourceComponent: row.readContent
+        implicitHeight: readSlot.implicitHeight
 
+        ColumnLayout {
+            id: readSlot
+            width: parent.width
+        }
         // The whole value rectangle takes the double click; a single click does nothing.
         MouseArea {
             anchors.fill: parent
-            z: 1
             onDoubleClicked: row.beginEdit()
         }
     }
 
-    Loader {
+    ColumnLayout {
+        id: editSlot
         objectName: "editContent"
         visible: row.isEditing
-        active: row.isEditing
         Layout.fillWidth: true
-        sourceComponent: row.editContent
     }
 
     RowLayout {

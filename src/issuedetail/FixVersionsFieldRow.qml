@@ -34,6 +34,7 @@ EditableFieldView {
     }
 
     readContent: Item {
+        Layout.fillWidth: true
         implicitHeight: chips.visible ? chips.implicitHeight : none.implicitHeight
 
         EmptyValueText {
@@ -56,6 +57,7 @@ EditableFieldView {
     }
 
     editContent: ColumnLayout {
+        Layout.fillWidth: true
         spacing: 6
 
         BusyIndicator {

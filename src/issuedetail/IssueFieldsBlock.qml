@@ -45,6 +45,7 @@ ColumnLayout {
             text: qsTr("Summary")
         }
         readContent: Label {
+            Layout.fillWidth: true
             objectName: "summaryText"
             text: block.issue.fields?.summary ?? ""
             textFormat: Text.PlainText
@@ -53,6 +54,7 @@ ColumnLayout {
             font.weight: Font.DemiBold
         }
         editContent: TextField {
+            Layout.fillWidth: true
             objectName: "summaryField"
             placeholderText: qsTr("Summary")
             text: block.viewModel.draftSummary
@@ -60,7 +62,7 @@ ColumnLayout {
             font.weight: Font.DemiBold
             onTextEdited: block.viewModel.draftSummary = text
             onAccepted: block.viewModel.startSaveSummary()
-            Component.onCompleted: forceActiveFocus()
+            onVisibleChanged: if (visible) forceActiveFocus()
         }
     }
 

@@ -37,6 +37,7 @@ EditableFieldView {
     }
 
     readContent: Item {
+        Layout.fillWidth: true
         implicitHeight: row.labels.length === 0 ? none.implicitHeight : chips.implicitHeight
 
         EmptyValueText {
@@ -59,6 +60,7 @@ EditableFieldView {
     }
 
     editContent: ColumnLayout {
+        Layout.fillWidth: true
         spacing: 6
 
         FlowLayout {

@@ -55,6 +55,141 @@ QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &
     return nullptr;
 }
 
+// The detail view on a real view model over the sample site, in a window of its own.
+struct Panel
+{
+    FakeJiraServer server;
+    FakeJiraSite site {server};
+    JiraAPIClient client {server.baseUrl()};
+    IssueService issueService {client};
+    CommentService commentService {client};
+    UserService userService {client};
+    AttachmentService attachmentService {client};
+    ProjectService projectService {client};
+    QTemporaryDir directory;
+    QSettings preferences {directory.filePath(QStringLiteral("preferences.json")), jsonSettingsFormat()};
+    AppSettings settings {&preferences};
+    IssueDetailViewModel model {
+        {issueService, commentService, userService, attachmentService, projectService}};
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    Panel()
+    {
+        client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());
+        client.setSleeper([](auto, auto) -> QCoro::Task<> { co_return; });
+        // Every row the panel can show is shown.
+        settings.setCardShowAssignee(true);
+        settings.setCardShowLabels(true);
+        settings.setCardShowFixVersion(true);
+        settings.setCardShowStoryPoints(true);
+        settings.setCardShowDueDate(true);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        failOnQmlWarnings(engine);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import Quillmere.IssueDetail
+            ApplicationWindow {
+                id: window
+                required property IssueDetailViewModel viewModel
+                required property var settings
+                property string issueKey
+                required property string siteUrl
+                property int closeCount: 0
+                width: 560
+                height: 1400
+                visible: true
+                IssueDetailView {
+                    anchors.fill: parent
+                    viewModel: window.viewModel
+                    settings: window.settings
+                    issueKey: window.issueKey
+                    siteUrl: window.siteUrl
+                    onClose: window.closeCount++
+                }
+            })",
+                          QUrl());
+        QObject *created = component.createWithInitialProperties(
+            {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
+             {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+             // A site address with a trailing "/", as sign-in may store it.
+             {QStringLiteral("siteUrl"), QStringLiteral("https://orbit.example.net/")}});
+        if (!created)
+            qWarning() << component.errors();
+        window.reset(qobject_cast<QQuickWindow *>(created));
+    }
+
+    ~Panel() { window.reset(); }
+
+    QQuickItem *named(const QString &name) const
+    {
+        return findItem(window->contentItem(), [&](QQuickItem *item) {
+            return item->objectName() == name && item->isVisible();
+        });
+    }
+    // Popups and dialogs are not items of the window: they are found among its objects.
+    bool isOpen(const QString &popupName) const
+    {
+        QObject *popup = window->findChild<QObject *>(popupName);
+        return popup && popup->property("opened").toBool();
+    }
+    QString title(const QString &dialogName) const
+    {
+        QObject *dialog = window->findChild<QObject *>(dialogName);
+        return dialog ? dialog->property("title").toString() : QString();
+    }
+    QString text(const QString &name) const
+    {
+        QQuickItem *item = named(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    void show(const QString &key)
+    {
+        window->setProperty("issueKey", key);
+        QVERIFY(QTest::qWaitFor([&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); }));
+        QVERIFY(QTest::qWaitFor([&] { return named(QStringLiteral("summaryText"))->height() > 0; }));
+    }
+    void click(QQuickItem *item, QPointF at = {-1, -1}) const
+    {
+        QVERIFY(item);
+        if (at.x() < 0)
+            at = QPointF(item->width() / 2, item->height() / 2);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+    }
+    void doubleClick(QQuickItem *item) const
+    {
+        QVERIFY(item);
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseDClick(window.get(), Qt::LeftButton, {}, at);
+    }
+    void type(const QString &text) const
+    {
+        for (const QChar character : text)
+            QTest::keyClick(window.get(), character.toLatin1());
+    }
+    void clickNamed(const QString &name) const
+    {
+        QVERIFY2(QTest::qWaitFor([&] { return named(name) != nullptr; }), qPrintable(name));
+        click(named(name));
+    }
+    // The bodies of the field updates the site received for `key`.
+    QList<QJsonValue> updates(const QString &key) const
+    {
+        QList<QJsonValue> bodies;
+        for (const auto &request : server.receivedRequests("PUT", site.platformPattern(QStringLiteral("issue/") + key)))
+            bodies.append(request.json());
+        return bodies;
+    }
+};
+
+
+QJsonValue json(const char *text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
 } // namespace
 
 // The detail view on a real view model over the sample site on the fake Jira Cloud: what it
@@ -63,110 +198,6 @@ class TestIssueDetailView : public QObject
 {
     Q_OBJECT
 
-    struct Panel
-    {
-        FakeJiraServer server;
-        FakeJiraSite site {server};
-        JiraAPIClient client {server.baseUrl()};
-        IssueService issueService {client};
-        CommentService commentService {client};
-        UserService userService {client};
-        AttachmentService attachmentService {client};
-        ProjectService projectService {client};
-        QTemporaryDir directory;
-        QSettings preferences {directory.filePath(QStringLiteral("preferences.json")), jsonSettingsFormat()};
-        AppSettings settings {&preferences};
-        IssueDetailViewModel model {
-            {issueService, commentService, userService, attachmentService, projectService}};
-        QQmlEngine engine;
-        std::unique_ptr<QQuickWindow> window;
-
-        Panel()
-        {
-            client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());
-            client.setSleeper([](auto, auto) -> QCoro::Task<> { co_return; });
-            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-            failOnQmlWarnings(engine);
-            QQmlComponent component(&engine);
-            component.setData(R"(
-                import QtQuick
-                import QtQuick.Controls
-                import Quillmere.IssueDetail
-                ApplicationWindow {
-                    id: window
-                    required property IssueDetailViewModel viewModel
-                    required property var settings
-                    property string issueKey
-                    property int closeCount: 0
-                    width: 560
-                    height: 1400
-                    visible: true
-                    IssueDetailView {
-                        anchors.fill: parent
-                        viewModel: window.viewModel
-                        settings: window.settings
-                        issueKey: window.issueKey
-                        siteUrl: "https://orbit.example.net/"
-                        onClose: window.closeCount++
-                    }
-                })",
-                              QUrl());
-            QObject *created = component.createWithInitialProperties(
-                {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
-                 {QStringLiteral("settings"), QVariant::fromValue(&settings)}});
-            if (!created)
-                qWarning() << component.errors();
-            window.reset(qobject_cast<QQuickWindow *>(created));
-        }
-
-        ~Panel() { window.reset(); }
-
-        QQuickItem *named(const QString &name) const
-        {
-            return findItem(window->contentItem(), [&](QQuickItem *item) {
-                return item->objectName() == name && item->isVisible();
-            });
-        }
-        QString text(const QString &name) const
-        {
-            QQuickItem *item = named(name);
-            return item ? item->property("text").toString() : QString();
-        }
-        void show(const QString &key)
-        {
-            window->setProperty("issueKey", key);
-            QVERIFY(QTest::qWaitFor([&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); }));
-            QVERIFY(QTest::qWaitFor([&] { return named(QStringLiteral("summaryText"))->height() > 0; }));
-        }
-        void click(QQuickItem *item, QPointF at = {-1, -1}) const
-        {
-            QVERIFY(item);
-            if (at.x() < 0)
-                at = QPointF(item->width() / 2, item->height() / 2);
-            QTest::mouseClick(window.get(), Qt::LeftButton, {}, item->mapToScene(at).toPoint());
-        }
-        void doubleClick(QQuickItem *item) const
-        {
-            QVERIFY(item);
-            const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-            QTest::mouseDClick(window.get(), Qt::LeftButton, {}, at);
-        }
-        void clickNamed(const QString &name) const
-        {
-            QVERIFY2(QTest::qWaitFor([&] { return named(name) != nullptr; }), qPrintable(name));
-            click(named(name));
-        }
-        // The bodies of the field updates the site received for `key`.
-        QList<QJsonValue> updates(const QString &key) const
-        {
-            QList<QJsonValue> bodies;
-            for (const auto &request : server.receivedRequests("PUT", site.platformPattern(QStringLiteral("issue/") + key)))
-                bodies.append(request.json());
-            return bodies;
-        }
-    };
-
-    static QJsonValue json(const char *text) { return QJsonDocument::fromJson(text).object(); }
 
 private slots:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
@@ -207,7 +238,7 @@ private slots:
         QTRY_COMPARE(panel.text(QStringLiteral("saveErrorText")), QStringLiteral("Summary cannot be empty"));
         QVERIFY(panel.updates(QStringLiteral("ORB-7")).isEmpty());
 
-        QTest::keyClicks(panel.window.get(), QStringLiteral("Sync offline edits "));
+        panel.type(QStringLiteral("Sync offline edits "));
         QTest::keyClick(panel.window.get(), Qt::Key_Return);
         QTRY_COMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 1);
         QCOMPARE(panel.updates(QStringLiteral("ORB-7")).first(),
@@ -227,7 +258,7 @@ private slots:
         panel.clickNamed(QStringLiteral("priority_1"));
         QTRY_COMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 1);
         QCOMPARE(panel.updates(QStringLiteral("ORB-7")).last(), json(R"({"fields": {"priority": {"id": "1"}}})"));
-        QVERIFY(!panel.named(QStringLiteral("priorityPopover")));
+        QVERIFY(!panel.isOpen(QStringLiteral("priorityPopover")));
 
         panel.clickNamed(QStringLiteral("assigneeButton"));
         QTRY_VERIFY(panel.named(QStringLiteral("unassignedRow")));
@@ -241,7 +272,7 @@ private slots:
         panel.clickNamed(QStringLiteral("issueTypeButton"));
         QTRY_VERIFY(panel.named(QStringLiteral("issueType_") + typeId));
         panel.clickNamed(QStringLiteral("issueType_") + typeId);
-        QTRY_VERIFY(!panel.named(QStringLiteral("issueTypePopover")));
+        QTRY_VERIFY(!panel.isOpen(QStringLiteral("issueTypePopover")));
         QCOMPARE(panel.model.editingFieldValue(), IssueDetailViewModel::None);
         QCOMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 2);
     }
@@ -256,14 +287,14 @@ private slots:
         // A single click does nothing; a double click opens the picker with the transitions.
         panel.click(badge);
         QTest::qWait(100);
-        QVERIFY(!panel.named(QStringLiteral("statusPopover")));
+        QVERIFY(!panel.isOpen(QStringLiteral("statusPopover")));
         panel.doubleClick(badge);
         QTRY_VERIFY(panel.named(QStringLiteral("transitionList")));
         QCOMPARE(panel.model.editingFieldValue(), IssueDetailViewModel::Status);
 
         // Escape closes it and ends the status editing.
         QTest::keyClick(panel.window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!panel.named(QStringLiteral("statusPopover")));
+        QTRY_VERIFY(!panel.isOpen(QStringLiteral("statusPopover")));
         QCOMPARE(panel.model.editingFieldValue(), IssueDetailViewModel::None);
 
         panel.doubleClick(badge);
@@ -288,26 +319,26 @@ private slots:
 
         panel.clickNamed(QStringLiteral("issueActions"));
         panel.clickNamed(QStringLiteral("deleteIssue"));
-        QTRY_VERIFY(panel.named(QStringLiteral("deleteConfirmation")));
-        QCOMPARE(panel.named(QStringLiteral("deleteConfirmation"))->property("title").toString(),
+        QTRY_VERIFY(panel.isOpen(QStringLiteral("deleteConfirmation")));
+        QCOMPARE(panel.title(QStringLiteral("deleteConfirmation")),
                  QStringLiteral("Delete ORB-7?"));
         panel.clickNamed(QStringLiteral("cancelButton"));
-        QTRY_VERIFY(!panel.named(QStringLiteral("deleteConfirmation")));
+        QTRY_VERIFY(!panel.isOpen(QStringLiteral("deleteConfirmation")));
         QVERIFY(panel.server.receivedRequests("DELETE", deletePath).isEmpty());
 
         // Showing another issue takes the open question away with the issue it named.
         panel.clickNamed(QStringLiteral("issueActions"));
         panel.clickNamed(QStringLiteral("deleteIssue"));
-        QTRY_VERIFY(panel.named(QStringLiteral("deleteConfirmation")));
+        QTRY_VERIFY(panel.isOpen(QStringLiteral("deleteConfirmation")));
         panel.window->setProperty("issueKey", QStringLiteral("ORB-8"));
         QTRY_COMPARE(panel.text(QStringLiteral("issueKey")), QStringLiteral("ORB-8"));
-        QVERIFY(!panel.named(QStringLiteral("deleteConfirmation")));
+        QVERIFY(!panel.isOpen(QStringLiteral("deleteConfirmation")));
         QVERIFY(panel.server.receivedRequests("DELETE", deletePath).isEmpty());
 
         panel.clickNamed(QStringLiteral("issueActions"));
         panel.clickNamed(QStringLiteral("archiveIssue"));
-        QTRY_VERIFY(panel.named(QStringLiteral("archiveConfirmation")));
-        QCOMPARE(panel.named(QStringLiteral("archiveConfirmation"))->property("title").toString(),
+        QTRY_VERIFY(panel.isOpen(QStringLiteral("archiveConfirmation")));
+        QCOMPARE(panel.title(QStringLiteral("archiveConfirmation")),
                  QStringLiteral("Archive ORB-8?"));
         panel.clickNamed(QStringLiteral("confirmButton"));
         QTRY_VERIFY(panel.site.isArchived(QStringLiteral("ORB-8")));
@@ -331,13 +362,13 @@ private slots:
         panel.doubleClick(panel.named(QStringLiteral("labelsRow"))->findChild<QQuickItem *>(QStringLiteral("readContent")));
         QTRY_VERIFY(panel.named(QStringLiteral("labelInput")));
         panel.click(panel.named(QStringLiteral("labelInput")));
-        QTest::keyClicks(panel.window.get(), QStringLiteral("needs review"));
+        panel.type(QStringLiteral("needs review"));
         QTest::keyClick(panel.window.get(), Qt::Key_Return);
         QCOMPARE(panel.text(QStringLiteral("labelInputError")), QStringLiteral("Labels cannot contain spaces"));
         QCOMPARE(panel.model.draftLabelInput(), QStringLiteral("needs review"));
 
         QTest::keySequence(panel.window.get(), QKeySequence::SelectAll);
-        QTest::keyClicks(panel.window.get(), QStringLiteral(" sync "));
+        panel.type(QStringLiteral(" sync "));
         QTest::keyClick(panel.window.get(), Qt::Key_Return);
         QVERIFY(!panel.named(QStringLiteral("labelInputError")));
         QCOMPARE(panel.model.draftLabels(), QStringList({"offline", "ui", "sync"}));

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import QtTest
 import Quillmere.IssueDetail
 
@@ -19,6 +20,7 @@ TestCase {
             label: Label { text: "Labels" }
             readContent: Item {
                 objectName: "value"
+                Layout.fillWidth: true
                 implicitHeight: 40
                 Label { text: "short" }
             }
