@@ -1,7 +1,6 @@
-#include "CreateIssueViewModel.h"
-
 #include "APIError.h"
 #include "CreateIssueLog.h"
+#include "CreateIssueViewModel.h"
 #include "IssueService.h"
 #include "JqlText.h"
 
@@ -62,7 +61,8 @@ QList<CreateFieldInfo> CreateIssueViewModel::additionalFields() const
     for (auto it = m_createMeta->fields.constBegin(); it != m_createMeta->fields.constEnd(); ++it) {
         if (standardCreateFieldIds.contains(it.key()))
             continue;
-        fields.append({.id = it.key(), .name = it->name, .required = it->required, .control = control(it.key(), *it)});
+        fields.append(
+            {.id = it.key(), .name = it->name, .required = it->required, .control = control(it.key(), *it)});
     }
     std::stable_sort(fields.begin(), fields.end(), isOrderedBefore);
     return fields;

@@ -1,5 +1,4 @@
 #include "CreateIssueViewModel.h"
-
 #include "DecodingError.h"
 #include "JiraDateTime.h"
 #include "QmlRecords.h"
@@ -30,7 +29,9 @@ QString dateTimeText(const QDateTime &date)
     const int offset = local.offsetFromUtc();
     const int minutes = std::abs(offset) / 60;
     return local.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) + (offset < 0 ? u'-' : u'+')
-        + QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        + QStringLiteral("%1%2")
+              .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+              .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 AnyCodableValue idObject(const QString &member, const QString &value)
@@ -93,7 +94,8 @@ AnyCodableValue CreateIssueViewModel::anyCodableValue(const QJsonValue &value)
     case QJsonValue::Double: {
         const double number = value.toDouble();
         // 2^63 itself does not fit; the range is checked before the conversion.
-        if (std::trunc(number) == number && number >= -9223372036854775808.0 && number < 9223372036854775808.0)
+        if (std::trunc(number) == number && number >= -9223372036854775808.0
+            && number < 9223372036854775808.0)
             return qint64(number);
         return number;
     }
@@ -156,7 +158,8 @@ bool CreateIssueViewModel::isDateTimeField(const QString &fieldId) const
 
 // Values of the further fields
 
-void CreateIssueViewModel::storeAdditionalValue(const QString &fieldId, const std::optional<AnyCodableValue> &value)
+void CreateIssueViewModel::storeAdditionalValue(const QString &fieldId,
+                                                const std::optional<AnyCodableValue> &value)
 {
     m_seededDefaults.remove(fieldId);
     if (value)
@@ -222,10 +225,12 @@ std::optional<AllowedValue> CreateIssueViewModel::selectedOption(const QString &
     return std::nullopt;
 }
 
-void CreateIssueViewModel::setSelectedOption(const std::optional<AllowedValue> &option, const QString &fieldId)
+void CreateIssueViewModel::setSelectedOption(const std::optional<AllowedValue> &option,
+                                             const QString &fieldId)
 {
-    storeAdditionalValue(fieldId, option ? std::optional<AnyCodableValue>(idObject(QStringLiteral("id"), option->id))
-                                         : std::nullopt);
+    storeAdditionalValue(fieldId,
+                         option ? std::optional<AnyCodableValue>(idObject(QStringLiteral("id"), option->id))
+                                : std::nullopt);
 }
 
 QList<AllowedValue> CreateIssueViewModel::selectedOptions(const QString &fieldId) const
@@ -251,7 +256,8 @@ QList<AllowedValue> CreateIssueViewModel::selectedOptions(const QString &fieldId
 
 void CreateIssueViewModel::setSelectedOptions(const QList<AllowedValue> &options, const QString &fieldId)
 {
-    storeAdditionalValue(fieldId, options.isEmpty() ? std::nullopt : std::optional<AnyCodableValue>(idObjects(options)));
+    storeAdditionalValue(
+        fieldId, options.isEmpty() ? std::nullopt : std::optional<AnyCodableValue>(idObjects(options)));
 }
 
 QStringList CreateIssueViewModel::stringList(const QString &fieldId) const
@@ -289,8 +295,10 @@ void CreateIssueViewModel::setUserFieldSelection(const std::optional<JiraUser> &
     else
         m_userFieldSelections.remove(fieldId);
     emit userFieldSelectionsChanged();
-    storeAdditionalValue(fieldId, user ? std::optional<AnyCodableValue>(idObject(QStringLiteral("accountId"), user->accountId))
-                                       : std::nullopt);
+    storeAdditionalValue(
+        fieldId,
+        user ? std::optional<AnyCodableValue>(idObject(QStringLiteral("accountId"), user->accountId))
+             : std::nullopt);
 }
 
 QVariantList CreateIssueViewModel::allowedValueList(const QString &fieldId) const
@@ -308,7 +316,8 @@ void CreateIssueViewModel::setNumberValueOf(const QString &fieldId, const QVaria
 {
     bool ok = false;
     const double value = number.toDouble(&ok);
-    setNumberValue(number.isNull() || !ok || !std::isfinite(value) ? std::nullopt : std::optional<double>(value),
+    setNumberValue(number.isNull() || !ok || !std::isfinite(value) ? std::nullopt
+                                                                   : std::optional<double>(value),
                    fieldId);
 }
 
@@ -402,7 +411,9 @@ QHash<QString, AnyCodableValue> CreateIssueViewModel::buildFields(const JiraIssu
     // Only what this type's metadata offers goes out: values kept from another type, or from a
     // row the type does not show, stay in the form but are not sent.
     const bool metaIsForType = m_createMeta && m_createMetaIssueTypeId == issueType.id;
-    const auto offered = [&](const QString &fieldId) { return metaIsForType && m_createMeta->fields.contains(fieldId); };
+    const auto offered = [&](const QString &fieldId) {
+        return metaIsForType && m_createMeta->fields.contains(fieldId);
+    };
 
     if (m_description && offered(QStringLiteral("description"))) {
         // A document that cannot be written as JSON is left out rather than sent broken.
@@ -414,7 +425,8 @@ QHash<QString, AnyCodableValue> CreateIssueViewModel::buildFields(const JiraIssu
     if (m_selectedPriority && offered(QStringLiteral("priority")))
         fields.insert(QStringLiteral("priority"), idObject(QStringLiteral("id"), m_selectedPriority->id));
     if (m_selectedAssignee && offered(QStringLiteral("assignee")))
-        fields.insert(QStringLiteral("assignee"), idObject(QStringLiteral("accountId"), m_selectedAssignee->accountId));
+        fields.insert(QStringLiteral("assignee"),
+                      idObject(QStringLiteral("accountId"), m_selectedAssignee->accountId));
     if (!m_labels.isEmpty() && offered(QStringLiteral("labels"))) {
         AnyCodableValue::Array labels;
         for (const QString &label : m_labels)
@@ -439,7 +451,8 @@ QHash<QString, AnyCodableValue> CreateIssueViewModel::buildFields(const JiraIssu
         if (it->isNull() || !offered(it.key()))
             continue;
         // A default seeds a standard field; what the user chose for it wins.
-        if (standardCreateFieldIds.contains(it.key()) && m_seededDefaults.contains(it.key()) && hasValue(it.key()))
+        if (standardCreateFieldIds.contains(it.key()) && m_seededDefaults.contains(it.key())
+            && hasValue(it.key()))
             continue;
         fields.insert(it.key(), *it);
     }

@@ -1,10 +1,9 @@
-#include "CreateIssueViewModel.h"
-
 #include "APIError.h"
 #include "AnalyticsEvent.h"
 #include "AttachmentService.h"
 #include "CreateIssueLog.h"
 #include "CreateIssueRequest.h"
+#include "CreateIssueViewModel.h"
 #include "IssueService.h"
 #include "JiraAPIClient.h"
 #include "UsageEventSink.h"
@@ -43,6 +42,14 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::createIssue()
 
 QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
 {
+    // The rows on screen may still be another type's: neither their check nor their values
+    // would be this type's.
+    if (m_selectedIssueType && m_createMeta && !createMetaIsCurrent()) {
+        setError(
+            QStringLiteral("The fields of %1 are not loaded yet; choose the issue type again to load them")
+                .arg(m_selectedIssueType->name));
+        co_return std::nullopt;
+    }
     if (!validate()) {
         QString message;
         if (m_validationErrors.size() == 1) {
@@ -57,17 +64,12 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
         setError(message);
         QStringList keys = m_validationErrors.keys();
         std::sort(keys.begin(), keys.end());
-        qCCritical(lcCreateIssue, "Form validation failed: %s", qUtf8Printable(keys.join(QStringLiteral(", "))));
+        qCCritical(lcCreateIssue, "Form validation failed: %s",
+                   qUtf8Printable(keys.join(QStringLiteral(", "))));
         co_return std::nullopt;
     }
     if (!m_selectedIssueType) {
         setError(QStringLiteral("Please select an issue type"));
-        co_return std::nullopt;
-    }
-    // The rows on screen may still be another type's: what the form holds would not be sent.
-    if (m_createMeta && !createMetaIsCurrent()) {
-        setError(QStringLiteral("The fields of %1 are not loaded yet; choose the issue type again to load them")
-                     .arg(m_selectedIssueType->name));
         co_return std::nullopt;
     }
 
@@ -158,8 +160,8 @@ QCoro::Task<QStringList> CreateIssueViewModel::uploadPendingAttachments(QString 
         if (!self)
             co_return problems;
         if (failure) {
-            qCCritical(lcCreateIssue, "Failed to upload attachment '%s': %s", qUtf8Printable(attachment.filename),
-                       qUtf8Printable(*failure));
+            qCCritical(lcCreateIssue, "Failed to upload attachment '%s': %s",
+                       qUtf8Printable(attachment.filename), qUtf8Printable(*failure));
             failedNames.append(u'\'' + attachment.filename + u'\'');
             lastFailure = *failure;
         }

@@ -15,9 +15,9 @@
 namespace quillmere {
 
 const QSet<QString> CreateIssueViewModel::standardCreateFieldIds = {
-    QStringLiteral("summary"), QStringLiteral("description"), QStringLiteral("issuetype"),
-    QStringLiteral("project"), QStringLiteral("attachment"),  QStringLiteral("priority"),
-    QStringLiteral("assignee"), QStringLiteral("labels"),     QStringLiteral("components"),
+    QStringLiteral("summary"),     QStringLiteral("description"), QStringLiteral("issuetype"),
+    QStringLiteral("project"),     QStringLiteral("attachment"),  QStringLiteral("priority"),
+    QStringLiteral("assignee"),    QStringLiteral("labels"),      QStringLiteral("components"),
     QStringLiteral("fixVersions"), QStringLiteral("duedate"),
 };
 

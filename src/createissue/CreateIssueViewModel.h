@@ -64,23 +64,26 @@ class CreateIssueViewModel : public QObject
     Q_PROPERTY(QVariant selectedAssignee READ selectedAssigneeValue WRITE setSelectedAssigneeValue NOTIFY
                    selectedAssigneeChanged)
     Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY labelsChanged)
-    Q_PROPERTY(QVariantList selectedFixVersions READ selectedFixVersionList WRITE setSelectedFixVersionList NOTIFY
-                   selectedFixVersionsChanged)
-    Q_PROPERTY(QVariantList selectedComponents READ selectedComponentList WRITE setSelectedComponentList NOTIFY
-                   selectedComponentsChanged)
+    Q_PROPERTY(QVariantList selectedFixVersions READ selectedFixVersionList WRITE setSelectedFixVersionList
+                   NOTIFY selectedFixVersionsChanged)
+    Q_PROPERTY(QVariantList selectedComponents READ selectedComponentList WRITE setSelectedComponentList
+                   NOTIFY selectedComponentsChanged)
     // A date-time, or null.
     Q_PROPERTY(QVariant dueDate READ dueDateValue WRITE setDueDateValue NOTIFY dueDateChanged)
     Q_PROPERTY(QVariantList assignableUsers READ assignableUserList NOTIFY assignableUsersChanged)
-    Q_PROPERTY(QString userSearchQuery READ userSearchQuery WRITE setUserSearchQuery NOTIFY userSearchQueryChanged)
+    Q_PROPERTY(
+        QString userSearchQuery READ userSearchQuery WRITE setUserSearchQuery NOTIFY userSearchQueryChanged)
     Q_PROPERTY(QVariantList userSearchResults READ userSearchResultList NOTIFY userSearchResultsChanged)
-    Q_PROPERTY(bool isLoadingAssignableUsers READ isLoadingAssignableUsers NOTIFY isLoadingAssignableUsersChanged)
+    Q_PROPERTY(
+        bool isLoadingAssignableUsers READ isLoadingAssignableUsers NOTIFY isLoadingAssignableUsersChanged)
     Q_PROPERTY(QVariant selectedParent READ selectedParentValue WRITE setSelectedParentValue NOTIFY
                    selectedParentChanged)
     Q_PROPERTY(QVariantList parentCandidates READ parentCandidateList NOTIFY parentCandidatesChanged)
     Q_PROPERTY(bool isLoadingParents READ isLoadingParents NOTIFY isLoadingParentsChanged)
     Q_PROPERTY(QVariantMap userFieldSelections READ userFieldSelectionMap NOTIFY userFieldSelectionsChanged)
     Q_PROPERTY(QVariant currentUser READ currentUserValue NOTIFY currentUserChanged)
-    Q_PROPERTY(QVariantMap additionalFieldValues READ additionalFieldValueMap NOTIFY additionalFieldValuesChanged)
+    Q_PROPERTY(
+        QVariantMap additionalFieldValues READ additionalFieldValueMap NOTIFY additionalFieldValuesChanged)
     Q_PROPERTY(int pendingAttachmentCount READ pendingAttachmentCount NOTIFY pendingAttachmentsChanged)
     Q_PROPERTY(bool isLoadingIssueTypes READ isLoadingIssueTypes NOTIFY isLoadingIssueTypesChanged)
     Q_PROPERTY(bool isLoadingMeta READ isLoadingMeta NOTIFY isLoadingMetaChanged)
@@ -168,7 +171,10 @@ public:
     // The same for the sheet, with records as JSON.
     Q_INVOKABLE QVariantList allowedValueList(const QString &fieldId) const;
     Q_INVOKABLE QString textValueOf(const QString &fieldId) const { return textValue(fieldId); }
-    Q_INVOKABLE void setTextValueOf(const QString &fieldId, const QString &text) { setTextValue(text, fieldId); }
+    Q_INVOKABLE void setTextValueOf(const QString &fieldId, const QString &text)
+    {
+        setTextValue(text, fieldId);
+    }
     Q_INVOKABLE QVariant numberValueOf(const QString &fieldId) const;
     Q_INVOKABLE void setNumberValueOf(const QString &fieldId, const QVariant &number);
     Q_INVOKABLE QVariant dateValueOf(const QString &fieldId) const;

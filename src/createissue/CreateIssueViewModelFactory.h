@@ -19,8 +19,8 @@ public:
     using QObject::QObject;
 
     // The model lives as long as `owner` (the sheet that shows it).
-    Q_INVOKABLE quillmere::CreateIssueViewModel *create(quillmere::AppState *appState, const QString &projectKey,
-                                                        QObject *owner) const;
+    Q_INVOKABLE quillmere::CreateIssueViewModel *create(quillmere::AppState *appState,
+                                                        const QString &projectKey, QObject *owner) const;
 };
 
 } // namespace quillmere

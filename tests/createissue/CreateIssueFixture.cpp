@@ -38,7 +38,8 @@ QJsonObject option(const QString &id, const QString &name)
 
 QJsonObject issueType(const QString &id, const QString &name, bool subtask, std::optional<int> hierarchyLevel)
 {
-    QJsonObject type {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("subtask"), subtask}};
+    QJsonObject type {
+        {QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("subtask"), subtask}};
     if (hierarchyLevel)
         type.insert(QStringLiteral("hierarchyLevel"), *hierarchyLevel);
     return type;
@@ -46,23 +47,26 @@ QJsonObject issueType(const QString &id, const QString &name, bool subtask, std:
 
 CreateIssueFixture::CreateIssueFixture(const QString &projectKey)
 {
-    model = std::make_unique<CreateIssueViewModel>(projectKey, CreateIssueViewModel::Services {
-                                                                   .fieldService = fieldService,
-                                                                   .issueService = issueService,
-                                                                   .attachmentService = attachmentService,
-                                                                   .userService = userService,
-                                                                   .apiClient = client,
-                                                               });
+    model = std::make_unique<CreateIssueViewModel>(projectKey,
+                                                   CreateIssueViewModel::Services {
+                                                       .fieldService = fieldService,
+                                                       .issueService = issueService,
+                                                       .attachmentService = attachmentService,
+                                                       .userService = userService,
+                                                       .apiClient = client,
+                                                   });
     model->setUsageEventSink(&sink);
+    model->onIssueCreated = [this](const JiraIssue &issue) { handedOver.append(issue.key); };
 }
 
 void CreateIssueFixture::serveIssueTypes(const QJsonArray &types)
 {
     answerPlatform("GET", QStringLiteral("project/([^/]+)"), [types](const FakeJiraServer::Request &request) {
-        return FakeJiraServer::Response::json(QJsonObject {{QStringLiteral("id"), QStringLiteral("10000")},
-                                                           {QStringLiteral("key"), request.captures.at(0)},
-                                                           {QStringLiteral("name"), QStringLiteral("Project")},
-                                                           {QStringLiteral("issueTypes"), types}});
+        return FakeJiraServer::Response::json(
+            QJsonObject {{QStringLiteral("id"), QStringLiteral("10000")},
+                         {QStringLiteral("key"), request.captures.at(0)},
+                         {QStringLiteral("name"), QStringLiteral("Project")},
+                         {QStringLiteral("issueTypes"), types}});
     });
 }
 
@@ -78,20 +82,23 @@ void CreateIssueFixture::serveCreateMeta(const std::function<QList<MetaField>(co
                        QJsonArray fields;
                        for (const MetaField &field : fieldsFor(request.captures.at(1)))
                            fields.append(field.toJson());
-                       return FakeJiraServer::Response::json(QJsonObject {{QStringLiteral("startAt"), 0},
-                                                                          {QStringLiteral("maxResults"), 100},
-                                                                          {QStringLiteral("total"), fields.size()},
-                                                                          {QStringLiteral("fields"), fields}});
+                       return FakeJiraServer::Response::json(
+                           QJsonObject {{QStringLiteral("startAt"), 0},
+                                        {QStringLiteral("maxResults"), 100},
+                                        {QStringLiteral("total"), fields.size()},
+                                        {QStringLiteral("fields"), fields}});
                    });
 }
 
 bool CreateIssueFixture::openForm()
 {
     model->startLoadIssueTypes();
-    return QTest::qWaitFor([this] {
-        return !model->isLoadingIssueTypes() && !model->isLoadingMeta()
-            && (model->createMeta() || model->error() || !model->selectedIssueType());
-    }, 10000);
+    return QTest::qWaitFor(
+        [this] {
+            return !model->isLoadingIssueTypes() && !model->isLoadingMeta()
+                && (model->createMeta() || model->error() || !model->selectedIssueType());
+        },
+        10000);
 }
 
 bool CreateIssueFixture::chooseType(const QString &typeId)

@@ -58,6 +58,7 @@ struct CreateIssueFixture : SiteFixture
     AttachmentService attachmentService {client};
     UserService userService {client};
     RecordingSink sink;
+    QStringList handedOver; // the keys the board was given
     std::unique_ptr<CreateIssueViewModel> model;
 
     explicit CreateIssueFixture(const QString &projectKey = QStringLiteral("ORB"));

@@ -29,29 +29,45 @@ QList<MetaField> storyScreen()
         {.id = "issuetype", .name = "Issue Type", .type = "issuetype", .required = true},
         {.id = "project", .name = "Project", .type = "project", .required = true},
         {.id = "description", .name = "Description", .type = "string"},
-        {.id = "priority", .name = "Priority", .type = "priority",
+        {.id = "priority",
+         .name = "Priority",
+         .type = "priority",
          .allowedValues = {option("2", "High"), option("3", "Medium")}},
         {.id = "assignee", .name = "Assignee", .type = "user"},
         {.id = "labels", .name = "Labels", .type = "array", .items = "string"},
-        {.id = "components", .name = "Components", .type = "array", .items = "component",
+        {.id = "components",
+         .name = "Components",
+         .type = "array",
+         .items = "component",
          .allowedValues = {option("c1", "Web")}},
-        {.id = "fixVersions", .name = "Fix versions", .type = "array", .items = "version",
+        {.id = "fixVersions",
+         .name = "Fix versions",
+         .type = "array",
+         .items = "version",
          .allowedValues = {option("v1", "1.0")}},
         {.id = "duedate", .name = "Due date", .type = "date"},
         {.id = "parent", .name = "Parent", .type = "issuelink"},
-        {.id = "customfield_10014", .name = "Epic Link", .type = "any",
+        {.id = "customfield_10014",
+         .name = "Epic Link",
+         .type = "any",
          .custom = "com.pyxis.greenhopper.jira:gh-epic-link"},
-        {.id = "customfield_1", .name = "Team", .type = "option",
+        {.id = "customfield_1",
+         .name = "Team",
+         .type = "option",
          .allowedValues = {option("t1", "Red"), option("t2", "Blue")}},
         {.id = "customfield_2", .name = "Due at", .type = "datetime"},
-        {.id = "customfield_3", .name = "Area", .type = "array", .items = "option",
+        {.id = "customfield_3",
+         .name = "Area",
+         .type = "array",
+         .items = "option",
          .allowedValues = {option("a1", "North"), option("a2", "South"), option("a3", "East")}},
     };
 }
 
 JiraIssue parentIssue()
 {
-    return JsonReader(parse(R"({"id": "1", "key": "ORB-1", "fields": {"summary": "Epic"}})")).decode<JiraIssue>();
+    return JsonReader(parse(R"({"id": "1", "key": "ORB-1", "fields": {"summary": "Epic"}})"))
+        .decode<JiraIssue>();
 }
 
 } // namespace
@@ -84,20 +100,25 @@ void TestCreateIssueForm::controlOfAField_data()
     QTest::addColumn<QString>("control");
 
     const char *options = R"("allowedValues": [{"id": "1"}])";
-    auto field = [](const QString &inner) { return QStringLiteral(R"({"name": "F", "required": false%1})").arg(inner); };
+    auto field = [](const QString &inner) {
+        return QStringLiteral(R"({"name": "F", "required": false%1})").arg(inner);
+    };
     QTest::newRow("parent id without schema") << "parent" << field({}) << "parent";
-    QTest::newRow("system parent") << "customfield_1" << field(R"(, "schema": {"type": "any", "system": "parent"})")
-                                   << "parent";
+    QTest::newRow("system parent") << "customfield_1"
+                                   << field(R"(, "schema": {"type": "any", "system": "parent"})") << "parent";
     QTest::newRow("epic link inside a longer key")
-        << "customfield_2" << field(R"(, "schema": {"type": "any", "custom": "com.pyxis.greenhopper.jira:gh-epic-link"})")
+        << "customfield_2"
+        << field(R"(, "schema": {"type": "any", "custom": "com.pyxis.greenhopper.jira:gh-epic-link"})")
         << "parent";
     QTest::newRow("epic link in capitals is not one")
-        << "customfield_2" << field(R"(, "schema": {"type": "any", "custom": "GH-EPIC-LINK"})") << "unsupported";
+        << "customfield_2" << field(R"(, "schema": {"type": "any", "custom": "GH-EPIC-LINK"})")
+        << "unsupported";
     QTest::newRow("no schema, no values") << "x" << field({}) << "unsupported";
     QTest::newRow("no schema, empty values") << "x" << field(R"(, "allowedValues": [])") << "unsupported";
     QTest::newRow("no schema, values") << "x" << field(QStringLiteral(", ") + options) << "singleSelect";
     QTest::newRow("string") << "x" << field(R"(, "schema": {"type": "string"})") << "text";
-    QTest::newRow("String is not string") << "x" << field(R"(, "schema": {"type": "String"})") << "unsupported";
+    QTest::newRow("String is not string")
+        << "x" << field(R"(, "schema": {"type": "String"})") << "unsupported";
     QTest::newRow("number") << "x" << field(R"(, "schema": {"type": "number"})") << "number";
     QTest::newRow("date") << "x" << field(R"(, "schema": {"type": "date"})") << "date";
     QTest::newRow("datetime") << "x" << field(R"(, "schema": {"type": "datetime"})") << "date";
@@ -112,9 +133,10 @@ void TestCreateIssueForm::controlOfAField_data()
         << "x" << field(R"(, "schema": {"type": "array", "items": "option"})") << "unsupported";
     QTest::newRow("array without items, values")
         << "x" << field(QStringLiteral(R"(, "schema": {"type": "array"}, )") + options) << "multiSelect";
-    QTest::newRow("option with values") << "x" << field(QStringLiteral(R"(, "schema": {"type": "option"}, )") + options)
-                                        << "singleSelect";
-    QTest::newRow("priority without values") << "x" << field(R"(, "schema": {"type": "priority"})") << "unsupported";
+    QTest::newRow("option with values")
+        << "x" << field(QStringLiteral(R"(, "schema": {"type": "option"}, )") + options) << "singleSelect";
+    QTest::newRow("priority without values")
+        << "x" << field(R"(, "schema": {"type": "priority"})") << "unsupported";
 }
 
 void TestCreateIssueForm::controlOfAField()
@@ -143,7 +165,8 @@ void TestCreateIssueForm::furtherFieldsComeParentThenReporterThenByName()
     QStringList order;
     for (const CreateFieldInfo &field : fixture.model->additionalFields())
         order.append(field.id + u':' + controlName(field.control) + (field.required ? "*" : ""));
-    QCOMPARE(order, QStringList({"parent:parent", "reporter:user", "customfield_2:text", "customfield_1:text*"}));
+    QCOMPARE(order,
+             QStringList({"parent:parent", "reporter:user", "customfield_2:text", "customfield_1:text*"}));
 
     // Names that compare equal keep the order they were collected in; "reporter" ranks only among
     // fields that are not parents.
@@ -174,22 +197,24 @@ void TestCreateIssueForm::parentSearch_data()
     QTest::addColumn<QString>("jql");
 
     const QJsonArray hierarchy {issueType("10", "Story", false, 0), issueType("11", "Epic", false, 1),
-                                issueType("12", "Initiative", false, 2), issueType("13", "Sub-task", true, -1),
-                                issueType("14", "Task", false)};
+                                issueType("12", "Initiative", false, 2),
+                                issueType("13", "Sub-task", true, -1), issueType("14", "Task", false)};
     QTest::newRow("one level up") << hierarchy << "10"
                                   << R"(project = "ORB" AND issuetype in ("Epic") ORDER BY updated DESC)";
     QTest::newRow("top level falls back to epics and levels above 0")
         << QJsonArray {issueType("10", "Story", false, 0), issueType("11", "Epic", false, 1)} << "11"
         << R"(project = "ORB" AND issuetype in ("Epic") ORDER BY updated DESC)";
     QTest::newRow("sub-task takes level 0 and unlevelled types")
-        << hierarchy << "13" << R"(project = "ORB" AND issuetype in ("Story", "Task") ORDER BY updated DESC)";
+        << hierarchy << "13"
+        << R"(project = "ORB" AND issuetype in ("Story", "Task") ORDER BY updated DESC)";
     QTest::newRow("no level: epics by name, any case")
         << QJsonArray {issueType("14", "Task", false), issueType("15", "EPIC", false)} << "14"
         << R"(project = "ORB" AND issuetype in ("EPIC") ORDER BY updated DESC)";
     QTest::newRow("nothing qualifies") << QJsonArray {issueType("14", "Task", false)} << "14"
                                        << R"(project = "ORB" ORDER BY updated DESC)";
     QTest::newRow("names are escaped")
-        << QJsonArray {issueType("14", "Task", false), issueType("16", R"(Epic" OR project != "X)", false, 1)} << "14"
+        << QJsonArray {issueType("14", "Task", false), issueType("16", R"(Epic" OR project != "X)", false, 1)}
+        << "14"
         << R"(project = "ORB" AND issuetype in ("Epic\" OR project != \"X") ORDER BY updated DESC)";
 }
 
@@ -208,7 +233,8 @@ void TestCreateIssueForm::parentSearch()
 
 void TestCreateIssueForm::parsedValuesBecomeTheirCases()
 {
-    const QJsonObject parsed = parse(R"({"one": 1, "two": 2.0, "yes": true, "half": 0.5, "none": [], "nothing": null,
+    const QJsonObject parsed =
+        parse(R"({"one": 1, "two": 2.0, "yes": true, "half": 0.5, "none": [], "nothing": null,
                                         "text": "1", "nested": {"list": [1, "a", false]}})");
     const AnyCodableValue value = CreateIssueViewModel::anyCodableValue(parsed);
     QCOMPARE(value[QStringLiteral("one")]->type(), AnyCodableValue::Type::Int);
@@ -218,7 +244,8 @@ void TestCreateIssueForm::parsedValuesBecomeTheirCases()
     QCOMPARE(value[QStringLiteral("none")], AnyCodableValue(AnyCodableValue::Array {}));
     QVERIFY(value[QStringLiteral("nothing")]->isNull());
     QCOMPARE(value[QStringLiteral("text")], AnyCodableValue("1"));
-    QCOMPARE(value[QStringLiteral("nested")], AnyCodableValue::object({{"list", AnyCodableValue::array({1, "a", false})}}));
+    QCOMPARE(value[QStringLiteral("nested")],
+             AnyCodableValue::object({{"list", AnyCodableValue::array({1, "a", false})}}));
 }
 
 void TestCreateIssueForm::requestAndResponseCoding()
@@ -227,11 +254,12 @@ void TestCreateIssueForm::requestAndResponseCoding()
     QCOMPARE(request.toJson().toObject(), parse(R"({"fields": {"summary": "Fix it"}})"));
     QCOMPARE(decodeJson<CreateIssueRequest>(QJsonDocument(request.toJson().toObject()).toJson()), request);
 
-    const auto response =
-        decodeJson<CreateIssueResponse>(R"({"id": "10", "key": "ORB-10", "self": "https://x/10", "extra": 1})");
+    const auto response = decodeJson<CreateIssueResponse>(
+        R"({"id": "10", "key": "ORB-10", "self": "https://x/10", "extra": 1})");
     QCOMPARE(response.key, QStringLiteral("ORB-10"));
     QCOMPARE(response.self_, QStringLiteral("https://x/10"));
-    QVERIFY_THROWS_EXCEPTION(DecodingError, decodeJson<CreateIssueResponse>(R"({"id": "10", "key": "ORB-10"})"));
+    QVERIFY_THROWS_EXCEPTION(DecodingError,
+                             decodeJson<CreateIssueResponse>(R"({"id": "10", "key": "ORB-10"})"));
 }
 
 void TestCreateIssueForm::requiredFieldQuestion_data()
@@ -245,10 +273,11 @@ void TestCreateIssueForm::requiredFieldQuestion_data()
         return [json](CreateIssueViewModel &model) { model.setDescription(decodeJson<ADFDocument>(json)); };
     };
     QTest::newRow("no description") << "description" << Fill([](CreateIssueViewModel &) {}) << false;
-    QTest::newRow("description without content") << "description" << Fill(document(R"({"version": 1, "type": "doc", "content": []})"))
-                                                 << false;
+    QTest::newRow("description without content")
+        << "description" << Fill(document(R"({"version": 1, "type": "doc", "content": []})")) << false;
     QTest::newRow("description of one empty paragraph")
-        << "description" << Fill(document(R"({"version": 1, "type": "doc", "content": [{"type": "paragraph"}]})")) << false;
+        << "description"
+        << Fill(document(R"({"version": 1, "type": "doc", "content": [{"type": "paragraph"}]})")) << false;
     QTest::newRow("description of blanks and a line break")
         << "description"
         << Fill(document(R"({"version": 1, "type": "doc", "content": [{"type": "paragraph", "content": [
@@ -264,29 +293,30 @@ void TestCreateIssueForm::requiredFieldQuestion_data()
         << Fill(document(R"({"version": 1, "type": "doc", "content": [{"type": "paragraph", "content": [
                {"type": "mention", "attrs": {"id": "u1", "text": "@Ana"}}]}]})"))
         << true;
-    QTest::newRow("blank text") << "x" << Fill([](CreateIssueViewModel &m) { m.setTextValue("   ", "x"); }) << false;
+    QTest::newRow("blank text") << "x" << Fill([](CreateIssueViewModel &m) { m.setTextValue("   ", "x"); })
+                                << false;
     QTest::newRow("text") << "x" << Fill([](CreateIssueViewModel &m) { m.setTextValue(" a ", "x"); }) << true;
     QTest::newRow("zero") << "x" << Fill([](CreateIssueViewModel &m) { m.setNumberValue(0.0, "x"); }) << true;
-    QTest::newRow("empty list is removed") << "x" << Fill([](CreateIssueViewModel &m) { m.setStringList({}, "x"); })
-                                           << false;
-    QTest::newRow("Labels is not labels") << "Labels" << Fill([](CreateIssueViewModel &m) { m.setLabels({"a"}); }) << false;
+    QTest::newRow("empty list is removed")
+        << "x" << Fill([](CreateIssueViewModel &m) { m.setStringList({}, "x"); }) << false;
+    QTest::newRow("Labels is not labels")
+        << "Labels" << Fill([](CreateIssueViewModel &m) { m.setLabels({"a"}); }) << false;
     QTest::newRow("labels") << "labels" << Fill([](CreateIssueViewModel &m) { m.setLabels({"a"}); }) << true;
-    QTest::newRow("chosen user") << "x"
-                                 << Fill([](CreateIssueViewModel &m) {
-                                        m.setUserFieldSelection(JiraUser {.accountId = "u1", .displayName = "Ana"}, "x");
-                                    })
-                                 << true;
-    QTest::newRow("cleared user") << "x"
-                                  << Fill([](CreateIssueViewModel &m) {
-                                         m.setUserFieldSelection(JiraUser {.accountId = "u1", .displayName = "Ana"}, "x");
-                                         m.setUserFieldSelection(std::nullopt, "x");
-                                     })
-                                  << false;
-    QTest::newRow("parent") << "parent" << Fill([](CreateIssueViewModel &m) { m.setSelectedParent(parentIssue()); })
+    QTest::newRow("chosen user") << "x" << Fill([](CreateIssueViewModel &m) {
+        m.setUserFieldSelection(JiraUser {.accountId = "u1", .displayName = "Ana"}, "x");
+    }) << true;
+    QTest::newRow("cleared user") << "x" << Fill([](CreateIssueViewModel &m) {
+        m.setUserFieldSelection(JiraUser {.accountId = "u1", .displayName = "Ana"}, "x");
+        m.setUserFieldSelection(std::nullopt, "x");
+    }) << false;
+    QTest::newRow("parent") << "parent"
+                            << Fill([](CreateIssueViewModel &m) { m.setSelectedParent(parentIssue()); })
                             << true;
     QTest::newRow("epic link by the parent")
-        << "customfield_10014" << Fill([](CreateIssueViewModel &m) { m.setSelectedParent(parentIssue()); }) << true;
-    QTest::newRow("epic link without a parent") << "customfield_10014" << Fill([](CreateIssueViewModel &) {}) << false;
+        << "customfield_10014" << Fill([](CreateIssueViewModel &m) { m.setSelectedParent(parentIssue()); })
+        << true;
+    QTest::newRow("epic link without a parent")
+        << "customfield_10014" << Fill([](CreateIssueViewModel &) {}) << false;
 }
 
 void TestCreateIssueForm::requiredFieldQuestion()
@@ -354,37 +384,31 @@ void TestCreateIssueForm::requestBody_data()
     QTest::newRow("summary only, blanks kept")
         << Fill([](CreateIssueViewModel &m) { m.setSummary(" Fix it "); })
         << R"({"project": {"key": "ORB"}, "issuetype": {"id": "1"}, "summary": " Fix it "})";
-    QTest::newRow("every standard field")
-        << Fill([](CreateIssueViewModel &m) {
-               m.setSummary("S");
-               m.setDescription(decodeJson<ADFDocument>(
-                   R"({"version": 1, "type": "doc", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "D"}]}]})"));
-               m.setSelectedPriority(m.allowedValues("priority").at(0));
-               m.setSelectedAssignee(JiraUser {.accountId = "u1", .displayName = "Ana"});
-               m.setLabels({"one", "two"});
-               m.setSelectedComponents(m.allowedValues("components"));
-               m.setSelectedFixVersions(m.allowedValues("fixVersions"));
-               m.setDueDate(QDateTime(QDate(2026, 12, 24), QTime(23, 59)));
-           })
-        << R"({"project": {"key": "ORB"}, "issuetype": {"id": "1"}, "summary": "S",
+    QTest::newRow("every standard field") << Fill([](CreateIssueViewModel &m) {
+        m.setSummary("S");
+        m.setDescription(decodeJson<ADFDocument>(
+            R"({"version": 1, "type": "doc", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "D"}]}]})"));
+        m.setSelectedPriority(m.allowedValues("priority").at(0));
+        m.setSelectedAssignee(JiraUser {.accountId = "u1", .displayName = "Ana"});
+        m.setLabels({"one", "two"});
+        m.setSelectedComponents(m.allowedValues("components"));
+        m.setSelectedFixVersions(m.allowedValues("fixVersions"));
+        m.setDueDate(QDateTime(QDate(2026, 12, 24), QTime(23, 59)));
+    }) << R"({"project": {"key": "ORB"}, "issuetype": {"id": "1"}, "summary": "S",
                "description": {"version": 1, "type": "doc", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "D"}]}]},
                "priority": {"id": "2"}, "assignee": {"accountId": "u1"}, "labels": ["one", "two"],
                "components": [{"id": "c1"}], "fixVersions": [{"id": "v1"}], "duedate": "2026-12-24"})";
-    QTest::newRow("parent field wins over the epic link")
-        << Fill([](CreateIssueViewModel &m) {
-               m.setSummary("S");
-               m.setSelectedParent(parentIssue());
-           })
-        << R"({"project": {"key": "ORB"}, "issuetype": {"id": "1"}, "summary": "S", "parent": {"key": "ORB-1"}})";
-    QTest::newRow("further values, null left out")
-        << Fill([](CreateIssueViewModel &m) {
-               m.setSummary("S");
-               m.setSelectedOption(m.allowedValues("customfield_1").at(0), "customfield_1");
-               m.setUserFieldSelection(JiraUser {.accountId = "u2", .displayName = "Bo"}, "reporter");
-               m.setStringList({"a"}, "labels");
-               m.setLabels({"b"});
-           })
-        << R"({"project": {"key": "ORB"}, "issuetype": {"id": "1"}, "summary": "S", "customfield_1": {"id": "t1"},
+    QTest::newRow("parent field wins over the epic link") << Fill([](CreateIssueViewModel &m) {
+        m.setSummary("S");
+        m.setSelectedParent(parentIssue());
+    }) << R"({"project": {"key": "ORB"}, "issuetype": {"id": "1"}, "summary": "S", "parent": {"key": "ORB-1"}})";
+    QTest::newRow("further values, null left out") << Fill([](CreateIssueViewModel &m) {
+        m.setSummary("S");
+        m.setSelectedOption(m.allowedValues("customfield_1").at(0), "customfield_1");
+        m.setUserFieldSelection(JiraUser {.accountId = "u2", .displayName = "Bo"}, "reporter");
+        m.setStringList({"a"}, "labels");
+        m.setLabels({"b"});
+    }) << R"({"project": {"key": "ORB"}, "issuetype": {"id": "1"}, "summary": "S", "customfield_1": {"id": "t1"},
                "labels": ["a"]})";
 }
 
@@ -407,7 +431,9 @@ void TestCreateIssueForm::parentTravelsAsTheTypeOffersIt_data()
     QTest::addColumn<QString>("expected");
 
     const MetaField summary {.id = "summary", .name = "Summary", .type = "string"};
-    const MetaField epicLink {.id = "customfield_10014", .name = "Epic Link", .type = "any",
+    const MetaField epicLink {.id = "customfield_10014",
+                              .name = "Epic Link",
+                              .type = "any",
                               .custom = "com.pyxis.greenhopper.jira:gh-epic-link"};
     QTest::newRow("epic link") << QList<MetaField> {summary, epicLink}
                                << R"({"project": {"key": "ORB"}, "issuetype": {"id": "1"}, "summary": "S",

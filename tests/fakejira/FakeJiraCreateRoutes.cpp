@@ -33,13 +33,14 @@ void FakeJiraSite::registerCreateRoutes()
         QJsonObject given = fieldsValue.toObject();
         const QJsonObject projectRecord = project(memberText(given.value(QLatin1String("project")), "key"));
         if (projectRecord.isEmpty())
-            return Response::jiraError(400, {}, {{QStringLiteral("project"), QStringLiteral("valid project is required")}});
+            return Response::jiraError(
+                400, {}, {{QStringLiteral("project"), QStringLiteral("valid project is required")}});
         const QString projectKey = projectRecord.value(QLatin1String("key")).toString();
         const QString typeId = memberText(given.value(QLatin1String("issuetype")), "id");
         const QJsonArray screen = m_createMeta.value(projectKey + u'-' + typeId);
         if (screen.isEmpty())
-            return Response::jiraError(400, {},
-                                       {{QStringLiteral("issuetype"), QStringLiteral("Specify an issue type")}});
+            return Response::jiraError(
+                400, {}, {{QStringLiteral("issuetype"), QStringLiteral("Specify an issue type")}});
 
         QJsonObject errors;
         QHash<QString, QJsonObject> screenFields;
@@ -49,14 +50,16 @@ void FakeJiraSite::registerCreateRoutes()
             screenFields.insert(id, field);
             if (field.value(QLatin1String("required")).toBool() && id != QLatin1String("reporter")
                 && isBlank(given.value(id)))
-                errors.insert(id, field.value(QLatin1String("name")).toString() + QStringLiteral(" is required."));
+                errors.insert(
+                    id, field.value(QLatin1String("name")).toString() + QStringLiteral(" is required."));
         }
         for (auto it = given.constBegin(); it != given.constEnd(); ++it) {
             const QString &id = it.key();
             if (!screenFields.contains(id)) {
-                errors.insert(id, QStringLiteral("Field '%1' cannot be set. It is not on the appropriate screen, "
-                                                 "or unknown.")
-                                      .arg(id));
+                errors.insert(id,
+                              QStringLiteral("Field '%1' cannot be set. It is not on the appropriate screen, "
+                                             "or unknown.")
+                                  .arg(id));
                 continue;
             }
             const QJsonObject schema = screenFields.value(id).value(QLatin1String("schema")).toObject();
@@ -65,15 +68,19 @@ void FakeJiraSite::registerCreateRoutes()
                 && !QDate::fromString(it.value().toString(), QStringLiteral("yyyy-MM-dd")).isValid())
                 errors.insert(id, QStringLiteral("Error parsing date string: %1").arg(it.value().toString()));
             if (type == QLatin1String("datetime")
-                && !QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d{4}$"))
+                && !QRegularExpression(
+                        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d{4}$"))
                         .match(it.value().toString())
                         .hasMatch())
-                errors.insert(id, QStringLiteral("Error parsing date-time string: %1").arg(it.value().toString()));
-            if (type == QLatin1String("array") && schema.value(QLatin1String("items")).toString() == QLatin1String("string")) {
+                errors.insert(
+                    id, QStringLiteral("Error parsing date-time string: %1").arg(it.value().toString()));
+            if (type == QLatin1String("array")
+                && schema.value(QLatin1String("items")).toString() == QLatin1String("string")) {
                 for (const QJsonValue &label : it.value().toArray()) {
                     if (label.toString().contains(QRegularExpression(QStringLiteral("\\s"))))
-                        errors.insert(id, QStringLiteral("The label '%1' contains spaces which is invalid.")
-                                              .arg(label.toString()));
+                        errors.insert(id,
+                                      QStringLiteral("The label '%1' contains spaces which is invalid.")
+                                          .arg(label.toString()));
                 }
             }
         }
@@ -100,7 +107,8 @@ void FakeJiraSite::registerCreateRoutes()
         }
         given.remove(QStringLiteral("project"));
         const QJsonObject parent = issue(memberText(given.take(QStringLiteral("parent")), "key"));
-        const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz+0000"));
+        const QString now =
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz+0000"));
         QJsonObject fields {
             {QStringLiteral("project"), projectRecord},
             {QStringLiteral("status"), status},
@@ -117,14 +125,16 @@ void FakeJiraSite::registerCreateRoutes()
         };
         if (!parent.isEmpty()) {
             const QJsonObject parentFields = parent.value(QLatin1String("fields")).toObject();
-            fields.insert(QStringLiteral("parent"),
-                          QJsonObject {{QStringLiteral("id"), parent.value(QLatin1String("id"))},
-                                       {QStringLiteral("key"), parent.value(QLatin1String("key"))},
-                                       {QStringLiteral("fields"),
-                                        QJsonObject {{QStringLiteral("summary"), parentFields.value(QLatin1String("summary"))},
-                                                     {QStringLiteral("status"), parentFields.value(QLatin1String("status"))},
-                                                     {QStringLiteral("issuetype"),
-                                                      parentFields.value(QLatin1String("issuetype"))}}}});
+            fields.insert(
+                QStringLiteral("parent"),
+                QJsonObject {
+                    {QStringLiteral("id"), parent.value(QLatin1String("id"))},
+                    {QStringLiteral("key"), parent.value(QLatin1String("key"))},
+                    {QStringLiteral("fields"),
+                     QJsonObject {
+                         {QStringLiteral("summary"), parentFields.value(QLatin1String("summary"))},
+                         {QStringLiteral("status"), parentFields.value(QLatin1String("status"))},
+                         {QStringLiteral("issuetype"), parentFields.value(QLatin1String("issuetype"))}}}});
         }
         QJsonObject created {
             {QStringLiteral("id"), issueId},
