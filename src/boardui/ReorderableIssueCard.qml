@@ -34,8 +34,10 @@ FocusScope {
     signal crossColumnDrop(var item, string columnId)
 
     readonly property string key: root.issueKey
-    readonly property bool showInsertionAbove: root.dropInsertion.names(root.key) && root.dropInsertion.placeBefore
-    readonly property bool showInsertionBelow: root.dropInsertion.names(root.key) && !root.dropInsertion.placeBefore
+    // The list's mark goes before its cards when a regroup or another board replaces them.
+    readonly property bool marksThisCard: !!root.dropInsertion && root.dropInsertion.names(root.key)
+    readonly property bool showInsertionAbove: root.marksThisCard && root.dropInsertion.placeBefore
+    readonly property bool showInsertionBelow: root.marksThisCard && !root.dropInsertion.placeBefore
 
     objectName: "card:" + root.key
     implicitWidth: card.implicitWidth
