@@ -17,6 +17,7 @@ Rectangle {
 
     signal loadUsersIfNeeded()
     signal openSettings()
+    signal newIssue()
 
     readonly property var groupings: [
         {label: qsTr("No Group"), strategy: "none"},
@@ -201,6 +202,12 @@ Rectangle {
                 color: SystemColors.secondary
                 Layout.topMargin: 1
             }
+        }
+
+        ToolButton {
+            objectName: "newIssueButton"
+            text: qsTr("New Issue")
+            onClicked: toolbar.newIssue()
         }
 
         ToolButton {
