@@ -131,11 +131,11 @@ FocusScope {
             if (preview.Drag.active)
                 preview.Drag.drop()
         }
+        // A right click acts on this card, so it selects it as well.
         onClicked: mouse => {
+            root.issueSelected(root.key)
             if (mouse.button === Qt.RightButton)
                 root.openMenu(mouse.x, mouse.y)
-            else
-                root.issueSelected(root.key)
         }
     }
 
