@@ -121,7 +121,8 @@ Rectangle {
         anchors.fill: parent
         contentWidth: row.implicitWidth + 32
         contentHeight: availableHeight
-        ScrollBar.horizontal.policy: ScrollBar.AsNeeded
+        // Always in sight while the columns overflow, so the board's width shows.
+        ScrollBar.horizontal.policy: contentWidth > availableWidth ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         ScrollBar.vertical.policy: ScrollBar.AlwaysOff
 
         // A tap on the canvas that no card takes clears the selection.
@@ -156,6 +157,25 @@ Rectangle {
                     onReorder: (item, targetKey, placeBefore) => Qt.callLater(board.reorderIssue, item, targetKey,
                                                                               placeBefore)
                 }
+            }
+        }
+    }
+
+    // Shift with the wheel scrolls the board sideways, over the cards as over the gaps between
+    // columns; without Shift the wheel goes on to the column under the pointer.
+    Item {
+        anchors.fill: canvas
+        visible: canvas.visible
+
+        WheelHandler {
+            objectName: "sidewaysWheel"
+            acceptedModifiers: Qt.ShiftModifier
+            target: null
+            onWheel: event => {
+                const flickable = canvas.contentItem
+                const delta = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
+                flickable.contentX = Math.max(0, Math.min(flickable.contentWidth - flickable.width,
+                                                          flickable.contentX - delta))
             }
         }
     }
