@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillmere.BoardUI
@@ -78,7 +77,6 @@ Item {
 
                         text: block.node.ordered ? (row.index + 1) + "." : "\u2022"
                         color: SystemColors.secondary
-                        font.features: { "tnum": 1 }
                     }
                     ADFBlockColumn {
                         width: row.width - marker.width - row.spacing

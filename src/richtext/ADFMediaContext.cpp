@@ -1,6 +1,7 @@
 #include "ADFMediaContext.h"
 
 #include "ADFInlineContent.h"
+#include "JsonVariant.h"
 #include "MediaIdMapping.h"
 #include "RichTextLog.h"
 
@@ -77,7 +78,7 @@ QSizeF ADFMediaContext::imageTileSize(const QVariant &width, const QVariant &hei
 
 QString ADFMediaContext::thumbnailSource(const QVariant &attachment)
 {
-    const QVariantMap record = attachment.toMap();
+    const QVariantMap record = jsonFromVariant(attachment).toObject().toVariantMap();
     const QString id = record.value(u"id"_s).toString();
     for (const QString &kind : {u"thumbnail"_s, u"content"_s}) {
         const QVariant address = record.value(kind);
@@ -95,7 +96,7 @@ QString ADFMediaContext::thumbnailSource(const QVariant &attachment)
 QVariantMap ADFMediaContext::buildMediaIdMap(const QVariant &body, const QVariant &renderedHTML)
 {
     std::optional<ADFDocument> document;
-    const QJsonValue json = QJsonValue::fromVariant(body);
+    const QJsonValue json = jsonFromVariant(body);
     if (!json.isNull() && !json.isUndefined()) {
         try {
             document = ADFDocument::fromJson(JsonReader(json));

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillmere.BoardUI
@@ -50,7 +49,7 @@ Item {
             id: imageItem
 
             readonly property size placeholder: view.context.imageTileSize(view.mediaWidth, view.mediaHeight)
-            readonly property string source: ADFMediaContext.thumbnailSource(view.attachment)
+            readonly property string source: view.context.thumbnailSource(view.attachment)
             readonly property bool failed: source.length === 0 || picture.status === Image.Error
             readonly property bool shown: picture.status === Image.Ready
 

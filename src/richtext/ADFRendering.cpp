@@ -1,6 +1,7 @@
 #include "ADFRendering.h"
 
 #include "ADFBlockModel.h"
+#include "JsonVariant.h"
 #include "RichTextLog.h"
 
 #include <QDesktopServices>
@@ -47,7 +48,7 @@ QString ADFRendering::monospaceFamily() const
 
 QVariantList ADFRendering::blocks(const QVariant &document) const
 {
-    const QJsonValue json = QJsonValue::fromVariant(document);
+    const QJsonValue json = jsonFromVariant(document);
     if (json.isNull() || json.isUndefined())
         return {};
     std::optional<ADFDocument> decoded;

@@ -1,6 +1,7 @@
 #include "TipTapCoordinator.h"
 
 #include "APIError.h"
+#include "JsonVariant.h"
 #include "RichTextLog.h"
 
 #include <QJsonArray>
@@ -18,7 +19,7 @@ constexpr qsizetype mentionResultLimit = 8;
 
 std::optional<ADFDocument> documentFromJson(const QVariant &json)
 {
-    const QJsonValue value = QJsonValue::fromVariant(json);
+    const QJsonValue value = jsonFromVariant(json);
     if (value.isNull() || value.isUndefined())
         return std::nullopt;
     return ADFDocument::fromJson(JsonReader(value));

@@ -43,17 +43,23 @@ EditorPage::Result WebEngineEditorPage::resultOf(const QVariant &answer)
 QCoro::Task<EditorPage::Result> WebEngineEditorPage::evaluate(QString script)
 {
     const int requestId = ++m_nextRequest;
+    auto *pending = new PendingEvaluation(this);
+    m_pending.insert(requestId, pending);
     emit evaluationRequested(requestId, wrapped(script));
-    for (;;) {
-        const auto [answered, answer] = co_await qCoro(this, &WebEngineEditorPage::evaluationCompleted);
-        if (answered == requestId)
-            co_return resultOf(answer);
-    }
+    if (!pending->result)
+        co_await qCoro(pending, &PendingEvaluation::done);
+    const Result result = *pending->result;
+    pending->deleteLater();
+    co_return result;
 }
 
 void WebEngineEditorPage::complete(int requestId, const QVariant &answer)
 {
-    emit evaluationCompleted(requestId, answer);
+    const QPointer<PendingEvaluation> pending = m_pending.take(requestId);
+    if (!pending)
+        return;
+    pending->result = resultOf(answer);
+    emit pending->done();
 }
 
 } // namespace quillmere

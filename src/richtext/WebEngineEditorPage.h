@@ -2,9 +2,25 @@
 
 #include "EditorPage.h"
 
-#include <QJsonValue>
+#include <QHash>
+#include <QPointer>
+
+#include <optional>
 
 namespace quillmere {
+
+// One script waiting for its answer, which may come before anyone waits for it.
+class PendingEvaluation : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    std::optional<EditorPage::Result> result;
+
+signals:
+    void done();
+};
 
 // The editor page inside a WebEngineView. The view's QML runs each script it is asked for with
 // runJavaScript and hands the answer back through complete(); scripts run wrapped, so an
@@ -31,10 +47,10 @@ public:
 
 signals:
     void evaluationRequested(int requestId, const QString &script);
-    void evaluationCompleted(int requestId, const QVariant &answer);
     void inWindowChanged();
 
 private:
+    QHash<int, QPointer<PendingEvaluation>> m_pending;
     int m_nextRequest = 0;
     bool m_inWindow = false;
 };

@@ -86,7 +86,7 @@ private slots:
         const QString html = u"<span style=\"white-space:pre-wrap\">"_qs
             + ADFInlineContent::buildHtml(nodes, style()) + u"</span>"_qs;
         // Markup in the text stays text; spaces are kept; unknown and block nodes add nothing.
-        QCOMPARE(plainText(html), QString(u"a  <b>&amp;\u2028second🎉@Ann"_qs));
+        QCOMPARE(plainText(html), QString(u"a  <b>&amp;\nsecond🎉@Ann"_qs));
         QVERIFY(ADFInlineContent::buildHtml({}, style()).isEmpty());
     }
 

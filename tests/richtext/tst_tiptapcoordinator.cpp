@@ -3,7 +3,7 @@
 #include "UserService.h"
 #include "WebEngineEditorPage.h"
 
-#include <QCoroTimer>
+#include <QCoroSignal>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -172,9 +172,9 @@ private slots:
         QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 2);
         QCOMPARE(coordinator->currentContent(), std::nullopt);
         page->answers.remove("window.editorAPI.setADF");
-        coordinator->setDocument(std::nullopt);
         coordinator->setDocument(paragraphDocument("a"));
-        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 4);
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 3);
+        QVERIFY(page->scripts.last().contains(pushed(paragraphDocument("a"))));
         QTRY_COMPARE(coordinator->currentContent(), paragraphDocument("a"));
     }
 

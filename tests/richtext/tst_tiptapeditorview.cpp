@@ -1,6 +1,7 @@
 #include "EditorPageSource.h"
 #include "TipTapCoordinator.h"
 
+#include <QCoroTask>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QQmlComponent>
@@ -24,6 +25,13 @@ const QByteArray description = R"({"version": 1, "type": "doc", "content": [
     {"type": "panel", "attrs": {"panelType": "warning"}, "content": [{"type": "paragraph", "content": [{"type": "text", "text": "Careful"}]}]},
     {"type": "mediaSingle", "attrs": {"layout": "center"}, "content": [{"type": "media", "attrs": {"id": "abc", "type": "file", "collection": "c", "width": 640, "height": 480}}]},
     {"type": "paragraph", "attrs": {"localId": "p-1"}, "marks": [{"type": "alignment", "attrs": {"align": "center"}}], "content": [{"type": "text", "text": "Hello"}]}]})";
+
+// A script's value in the page, through the view's own evaluation path.
+QVariant evaluate(TipTapCoordinator &coordinator, const QString &script)
+{
+    const EditorPage::Result result = QCoro::waitFor(coordinator.page()->evaluate(script));
+    return result.ok ? result.value : QVariant();
+}
 
 QJsonObject object(const QVariant &value)
 {
@@ -80,12 +88,13 @@ private slots:
         QVERIFY(web);
         web->forceActiveFocus();
         // The caret goes to the end of the document, after "Hello".
-        QMetaObject::invokeMethod(web, "runJavaScript",
-                                  Q_ARG(QString,
-                                        u"window.editorAPI.focus(); "
-                                        "document.querySelector('.ProseMirror').focus();"_s));
-        QTest::qWait(300);
-        QTest::keyClicks(&window, u" there"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(*coordinator,
+                                          u"window.editorAPI.focus(); "
+                                          "document.activeElement.classList.contains('ProseMirror')"_s)
+                                     .toBool(),
+                                 10000);
+        for (const char key : std::string_view(" there"))
+            QTest::keyClick(&window, key);
 
         QTRY_VERIFY_WITH_TIMEOUT(object(view->property("adfContent"))
                                          .value("content")

@@ -94,7 +94,7 @@ window.editorAPI = {
   },
   commitMention: (index) => { choose(index) },
   clear: () => editor.commands.clearContent(false),
-  focus: () => editor.commands.focus(),
+  focus: () => editor.commands.focus('end'),
   isEmpty: () => editor.isEmpty,
 }
 
