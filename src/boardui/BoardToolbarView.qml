@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmere.App
 import Quillmere.BoardUI
 
 // The strip above the board: grouping, assignee filter, search, refresh with the time of the
@@ -20,6 +21,7 @@ Rectangle {
     signal loadUsersIfNeeded()
     signal openSettings()
     signal showSidebar()
+    signal newIssue()
 
     readonly property var groupings: [
         {label: qsTr("No Group"), strategy: "none"},
@@ -121,7 +123,7 @@ Rectangle {
                 objectName: "groupingMenu"
                 Repeater {
                     model: toolbar.groupings
-                    delegate: MenuItem {
+                    delegate: PlainMenuItem {
                         required property var modelData
                         text: modelData.label
                         readonly property bool isCurrent: toolbar.viewModel.swimlaneStrategy === modelData.strategy
@@ -224,6 +226,12 @@ Rectangle {
                 color: SystemColors.secondary
                 Layout.topMargin: 1
             }
+        }
+
+        ToolButton {
+            objectName: "newIssueButton"
+            text: qsTr("New Issue")
+            onClicked: toolbar.newIssue()
         }
 
         ToolButton {
