@@ -26,9 +26,10 @@ run: build
 demo: build
 	@bash scripts/demo $(BUILD_DIR) $(SITE)
 
-# Renders the demo board offscreen into the README's picture.
+# Renders the demo board and a sample description offscreen into the README's pictures.
 screenshots: build
 	@$(BUILD_DIR)/tests/boardui/board_screenshot docs/screenshots/board.png
+	@$(BUILD_DIR)/tests/richtext/description_screenshot docs/screenshots/description.png
 
 # A QML lint warning fails the tests like a failing test does.
 test: build

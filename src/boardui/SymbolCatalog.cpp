@@ -58,6 +58,12 @@ QString symbolIconPath(const QString &symbol)
         {QStringLiteral("circle"), QStringLiteral("circle")},
         {QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("log-out")},
         {QStringLiteral("sidebar.left"), QStringLiteral("panel-left")},
+        {QStringLiteral("info.circle"), QStringLiteral("info")},
+        {QStringLiteral("note.text"), QStringLiteral("sticky-note")},
+        {QStringLiteral("xmark.circle"), QStringLiteral("circle-x")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("circle-check")},
+        {QStringLiteral("link"), QStringLiteral("link")},
+        {QStringLiteral("play.fill"), QStringLiteral("play-fill")},
     };
     const auto it = files.constFind(symbol);
     if (it == files.constEnd())
