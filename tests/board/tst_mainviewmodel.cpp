@@ -334,6 +334,26 @@ private slots:
         QVERIFY(model.autoRefreshTimer().isActive());
     }
 
+    // A load that is slow is not made slower by auto-refreshes piling onto it.
+    void autoRefreshNeverStacksOnALoadUnderWay()
+    {
+        m_jira->settings->setSelectedBoardId(1);
+        MainViewModel &model = makeModel();
+        model.setupAutoRefresh();
+        m_jira->delay("GET", m_jira->agile("board/1/configuration"), 300);
+        QCoro::Task<> load = model.boardViewModel()->loadBoard(1);
+        QVERIFY(model.boardViewModel()->isLoadUnderWay());
+
+        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(&model.autoRefreshTimer()), "timeout"));
+        run(std::move(load));
+        QVERIFY(model.boardViewModel()->hasColumns());
+        QCOMPARE(configurationRequests(), 1);
+
+        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(&model.autoRefreshTimer()), "timeout"));
+        QVERIFY(waitUntil(
+            [&] { return configurationRequests() == 2 && !model.boardViewModel()->isLoadUnderWay(); }));
+    }
+
     void stopEndsTheSession()
     {
         m_jira->settings->setSelectedProjectKey(QStringLiteral("ORB"));
