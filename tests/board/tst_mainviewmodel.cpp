@@ -265,7 +265,8 @@ private slots:
         run(model.loadAssignableUsersIfNeeded());
         QVERIFY(!model.assignableUsers().isEmpty());
         run(model.loadAssignableUsersIfNeeded());
-        QCOMPARE(requests(users), 1);
+        // One load: its first page, then the empty page that ends the list.
+        QCOMPARE(requests(users), 2);
 
         // The users of the previous project never arrive in the next one.
         m_jira->delay("GET", users, 300);
