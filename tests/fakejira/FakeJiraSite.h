@@ -99,6 +99,7 @@ private:
     void registerFieldRoutes();
     void registerAttachmentRoutes();
     void registerSearchRoutes();
+    void registerCreateRoutes();
 
     // Every REST route checks the bearer token first, as the gateway does.
     void platformRoute(const QByteArray &method, const QString &pathPattern, FakeJiraServer::Handler handler);
