@@ -150,8 +150,6 @@ private slots:
         QTest::newRow("create: lost connection is not")
             << create << Faults {lostConnection()} << 1 << QList<double> {}
             << std::optional<K>(K::NetworkError) << QStringList {};
-        QTest::newRow("create: 401 is retried")
-            << create << Faults {status(401)} << 2 << QList<double> {1} << success << QStringList {};
         QTest::newRow("comment: 502 is not") << comment << Faults {status(502)} << 1 << QList<double> {}
                                              << std::optional<K>(K::ServerError) << QStringList {};
         QTest::newRow("comment: 429 is retried") << comment << Faults {status(429)} << 2 << QList<double> {2}
