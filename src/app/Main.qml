@@ -28,11 +28,7 @@ ApplicationWindow {
 
     menuBar: AppMenuBar {
         app: window.app
-        onSettingsRequested: {
-            settingsWindow.show();
-            settingsWindow.raise();
-            settingsWindow.requestActivate();
-        }
+        onSettingsRequested: settingsWindow.openOver(window)
     }
 
     RootView {
@@ -66,7 +62,9 @@ ApplicationWindow {
 
     SettingsWindow {
         id: settingsWindow
+        objectName: "settingsWindow"
 
         appState: window.appState
+        analytics: window.app.analytics
     }
 }

@@ -42,6 +42,10 @@ QString symbolIconPath(const QString &symbol)
         {QStringLiteral("circle"), QStringLiteral("circle")},
         {QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("log-out")},
         {QStringLiteral("sidebar.left"), QStringLiteral("panel-left")},
+        {QStringLiteral("person.circle"), QStringLiteral("circle-user")},
+        {QStringLiteral("rectangle.stack"), QStringLiteral("layers")},
+        {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("list-filter")},
+        {QStringLiteral("line.3.horizontal"), QStringLiteral("menu")},
     };
     const auto it = files.constFind(symbol);
     if (it == files.constEnd())
