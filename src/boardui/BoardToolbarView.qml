@@ -14,9 +14,12 @@ Rectangle {
     property bool isLoadingUsers: false
     // The search waits this long after the last keystroke before it filters.
     property int searchDelay: 300
+    // While the sidebar is hidden, the toolbar offers the button that shows it again.
+    property bool showsSidebarButton: false
 
     signal loadUsersIfNeeded()
     signal openSettings()
+    signal showSidebar()
 
     readonly property var groupings: [
         {label: qsTr("No Group"), strategy: "none"},
@@ -52,6 +55,9 @@ Rectangle {
         toolbar.writtenSearchText = text
         toolbar.viewModel.searchText = text
     }
+
+    readonly property bool searchHasFocus: searchField.activeFocus
+    readonly property bool hasSearchText: searchField.text !== ""
 
     function clearSearch() {
         debounce.stop()
@@ -91,6 +97,20 @@ Rectangle {
         spacing: 12
 
         ToolButton {
+            objectName: "showSidebar"
+            visible: toolbar.showsSidebarButton
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Show Sidebar")
+            contentItem: SymbolIcon {
+                implicitWidth: 16
+                implicitHeight: 16
+                name: "sidebar.left"
+                color: SystemColors.palette.buttonText
+            }
+            onClicked: toolbar.showSidebar()
+        }
+
+        ToolButton {
             id: groupingButton
             objectName: "groupingButton"
             text: toolbar.groupingLabel
@@ -104,11 +124,14 @@ Rectangle {
                     delegate: MenuItem {
                         required property var modelData
                         text: modelData.label
+                        readonly property bool isCurrent: toolbar.viewModel.swimlaneStrategy === modelData.strategy
                         checkable: true
-                        checked: toolbar.viewModel.swimlaneStrategy === modelData.strategy
+                        checked: isCurrent
+                        // A click toggles the check; the current grouping keeps it.
                         onTriggered: {
-                            if (toolbar.viewModel.swimlaneStrategy !== modelData.strategy)
+                            if (!isCurrent)
                                 toolbar.viewModel.swimlaneStrategy = modelData.strategy
+                            checked = Qt.binding(() => isCurrent)
                         }
                     }
                 }

@@ -16,11 +16,25 @@ Item {
     property var commands: null
 
     readonly property BoardViewModel boardViewModel: content.viewModel.boardViewModel
-    property bool sidebarShown: content.appState.settings.sidebarVisible
+    readonly property bool sidebarShown: content.appState.settings.sidebarVisible
+    readonly property bool detailShown: content.boardViewModel !== null && !!content.boardViewModel.selectedIssueKey
 
     function setSidebarShown(shown: bool) {
-        content.sidebarShown = shown
         content.appState.settings.sidebarVisible = shown
+    }
+
+    // Escape empties the search while the search field has the focus and holds text, else
+    // closes the detail panel.
+    Shortcut {
+        readonly property bool clearsSearch: toolbar.searchHasFocus && toolbar.hasSearchText
+        sequence: "Escape"
+        enabled: clearsSearch || content.detailShown
+        onActivated: {
+            if (clearsSearch)
+                toolbar.clearSearch()
+            else
+                content.boardViewModel.selectedIssueKey = null
+        }
     }
 
     // The selected issue as the board holds it, found through the board's column, lane and
@@ -129,35 +143,22 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    Layout.minimumWidth: 500
+                    // The board scrolls sideways, so it yields to the detail panel in a narrow window.
+                    Layout.minimumWidth: content.detailShown ? 0 : 500
                     Layout.minimumHeight: 400
                     spacing: 0
 
-                    RowLayout {
+                    BoardToolbarView {
+                        id: toolbar
                         Layout.fillWidth: true
-                        spacing: 0
-                        ToolButton {
-                            objectName: "showSidebar"
-                            visible: !content.sidebarShown
-                            Layout.leftMargin: 8
-                            contentItem: SymbolIcon {
-                                implicitWidth: 16
-                                implicitHeight: 16
-                                name: "sidebar.left"
-                                color: SystemColors.palette.buttonText
-                            }
-                            onClicked: content.setSidebarShown(true)
-                        }
-                        BoardToolbarView {
-                            id: toolbar
-                            Layout.fillWidth: true
-                            viewModel: content.boardViewModel
-                            assignableUsers: content.viewModel.assignableUsers
-                            isLoadingUsers: content.viewModel.isLoadingUsers
-                            onLoadUsersIfNeeded: content.viewModel.startLoadAssignableUsersIfNeeded()
-                            // The settings window belongs to the application's menu bar.
-                            onOpenSettings: content.Window.window?.menuBar?.settingsRequested()
-                        }
+                        showsSidebarButton: !content.sidebarShown
+                        onShowSidebar: content.setSidebarShown(true)
+                        viewModel: content.boardViewModel
+                        assignableUsers: content.viewModel.assignableUsers
+                        isLoadingUsers: content.viewModel.isLoadingUsers
+                        onLoadUsersIfNeeded: content.viewModel.startLoadAssignableUsersIfNeeded()
+                        // The settings window belongs to the application's menu bar.
+                        onOpenSettings: content.Window.window?.menuBar?.settingsRequested()
                     }
 
                     Rectangle {
@@ -177,7 +178,7 @@ Item {
                 }
 
                 IssueDetailPanel {
-                    visible: content.boardViewModel !== null && !!content.boardViewModel.selectedIssueKey
+                    visible: content.detailShown
                     Layout.fillHeight: true
                     columnWidth: detailColumn.width
                     settings: content.appState.settings
