@@ -17,7 +17,7 @@ MenuBar {
 
     Menu {
         title: qsTr("&File")
-        delegate: ShortcutMenuItem {}
+        delegate: PlainMenuItem {}
 
         Action {
             objectName: "newIssueAction"
@@ -47,7 +47,7 @@ MenuBar {
 
     Menu {
         title: qsTr("&View")
-        delegate: ShortcutMenuItem {}
+        delegate: PlainMenuItem {}
 
         Action {
             objectName: "toggleSidebarAction"
@@ -78,7 +78,7 @@ MenuBar {
 
     Menu {
         title: qsTr("&Help")
-        delegate: ShortcutMenuItem {}
+        delegate: PlainMenuItem {}
 
         Action {
             objectName: "checkForUpdatesAction"

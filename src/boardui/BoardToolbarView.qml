@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmere.App
 import Quillmere.BoardUI
 
 // The strip above the board: grouping, assignee filter, search, refresh with the time of the
@@ -121,7 +122,7 @@ Rectangle {
                 objectName: "groupingMenu"
                 Repeater {
                     model: toolbar.groupings
-                    delegate: MenuItem {
+                    delegate: PlainMenuItem {
                         required property var modelData
                         text: modelData.label
                         readonly property bool isCurrent: toolbar.viewModel.swimlaneStrategy === modelData.strategy

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// A menu entry that shows its action's shortcut at the right edge, as desktop menus do.
+// A menu entry whose text is shown as plain text (names from the service may hold markup),
+// with its action's shortcut at the right edge, as desktop menus show it.
 MenuItem {
     id: item
 
@@ -14,8 +15,10 @@ MenuItem {
         Label {
             Layout.fillWidth: true
             leftPadding: item.checkable && item.indicator ? item.indicator.width + item.spacing : 0
+            rightPadding: item.subMenu && item.arrow ? item.arrow.width + item.spacing : 0
             text: item.text
             textFormat: Text.PlainText
+            elide: Text.ElideRight
             color: item.enabled ? item.palette.windowText : item.palette.mid
         }
         Label {
