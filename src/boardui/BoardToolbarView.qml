@@ -21,6 +21,7 @@ Rectangle {
     signal loadUsersIfNeeded()
     signal openSettings()
     signal showSidebar()
+    signal newIssue()
 
     readonly property var groupings: [
         {label: qsTr("No Group"), strategy: "none"},
@@ -225,6 +226,12 @@ Rectangle {
                 color: SystemColors.secondary
                 Layout.topMargin: 1
             }
+        }
+
+        ToolButton {
+            objectName: "newIssueButton"
+            text: qsTr("New Issue")
+            onClicked: toolbar.newIssue()
         }
 
         ToolButton {

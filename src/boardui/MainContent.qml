@@ -55,6 +55,39 @@ Item {
         return null
     }
 
+    // A new issue from the create-issue sheet: open it in the detail panel and reload the board.
+    function issueCreated(key: string) {
+        content.boardViewModel.selectedIssueKey = key
+        content.boardViewModel.startRefresh()
+    }
+
+    // The create-issue sheet's window, while the "New Issue" flag is up for a chosen project;
+    // closing it lowers the flag. The module is loaded by address: it sits above the board's.
+    Loader {
+        id: createIssueSheet
+        active: !!content.commands && content.commands.showCreateIssueSheet
+                && content.viewModel.selectedProjectKey !== null
+        onActiveChanged: {
+            if (active)
+                setSource("qrc:/qt/qml/Quillmere/CreateIssue/CreateIssueSheetWindow.qml", {
+                    appState: content.appState,
+                    projectKey: content.viewModel.selectedProjectKey,
+                    transientParent: content.Window.window
+                })
+        }
+
+        Connections {
+            target: createIssueSheet.item
+            ignoreUnknownSignals: true
+            function onIssueCreated(issue: var) {
+                content.issueCreated(issue.key)
+            }
+            function onFinished() {
+                content.commands.showCreateIssueSheet = false
+            }
+        }
+    }
+
     RowLayout {
         anchors.fill: parent
         spacing: 0
@@ -157,6 +190,10 @@ Item {
                         assignableUsers: content.viewModel.assignableUsers
                         isLoadingUsers: content.viewModel.isLoadingUsers
                         onLoadUsersIfNeeded: content.viewModel.startLoadAssignableUsersIfNeeded()
+                        onNewIssue: {
+                            if (content.commands && content.viewModel.selectedProjectKey !== null)
+                                content.commands.showCreateIssueSheet = true
+                        }
                         // The settings window belongs to the application's menu bar.
                         onOpenSettings: content.Window.window?.menuBar?.settingsRequested()
                     }
