@@ -28,6 +28,19 @@ QQuickItem *findItem(QQuickItem *root, const QString &objectName)
     return nullptr;
 }
 
+QQuickItem *findText(QQuickItem *root, const QString &part)
+{
+    if (!root)
+        return nullptr;
+    if (root->property("text").toString().contains(part))
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findText(child, part))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class SettingsViewTest : public QObject
@@ -166,6 +179,9 @@ private slots:
         QTRY_VERIFY(view.item("noBoard")->isVisible());
         QVERIFY(!view.item("resetColumnOrder")->isVisible());
         QVERIFY(view.item("preset:Default")->property("highlighted").toBool());
+        // The expiry counts from the resolution date, else the last update; the footer says so.
+        QVERIFY(findText(view.item("boardTab"), "resolved"));
+        QVERIFY(findText(view.item("boardTab"), "last update"));
 
         view.click("preset:Large");
         QCOMPARE(fixture.settings->fontSizeScale(), 1.2);
