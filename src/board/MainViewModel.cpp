@@ -407,6 +407,11 @@ void MainViewModel::onBoardRefreshed()
 
 void MainViewModel::onAutoRefreshTimeout()
 {
+    // A slow load is not made slower by piling more loads on it.
+    if (m_boardViewModel->isLoadUnderWay()) {
+        qCInfo(lcBoard, "Skipping the auto-refresh: the board is still loading");
+        return;
+    }
     qCInfo(lcBoard, "Auto-refreshing board");
     m_boardViewModel->startRefresh();
 }

@@ -160,6 +160,47 @@ Rectangle {
         }
     }
 
+    // A load that failed while a board is on screen: the board stays, and says why it may be
+    // out of date, with a way to try again.
+    Rectangle {
+        objectName: "loadFailureNotice"
+        visible: board.viewModel.hasColumns && (board.viewModel.error ?? "") !== ""
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(board.width - 32, 640)
+        height: noticeRow.implicitHeight + 12
+        radius: 6
+        color: SystemColors.palette.base
+        border.color: SystemColors.named("red")
+
+        RowLayout {
+            id: noticeRow
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 6
+            spacing: 8
+            SymbolIcon {
+                implicitWidth: 16
+                implicitHeight: 16
+                name: "exclamationmark.triangle"
+                color: SystemColors.named("red")
+            }
+            Label {
+                objectName: "loadFailureText"
+                Layout.fillWidth: true
+                text: qsTr("Could not refresh the board: %1").arg(board.viewModel.error ?? "")
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+            }
+            Button {
+                objectName: "loadFailureRetry"
+                text: qsTr("Retry")
+                onClicked: board.viewModel.startRefresh()
+            }
+        }
+    }
+
     Dialog {
         id: moveAlert
         objectName: "moveAlert"
