@@ -31,6 +31,7 @@ DetailFixture::DetailFixture()
     , client(server.baseUrl())
     , model({issueService, commentService, userService, attachmentService, projectService})
 {
+    server.grantAccessToken(QStringLiteral("detail-test-token"));
     client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());
     client.setSleeper([](Seconds, CancellationToken) -> QCoro::Task<> { co_return; });
     model.setUsageEventSink(&usage);

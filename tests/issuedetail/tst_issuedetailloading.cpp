@@ -228,7 +228,8 @@ private slots:
         QVERIFY(waitUntil([&] { return !model.availablePriorities().isEmpty(); }));
         model.startEditing(IssueDetailViewModel::Priority);
         QVERIFY(waitUntil([&] { return !model.isLoadingPriorities() && !model.isLoadingAssignableUsers(); }));
-        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("user/assignable/search")), 1);
+        // One load: its page, then the empty page that ends the list.
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("user/assignable/search")), 2);
         QCOMPARE(m_jira->requestCount("GET", m_jira->platform("priority")), 1);
 
         // The status editor loads the transitions every time.
