@@ -369,7 +369,8 @@ private slots:
 
         jira.settings->setHiddenStatusIds({"other-board-status"});
         MainViewModel main(MainViewModel::Services {jira.projectService, jira.boardService, jira.issueService,
-                                                    jira.userService, jira.fieldService, *jira.settings});
+                                                    jira.userService, jira.fieldService, *jira.settings,
+                                                    jira.commentService, jira.attachmentService});
         QSignalSpy lists(&filters, &FilterSettingsModel::listsChanged);
         state.setMainViewModel(&main);
         BoardViewModel &board = *main.boardViewModel();
