@@ -82,6 +82,7 @@ BoardViewModel::BoardViewModel(BoardService &boardService, BoardIssueActions &is
     connect(&m_settings, &AppSettings::columnOrderChanged, this, &BoardViewModel::applyColumnOrder);
     connect(&m_settings, &AppSettings::doneColumnExpirationDaysChanged, this,
             &BoardViewModel::updatePresentation);
+    connect(&m_settings, &AppSettings::cardExtraFieldIdsChanged, this, &BoardViewModel::updatePresentation);
 }
 
 BoardViewModel::~BoardViewModel() = default;
@@ -279,6 +280,14 @@ QList<BoardColumn> BoardViewModel::filteredColumns() const
 bool BoardViewModel::matchesFilter(const JiraIssue &issue) const
 {
     return quillmere::matchesFilter(issue, m_filterState);
+}
+
+void BoardViewModel::setFieldDefinitions(const QHash<QString, JiraField> &definitions)
+{
+    if (definitions == m_fieldDefinitions)
+        return;
+    m_fieldDefinitions = definitions;
+    updatePresentation();
 }
 
 void BoardViewModel::setFilterState(const FilterState &state)
@@ -567,10 +576,13 @@ void BoardViewModel::discover(const QList<JiraIssue> &issues)
 
 void BoardViewModel::updatePresentation()
 {
-    const std::optional<QString> estimationFieldId =
+    CardPresentation cards;
+    cards.estimationFieldId =
         m_boardConfiguration && m_boardConfiguration->estimation && m_boardConfiguration->estimation->field
         ? m_boardConfiguration->estimation->field->fieldId
         : std::nullopt;
+    cards.extraFieldIds = m_settings.cardExtraFieldIds();
+    cards.fieldDefinitions = m_fieldDefinitions;
 
     QList<ColumnPresentation> presentation;
     int issueCount = 0;
@@ -578,7 +590,7 @@ void BoardViewModel::updatePresentation()
         issueCount += int(column.issues.size());
         presentation.append({column, groupIssues(column.issues, m_swimlaneStrategy)});
     }
-    m_columnModel->sync(presentation, m_collapsedSwimlaneIds, estimationFieldId);
+    m_columnModel->sync(presentation, m_collapsedSwimlaneIds, cards);
     if (issueCount != m_filteredIssueCount) {
         m_filteredIssueCount = issueCount;
         emit filteredIssueCountChanged();

@@ -6,6 +6,7 @@
 #include "FilterState.h"
 #include "IssueTransferItem.h"
 #include "JiraAgileBoardConfiguration.h"
+#include "JiraField.h"
 #include "JiraIssue.h"
 #include "JiraIssueType.h"
 #include "JiraTransition.h"
@@ -99,6 +100,8 @@ public:
     void setClock(Clock clock);
     // Where successful moves are recorded; none records nothing.
     void setUsageEventSink(UsageEventSink *sink) { m_usageEvents = sink; }
+    // The site's fields by id: they name and format the additional fields the cards show.
+    void setFieldDefinitions(const QHash<QString, JiraField> &definitions);
 
     // Loading. Neither throws: a failure ends in error(). A load that has not finished within
     // the time limit ends as failed, its requests stopped.
@@ -276,6 +279,7 @@ private:
     std::optional<MoveIssueError> m_moveError;
     FilterState m_filterState;
     std::optional<JiraAgileBoardConfiguration> m_boardConfiguration;
+    QHash<QString, JiraField> m_fieldDefinitions;
     SwimlaneStrategy m_swimlaneStrategy = SwimlaneStrategy::None;
     QSet<QString> m_collapsedSwimlaneIds;
     QSet<JiraIssueType> m_discoveredIssueTypes;

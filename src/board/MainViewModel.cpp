@@ -384,6 +384,7 @@ void MainViewModel::setFieldDefinitions(const QHash<QString, JiraField> &fields)
     if (fields == m_fieldDefinitions)
         return;
     m_fieldDefinitions = fields;
+    m_boardViewModel->setFieldDefinitions(fields);
     emit fieldDefinitionsChanged();
 }
 

@@ -64,6 +64,10 @@ QString symbolIconPath(const QString &symbol)
         {QStringLiteral("checkmark.circle"), QStringLiteral("circle-check")},
         {QStringLiteral("link"), QStringLiteral("link")},
         {QStringLiteral("play.fill"), QStringLiteral("play-fill")},
+        {QStringLiteral("person.circle"), QStringLiteral("circle-user")},
+        {QStringLiteral("rectangle.stack"), QStringLiteral("layers")},
+        {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("list-filter")},
+        {QStringLiteral("line.3.horizontal"), QStringLiteral("menu")},
     };
     const auto it = files.constFind(symbol);
     if (it == files.constEnd())
