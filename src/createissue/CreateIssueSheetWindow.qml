@@ -16,8 +16,8 @@ ApplicationWindow {
     // The window was closed.
     signal finished()
 
-    property CreateIssueViewModel viewModel: CreateIssueViewModelFactory.create(window.appState, window.projectKey,
-                                                                              window)
+    // Made once the window has its project, unless one is given.
+    property CreateIssueViewModel viewModel: null
 
     title: qsTr("Create Issue")
     width: 600
@@ -28,13 +28,18 @@ ApplicationWindow {
     flags: Qt.Dialog
     visible: true
 
+    Component.onCompleted: {
+        if (!window.viewModel)
+            window.viewModel = CreateIssueViewModelFactory.create(window.appState, window.projectKey, window)
+    }
+
     onVisibleChanged: {
         if (!window.visible)
             window.finished()
     }
 
     // A submission under way finishes first: Jira may be creating the issue.
-    onClosing: close => close.accepted = !window.viewModel.isSubmitting
+    onClosing: close => close.accepted = !window.viewModel?.isSubmitting
 
     Connections {
         target: window.viewModel
@@ -43,15 +48,19 @@ ApplicationWindow {
         }
     }
 
-    Shortcut {
-        sequence: "Escape"
-        enabled: !window.viewModel.isSubmitting
-        onActivated: window.close()
-    }
-
-    CreateIssueSheet {
+    Loader {
         anchors.fill: parent
-        viewModel: window.viewModel
-        onDismiss: window.close()
+        active: window.viewModel !== null
+        // Escape reaches the sheet from whichever of its fields has the focus.
+        focus: true
+        sourceComponent: CreateIssueSheet {
+            viewModel: window.viewModel
+            focus: true
+            Keys.onEscapePressed: {
+                if (!window.viewModel.isSubmitting)
+                    window.close()
+            }
+            onDismiss: window.close()
+        }
     }
 }
