@@ -31,6 +31,7 @@ ApplicationWindow {
     Component.onCompleted: {
         if (!window.viewModel)
             window.viewModel = CreateIssueViewModelFactory.create(window.appState, window.projectKey, window)
+        sheet.setSource(Qt.resolvedUrl("CreateIssueSheet.qml"), {viewModel: window.viewModel, focus: true})
     }
 
     onVisibleChanged: {
@@ -49,18 +50,21 @@ ApplicationWindow {
     }
 
     Loader {
+        id: sheet
         anchors.fill: parent
-        active: window.viewModel !== null
         // Escape reaches the sheet from whichever of its fields has the focus.
         focus: true
-        sourceComponent: CreateIssueSheet {
-            viewModel: window.viewModel
-            focus: true
-            Keys.onEscapePressed: {
-                if (!window.viewModel.isSubmitting)
-                    window.close()
-            }
-            onDismiss: window.close()
+        Keys.onEscapePressed: {
+            if (!window.viewModel.isSubmitting)
+                window.close()
+        }
+    }
+
+    Connections {
+        target: sheet.item
+        ignoreUnknownSignals: true
+        function onDismiss() {
+            window.close()
         }
     }
 }
