@@ -11,7 +11,9 @@ ApplicationWindow {
 
     readonly property AppState appState: app.appState
 
-    title: "Quillmere"
+    // The board's title while it is shown; the application's name on every other screen.
+    property string boardTitle
+    title: rootView.showsMainView && boardTitle !== "" ? boardTitle : "Quillmere"
     width: 1200
     height: 800
     minimumWidth: rootView.showsMainView ? 900 : 0
@@ -28,11 +30,7 @@ ApplicationWindow {
 
     menuBar: AppMenuBar {
         app: window.app
-        onSettingsRequested: {
-            settingsWindow.show();
-            settingsWindow.raise();
-            settingsWindow.requestActivate();
-        }
+        onSettingsRequested: settingsWindow.openOver(window)
     }
 
     RootView {
@@ -66,7 +64,9 @@ ApplicationWindow {
 
     SettingsWindow {
         id: settingsWindow
+        objectName: "settingsWindow"
 
         appState: window.appState
+        analytics: window.app.analytics
     }
 }

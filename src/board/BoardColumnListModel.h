@@ -54,7 +54,7 @@ public:
     SwimlaneListModel *lanesAt(int row) const { return m_rows.at(row).lanes; }
 
     void sync(const QList<ColumnPresentation> &columns, const QSet<QString> &collapsedLaneIds,
-              const std::optional<QString> &estimationFieldId);
+              const CardPresentation &cards);
 };
 
 } // namespace quillmere

@@ -1,5 +1,6 @@
 #include "IssueCardListModel.h"
 
+#include "CardFieldDisplay.h"
 #include "IssueTransferItem.h"
 #include "StoryPoints.h"
 
@@ -11,6 +12,25 @@ QString storyPointsTextOf(const JiraIssue &issue, const std::optional<QString> &
 {
     const std::optional<double> estimate = storyPointEstimate(issue, estimationFieldId);
     return estimate ? storyPointsLabel(*estimate) : QString();
+}
+
+// Only the chosen fields reach the card, already reduced to what it draws.
+QVariantList additionalFieldsOf(const JiraIssue &issue, const CardPresentation &presentation)
+{
+    QVariantList lines;
+    if (presentation.extraFieldIds.isEmpty())
+        return lines;
+    const QList<CardFieldEntry> entries = additionalFieldEntries(
+        issue.fields.additionalFields, presentation.extraFieldIds, presentation.fieldDefinitions);
+    for (const CardFieldEntry &entry : entries)
+        lines.append(entry.toVariant());
+    return lines;
+}
+
+IssueCardEntry cardEntry(const JiraIssue &issue, const CardPresentation &presentation)
+{
+    return IssueCardEntry {issue.key, storyPointsTextOf(issue, presentation.estimationFieldId),
+                           additionalFieldsOf(issue, presentation), &issue};
 }
 
 } // namespace
@@ -39,6 +59,8 @@ QVariant IssueCardListModel::data(const QModelIndex &index, int role) const
     }
     case StoryPointsTextRole:
         return entry.storyPointsText;
+    case AdditionalFieldsRole:
+        return entry.additionalFields;
     }
     return {};
 }
@@ -50,29 +72,29 @@ QHash<int, QByteArray> IssueCardListModel::roleNames() const
         {IssueRole, "issue"},
         {TransferItemRole, "transferItem"},
         {StoryPointsTextRole, "storyPointsText"},
+        {AdditionalFieldsRole, "additionalFields"},
     };
 }
 
-void IssueCardListModel::sync(const QList<JiraIssue> &issues, const std::optional<QString> &estimationFieldId)
+void IssueCardListModel::sync(const QList<JiraIssue> &issues, const CardPresentation &presentation)
 {
     // Rows not reached yet still point into the previous list: it stays alive until the end.
     const QList<JiraIssue> previous = std::exchange(m_issues, issues);
-    const bool estimationChanged = estimationFieldId != m_estimationFieldId;
-    m_estimationFieldId = estimationFieldId;
+    const bool presentationChanged = presentation != m_presentation;
+    m_presentation = presentation;
 
     syncRows(
         m_issues, [](const JiraIssue &issue) { return issue.key; },
-        [&](const JiraIssue &issue) {
-            return IssueCardEntry {issue.key, storyPointsTextOf(issue, estimationFieldId), &issue};
-        },
+        [&](const JiraIssue &issue) { return cardEntry(issue, presentation); },
         [&](IssueCardEntry &entry, const JiraIssue &issue) {
             const bool issueChanged = *entry.issue != issue;
             entry.issue = &issue;
-            if (!issueChanged && !estimationChanged)
+            if (!issueChanged && !presentationChanged)
                 return false;
-            QString storyPoints = storyPointsTextOf(issue, estimationFieldId);
-            const bool changed = issueChanged || storyPoints != entry.storyPointsText;
-            entry.storyPointsText = std::move(storyPoints);
+            IssueCardEntry updated = cardEntry(issue, presentation);
+            const bool changed = issueChanged || updated.storyPointsText != entry.storyPointsText
+                || updated.additionalFields != entry.additionalFields;
+            entry = std::move(updated);
             return changed;
         },
         [](IssueCardEntry &&) {});

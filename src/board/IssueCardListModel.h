@@ -1,18 +1,34 @@
 #pragma once
 
+#include "JiraField.h"
 #include "JiraIssue.h"
 #include "KeyedListModel.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QtQmlIntegration>
 
 #include <optional>
 
 namespace quillmere {
 
+// What cards show beyond their issue's own fields: the board's estimation field (read when an
+// issue has no story points) and the additional fields the user chose, with the site's
+// definitions that name and format them.
+struct CardPresentation
+{
+    std::optional<QString> estimationFieldId;
+    QStringList extraFieldIds;
+    QHash<QString, JiraField> fieldDefinitions;
+
+    bool operator==(const CardPresentation &) const = default;
+};
+
 struct IssueCardEntry
 {
     QString key; // the issue key
     QString storyPointsText; // empty without an estimate
+    QVariantList additionalFields; // the chosen fields' lines; empty when none is chosen
     const JiraIssue *issue = nullptr; // an element of the model's issue list
 };
 
@@ -25,7 +41,13 @@ class IssueCardListModel : public KeyedListModel<IssueCardEntry>
     QML_UNCREATABLE("Made by the board view model")
 
 public:
-    enum Role { IssueKeyRole = Qt::UserRole + 1, IssueRole, TransferItemRole, StoryPointsTextRole };
+    enum Role {
+        IssueKeyRole = Qt::UserRole + 1,
+        IssueRole,
+        TransferItemRole,
+        StoryPointsTextRole,
+        AdditionalFieldsRole
+    };
     Q_ENUM(Role)
 
     // `columnId` is the column the cards sit in: the source of their drags.
@@ -34,15 +56,14 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // `estimationFieldId` is the board's estimation field, read when an issue has no story points.
-    void sync(const QList<JiraIssue> &issues, const std::optional<QString> &estimationFieldId);
+    void sync(const QList<JiraIssue> &issues, const CardPresentation &presentation);
 
 private:
     QString m_columnId;
     // The rows point into this list, which is shared with the lane it came from: a card costs
     // no copy of its issue. It is never changed, only replaced by the next sync.
     QList<JiraIssue> m_issues;
-    std::optional<QString> m_estimationFieldId;
+    CardPresentation m_presentation;
 };
 
 } // namespace quillmere

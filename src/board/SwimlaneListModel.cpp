@@ -43,18 +43,18 @@ QHash<int, QByteArray> SwimlaneListModel::roleNames() const
 }
 
 void SwimlaneListModel::sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
-                             const std::optional<QString> &estimationFieldId)
+                             const CardPresentation &cards)
 {
     syncRows(
         lanes, [](const Swimlane &lane) { return lane.id; },
         [&](const Swimlane &lane) {
             auto *issues = new IssueCardListModel(m_columnId, this);
-            issues->sync(lane.issues, estimationFieldId);
+            issues->sync(lane.issues, cards);
             return SwimlaneEntry {lane.id, lane.name, lane.color, collapsedIds.contains(lane.id), issues};
         },
         [&](SwimlaneEntry &entry, const Swimlane &lane) {
             const int countBefore = entry.issues->rowCount();
-            entry.issues->sync(lane.issues, estimationFieldId);
+            entry.issues->sync(lane.issues, cards);
             const bool collapsed = collapsedIds.contains(lane.id);
             const bool changed = entry.name != lane.name || entry.color != lane.color
                 || entry.isCollapsed != collapsed || entry.issues->rowCount() != countBefore;

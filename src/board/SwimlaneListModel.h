@@ -44,8 +44,7 @@ public:
 
     IssueCardListModel *issuesAt(int row) const { return m_rows.at(row).issues; }
 
-    void sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
-              const std::optional<QString> &estimationFieldId);
+    void sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds, const CardPresentation &cards);
 
 private:
     QString m_columnId;

@@ -15,6 +15,8 @@ FocusScope {
     // What the card carries while it is dragged.
     required property var transferItem
     required property string storyPointsText
+    // The chosen additional fields' lines.
+    required property var additionalFields
     property var settings: null
     property string columnId
     property var fieldDefinitions: ({})
@@ -63,6 +65,7 @@ FocusScope {
         anchors.fill: parent
         issue: root.issue
         storyPointsText: root.storyPointsText
+        additionalFields: root.additionalFields
         settings: root.settings
         sourceColumnId: root.columnId
         fieldDefinitions: root.fieldDefinitions
@@ -131,11 +134,11 @@ FocusScope {
             if (preview.Drag.active)
                 preview.Drag.drop()
         }
+        // A right click acts on this card, so it selects it as well.
         onClicked: mouse => {
+            root.issueSelected(root.key)
             if (mouse.button === Qt.RightButton)
                 root.openMenu(mouse.x, mouse.y)
-            else
-                root.issueSelected(root.key)
         }
     }
 

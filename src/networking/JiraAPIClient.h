@@ -58,13 +58,15 @@ public:
     // `apiGateway` is where every REST URL and the token's origin come from; tests and the demo
     // point it at the fake Jira Cloud.
     explicit JiraAPIClient(QUrl apiGateway = defaultApiGateway, QObject *parent = nullptr);
+    // Ends every request and retry wait under way with CancellationError.
     ~JiraAPIClient() override;
 
     const QUrl &apiGateway() const { return m_apiGateway; }
     const std::optional<QString> &cloudId() const { return m_cloudId; }
     const std::shared_ptr<TokenProvider> &tokenProvider() const { return m_tokenProvider; }
 
-    // Sign-in with a selected site, and sign-out. Requests under way keep the token they have.
+    // Sign-in with a selected site, and sign-out. Sign-out aborts the requests under way, and a
+    // request built before it is never sent.
     void configure(const QString &cloudId, std::shared_ptr<TokenProvider> tokenProvider);
     void clearConfiguration();
 
@@ -130,7 +132,8 @@ public:
             const std::optional<Seconds> wait = retryWait(*failure, request, attempt);
             if (!wait)
                 throw *failure;
-            co_await m_sleeper(*wait, cancellation);
+            // The wait ends with the client, too: a destroyed client sends nothing more.
+            co_await m_sleeper(*wait, CancellationToken::either(cancellation, m_lifetime));
         }
     }
 
@@ -139,6 +142,14 @@ public:
     // followed without the token. Transfer failures are thrown as TransferError; an answer that
     // is not 2xx is networkError.
     QCoro::Task<QByteArray> fetchData(QUrl url, CancellationToken cancellation = {});
+
+    // An attachment's bytes, and its thumbnail, by attachment id through the gateway. The "content"
+    // and "thumbnail" URLs of an attachment name the site's own host, which does not take an OAuth
+    // token; the gateway answers with a redirect to the media store, followed without the token.
+    QCoro::Task<QByteArray> downloadAttachmentContent(QString attachmentId,
+                                                      CancellationToken cancellation = {});
+    QCoro::Task<QByteArray> downloadAttachmentThumbnail(QString attachmentId,
+                                                        CancellationToken cancellation = {});
 
     // Posts one file to an issue as a multipart form and returns the attachments Jira reports.
     // Never retried.
@@ -159,6 +170,7 @@ private:
         QByteArray header(const QByteArray &name) const;
     };
 
+    QCoro::Task<QByteArray> downloadFromGateway(JiraEndpoint endpoint, CancellationToken cancellation);
     QCoro::Task<HTTPRequest> buildRequestWithBody(JiraEndpoint endpoint,
                                                   std::function<QJsonValue()> encodeBody);
     // The refresh, the second look at the provider, and the token.
@@ -169,6 +181,8 @@ private:
 
     // One exchange, redirects followed; throws TransferError when there is no HTTP answer to read.
     QCoro::Task<Response> send(HTTPRequest request, CancellationToken cancellation);
+    // send(), and once more with a renewed token when the service refused the one it carried.
+    QCoro::Task<Response> sendAuthorized(HTTPRequest request, CancellationToken cancellation);
     QCoro::Task<Response> sendOnce(HTTPRequest request, CancellationToken cancellation);
     // The executor up to decoding: the 2xx body, or the APIError of the outcome.
     QCoro::Task<QByteArray> performChecked(HTTPRequest request, CancellationToken cancellation);
@@ -180,8 +194,13 @@ private:
     QUrl m_apiGateway;
     std::shared_ptr<TokenProvider> m_tokenProvider;
     std::optional<QString> m_cloudId;
+    // Cancelled by sign-out: the requests of the session that ended are aborted.
+    CancellationToken m_signIn;
     SessionTimeouts m_timeouts;
     Sleeper m_sleeper = continuousSleep;
+    // Cancelled when the client is destroyed: its requests and waits end then, with
+    // CancellationError, instead of staying suspended for good.
+    CancellationToken m_lifetime;
 };
 
 } // namespace quillmere

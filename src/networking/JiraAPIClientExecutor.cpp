@@ -55,7 +55,7 @@ QCoro::Task<QByteArray> JiraAPIClient::performChecked(HTTPRequest request, Cance
 {
     Response response;
     try {
-        response = co_await send(request, std::move(cancellation));
+        response = co_await sendAuthorized(request, std::move(cancellation));
     } catch (const TransferError &error) {
         qCCritical(lcNetworking, "Network error: %s", error.what());
         throw APIError::networkError(std::current_exception());
@@ -134,18 +134,17 @@ std::optional<Seconds> JiraAPIClient::retryWait(const APIError &error, const HTT
     }
     case APIError::Kind::NetworkError:
     case APIError::Kind::ServerError: {
-        // The first try may have created the resource already.
-        if (request.createsResource)
+        // The first try may have made the change already.
+        if (request.isWrite())
             return std::nullopt;
         const Seconds wait(double(attempt + 1));
         qCInfo(lcNetworking, "Transient error, retrying after %f seconds (attempt %lld/%lld)", wait.count(),
                attempt + 1, maxRetries);
         return wait;
     }
-    case APIError::Kind::Unauthorized:
+    // A 401 was renewed and sent again once already (sendAuthorized); the same token is never
+    // sent again.
     case APIError::Kind::TokenRefreshFailed:
-        if (request.createsResource)
-            return std::nullopt;
         return Seconds(1.0);
     default:
         return std::nullopt;

@@ -57,12 +57,12 @@ private slots:
         QFETCH(int, moves);
         IssueCardListModel model(QStringLiteral("To Do"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.sync(issuesWithKeys(from), std::nullopt);
+        model.sync(issuesWithKeys(from), {});
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-        model.sync(issuesWithKeys(to), std::nullopt);
+        model.sync(issuesWithKeys(to), {});
         QCOMPARE(rows(model), keyList(to));
         QCOMPARE(resets.count(), 0);
         QCOMPARE(moved.count(), moves);
@@ -73,11 +73,11 @@ private slots:
     {
         IssueCardListModel model(QStringLiteral("To Do"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.sync(issuesWithKeys("A,B,C"), std::nullopt);
+        model.sync(issuesWithKeys("A,B,C"), {});
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QList<JiraIssue> edited = issuesWithKeys("A,B,C");
         edited[1].fields.summary = QStringLiteral("Edited");
-        model.sync(edited, std::nullopt);
+        model.sync(edited, {});
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().first().value<QModelIndex>().row(), 1);
         QCOMPARE(model.data(model.index(1), IssueCardListModel::IssueRole)
@@ -89,10 +89,39 @@ private slots:
 
         // A card whose estimate appears through the board's estimation field changes too.
         edited[2].fields.additionalFields.insert("customfield_10016", 2.5);
-        model.sync(edited, QStringLiteral("customfield_10016"));
+        model.sync(edited, CardPresentation {QStringLiteral("customfield_10016")});
         QCOMPARE(model.data(model.index(2), IssueCardListModel::StoryPointsTextRole).toString(),
                  QStringLiteral("2.5 pts"));
         QCOMPARE(changed.count(), 2);
+    }
+
+    // A card carries only the chosen fields, as the lines it draws; choosing another field
+    // changes the rows whose lines change, and only those.
+    void cardsCarryTheChosenFields()
+    {
+        IssueCardListModel model(QStringLiteral("To Do"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<JiraIssue> issues = issuesWithKeys("A,B");
+        issues[0].fields.additionalFields.insert("customfield_1", QStringLiteral("Hearth"));
+        issues[0].fields.additionalFields.insert("customfield_2", true);
+        issues[1].fields.additionalFields.insert("customfield_3", QStringLiteral("not chosen"));
+        CardPresentation cards;
+        for (const char *id : {"customfield_1", "customfield_2", "customfield_3"})
+            cards.fieldDefinitions.insert(id, JiraField {id, QStringLiteral("Name of ") + id});
+
+        model.sync(issues, cards);
+        QCOMPARE(model.data(model.index(0), IssueCardListModel::AdditionalFieldsRole).toList().size(), 0);
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        cards.extraFieldIds = QStringList {"customfield_2", "customfield_1"};
+        model.sync(issues, cards);
+        QCOMPARE(changed.count(), 1);
+        const QVariantList lines = model.data(model.index(0), IssueCardListModel::AdditionalFieldsRole).toList();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).toMap().value("kind"), QVariant("flag"));
+        QCOMPARE(lines.at(1).toMap().value("name"), QVariant("Name of customfield_1"));
+        QCOMPARE(lines.at(1).toMap().value("text"), QVariant("Hearth"));
+        QVERIFY(model.data(model.index(1), IssueCardListModel::AdditionalFieldsRole).toList().isEmpty());
     }
 
     void rowsKeepTheirChildModels()
@@ -103,13 +132,13 @@ private slots:
             const BoardColumn built = makeColumn(name, {}, issuesWithKeys(keys));
             return ColumnPresentation {built, {Swimlane {QStringLiteral("__flat__"), {}, built.issues, {}}}};
         };
-        model.sync({column("To Do", "A,B"), column("Done", "C")}, {}, std::nullopt);
+        model.sync({column("To Do", "A,B"), column("Done", "C")}, {}, {});
         SwimlaneListModel *doneLanes = model.lanesAt(1);
         IssueCardListModel *doneCards = doneLanes->issuesAt(0);
         QAbstractItemModelTester cardTester(doneCards,
                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-        model.sync({column("Done", "C,B"), column("To Do", "A")}, {}, std::nullopt);
+        model.sync({column("Done", "C,B"), column("To Do", "A")}, {}, {});
         QCOMPARE(model.lanesAt(0), doneLanes);
         QCOMPARE(doneLanes->issuesAt(0), doneCards);
         QCOMPARE(rows(*doneCards), QStringList({"C", "B"}));

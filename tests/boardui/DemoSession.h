@@ -22,13 +22,15 @@ class BoardViewModel;
 class DemoSession
 {
 public:
-    // `preferences` are stored before the application starts (the chosen project and board, …).
-    explicit DemoSession(const QVariantMap &preferences);
+    // `preferences` are stored before the application starts (the chosen project and board, …);
+    // the fake Jira Cloud serves the site in `siteDirectory`.
+    explicit DemoSession(const QVariantMap &preferences,
+                         const QString &siteDirectory = QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR));
     ~DemoSession();
 
     FakeJiraServer server;
     FakeIdentityService identity {server};
-    FakeJiraSite site {server};
+    FakeJiraSite site;
 
     QuillmereApp &app() const { return *m_app; }
     QQuickWindow *window() const;

@@ -73,6 +73,7 @@ class TestKanbanBoard : public QObject
 
         explicit Board(bool chooseBoard)
         {
+            server.grantAccessToken(QStringLiteral("board-view-token"));
             client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());
             client.setSleeper([](auto, auto) -> QCoro::Task<> { co_return; });
             if (chooseBoard)
@@ -200,6 +201,30 @@ private slots:
         QTest::mouseClick(board.window.get(), Qt::LeftButton, {},
                           retry->mapToScene(QPointF(10, 10)).toPoint());
         QTRY_COMPARE(board.shownState(), QStringLiteral("boardState"));
+    }
+
+    // A refresh that fails while the board is on screen keeps the board and says so above it,
+    // with Retry; the notice goes once a load works.
+    void failedRefreshOverTheBoard()
+    {
+        Board board(true);
+        QVERIFY(board.load());
+        board.server.injectFault("GET", board.site.agilePattern(QStringLiteral("board/1/issue")),
+                                 {.status = 503}, 1 + JiraAPIClient::maxRetries);
+        QQuickItem *notice = board.named(QStringLiteral("loadFailureNotice"));
+        QVERIFY(notice && !notice->isVisible());
+
+        board.model->startRefresh();
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(board.shownState(), QStringLiteral("boardState"));
+        QCOMPARE(board.named(QStringLiteral("loadFailureText"))->property("text").toString(),
+                 QStringLiteral("Could not refresh the board: Server error (503): Injected failure"));
+
+        QQuickItem *retry = board.named(QStringLiteral("loadFailureRetry"));
+        QTest::mouseClick(board.window.get(), Qt::LeftButton, {},
+                          retry->mapToScene(QPointF(10, 10)).toPoint());
+        QTRY_VERIFY(!notice->isVisible());
+        QVERIFY(!board.model->error());
     }
 
     void searchThatMatchesNothing()
