@@ -38,6 +38,9 @@ class AppState : public QObject
     Q_PROPERTY(QString startupError READ startupErrorText NOTIFY startupErrorChanged)
     // The signed-in site's base URL; empty while none is stored.
     Q_PROPERTY(QString siteUrl READ siteUrl NOTIFY siteUrlChanged)
+    // The REST client and the user service, for views that show attachments or suggest users.
+    Q_PROPERTY(QObject *apiClient READ apiClientObject CONSTANT)
+    Q_PROPERTY(QObject *userService READ userServiceObject CONSTANT)
 
 public:
     static inline const QString sessionExpiredMessage =
@@ -57,6 +60,8 @@ public:
     FieldService &fieldService() { return m_fieldService; }
     AttachmentService &attachmentService() { return m_attachmentService; }
     UserService &userService() { return m_userService; }
+    QObject *apiClientObject() { return &m_apiClient; }
+    QObject *userServiceObject() { return &m_userService; }
     // Where features record usage events; none until the application hands its client over.
     UsageEventSink *usageEventSink() const { return m_usageEventSink; }
     void setUsageEventSink(UsageEventSink *sink) { m_usageEventSink = sink; }

@@ -15,6 +15,9 @@ RowLayout {
     required property string issueKey
     required property IssueDetailViewModel detailViewModel
     property string siteUrl
+    // The REST client and the user service, handed through to the detail view.
+    property var apiClient: null
+    property var userService: null
 
     signal close()
 
@@ -37,6 +40,8 @@ RowLayout {
         issueKey: panel.issueKey
         settings: panel.settings
         siteUrl: panel.siteUrl
+        apiClient: panel.apiClient
+        userService: panel.userService
         onClose: panel.close()
     }
 }

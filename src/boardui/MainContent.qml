@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.Board
 import Quillmere.BoardUI
+import Quillmere.IssueDetail
 
 // The main view's layout: the sidebar column (pickers and sign-out) beside the detail column,
 // which holds the board area (toolbar over the board) and, while a card is selected, the
@@ -206,6 +207,8 @@ Item {
                     issueKey: visible ? content.boardViewModel.selectedIssueKey : ""
                     detailViewModel: content.viewModel.issueDetailViewModel
                     siteUrl: content.appState.siteUrl
+                    apiClient: content.appState.apiClient
+                    userService: content.appState.userService
                     onClose: content.boardViewModel.selectedIssueKey = null
                 }
             }

@@ -9,10 +9,6 @@ QtObject {
 
     property Window imageLightbox: null
 
-    readonly property Component imageComponent: Component {
-        ImageLightbox {}
-    }
-
     function open(attachment: var, apiClient: QtObject) {
         switch (AttachmentFormat.kind(attachment.mimeType ?? null)) {
         case "image":
@@ -26,7 +22,8 @@ QtObject {
     function showImage(attachment: var, apiClient: QtObject) {
         if (lightboxes.imageLightbox)
             lightboxes.imageLightbox.close()
-        lightboxes.imageLightbox = lightboxes.present(lightboxes.imageComponent, attachment, apiClient)
+        // Made when asked for: the viewer's file imports this module, singleton included.
+        lightboxes.imageLightbox = lightboxes.present(Qt.createComponent("ImageLightbox.qml"), attachment, apiClient)
     }
 
     function present(component: Component, attachment: var, apiClient: QtObject): Window {

@@ -18,7 +18,7 @@ Dialog {
 
     modal: true
     anchors.centerIn: Overlay.overlay
-    width: Math.min(380, (dialog.parent?.width ?? 420) - 32)
+    width: Math.max(240, Math.min(380, (dialog.parent?.width ?? 420) - 32))
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Label {

@@ -39,7 +39,7 @@ QVariantMap DetailFormat::addLabel(const QStringList &labels, const QString &inp
     const LabelAddition addition = quillmere::addLabel(labels, input);
     return {{QStringLiteral("labels"), addition.labels},
             {QStringLiteral("input"), addition.input},
-            {QStringLiteral("error"), addition.error}};
+            {QStringLiteral("refusal"), addition.error}};
 }
 
 QStringList DetailFormat::removeLabel(const QStringList &labels, const QString &label) const

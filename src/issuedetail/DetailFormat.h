@@ -23,7 +23,8 @@ public:
     Q_INVOKABLE QString formatDueDate(const QString &text) const;
     Q_INVOKABLE QString storyPointsText(double points) const;
     Q_INVOKABLE QVariantList fixVersionsValue(const QStringList &versionIds) const;
-    // {labels, input, error} after adding the input to the labels.
+    // {labels, input, refusal} after adding the input to the labels; refusal says why the input
+    // was not added, empty when it was.
     Q_INVOKABLE QVariantMap addLabel(const QStringList &labels, const QString &input) const;
     Q_INVOKABLE QStringList removeLabel(const QStringList &labels, const QString &label) const;
 };

@@ -16,7 +16,7 @@ EditableFieldView {
     signal cancelEditing()
 
     function setSelected(versionId: string, selected: bool) {
-        const ids = row.viewModel.selectedVersionIds.filter(id => id !== versionId)
+        const ids = Array.from(row.viewModel.selectedVersionIds).filter(id => id !== versionId)
         if (selected)
             ids.push(versionId)
         row.viewModel.selectedVersionIds = ids
@@ -76,7 +76,7 @@ EditableFieldView {
         Repeater {
             // Released and archived versions are not offered.
             model: row.viewModel.isLoadingVersions ? []
-                 : row.viewModel.availableVersions.filter(version => !version.released && !version.archived)
+                 : Array.from(row.viewModel.availableVersions).filter(version => !version.released && !version.archived)
             delegate: CheckBox {
                 required property var modelData
                 objectName: "version_" + modelData.id

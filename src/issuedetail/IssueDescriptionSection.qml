@@ -14,13 +14,13 @@ ColumnLayout {
     required property var issue
     property ADFMediaContext mediaContext: null
     // For @mentions in the editor.
-    property var userService: null
+    property UserService userService
 
     signal cancelEditing()
     signal mediaActivated(var attachment)
 
     readonly property bool isEditing: section.viewModel.editingField === IssueDetailViewModel.Description
-    readonly property var description: section.issue.fields?.description ?? null
+    readonly property var description: section.issue?.fields?.description ?? null
 
     spacing: 8
 
@@ -87,7 +87,9 @@ ColumnLayout {
         }
     }
 
+    // The editor exists only while the description is edited: it is a web page.
     Loader {
+        id: editorLoader
         objectName: "descriptionEditor"
         active: section.isEditing
         visible: section.isEditing
@@ -96,23 +98,13 @@ ColumnLayout {
         Layout.minimumHeight: 300
         Layout.maximumHeight: 600
 
-        sourceComponent: Rectangle {
-            radius: 8
-            color: SystemColors.palette.base
-            border.width: 1
-            border.color: SystemColors.palette.mid
-            clip: true
-
-            TipTapEditorView {
-                anchors.fill: parent
-                anchors.margins: 1
-                adfContent: section.viewModel.draftDescription
-                isEditable: !section.viewModel.isSaving
-                placeholder: qsTr("Enter description...")
-                userService: section.userService
-                onAdfContentChanged: section.viewModel.draftDescription = adfContent
-                onSubmit: section.viewModel.startSaveDescription()
-            }
+        // Made anew each time with its inputs; emptied when editing ends.
+        onActiveChanged: {
+            if (editorLoader.active)
+                editorLoader.setSource("DescriptionEditor.qml",
+                                       {viewModel: section.viewModel, userService: section.userService})
+            else
+                editorLoader.source = ""
         }
     }
 }

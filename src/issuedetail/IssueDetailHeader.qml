@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -7,7 +8,7 @@ import Quillmere.BoardUI
 // confirmed first) and the close button. The confirmations name the issue shown when the
 // action was chosen, and that is the issue they act on.
 RowLayout {
-    id: header
+    id: headerRow
 
     // The key of the issue shown.
     required property string issueKey
@@ -26,7 +27,7 @@ RowLayout {
         id: actionsButton
         objectName: "issueActions"
         symbol: "ellipsis"
-        enabled: !header.isPerformingDestructiveAction
+        enabled: !headerRow.isPerformingDestructiveAction
         ToolTip.visible: hovered
         ToolTip.text: qsTr("Issue actions")
         onClicked: actionsMenu.popup(actionsButton, 0, actionsButton.height)
@@ -35,7 +36,7 @@ RowLayout {
     HeaderIconButton {
         objectName: "closeDetail"
         symbol: "xmark"
-        onClicked: header.close()
+        onClicked: headerRow.close()
     }
 
     Menu {
@@ -46,47 +47,59 @@ RowLayout {
             objectName: "openInBrowser"
             text: qsTr("Open in browser")
             icon.source: "qrc:/qt/qml/Quillmere/BoardUI/icons/compass.svg"
-            onTriggered: header.openInBrowser(header.issueKey)
+            onTriggered: headerRow.openInBrowser(headerRow.issueKey)
         }
         MenuSeparator {}
         MenuItem {
             objectName: "archiveIssue"
             text: qsTr("Archive")
             icon.source: "qrc:/qt/qml/Quillmere/BoardUI/icons/archive.svg"
-            onTriggered: header.confirm(archiveConfirmation)
+            onTriggered: headerRow.confirm(archiveConfirmation)
         }
         MenuItem {
             objectName: "deleteIssue"
             text: qsTr("Delete")
             icon.source: "qrc:/qt/qml/Quillmere/BoardUI/icons/trash-2.svg"
             palette.windowText: SystemColors.named("red")
-            onTriggered: header.confirm(deleteConfirmation)
+            onTriggered: headerRow.confirm(deleteConfirmation)
         }
     }
 
-    function confirm(dialog: ConfirmationDialog) {
-        dialog.confirmedKey = header.issueKey
+    // Asks before acting on the issue shown now. The question is made when asked and goes
+    // when it closes, or when another issue is shown: it acts only on the issue it names.
+    function confirm(question: Component) {
+        const dialog = question.createObject(headerRow, {confirmedKey: headerRow.issueKey}) as ConfirmationDialog
+        dialog.closed.connect(dialog.destroy)
+        headerRow.issueKeyChanged.connect(dialog.close)
         dialog.open()
     }
 
-    ConfirmationDialog {
+    Component {
         id: archiveConfirmation
-        objectName: "archiveConfirmation"
-        parent: Overlay.overlay
-        title: qsTr("Archive %1?").arg(archiveConfirmation.confirmedKey)
-        message: qsTr("The issue will be archived and removed from the board. You can restore it from Jira.")
-        actionText: qsTr("Archive")
-        onConfirmed: header.archive(archiveConfirmation.confirmedKey)
+
+        ConfirmationDialog {
+            id: dialog
+            objectName: "archiveConfirmation"
+            parent: Overlay.overlay
+            title: qsTr("Archive %1?").arg(dialog.confirmedKey)
+            message: qsTr("The issue will be archived and removed from the board. You can restore it from Jira.")
+            actionText: qsTr("Archive")
+            onConfirmed: headerRow.archive(dialog.confirmedKey)
+        }
     }
 
-    ConfirmationDialog {
+    Component {
         id: deleteConfirmation
-        objectName: "deleteConfirmation"
-        parent: Overlay.overlay
-        title: qsTr("Delete %1?").arg(deleteConfirmation.confirmedKey)
-        message: qsTr("This permanently deletes the issue. This action cannot be undone.")
-        actionText: qsTr("Delete")
-        destructive: true
-        onConfirmed: header.remove(deleteConfirmation.confirmedKey)
+
+        ConfirmationDialog {
+            id: dialog
+            objectName: "deleteConfirmation"
+            parent: Overlay.overlay
+            title: qsTr("Delete %1?").arg(dialog.confirmedKey)
+            message: qsTr("This permanently deletes the issue. This action cannot be undone.")
+            actionText: qsTr("Delete")
+            destructive: true
+            onConfirmed: headerRow.remove(dialog.confirmedKey)
+        }
     }
 }

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Quillmere.App
 import Quillmere.BoardUI
 import Quillmere.IssueDetail
+import Quillmere.RichText
 
 // The detail panel of the selected issue: loading, a failed load, the issue, or nothing
 // selected. It loads the issue whenever its key changes; everything it shows and edits lives
@@ -16,14 +17,14 @@ Item {
     property AppSettings settings: null
     // The signed-in site's address, for the issue's browse page.
     property string siteUrl
-    // Handed to the description's media and editor.
-    property var mediaContext: null
-    property var userService: null
+    // The REST client (a JiraAPIClient), for attachment pictures and videos, and the user service, for
+    // @mentions in the editors.
+    property var apiClient: null
+    property UserService userService
     // The estimate of the shown issue where the site keeps it, or null.
     property var storyPoints: detail.viewModel.issue?.fields?.storyPoints ?? null
 
     signal close()
-    signal mediaActivated(var attachment)
 
     readonly property var issue: detail.viewModel.issue
     readonly property string mode: detail.viewModel.isLoadingIssue && !detail.issue ? "loading"
@@ -55,6 +56,13 @@ Item {
 
     implicitWidth: 350
 
+    // The issue's attachments, where the description's media find their pictures.
+    ADFMediaContext {
+        id: media
+        attachments: detail.viewModel.attachments
+        apiClient: detail.apiClient
+    }
+
     DetailPlaceholderView {
         objectName: "detailPlaceholder"
         anchors.fill: parent
@@ -80,73 +88,75 @@ Item {
             width: scroll.availableWidth
             spacing: 16
 
-            Loader {
+            ColumnLayout {
                 Layout.fillWidth: true
                 Layout.margins: 16
-                active: detail.mode === "issue"
+                spacing: 16
 
-                sourceComponent: ColumnLayout {
-                    spacing: 16
+                IssueDetailHeader {
+                    Layout.fillWidth: true
+                    issueKey: detail.issue?.key ?? ""
+                    isPerformingDestructiveAction: detail.viewModel.isPerformingDestructiveAction
+                    onOpenInBrowser: key => detail.openInBrowser(key)
+                    onArchive: key => detail.viewModel.startArchiveIssue(key)
+                    onRemove: key => detail.viewModel.startDeleteIssue(key)
+                    onClose: detail.close()
+                }
 
-                    IssueDetailHeader {
-                        Layout.fillWidth: true
-                        issueKey: detail.issue.key
-                        isPerformingDestructiveAction: detail.viewModel.isPerformingDestructiveAction
-                        onOpenInBrowser: key => detail.openInBrowser(key)
-                        onArchive: key => detail.viewModel.startArchiveIssue(key)
-                        onRemove: key => detail.viewModel.startDeleteIssue(key)
-                        onClose: detail.close()
-                    }
+                SaveErrorBanner {
+                    objectName: "saveErrorBanner"
+                    Layout.fillWidth: true
+                    visible: detail.viewModel.saveError !== ""
+                    message: detail.viewModel.saveError
+                    onDismiss: detail.viewModel.saveError = ""
+                }
 
-                    SaveErrorBanner {
-                        objectName: "saveErrorBanner"
-                        Layout.fillWidth: true
-                        visible: detail.viewModel.saveError !== ""
-                        message: detail.viewModel.saveError
-                        onDismiss: detail.viewModel.saveError = ""
-                    }
+                IssueFieldsBlock {
+                    Layout.fillWidth: true
+                    viewModel: detail.viewModel
+                    issue: detail.issue
+                    siteUrl: detail.siteUrl
+                    onCancelEditing: detail.cancelEditing()
+                }
 
-                    IssueFieldsBlock {
-                        Layout.fillWidth: true
-                        viewModel: detail.viewModel
-                        issue: detail.issue
-                        siteUrl: detail.siteUrl
-                        onCancelEditing: detail.cancelEditing()
-                    }
+                MenuSeparator {
+                    Layout.fillWidth: true
+                    padding: 0
+                }
 
-                    MenuSeparator {
-                        Layout.fillWidth: true
-                        padding: 0
-                    }
+                IssueDetailsBlock {
+                    Layout.fillWidth: true
+                    viewModel: detail.viewModel
+                    issue: detail.issue
+                    settings: detail.settings
+                    storyPoints: detail.storyPoints
+                    onCancelEditing: detail.cancelEditing()
+                }
 
-                    IssueDetailsBlock {
-                        Layout.fillWidth: true
-                        viewModel: detail.viewModel
-                        issue: detail.issue
-                        settings: detail.settings
-                        storyPoints: detail.storyPoints
-                        onCancelEditing: detail.cancelEditing()
-                    }
+                MenuSeparator {
+                    Layout.fillWidth: true
+                    padding: 0
+                }
 
-                    MenuSeparator {
-                        Layout.fillWidth: true
-                        padding: 0
-                    }
+                IssueDescriptionSection {
+                    Layout.fillWidth: true
+                    viewModel: detail.viewModel
+                    issue: detail.issue
+                    mediaContext: media
+                    userService: detail.userService
+                    onCancelEditing: detail.cancelEditing()
+                    onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)
+                }
 
-                    IssueDescriptionSection {
-                        Layout.fillWidth: true
-                        viewModel: detail.viewModel
-                        issue: detail.issue
-                        mediaContext: detail.mediaContext
-                        userService: detail.userService
-                        onCancelEditing: detail.cancelEditing()
-                        onMediaActivated: attachment => detail.mediaActivated(attachment)
-                    }
+                MenuSeparator {
+                    Layout.fillWidth: true
+                    padding: 0
+                }
 
-                    MenuSeparator {
-                        Layout.fillWidth: true
-                        padding: 0
-                    }
+                IssueAttachmentsBlock {
+                    Layout.fillWidth: true
+                    viewModel: detail.viewModel
+                    apiClient: detail.apiClient
                 }
             }
         }

@@ -8,6 +8,7 @@
 #include "IssueService.h"
 #include "UsageEventSink.h"
 
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QPointer>
@@ -34,11 +35,20 @@ QVariant jsonOrNull(const std::optional<Record> &record)
     return record ? record->toJson().toVariant() : QVariant::fromValue(nullptr);
 }
 
+// JSON handed over by QML: a JavaScript object or array arrives wrapped as a QJSValue, which
+// QJsonValue::fromVariant would turn into null.
+QJsonValue jsonFromQml(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return QJsonValue::fromVariant(value.value<QJSValue>().toVariant());
+    return QJsonValue::fromVariant(value);
+}
+
 // A record from QML's JSON; nothing for null or a value that does not decode.
 template<typename Record>
 std::optional<Record> fromQml(const QVariant &value)
 {
-    const QJsonValue json = QJsonValue::fromVariant(value);
+    const QJsonValue json = jsonFromQml(value);
     if (!json.isObject())
         return std::nullopt;
     try {
@@ -508,7 +518,7 @@ void IssueDetailViewModel::startReload()
 
 void IssueDetailViewModel::startSaveField(const QString &fieldKey, const QVariant &value)
 {
-    saveField(fieldKey, AnyCodableValue::fromJsonValue(QJsonValue::fromVariant(value)));
+    saveField(fieldKey, AnyCodableValue::fromJsonValue(jsonFromQml(value)));
 }
 
 void IssueDetailViewModel::startSaveSummary()

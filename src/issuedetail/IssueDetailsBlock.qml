@@ -18,7 +18,7 @@ ColumnLayout {
 
     signal cancelEditing()
 
-    readonly property var fields: block.issue.fields ?? {}
+    readonly property var fields: block.issue?.fields ?? {}
     readonly property bool showsAssignee: block.settings?.cardShowAssignee ?? true
 
     spacing: 12

@@ -47,7 +47,7 @@ ColumnLayout {
         readContent: Label {
             Layout.fillWidth: true
             objectName: "summaryText"
-            text: block.issue.fields?.summary ?? ""
+            text: block.issue?.fields?.summary ?? ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 17
@@ -69,8 +69,8 @@ ColumnLayout {
     StatusBadgeView {
         id: statusBadge
         objectName: "statusBadge"
-        visible: !!block.issue.fields?.status
-        status: block.issue.fields?.status ?? null
+        visible: !!block.issue?.fields?.status
+        status: block.issue?.fields?.status ?? null
 
         ToolTip.visible: statusArea.containsMouse
         ToolTip.text: qsTr("Double-click to change status")
@@ -99,7 +99,7 @@ ColumnLayout {
                 anchors.fill: parent
                 transitions: block.viewModel.availableTransitions
                 isLoading: block.viewModel.isLoadingTransitions
-                currentStatus: block.issue.fields?.status ?? null
+                currentStatus: block.issue?.fields?.status ?? null
                 onSelect: transition => {
                     block.showStatusPopover = false
                     block.viewModel.startChangeStatus(transition)

@@ -52,7 +52,7 @@ RowLayout {
         ToolTip.visible: hovered
         ToolTip.text: qsTr("Change issue type")
         contentItem: IssueTypeIconView {
-            issueType: keyRow.issue.fields?.issuetype ?? null
+            issueType: keyRow.issue?.fields?.issuetype ?? null
             size: 20
         }
         onClicked: {
@@ -71,7 +71,7 @@ RowLayout {
                 anchors.fill: parent
                 issueTypes: keyRow.viewModel.availableIssueTypes
                 isLoading: keyRow.viewModel.isLoadingIssueTypes
-                currentIssueType: keyRow.issue.fields?.issuetype ?? null
+                currentIssueType: keyRow.issue?.fields?.issuetype ?? null
                 onSelect: issueType => {
                     keyRow.showIssueTypePopover = false
                     keyRow.viewModel.startChangeIssueType(issueType)
@@ -82,7 +82,7 @@ RowLayout {
 
     Label {
         objectName: "issueKey"
-        text: keyRow.issue.key ?? ""
+        text: keyRow.issue?.key ?? ""
         textFormat: Text.PlainText
         font.bold: true
         color: SystemColors.secondary
@@ -104,7 +104,7 @@ RowLayout {
                 color: SystemColors.secondary
             }
         }
-        onClicked: keyRow.copyIssueURL(keyRow.issue.key ?? "")
+        onClicked: keyRow.copyIssueURL(keyRow.issue?.key ?? "")
 
         Label {
             objectName: "copiedLabel"
@@ -136,7 +136,7 @@ RowLayout {
         ToolTip.visible: hovered
         ToolTip.text: qsTr("Change priority")
         contentItem: PriorityIconView {
-            priority: keyRow.issue.fields?.priority ?? null
+            priority: keyRow.issue?.fields?.priority ?? null
             size: 16
         }
         onClicked: {
@@ -156,7 +156,7 @@ RowLayout {
                 anchors.fill: parent
                 priorities: keyRow.viewModel.availablePriorities
                 isLoading: keyRow.viewModel.isLoadingPriorities
-                currentPriority: keyRow.issue.fields?.priority ?? null
+                currentPriority: keyRow.issue?.fields?.priority ?? null
                 onSelect: priority => {
                     keyRow.showPriorityPopover = false
                     keyRow.viewModel.startSaveField("priority", {id: String(priority.id)})

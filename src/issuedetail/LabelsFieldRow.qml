@@ -18,10 +18,11 @@ EditableFieldView {
     signal cancelEditing()
 
     function addLabel() {
-        const result = DetailFormat.addLabel(row.viewModel.draftLabels, row.viewModel.draftLabelInput)
-        row.inputError = result.error
-        row.viewModel.draftLabels = result.labels
-        row.viewModel.draftLabelInput = result.input
+        const {labels, input, refusal} = DetailFormat.addLabel(row.viewModel.draftLabels,
+                                                               row.viewModel.draftLabelInput)
+        row.inputError = refusal
+        row.viewModel.draftLabels = labels
+        row.viewModel.draftLabelInput = input
     }
 
     objectName: "labelsRow"

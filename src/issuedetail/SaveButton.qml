@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 
-// "Save" in the prominent style; while its save runs it shows a small spinner in place of its
-// title and is disabled.
+// "Save" (or another action's title) in the prominent style; while its operation runs it shows a
+// small spinner in place of its title and is disabled.
 Button {
     id: button
 

@@ -1,16 +1,8 @@
 #include "AppSettings.h"
-#include "AttachmentService.h"
-#include "CommentService.h"
-#include "FakeJiraServer.h"
-#include "FakeJiraSite.h"
-#include "IssueDetailViewModel.h"
-#include "IssueService.h"
-#include "JiraAPIClient.h"
+#include "AttachmentImageProvider.h"
+#include "DetailTestSupport.h"
 #include "JsonSettingsFormat.h"
-#include "ProjectService.h"
 #include "QmlWarnings.h"
-#include "TokenProvider.h"
-#include "UserService.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,6 +15,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -37,13 +30,6 @@ using namespace quillmere;
 
 namespace {
 
-class StaticTokenProvider : public TokenProvider
-{
-public:
-    QCoro::Task<> refreshTokenIfNeeded() override { co_return; }
-    QCoro::Task<QString> currentAccessToken() override { co_return QStringLiteral("detail-view-token"); }
-};
-
 QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
 {
     if (match(root))
@@ -56,28 +42,16 @@ QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &
 }
 
 // The detail view on a real view model over the sample site, in a window of its own.
-struct Panel
+struct Panel : testing::DetailFixture
 {
-    FakeJiraServer server;
-    FakeJiraSite site {server};
-    JiraAPIClient client {server.baseUrl()};
-    IssueService issueService {client};
-    CommentService commentService {client};
-    UserService userService {client};
-    AttachmentService attachmentService {client};
-    ProjectService projectService {client};
     QTemporaryDir directory;
     QSettings preferences {directory.filePath(QStringLiteral("preferences.json")), jsonSettingsFormat()};
     AppSettings settings {&preferences};
-    IssueDetailViewModel model {
-        {issueService, commentService, userService, attachmentService, projectService}};
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 
     Panel()
     {
-        client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());
-        client.setSleeper([](auto, auto) -> QCoro::Task<> { co_return; });
         // Every row the panel can show is shown.
         settings.setCardShowAssignee(true);
         settings.setCardShowLabels(true);
@@ -85,6 +59,7 @@ struct Panel
         settings.setCardShowStoryPoints(true);
         settings.setCardShowDueDate(true);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.addImageProvider(AttachmentImageProvider::providerId, new AttachmentImageProvider(&client));
         failOnQmlWarnings(engine);
         QQmlComponent component(&engine);
         component.setData(R"(
@@ -125,9 +100,8 @@ struct Panel
 
     QQuickItem *named(const QString &name) const
     {
-        return findItem(window->contentItem(), [&](QQuickItem *item) {
-            return item->objectName() == name && item->isVisible();
-        });
+        return findItem(window->contentItem(),
+                        [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
     }
     // Popups and dialogs are not items of the window: they are found among its objects.
     bool isOpen(const QString &popupName) const
@@ -148,7 +122,8 @@ struct Panel
     void show(const QString &key)
     {
         window->setProperty("issueKey", key);
-        QVERIFY(QTest::qWaitFor([&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); }));
         QVERIFY(QTest::qWaitFor([&] { return named(QStringLiteral("summaryText"))->height() > 0; }));
     }
     void click(QQuickItem *item, QPointF at = {-1, -1}) const
@@ -178,12 +153,12 @@ struct Panel
     QList<QJsonValue> updates(const QString &key) const
     {
         QList<QJsonValue> bodies;
-        for (const auto &request : server.receivedRequests("PUT", site.platformPattern(QStringLiteral("issue/") + key)))
+        for (const auto &request :
+             server.receivedRequests("PUT", site.platformPattern(QStringLiteral("issue/") + key)))
             bodies.append(request.json());
         return bodies;
     }
 };
-
 
 QJsonValue json(const char *text)
 {
@@ -197,7 +172,6 @@ QJsonValue json(const char *text)
 class TestIssueDetailView : public QObject
 {
     Q_OBJECT
-
 
 private slots:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
@@ -257,7 +231,8 @@ private slots:
         QTRY_VERIFY(panel.named(QStringLiteral("priority_1")));
         panel.clickNamed(QStringLiteral("priority_1"));
         QTRY_COMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 1);
-        QCOMPARE(panel.updates(QStringLiteral("ORB-7")).last(), json(R"({"fields": {"priority": {"id": "1"}}})"));
+        QCOMPARE(panel.updates(QStringLiteral("ORB-7")).last(),
+                 json(R"({"fields": {"priority": {"id": "1"}}})"));
         QVERIFY(!panel.isOpen(QStringLiteral("priorityPopover")));
 
         panel.clickNamed(QStringLiteral("assigneeButton"));
@@ -298,13 +273,18 @@ private slots:
         QCOMPARE(panel.model.editingFieldValue(), IssueDetailViewModel::None);
 
         panel.doubleClick(badge);
-        QTRY_VERIFY(panel.named(QStringLiteral("transitionList")));
+        QTRY_VERIFY(panel.named(QStringLiteral("transitionList")) && !panel.model.isLoadingTransitions());
+        QTRY_VERIFY(panel.isOpen(QStringLiteral("statusPopover")));
         const JiraTransition target = panel.model.availableTransitions().first();
+        // A click soon after the double click would be read as part of it.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         panel.clickNamed(QStringLiteral("transition_") + target.id);
         const QString transitions = panel.site.platformPattern(QStringLiteral("issue/ORB-7/transitions"));
         QTRY_COMPARE(panel.server.receivedRequests("POST", transitions).size(), 1);
-        QCOMPARE(panel.server.receivedRequests("POST", transitions).first().json()[QLatin1String("transition")]
-                     [QLatin1String("id")].toString(),
+        QCOMPARE(panel.server.receivedRequests("POST", transitions)
+                     .first()
+                     .json()[QLatin1String("transition")][QLatin1String("id")]
+                     .toString(),
                  target.id);
         QTRY_COMPARE(panel.named(QStringLiteral("statusBadge"))->property("text").toString(), target.to.name);
     }
@@ -320,8 +300,7 @@ private slots:
         panel.clickNamed(QStringLiteral("issueActions"));
         panel.clickNamed(QStringLiteral("deleteIssue"));
         QTRY_VERIFY(panel.isOpen(QStringLiteral("deleteConfirmation")));
-        QCOMPARE(panel.title(QStringLiteral("deleteConfirmation")),
-                 QStringLiteral("Delete ORB-7?"));
+        QCOMPARE(panel.title(QStringLiteral("deleteConfirmation")), QStringLiteral("Delete ORB-7?"));
         panel.clickNamed(QStringLiteral("cancelButton"));
         QTRY_VERIFY(!panel.isOpen(QStringLiteral("deleteConfirmation")));
         QVERIFY(panel.server.receivedRequests("DELETE", deletePath).isEmpty());
@@ -338,8 +317,7 @@ private slots:
         panel.clickNamed(QStringLiteral("issueActions"));
         panel.clickNamed(QStringLiteral("archiveIssue"));
         QTRY_VERIFY(panel.isOpen(QStringLiteral("archiveConfirmation")));
-        QCOMPARE(panel.title(QStringLiteral("archiveConfirmation")),
-                 QStringLiteral("Archive ORB-8?"));
+        QCOMPARE(panel.title(QStringLiteral("archiveConfirmation")), QStringLiteral("Archive ORB-8?"));
         panel.clickNamed(QStringLiteral("confirmButton"));
         QTRY_VERIFY(panel.site.isArchived(QStringLiteral("ORB-8")));
         QTRY_COMPARE(removed, QStringList {QStringLiteral("ORB-8")});
@@ -350,7 +328,8 @@ private slots:
         Panel panel;
         panel.show(QStringLiteral("ORB-7"));
         panel.clickNamed(QStringLiteral("copyLinkButton"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://orbit.example.net/browse/ORB-7"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("https://orbit.example.net/browse/ORB-7"));
         QVERIFY(panel.named(QStringLiteral("copiedLabel")));
         QTRY_VERIFY_WITH_TIMEOUT(!panel.named(QStringLiteral("copiedLabel")), 10000);
     }
@@ -359,12 +338,15 @@ private slots:
     {
         Panel panel;
         panel.show(QStringLiteral("ORB-7"));
-        panel.doubleClick(panel.named(QStringLiteral("labelsRow"))->findChild<QQuickItem *>(QStringLiteral("readContent")));
+        panel.doubleClick(
+            panel.named(QStringLiteral("labelsRow"))->findChild<QQuickItem *>(QStringLiteral("readContent")));
         QTRY_VERIFY(panel.named(QStringLiteral("labelInput")));
         panel.click(panel.named(QStringLiteral("labelInput")));
+        QTRY_VERIFY(panel.named(QStringLiteral("labelInput"))->hasActiveFocus());
         panel.type(QStringLiteral("needs review"));
         QTest::keyClick(panel.window.get(), Qt::Key_Return);
-        QCOMPARE(panel.text(QStringLiteral("labelInputError")), QStringLiteral("Labels cannot contain spaces"));
+        QTRY_COMPARE(panel.text(QStringLiteral("labelInputError")),
+                     QStringLiteral("Labels cannot contain spaces"));
         QCOMPARE(panel.model.draftLabelInput(), QStringLiteral("needs review"));
 
         QTest::keySequence(panel.window.get(), QKeySequence::SelectAll);
@@ -372,7 +354,8 @@ private slots:
         QTest::keyClick(panel.window.get(), Qt::Key_Return);
         QVERIFY(!panel.named(QStringLiteral("labelInputError")));
         QCOMPARE(panel.model.draftLabels(), QStringList({"offline", "ui", "sync"}));
-        panel.click(panel.named(QStringLiteral("labelsRow"))->findChild<QQuickItem *>(QStringLiteral("saveButton")));
+        panel.click(
+            panel.named(QStringLiteral("labelsRow"))->findChild<QQuickItem *>(QStringLiteral("saveButton")));
         QTRY_COMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 1);
         QCOMPARE(panel.updates(QStringLiteral("ORB-7")).first(),
                  json(R"({"fields": {"labels": ["offline", "ui", "sync"]}})"));
@@ -382,7 +365,8 @@ private slots:
     {
         Panel panel;
         panel.show(QStringLiteral("ORB-7"));
-        for (const char *row : {"labelsRow", "fixVersionsRow", "storyPointsRow", "dueDateRow", "assigneeButton"})
+        for (const char *row :
+             {"labelsRow", "fixVersionsRow", "storyPointsRow", "dueDateRow", "assigneeButton"})
             QVERIFY2(panel.named(QLatin1String(row)), row);
         panel.settings.setCardShowLabels(false);
         panel.settings.setCardShowAssignee(false);

@@ -1,0 +1,38 @@
+import QtQuick
+import Quillmere.BoardUI
+import Quillmere.IssueDetail
+import Quillmere.RichText
+
+// The description's rich-text editor in its frame, editing the view model's draft; Ctrl+Enter
+// saves.
+Rectangle {
+    id: frame
+
+    required property IssueDetailViewModel viewModel
+    // For @mentions.
+    property UserService userService
+
+    radius: 8
+    color: SystemColors.palette.base
+    border.width: 1
+    border.color: SystemColors.palette.mid
+    clip: true
+
+    TipTapEditorView {
+        id: editor
+        objectName: "descriptionEditorView"
+        anchors.fill: parent
+        anchors.margins: 1
+        isEditable: !frame.viewModel.isSaving
+        placeholder: qsTr("Enter description...")
+        userService: frame.userService
+        onAdfContentChanged: frame.viewModel.draftDescription = editor.adfContent
+        onSubmit: frame.viewModel.startSaveDescription()
+    }
+    // The draft reaches the editor also after the editor wrote its own.
+    Binding {
+        target: editor
+        property: "adfContent"
+        value: frame.viewModel.draftDescription
+    }
+}
