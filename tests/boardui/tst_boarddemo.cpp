@@ -131,10 +131,9 @@ private slots:
                           chosen->mapToScene(QPointF(40, 10)).toPoint());
         QTRY_VERIFY(panel->isVisible());
         // The panel shows the issue as the detail view model loads it.
-        QTRY_VERIFY(findItemByName(root, QStringLiteral("summaryText")));
-        QCOMPARE(findItemByName(root, QStringLiteral("issueKey"))->property("text").toString(),
-                 QStringLiteral("ORB-6"));
-        QCOMPARE(
+        QTRY_COMPARE(findItemByName(root, QStringLiteral("issueKey"))->property("text").toString(),
+                     QStringLiteral("ORB-6"));
+        QTRY_COMPARE(
             findItemByName(root, QStringLiteral("summaryText"))->property("text").toString(),
             session.site.issue(QStringLiteral("ORB-6"))[QLatin1String("fields")][QLatin1String("summary")]
                 .toString());

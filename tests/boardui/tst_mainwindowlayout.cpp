@@ -154,7 +154,7 @@ private slots:
         selectCard(session, QStringLiteral("ORB-6"));
 
         QTRY_VERIFY(isReachable(session, item(session, QStringLiteral("closeDetail"))));
-        QTRY_VERIFY(isReachable(session, item(session, QStringLiteral("detailKey"))));
+        QTRY_VERIFY(isReachable(session, item(session, QStringLiteral("issueKey"))));
     }
 
     void escapeClearsTheSearchFirstThenClosesTheDetailPanel()
