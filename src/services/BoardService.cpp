@@ -209,6 +209,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     qCDebug(lcBoardService, "Fetching issues for board: %ld, jql: %s", long(boardId),
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
     const quint64 siteGeneration = m_siteGeneration;
+    m_undecodableIssues.clear();
     if (m_agileAPIAvailable) {
         qCDebug(lcBoardService, "Attempting Agile API for board issues, boardId: %ld", long(boardId));
         std::exception_ptr failure;
@@ -221,6 +222,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     }
     if (!m_currentProjectKey)
         throw APIError::invalidRequest(QStringLiteral("Project key required for fallback issue fetching"));
+    m_undecodableIssues.clear();
     co_return co_await fetchIssuesViaJQL(*m_currentProjectKey);
 }
 
@@ -237,10 +239,12 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, 
         const JiraEndpoint endpoint = JiraEndpoint::BoardIssues {boardId, startAt, issuePageSize, jql};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
         const auto page = co_await m_apiClient.performWithRetry<JiraAgileBoardIssuesResponse>(request);
-        const bool progress = bringsNewIssues(page.issues, gatheredIds);
+        noteUndecodable(page.undecodableIssues);
+        // Issues left out still took their places on the page.
+        const bool progress = bringsNewIssues(page.issues, gatheredIds) || !page.undecodableIssues.isEmpty();
         if (progress) {
             issues.append(page.issues);
-            startAt += page.issues.size();
+            startAt += page.issues.size() + page.undecodableIssues.size();
         }
         qCDebug(lcBoardService, "Agile API: fetched %ld/%ld issues", long(issues.size()), long(page.total));
         if (!progress || startAt >= page.total)
@@ -263,7 +267,8 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey
         const JiraEndpoint endpoint = JiraEndpoint::SearchJQL {jql, issuePageSize, token};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
         const auto page = co_await m_apiClient.performWithRetry<JQLSearchResponse>(request);
-        const bool progress = bringsNewIssues(page.issues, gatheredIds);
+        noteUndecodable(page.undecodableIssues);
+        const bool progress = bringsNewIssues(page.issues, gatheredIds) || !page.undecodableIssues.isEmpty();
         if (progress)
             issues.append(page.issues);
         qCDebug(lcBoardService, "Fetched %ld issues via JQL (isLast: %s)", long(issues.size()),
@@ -282,6 +287,15 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey
     qCInfo(lcBoardService, "Fetched total %ld issues via JQL for project %s", long(issues.size()),
            qUtf8Printable(projectKey));
     co_return issues;
+}
+
+void BoardService::noteUndecodable(const QList<UndecodableIssue> &undecodable)
+{
+    for (const UndecodableIssue &issue : undecodable) {
+        qCWarning(lcBoardService, "Left out issue %s: %s", qUtf8Printable(issue.key),
+                  qUtf8Printable(issue.reason));
+    }
+    m_undecodableIssues.append(undecodable);
 }
 
 QList<BoardColumn> BoardService::buildColumns(const JiraAgileBoardConfiguration &configuration,

@@ -4,6 +4,7 @@
 #include "JiraAgileBoard.h"
 #include "JiraAgileBoardConfiguration.h"
 #include "JiraIssue.h"
+#include "UndecodableIssue.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -48,6 +49,8 @@ public:
     QCoro::Task<JiraAgileBoardConfiguration> fetchBoardConfiguration(qint64 boardId);
     // Every issue of the board matching the JQL, in the server's order, all pages read.
     QCoro::Task<QList<JiraIssue>> fetchBoardIssues(qint64 boardId, std::optional<QString> jql = std::nullopt);
+    // The issues that the last fetchBoardIssues() left out because they could not be read.
+    const QList<UndecodableIssue> &undecodableIssues() const { return m_undecodableIssues; }
     // One column per configured column, holding the issues whose status it maps.
     QList<BoardColumn> buildColumns(const JiraAgileBoardConfiguration &configuration,
                                     const QList<JiraIssue> &issues) const;
@@ -59,10 +62,12 @@ private:
     QCoro::Task<QList<JiraIssue>> fetchIssuesViaJQL(QString projectKey);
     // Logs a failed agile call and, for a 401 of the current site, switches the agile API off.
     void noteAgileFailure(const std::exception_ptr &error, const char *call, quint64 siteGeneration);
+    void noteUndecodable(const QList<UndecodableIssue> &undecodable);
 
     JiraAPIClient &m_apiClient;
     bool m_agileAPIAvailable = true;
     std::optional<QString> m_currentProjectKey;
+    QList<UndecodableIssue> m_undecodableIssues;
     quint64 m_siteGeneration = 0; // moves on with every reset()
 };
 

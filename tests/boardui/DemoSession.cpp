@@ -14,7 +14,8 @@
 
 namespace quillmere {
 
-DemoSession::DemoSession(const QVariantMap &preferences)
+DemoSession::DemoSession(const QVariantMap &preferences, const QString &siteDirectory)
+    : site(server, siteDirectory)
 {
     // Everything the application keeps goes to the profile, never to the user's own folders.
     const QString home = m_profile.path();

@@ -23,12 +23,14 @@ class DemoSession
 {
 public:
     // `preferences` are stored before the application starts (the chosen project and board, …).
-    explicit DemoSession(const QVariantMap &preferences);
+    // The site is the sample site, or the one in `siteDirectory` (the generator's layout).
+    explicit DemoSession(const QVariantMap &preferences,
+                         const QString &siteDirectory = QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR));
     ~DemoSession();
 
     FakeJiraServer server;
     FakeIdentityService identity {server};
-    FakeJiraSite site {server};
+    FakeJiraSite site;
 
     QuillmereApp &app() const { return *m_app; }
     QQuickWindow *window() const;
