@@ -17,6 +17,7 @@ MenuBar {
 
     Menu {
         title: qsTr("&File")
+        delegate: PlainMenuItem {}
 
         Action {
             objectName: "newIssueAction"
@@ -46,6 +47,17 @@ MenuBar {
 
     Menu {
         title: qsTr("&View")
+        delegate: PlainMenuItem {}
+
+        Action {
+            objectName: "toggleSidebarAction"
+            text: root.appState.settings.sidebarVisible ? qsTr("Hide Sidebar") : qsTr("Show Sidebar")
+            shortcut: "Ctrl+Alt+S"
+            enabled: root.authenticated
+            onTriggered: root.appState.settings.sidebarVisible = !root.appState.settings.sidebarVisible
+        }
+
+        MenuSeparator {}
 
         Action {
             objectName: "refreshBoardAction"
@@ -66,6 +78,7 @@ MenuBar {
 
     Menu {
         title: qsTr("&Help")
+        delegate: PlainMenuItem {}
 
         Action {
             objectName: "checkForUpdatesAction"

@@ -21,7 +21,20 @@ AppState::AppState(OAuthManager *authManager, AppSettings *settings, const QUrl 
 {
     // The site is saved just before the state turns to authenticated, and cleared with it.
     connect(m_authManager, &OAuthManager::authStateChanged, this, &AppState::siteUrlChanged);
+    connect(m_authManager, &OAuthManager::authStateTransition, this, &AppState::followAuthState);
+    connect(m_authManager, &OAuthManager::sessionExpired, this,
+            [this] { setStartupError(sessionExpiredMessage); });
     configureAPIClient();
+}
+
+void AppState::followAuthState(const AuthState &from, const AuthState &to)
+{
+    using Kind = AuthState::Kind;
+    if (to.kind() == Kind::Authenticated
+        && (from.kind() == Kind::Authenticating || from.kind() == Kind::SelectingSite))
+        handleAuthenticated();
+    else if (from.kind() == Kind::Authenticated && to.kind() == Kind::LoggedOut)
+        handleLogout();
 }
 
 void AppState::setMainViewModel(QObject *model)
@@ -56,6 +69,7 @@ void AppState::configureAPIClient()
 void AppState::handleAuthenticated()
 {
     configureAPIClient();
+    setStartupError(std::nullopt);
     qCInfo(lcAppState, "Authentication complete, API client configured");
 }
 
@@ -94,9 +108,8 @@ QCoro::Task<> AppState::performStartupChecks()
         } else {
             qCCritical(lcAppState, "Token refresh failed during startup: %s",
                        qPrintable(describeError(failure)));
-            // A refresh the server rejected has signed the user out; a network failure has not.
-            if (!isAuthenticated())
-                setStartupError(sessionExpiredMessage);
+            // A refresh the server rejected has ended the session and said so (sessionExpired);
+            // a network failure has not, and a sign-out meanwhile was the user's own.
         }
     }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "UsageEventSink.h"
-
 #include "AppSettings.h"
 #include "AttachmentService.h"
 #include "BoardService.h"
@@ -11,6 +9,7 @@
 #include "JiraAPIClient.h"
 #include "OAuthManager.h"
 #include "ProjectService.h"
+#include "UsageEventSink.h"
 #include "UserService.h"
 
 #include <QCoroTask>
@@ -35,7 +34,7 @@ class AppState : public QObject
     // The main window's model (a MainViewModel), stored by the main view for other windows.
     Q_PROPERTY(QObject *mainViewModel READ mainViewModel WRITE setMainViewModel NOTIFY mainViewModelChanged)
     Q_PROPERTY(bool hasCompletedStartup READ hasCompletedStartup NOTIFY hasCompletedStartupChanged)
-    // For the login screen; empty when there is nothing to say.
+    // For the login screen (why the session ended); empty when there is nothing to say.
     Q_PROPERTY(QString startupError READ startupErrorText NOTIFY startupErrorChanged)
     // The signed-in site's base URL; empty while none is stored.
     Q_PROPERTY(QString siteUrl READ siteUrl NOTIFY siteUrlChanged)
@@ -71,8 +70,10 @@ public:
 
     // Points the client at the stored site while signed in, and clears it otherwise.
     void configureAPIClient();
-    Q_INVOKABLE void handleAuthenticated();
-    Q_INVOKABLE void handleLogout();
+    // A sign-in completed: the client is pointed at the chosen site and an old notice goes.
+    void handleAuthenticated();
+    // The user signed out: the client forgets the site and the token provider.
+    void handleLogout();
     // Ends a signed-in state that lost its site, refreshes a token that is due, and drops a
     // board chosen without a project. Never fails outward.
     QCoro::Task<> performStartupChecks();
@@ -86,6 +87,9 @@ signals:
     void siteUrlChanged();
 
 private:
+    // Runs before any view hears of the change, so the main view's first loads find the
+    // client configured.
+    void followAuthState(const AuthState &from, const AuthState &to);
     void setHasCompletedStartup(bool completed);
     void setStartupError(const std::optional<QString> &error);
     bool isAuthenticated() const;

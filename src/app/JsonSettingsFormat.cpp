@@ -2,9 +2,14 @@
 
 #include "Loggers.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
 
 namespace quillmere {
 
@@ -41,10 +46,53 @@ QSettings::Format jsonSettingsFormat()
     return format;
 }
 
+namespace {
+
+// A crash between creating a lock and writing its owner into it leaves an empty lock, which
+// Qt only calls stale after 30 seconds, holding up the first save that long. A live owner
+// writes itself in at once, so a lock still unreadable a moment later was abandoned.
+void clearAbandonedLock(const QString &lockPath)
+{
+    QLockFile lock(lockPath);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return;
+    }
+    const auto ownerUnreadable = [&] {
+        qint64 pid = 0;
+        QString hostname;
+        QString application;
+        return !lock.getLockInfo(&pid, &hostname, &application);
+    };
+    if (!ownerUnreadable())
+        return;
+    QThread::msleep(50);
+    if (ownerUnreadable() && lock.removeStaleLockFile())
+        qCWarning(lcSettings, "Removed a preferences lock left empty by a crash");
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> openPreferences(const QString &path)
+{
+    // The preferences may hold the OAuth client secret: folder and file are the user's alone.
+    // Later saves replace the file and keep its permissions.
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile file(path);
+    if (!file.exists())
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    clearAbandonedLock(path + QStringLiteral(".lock"));
+    return std::make_unique<QSettings>(path, jsonSettingsFormat());
+}
+
 std::unique_ptr<QSettings> openUserPreferences()
 {
-    return std::make_unique<QSettings>(jsonSettingsFormat(), QSettings::UserScope, "com.quillmere",
-                                       "Quillmere");
+    return openPreferences(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                           + QStringLiteral("/com.quillmere/Quillmere.json"));
 }
 
 } // namespace quillmere

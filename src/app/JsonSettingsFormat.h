@@ -11,6 +11,9 @@ namespace quillmere {
 // loses one-element and empty lists).
 QSettings::Format jsonSettingsFormat();
 
+// Preferences in the JSON format at `path`, readable by the user alone, free of a lock that a
+// crash left behind.
+std::unique_ptr<QSettings> openPreferences(const QString &path);
 // The user's standard preferences: ~/.config/com.quillmere/Quillmere.json.
 std::unique_ptr<QSettings> openUserPreferences();
 

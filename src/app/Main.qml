@@ -11,7 +11,9 @@ ApplicationWindow {
 
     readonly property AppState appState: app.appState
 
-    title: "Quillmere"
+    // The board's title while it is shown; the application's name on every other screen.
+    property string boardTitle
+    title: rootView.showsMainView && boardTitle !== "" ? boardTitle : "Quillmere"
     width: 1200
     height: 800
     minimumWidth: rootView.showsMainView ? 900 : 0

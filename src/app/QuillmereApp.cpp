@@ -30,6 +30,7 @@ AppState *QuillmereApp::appState()
             m_tokenStore.get(), m_siteManager.get(),
             OAuthManager::Credentials::fromSettings(*m_defaults, m_environment), m_endpoints);
         m_authManager->setUsageEventSink(&m_analytics);
+        m_authManager->setUrlOpener(m_urlOpener);
         m_settings = std::make_unique<AppSettings>(m_defaults.get());
         m_appState =
             std::make_unique<AppState>(m_authManager.get(), m_settings.get(), m_endpoints.apiGateway);
@@ -46,6 +47,19 @@ SoftwareUpdater *QuillmereApp::updater()
             QVersionNumber::fromString(QCoreApplication::applicationVersion()));
     }
     return m_updater.get();
+}
+
+void QuillmereApp::setUrlOpener(WebAuthenticationSession::UrlOpener opener)
+{
+    m_urlOpener = std::move(opener);
+    if (m_authManager)
+        m_authManager->setUrlOpener(m_urlOpener);
+}
+
+void QuillmereApp::acceptLaunches(SingleInstance &instance)
+{
+    connect(&instance, &SingleInstance::urlReceived, this, &QuillmereApp::handleOpenURL);
+    connect(&instance, &SingleInstance::activationRequested, this, &QuillmereApp::activationRequested);
 }
 
 void QuillmereApp::handleOpenURL(const QString &url)

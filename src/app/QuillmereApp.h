@@ -8,6 +8,7 @@
 #include "AuthEndpoints.h"
 #include "CloudSiteManager.h"
 #include "OAuthManager.h"
+#include "SingleInstance.h"
 #include "SoftwareUpdater.h"
 #include "TokenStore.h"
 #include "WindowStateManager.h"
@@ -48,6 +49,11 @@ public:
     AnalyticsClient *analytics() { return &m_analytics; }
     QSettings *defaults() const { return m_defaults.get(); }
 
+    // How sign-in opens the authorization page: the desktop's browser unless a test stands in.
+    void setUrlOpener(WebAuthenticationSession::UrlOpener opener);
+    // Later launches hand their URLs (the OAuth callback among them) to this instance.
+    void acceptLaunches(SingleInstance &instance);
+
     // A URL opened with the application: only the OAuth callback is acted on.
     Q_INVOKABLE void handleOpenURL(const QString &url);
     // Gives the main window its saved frame and from then on saves every move and resize.
@@ -65,6 +71,7 @@ private:
     AnalyticsClient m_analytics;
     AppCommands m_commands;
     WindowStateManager m_windowStateManager;
+    WebAuthenticationSession::UrlOpener m_urlOpener = WebAuthenticationSession::openInDefaultBrowser;
 
     std::unique_ptr<TokenStore> m_tokenStore;
     std::unique_ptr<CloudSiteManager> m_siteManager;

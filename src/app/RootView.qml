@@ -2,9 +2,9 @@ import QtQuick
 import Quillmere.App
 import Quillmere.Auth
 
-// The main window's content: the screen of the current authentication state. It also tells
-// the application state when a sign-in completes and when the user signs out, so the REST
-// client follows the session.
+// The main window's content: the screen of the current authentication state. The application
+// state follows sign-in and sign-out itself, before this view hears of them, so the main view
+// always finds the REST client pointed at the chosen site.
 Item {
     id: root
 
@@ -19,13 +19,7 @@ Item {
                                        : "loginView"
     readonly property QtObject screen: loader.item
 
-    // The state the last change left; the state found at start-up calls nothing.
-    property int previousKind: -1
-
-    Component.onCompleted: {
-        previousKind = stateKind;
-        showScreen();
-    }
+    Component.onCompleted: showScreen()
     onScreenNameChanged: showScreen()
 
     // Each change of screen replaces the previous one, and its state goes with it.
@@ -50,21 +44,6 @@ Item {
                 authManager: authManager,
                 startupError: Qt.binding(() => root.appState.startupError)
             });
-    }
-
-    Connections {
-        target: root.authManager
-
-        function onAuthStateChanged() {
-            const kind = root.authManager.authState.kind;
-            const previous = root.previousKind;
-            root.previousKind = kind;
-            if (kind === AuthStateKind.Authenticated
-                    && (previous === AuthStateKind.Authenticating || previous === AuthStateKind.SelectingSite))
-                root.appState.handleAuthenticated();
-            else if (previous === AuthStateKind.Authenticated && kind === AuthStateKind.LoggedOut)
-                root.appState.handleLogout();
-        }
     }
 
     Loader {

@@ -42,9 +42,7 @@ int main(int argc, char *argv[])
     }
 
     QuillmereApp quillmere(openUserPreferences(), endpoints);
-    QObject::connect(&instance, &SingleInstance::urlReceived, &quillmere, &QuillmereApp::handleOpenURL);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &quillmere,
-                     &QuillmereApp::activationRequested);
+    quillmere.acceptLaunches(instance);
 
     QQuickStyle::setStyle("Fusion");
     QQmlApplicationEngine engine;

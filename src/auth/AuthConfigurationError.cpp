@@ -10,6 +10,11 @@ AuthConfigurationError::AuthConfigurationError(Kind kind, QString variable, QStr
 {
 }
 
+AuthConfigurationError AuthConfigurationError::clientRejected()
+{
+    return AuthConfigurationError(Kind::ClientRejected, {}, {});
+}
+
 QString AuthConfigurationError::userMessage() const
 {
     switch (m_kind) {
@@ -19,6 +24,10 @@ QString AuthConfigurationError::userMessage() const
         return QStringLiteral("%1 must be an https URL (plain http is accepted only for 127.0.0.1, ::1 "
                               "or localhost): %2")
             .arg(m_variable, m_value);
+    case Kind::ClientRejected:
+        return QStringLiteral("The identity service refused Quillmere's OAuth client (HTTP 401). Check the "
+                              "client ID and secret: QUILLMERE_CLIENT_ID and QUILLMERE_CLIENT_SECRET, or "
+                              "oauth.clientId and oauth.clientSecret in the settings file.");
     }
     return {};
 }

@@ -7,13 +7,15 @@
 
 namespace quillmere {
 
-// Why the sign-in endpoints cannot be used as configured.
+// Why sign-in cannot work as configured: the endpoints, or the app's OAuth client.
 class AuthConfigurationError : public std::exception
 {
 public:
-    enum class Kind { InvalidUrl, InsecureUrl };
+    enum class Kind { InvalidUrl, InsecureUrl, ClientRejected };
 
     AuthConfigurationError(Kind kind, QString variable, QString value);
+    // The token endpoint refused the client id and secret themselves (HTTP 401).
+    static AuthConfigurationError clientRejected();
 
     Kind kind() const { return m_kind; }
     QString userMessage() const;

@@ -10,10 +10,10 @@
 
 namespace quillmere {
 
-QNetworkRequest makeAuthRequest(const QUrl &url)
+QNetworkRequest makeAuthRequest(const QUrl &url, std::chrono::milliseconds timeout)
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(60000);
+    request.setTransferTimeout(int(timeout.count()));
     return request;
 }
 
@@ -25,6 +25,9 @@ QCoro::Task<AuthHttpAnswer> sendAuthRequest(QNetworkAccessManager &network, QNet
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
+        // Nothing here aborts a request but the transfer time-out.
+        if (reply->error() == QNetworkReply::OperationCanceledError)
+            throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
         if (reply->error() != QNetworkReply::NoError)
             throw TransportError(reply->error(), reply->errorString());
         throw OAuthError(OAuthError::Kind::InvalidResponse);

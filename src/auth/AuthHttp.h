@@ -6,6 +6,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <chrono>
+
 namespace quillmere {
 
 // What the identity service or the gateway answered: any HTTP status counts as an answer.
@@ -15,8 +17,9 @@ struct AuthHttpAnswer
     QByteArray body;
 };
 
-// A request of the sign-in's own: 60 seconds without progress end it.
-QNetworkRequest makeAuthRequest(const QUrl &url);
+// A request of the sign-in's own: `timeout` without progress ends it.
+QNetworkRequest makeAuthRequest(const QUrl &url,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // Sends one request and waits for its answer. Throws TransportError when no HTTP answer came,
 // and OAuthError(InvalidResponse) for an answer without a status.

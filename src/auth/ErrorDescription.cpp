@@ -1,5 +1,6 @@
 #include "ErrorDescription.h"
 
+#include "AuthConfigurationError.h"
 #include "DecodingError.h"
 #include "OAuthError.h"
 #include "TokenStoreError.h"
@@ -12,6 +13,8 @@ QString describeError(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const OAuthError &e) {
+        return e.userMessage();
+    } catch (const AuthConfigurationError &e) {
         return e.userMessage();
     } catch (const TransportError &e) {
         return e.userMessage();

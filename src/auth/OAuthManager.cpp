@@ -22,6 +22,8 @@ namespace quillmere {
 namespace {
 
 const QString kPlaceholderClientId = QStringLiteral("YOUR_CLIENT_ID");
+// The user is watching the sign-in: the identity service's own pace is accepted.
+constexpr std::chrono::milliseconds kExchangeTimeout {60000};
 
 QString base64Url(const QByteArray &bytes)
 {
@@ -109,10 +111,13 @@ QString OAuthManager::codeChallenge(const QString &verifier)
 
 void OAuthManager::setAuthState(const AuthState &state)
 {
-    const bool changed = !(m_authState == state);
-    m_authState = state;
-    if (changed)
-        emit authStateChanged();
+    if (m_authState == state) {
+        m_authState = state;
+        return;
+    }
+    const AuthState previous = std::exchange(m_authState, state);
+    emit authStateTransition(previous, state);
+    emit authStateChanged();
 }
 
 void OAuthManager::setRefreshing(bool refreshing)
@@ -191,7 +196,14 @@ void OAuthManager::cancelLogin()
     if (m_authSession && m_authSession->isWaiting())
         m_authSession->cancel(); // reports back through handleAuthCallback
     else
-        userCancelled(); // the code exchange is under way: its result is dropped
+        cancelExchange();
+}
+
+void OAuthManager::cancelExchange()
+{
+    // The exchange may already have stored this sign-in's tokens while it looks up the sites.
+    m_tokenStore->clearAll();
+    userCancelled();
 }
 
 void OAuthManager::handleCallbackURL(const QUrl &url)
@@ -248,7 +260,7 @@ QCoro::Task<> OAuthManager::exchangeCode(QString code, QString verifier)
 
     std::exception_ptr failure;
     try {
-        const TokenResponse tokens = co_await requestToken(body);
+        const TokenResponse tokens = co_await requestToken(body, kExchangeTimeout);
         if (generation != m_generation)
             co_return;
         m_tokenStore->saveTokens(tokens.accessToken, tokens.refreshToken, tokens.expiresIn);
@@ -274,9 +286,9 @@ QCoro::Task<> OAuthManager::exchangeCode(QString code, QString verifier)
     qCCritical(lcAuth, "Token exchange failed: %s", qPrintable(description));
 }
 
-QCoro::Task<TokenResponse> OAuthManager::requestToken(QJsonObject body)
+QCoro::Task<TokenResponse> OAuthManager::requestToken(QJsonObject body, std::chrono::milliseconds timeout)
 {
-    QNetworkRequest request = makeAuthRequest(m_endpoints.tokenUrl());
+    QNetworkRequest request = makeAuthRequest(m_endpoints.tokenUrl(), timeout);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const AuthHttpAnswer answer = co_await sendAuthRequest(
         m_network, request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact));
@@ -297,6 +309,12 @@ void OAuthManager::selectSite(const CloudSite &site)
     setAuthState(AuthState::authenticated());
     recordUsageEvent(QStringLiteral("signed_in"));
     qCInfo(lcAuth, "Site selected: %s", qPrintable(site.name));
+}
+
+void OAuthManager::expireSession()
+{
+    logout();
+    emit sessionExpired();
 }
 
 void OAuthManager::logout()

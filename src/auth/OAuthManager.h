@@ -61,6 +61,10 @@ public:
     void setUsageEventSink(UsageEventSink *sink) { m_usageEvents = sink; }
     void setUrlOpener(WebAuthenticationSession::UrlOpener opener) { m_urlOpener = std::move(opener); }
     void setRetryDelay(RetryDelay delay) { m_retryDelay = std::move(delay); }
+    // The longest silence of one refresh attempt: well under a minute, so that three attempts
+    // of a stalled token endpoint still end soon.
+    static constexpr std::chrono::milliseconds defaultRefreshTimeout {10000};
+    void setRefreshTimeout(std::chrono::milliseconds timeout) { m_refreshTimeout = timeout; }
 
     AuthState authState() const { return m_authState; }
     bool isRefreshing() const { return m_isRefreshing; }
@@ -84,10 +88,17 @@ public:
 
     QCoro::Task<> refreshTokenIfNeeded() override;
     QCoro::Task<QString> currentAccessToken() override;
+    // Refreshes once for any number of requests the service refused with the same token.
+    QCoro::Task<QString> renewRejectedToken(QString rejectedToken) override;
 
 signals:
+    // Sent before authStateChanged, so whoever keeps the REST client in step with the session
+    // has done so before any view sees the new state.
+    void authStateTransition(const quillmere::AuthState &from, const quillmere::AuthState &to);
     void authStateChanged();
     void isRefreshingChanged();
+    // The identity service refused to renew the session, which has therefore ended.
+    void sessionExpired();
 
 private:
     void setAuthState(const AuthState &state);
@@ -95,12 +106,17 @@ private:
     void recordUsageEvent(const QString &event);
     QUrl authorizationUrl(const QString &challenge, const QString &state) const;
     void discardPendingSignIn();
+    // Signs out because the service refused the session, and says so.
+    void expireSession();
 
     void handleAuthCallback(const QUrl &url, WebAuthenticationSession::Error error);
     void userCancelled();
+    void cancelExchange();
     QCoro::Task<> exchangeCode(QString code, QString verifier);
-    QCoro::Task<TokenResponse> requestToken(QJsonObject body);
+    QCoro::Task<TokenResponse> requestToken(QJsonObject body, std::chrono::milliseconds timeout);
 
+    // Joins the refresh under way, or starts one.
+    QCoro::Task<> sharedRefresh();
     QCoro::Task<> driveRefresh(std::shared_ptr<QPromise<void>> promise);
     QCoro::Task<> refreshAccessToken();
 
@@ -122,6 +138,7 @@ private:
     UsageEventSink *m_usageEvents = nullptr;
     WebAuthenticationSession::UrlOpener m_urlOpener;
     RetryDelay m_retryDelay;
+    std::chrono::milliseconds m_refreshTimeout = defaultRefreshTimeout;
 };
 
 } // namespace quillmere

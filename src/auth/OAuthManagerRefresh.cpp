@@ -1,4 +1,5 @@
 // The OAuth manager as the REST client's token provider: the single-flight refresh.
+#include "AuthConfigurationError.h"
 #include "AuthLogging.h"
 #include "ErrorDescription.h"
 #include "OAuthError.h"
@@ -22,19 +23,26 @@ constexpr int kRefreshAttempts = 3;
 // The wait after each failed attempt but the last.
 constexpr std::chrono::milliseconds kRefreshWaits[kRefreshAttempts - 1] = {1s, 2s};
 
-// Only a definite "no" to the refresh token ends the session; an outage or a 5xx does not.
-// The identity service answers a spent or revoked refresh token with 403 invalid_grant.
-bool isDefiniteRejection(const std::exception_ptr &failure)
+// The token endpoint's status for a failed attempt, or 0 when it gave none.
+qint64 refusalStatus(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const OAuthError &error) {
-        const qint64 status = error.statusCode();
-        return error.kind() == OAuthError::Kind::TokenExchangeFailed
-            && (status == 400 || status == 401 || status == 403);
+        return error.kind() == OAuthError::Kind::TokenExchangeFailed ? error.statusCode() : 0;
     } catch (...) {
-        return false;
+        return 0;
     }
+}
+
+// Only a definite "no" to the refresh token ends the session; an outage, a 5xx or a lost
+// answer does not. The identity service answers a spent or revoked refresh token with 403
+// invalid_grant (400 from some deployments). A 401 is about the app's client credentials, not
+// the user's grant.
+bool isDefiniteRejection(const std::exception_ptr &failure)
+{
+    const qint64 status = refusalStatus(failure);
+    return status == 400 || status == 403;
 }
 
 bool isTransportFailure(const std::exception_ptr &failure)
@@ -69,7 +77,22 @@ QCoro::Task<> OAuthManager::refreshTokenIfNeeded()
 {
     if (!m_tokenStore->isTokenExpired(kExpiryMargin))
         co_return;
-    // Every caller that finds the token due while a refresh runs waits for that one refresh.
+    co_await sharedRefresh();
+}
+
+QCoro::Task<QString> OAuthManager::renewRejectedToken(QString rejectedToken)
+{
+    // Another request refused with the same token may have renewed it already.
+    if (m_tokenStore->accessToken() == rejectedToken) {
+        qCInfo(lcAuth, "Access token refused before its expiry; refreshing");
+        co_await sharedRefresh();
+    }
+    co_return co_await currentAccessToken();
+}
+
+QCoro::Task<> OAuthManager::sharedRefresh()
+{
+    // Every caller that finds a refresh under way waits for that one refresh.
     QFuture<void> task;
     if (m_refreshTask) {
         task = *m_refreshTask;
@@ -117,7 +140,7 @@ QCoro::Task<> OAuthManager::refreshAccessToken()
     for (int attempt = 1; attempt <= kRefreshAttempts; ++attempt) {
         std::optional<TokenResponse> tokens;
         try {
-            tokens = co_await requestToken(body);
+            tokens = co_await requestToken(body, m_refreshTimeout);
         } catch (...) {
             lastFailure = std::current_exception();
         }
@@ -139,9 +162,14 @@ QCoro::Task<> OAuthManager::refreshAccessToken()
         }
 
         const QString description = describeError(lastFailure);
+        if (refusalStatus(lastFailure) == 401) {
+            // Retrying or signing out would not help: the app's registration needs mending.
+            qCCritical(lcAuth, "Token refresh refused the client credentials: %s", qPrintable(description));
+            throw AuthConfigurationError::clientRejected();
+        }
         if (isDefiniteRejection(lastFailure)) {
             qCCritical(lcAuth, "Token refresh rejected by server: %s", qPrintable(description));
-            logout();
+            expireSession();
             std::rethrow_exception(lastFailure);
         }
         if (isTransportFailure(lastFailure))

@@ -70,7 +70,8 @@ BoardViewModel::BoardViewModel(BoardService &boardService, BoardIssueActions &is
     , m_columnModel(new BoardColumnListModel(this))
 {
     // A board chosen in an earlier run is about to load: show it as loading from the start.
-    if (m_settings.selectedBoardId()) {
+    // Without its project nothing loads it, so nothing may spin.
+    if (m_settings.selectedBoardId() && m_settings.selectedProjectKey()) {
         m_hasStartedLoading = true;
         m_isLoading = true;
     }
@@ -189,6 +190,8 @@ void BoardViewModel::clearBoard()
     ++m_loadGeneration;
     ++m_columnsEpoch;
     setIsLoading(false);
+    setError(std::nullopt);
+    setLastRefreshTime(std::nullopt);
     setBoardConfiguration(std::nullopt);
     if (!m_columns.isEmpty())
         setColumns({});
@@ -515,7 +518,7 @@ void BoardViewModel::setBoardConfiguration(const std::optional<JiraAgileBoardCon
     emit boardConfigurationChanged();
 }
 
-void BoardViewModel::setLastRefreshTime(const QDateTime &time)
+void BoardViewModel::setLastRefreshTime(const std::optional<QDateTime> &time)
 {
     if (m_lastRefreshTime == time)
         return;

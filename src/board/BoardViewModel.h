@@ -109,7 +109,8 @@ public:
     Q_INVOKABLE void startRefresh();
     // Re-sorts the columns by the saved column order.
     void applyColumnOrder();
-    // Empties the board at once and drops every load under way (another project was chosen).
+    // Empties the board, its error and its time at once and drops every load under way
+    // (another project or board was chosen).
     void clearBoard();
     // Ends the session: loads under way write nothing more, moves under way call no service
     // again, and nothing loads from now on.
@@ -242,7 +243,7 @@ private:
     void setHasStartedLoading(bool started);
     void setError(const std::optional<QString> &error);
     void setBoardConfiguration(const std::optional<JiraAgileBoardConfiguration> &configuration);
-    void setLastRefreshTime(const QDateTime &time);
+    void setLastRefreshTime(const std::optional<QDateTime> &time);
     void discover(const QList<JiraIssue> &issues);
     void noteUndecodableIssues(const QList<UndecodableIssue> &undecodable);
     void failMove(const MoveIssueError &error);

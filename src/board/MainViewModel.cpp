@@ -195,6 +195,8 @@ QCoro::Task<> MainViewModel::selectBoard(qint64 boardId)
 {
     setSelectedBoardId(boardId);
     m_boardViewModel->setSelectedIssueKey(std::nullopt);
+    // The previous board's cards never stand under the new board's name, even when it fails.
+    m_boardViewModel->clearBoard();
     co_await m_boardViewModel->loadBoard(boardId);
 }
 

@@ -120,25 +120,30 @@ Rectangle {
             color: SystemColors.palette.mid
         }
 
-        ColumnLayout {
-            objectName: "emptyPlaceholder"
+        Item {
             visible: column.issueCount === 0
             Layout.fillWidth: true
-            Layout.minimumHeight: 100
             Layout.margins: 16
-            spacing: 8
-            SymbolIcon {
-                Layout.alignment: Qt.AlignHCenter
-                implicitWidth: 22
-                implicitHeight: 22
-                name: "tray"
-                color: SystemColors.tertiary
-            }
-            Text {
-                Layout.alignment: Qt.AlignHCenter
-                text: qsTr("No issues")
-                font.pixelSize: 11
-                color: SystemColors.tertiary
+            implicitHeight: Math.max(100, placeholder.implicitHeight)
+
+            Column {
+                id: placeholder
+                objectName: "emptyPlaceholder"
+                anchors.centerIn: parent
+                spacing: 8
+                SymbolIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 22
+                    height: 22
+                    name: "tray"
+                    color: SystemColors.tertiary
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("No issues")
+                    font.pixelSize: 11
+                    color: SystemColors.tertiary
+                }
             }
         }
 

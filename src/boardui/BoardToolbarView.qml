@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmere.App
 import Quillmere.BoardUI
 
 // The strip above the board: grouping, assignee filter, search, refresh with the time of the
@@ -14,9 +15,13 @@ Rectangle {
     property bool isLoadingUsers: false
     // The search waits this long after the last keystroke before it filters.
     property int searchDelay: 300
+    // While the sidebar is hidden, the toolbar offers the button that shows it again.
+    property bool showsSidebarButton: false
 
     signal loadUsersIfNeeded()
     signal openSettings()
+    signal showSidebar()
+    signal newIssue()
 
     readonly property var groupings: [
         {label: qsTr("No Group"), strategy: "none"},
@@ -52,6 +57,9 @@ Rectangle {
         toolbar.writtenSearchText = text
         toolbar.viewModel.searchText = text
     }
+
+    readonly property bool searchHasFocus: searchField.activeFocus
+    readonly property bool hasSearchText: searchField.text !== ""
 
     function clearSearch() {
         debounce.stop()
@@ -91,6 +99,20 @@ Rectangle {
         spacing: 12
 
         ToolButton {
+            objectName: "showSidebar"
+            visible: toolbar.showsSidebarButton
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Show Sidebar")
+            contentItem: SymbolIcon {
+                implicitWidth: 16
+                implicitHeight: 16
+                name: "sidebar.left"
+                color: SystemColors.palette.buttonText
+            }
+            onClicked: toolbar.showSidebar()
+        }
+
+        ToolButton {
             id: groupingButton
             objectName: "groupingButton"
             text: toolbar.groupingLabel
@@ -101,14 +123,17 @@ Rectangle {
                 objectName: "groupingMenu"
                 Repeater {
                     model: toolbar.groupings
-                    delegate: MenuItem {
+                    delegate: PlainMenuItem {
                         required property var modelData
                         text: modelData.label
+                        readonly property bool isCurrent: toolbar.viewModel.swimlaneStrategy === modelData.strategy
                         checkable: true
-                        checked: toolbar.viewModel.swimlaneStrategy === modelData.strategy
+                        checked: isCurrent
+                        // A click toggles the check; the current grouping keeps it.
                         onTriggered: {
-                            if (toolbar.viewModel.swimlaneStrategy !== modelData.strategy)
+                            if (!isCurrent)
                                 toolbar.viewModel.swimlaneStrategy = modelData.strategy
+                            checked = Qt.binding(() => isCurrent)
                         }
                     }
                 }
@@ -201,6 +226,12 @@ Rectangle {
                 color: SystemColors.secondary
                 Layout.topMargin: 1
             }
+        }
+
+        ToolButton {
+            objectName: "newIssueButton"
+            text: qsTr("New Issue")
+            onClicked: toolbar.newIssue()
         }
 
         ToolButton {

@@ -12,7 +12,8 @@ constexpr double panelMaximum = 750;
 
 double detailPanelWidth(double columnWidth, double storedWidth)
 {
-    const double cap = std::max(columnWidth - boardMinimum, panelMinimum);
+    // Never wider than the column itself, whatever the panel's own minimum.
+    const double cap = std::min(std::max(columnWidth - boardMinimum, panelMinimum), columnWidth);
     return std::min(cap, storedWidth);
 }
 

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Quillmere.App
 import Quillmere.BoardUI
 
 // The card's menu: move within its list, change the status through one of the issue's
@@ -53,7 +54,7 @@ Menu {
                 ...(contextMenu.isLastInGroup ? [] : [{text: qsTr("Down"), direction: "down"},
                                                       {text: qsTr("To the bottom"), direction: "bottom"}])
             ]
-            delegate: MenuItem {
+            delegate: PlainMenuItem {
                 required property var modelData
                 text: modelData.text
                 onTriggered: contextMenu.move(modelData.direction)
@@ -74,7 +75,7 @@ Menu {
         Instantiator {
             model: contextMenu.isLoadingTransitions ? [qsTr("Loading…")]
                  : contextMenu.transitions.length === 0 ? [qsTr("No available transitions")] : []
-            delegate: MenuItem {
+            delegate: PlainMenuItem {
                 required property string modelData
                 text: modelData
                 enabled: false
@@ -84,7 +85,7 @@ Menu {
         }
         Instantiator {
             model: contextMenu.isLoadingTransitions ? [] : contextMenu.transitions
-            delegate: MenuItem {
+            delegate: PlainMenuItem {
                 required property var modelData
                 text: modelData.to?.name ?? ""
                 onTriggered: contextMenu.changeStatus(modelData)
@@ -95,7 +96,7 @@ Menu {
     }
 
     MenuSeparator {}
-    MenuItem {
+    PlainMenuItem {
         text: qsTr("Copy link")
         onTriggered: contextMenu.copyLink()
     }

@@ -16,16 +16,63 @@ Item {
     property var commands: null
 
     readonly property BoardViewModel boardViewModel: content.viewModel.boardViewModel
-    property bool sidebarShown: content.appState.settings.sidebarVisible
+    readonly property bool sidebarShown: content.appState.settings.sidebarVisible
+    readonly property bool detailShown: content.boardViewModel !== null && !!content.boardViewModel.selectedIssueKey
 
     function setSidebarShown(shown: bool) {
-        content.sidebarShown = shown
         content.appState.settings.sidebarVisible = shown
+    }
+
+    // Escape empties the search while the search field has the focus and holds text, else
+    // closes the detail panel.
+    Shortcut {
+        readonly property bool clearsSearch: toolbar.searchHasFocus && toolbar.hasSearchText
+        sequence: "Escape"
+        enabled: clearsSearch || content.detailShown
+        onActivated: {
+            if (clearsSearch)
+                toolbar.clearSearch()
+            else
+                content.boardViewModel.selectedIssueKey = null
+        }
     }
 
     // The selected issue as the board holds it.
     function issueForKey(key: string): var {
         return content.boardViewModel.issueData(key)
+    }
+
+    // A new issue from the create-issue sheet: open it in the detail panel and reload the board.
+    function issueCreated(key: string) {
+        content.boardViewModel.selectedIssueKey = key
+        content.boardViewModel.startRefresh()
+    }
+
+    // The create-issue sheet's window, while the "New Issue" flag is up for a chosen project;
+    // closing it lowers the flag. The module is loaded by address: it sits above the board's.
+    Loader {
+        id: createIssueSheet
+        active: !!content.commands && content.commands.showCreateIssueSheet
+                && content.viewModel.selectedProjectKey !== null
+        onActiveChanged: {
+            if (active)
+                setSource("qrc:/qt/qml/Quillmere/CreateIssue/CreateIssueSheetWindow.qml", {
+                    appState: content.appState,
+                    projectKey: content.viewModel.selectedProjectKey,
+                    transientParent: content.Window.window
+                })
+        }
+
+        Connections {
+            target: createIssueSheet.item
+            ignoreUnknownSignals: true
+            function onIssueCreated(issue: var) {
+                content.issueCreated(issue.key)
+            }
+            function onFinished() {
+                content.commands.showCreateIssueSheet = false
+            }
+        }
     }
 
     RowLayout {
@@ -116,35 +163,26 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    Layout.minimumWidth: 500
+                    // The board scrolls sideways, so it yields to the detail panel in a narrow window.
+                    Layout.minimumWidth: content.detailShown ? 0 : 500
                     Layout.minimumHeight: 400
                     spacing: 0
 
-                    RowLayout {
+                    BoardToolbarView {
+                        id: toolbar
                         Layout.fillWidth: true
-                        spacing: 0
-                        ToolButton {
-                            objectName: "showSidebar"
-                            visible: !content.sidebarShown
-                            Layout.leftMargin: 8
-                            contentItem: SymbolIcon {
-                                implicitWidth: 16
-                                implicitHeight: 16
-                                name: "sidebar.left"
-                                color: SystemColors.palette.buttonText
-                            }
-                            onClicked: content.setSidebarShown(true)
+                        showsSidebarButton: !content.sidebarShown
+                        onShowSidebar: content.setSidebarShown(true)
+                        viewModel: content.boardViewModel
+                        assignableUsers: content.viewModel.assignableUsers
+                        isLoadingUsers: content.viewModel.isLoadingUsers
+                        onLoadUsersIfNeeded: content.viewModel.startLoadAssignableUsersIfNeeded()
+                        onNewIssue: {
+                            if (content.commands && content.viewModel.selectedProjectKey !== null)
+                                content.commands.showCreateIssueSheet = true
                         }
-                        BoardToolbarView {
-                            id: toolbar
-                            Layout.fillWidth: true
-                            viewModel: content.boardViewModel
-                            assignableUsers: content.viewModel.assignableUsers
-                            isLoadingUsers: content.viewModel.isLoadingUsers
-                            onLoadUsersIfNeeded: content.viewModel.startLoadAssignableUsersIfNeeded()
-                            // The settings window belongs to the application's menu bar.
-                            onOpenSettings: content.Window.window?.menuBar?.settingsRequested()
-                        }
+                        // The settings window belongs to the application's menu bar.
+                        onOpenSettings: content.Window.window?.menuBar?.settingsRequested()
                     }
 
                     Rectangle {
@@ -164,7 +202,7 @@ Item {
                 }
 
                 IssueDetailPanel {
-                    visible: content.boardViewModel !== null && !!content.boardViewModel.selectedIssueKey
+                    visible: content.detailShown
                     Layout.fillHeight: true
                     columnWidth: detailColumn.width
                     settings: content.appState.settings

@@ -32,7 +32,7 @@ Item {
     Binding {
         target: main.Window.window
         when: main.viewModel !== null && main.Window.window !== null
-        property: "title"
+        property: "boardTitle"
         value: main.viewModel ? main.viewModel.windowTitle : ""
     }
 

@@ -38,8 +38,10 @@ FocusScope {
     signal dragEnded()
 
     readonly property string key: root.issueKey
-    readonly property bool showInsertionAbove: root.dropInsertion.names(root.key) && root.dropInsertion.placeBefore
-    readonly property bool showInsertionBelow: root.dropInsertion.names(root.key) && !root.dropInsertion.placeBefore
+    // The list's mark goes before its cards when a regroup or another board replaces them.
+    readonly property bool marksThisCard: !!root.dropInsertion && root.dropInsertion.names(root.key)
+    readonly property bool showInsertionAbove: root.marksThisCard && root.dropInsertion.placeBefore
+    readonly property bool showInsertionBelow: root.marksThisCard && !root.dropInsertion.placeBefore
 
     objectName: "card:" + root.key
     implicitWidth: card.implicitWidth
@@ -165,11 +167,11 @@ FocusScope {
             else
                 root.dragEnded()
         }
+        // A right click acts on this card, so it selects it as well.
         onClicked: mouse => {
+            root.issueSelected(root.key)
             if (mouse.button === Qt.RightButton)
                 root.openMenu(mouse.x, mouse.y)
-            else
-                root.issueSelected(root.key)
         }
     }
 

@@ -62,6 +62,8 @@ void JiraAPIClient::clearConfiguration()
 {
     m_cloudId.reset();
     m_tokenProvider.reset();
+    m_signIn.cancel();
+    m_signIn = CancellationToken();
 }
 
 QCoro::Task<HTTPRequest> JiraAPIClient::buildRequest(JiraEndpoint endpoint)
@@ -161,9 +163,33 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::send(HTTPRequest request, Ca
     }
 }
 
+QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendAuthorized(HTTPRequest request,
+                                                                   CancellationToken cancellation)
+{
+    Response response = co_await send(request, cancellation);
+    const QByteArray authorization = request.header("Authorization");
+    const std::shared_ptr<TokenProvider> provider = m_tokenProvider;
+    if (!response.isHttp || response.statusCode != 401 || !authorization.startsWith("Bearer ") || !provider)
+        co_return response;
+    // The service refuses an unknown token before acting on the request, so sending it once
+    // more, even a create, cannot do anything twice.
+    const QString rejected = QString::fromUtf8(authorization.mid(7));
+    const QString renewed = co_await provider->renewRejectedToken(rejected);
+    if (renewed == rejected || m_tokenProvider != provider)
+        co_return response;
+    qCInfo(lcNetworking, "Token refused before its expiry; sending once more with a renewed token");
+    request.setHeader("Authorization", "Bearer " + renewed.toUtf8());
+    co_return co_await send(std::move(request), std::move(cancellation));
+}
+
 QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request,
                                                              CancellationToken cancellation)
 {
+    // A request built for a session that has ended never leaves with its token.
+    if (request.hasHeader("Authorization") && !m_tokenProvider)
+        throw CancellationError();
+    const CancellationToken signIn = m_signIn;
+
     QNetworkRequest networkRequest(request.url);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
@@ -180,10 +206,13 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request
     connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
     deadline.start(int(m_timeouts.resource.count()));
     connect(cancellation.notifier(), &CancellationNotifier::cancelled, reply.get(), &QNetworkReply::abort);
+    connect(signIn.notifier(), &CancellationNotifier::cancelled, reply.get(), &QNetworkReply::abort);
     if (cancellation.isCancelled())
         reply->abort();
 
     co_await reply.get();
+    if (signIn.isCancelled())
+        throw CancellationError();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();

@@ -65,7 +65,8 @@ public:
     const std::optional<QString> &cloudId() const { return m_cloudId; }
     const std::shared_ptr<TokenProvider> &tokenProvider() const { return m_tokenProvider; }
 
-    // Sign-in with a selected site, and sign-out. Requests under way keep the token they have.
+    // Sign-in with a selected site, and sign-out. Sign-out aborts the requests under way, and a
+    // request built before it is never sent.
     void configure(const QString &cloudId, std::shared_ptr<TokenProvider> tokenProvider);
     void clearConfiguration();
 
@@ -170,6 +171,8 @@ private:
 
     // One exchange, redirects followed; throws TransferError when there is no HTTP answer to read.
     QCoro::Task<Response> send(HTTPRequest request, CancellationToken cancellation);
+    // send(), and once more with a renewed token when the service refused the one it carried.
+    QCoro::Task<Response> sendAuthorized(HTTPRequest request, CancellationToken cancellation);
     QCoro::Task<Response> sendOnce(HTTPRequest request, CancellationToken cancellation);
     // The executor up to decoding: the 2xx body, or the APIError of the outcome.
     QCoro::Task<QByteArray> performChecked(HTTPRequest request, CancellationToken cancellation);
@@ -181,6 +184,8 @@ private:
     QUrl m_apiGateway;
     std::shared_ptr<TokenProvider> m_tokenProvider;
     std::optional<QString> m_cloudId;
+    // Cancelled by sign-out: the requests of the session that ended are aborted.
+    CancellationToken m_signIn;
     SessionTimeouts m_timeouts;
     Sleeper m_sleeper = continuousSleep;
 };

@@ -55,7 +55,7 @@ QCoro::Task<QByteArray> JiraAPIClient::performChecked(HTTPRequest request, Cance
 {
     Response response;
     try {
-        response = co_await send(request, std::move(cancellation));
+        response = co_await sendAuthorized(request, std::move(cancellation));
     } catch (const TransferError &error) {
         qCCritical(lcNetworking, "Network error: %s", error.what());
         throw APIError::networkError(std::current_exception());
@@ -142,7 +142,8 @@ std::optional<Seconds> JiraAPIClient::retryWait(const APIError &error, const HTT
                attempt + 1, maxRetries);
         return wait;
     }
-    case APIError::Kind::Unauthorized:
+    // A 401 was renewed and sent again once already (sendAuthorized); the same token is never
+    // sent again.
     case APIError::Kind::TokenRefreshFailed:
         if (request.createsResource)
             return std::nullopt;

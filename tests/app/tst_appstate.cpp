@@ -80,8 +80,56 @@ private slots:
             QCOMPARE(f.tokenRequests(), 1);
             QCOMPARE(f.store.accessToken(), f.identity.lastAccessToken());
         }
-        // A failed refresh leaves the client as it was; the root view clears it on sign-out.
-        QCOMPARE(f.clientCloudId(), QString("cloud-1"));
+        // A failed refresh leaves the client as it was; a rejected one ended the session.
+        QCOMPARE(f.clientCloudId(), staysSignedIn ? std::optional<QString>("cloud-1") : std::nullopt);
+    }
+
+    void clientFollowsTheSessionBeforeAnyoneElseHears()
+    {
+        AppStateFixture f;
+        QList<std::optional<QString>> seen;
+        // Connected before the state exists, so it hears of every change first.
+        QObject::connect(f.manager.get(), &OAuthManager::authStateChanged, f.manager.get(), [&] {
+            const AuthState::Kind kind = f.kind();
+            if (kind == AuthState::Kind::Authenticated || kind == AuthState::Kind::LoggedOut)
+                seen.append(f.clientCloudId());
+        });
+        f.createState();
+        f.signIn();
+        QTRY_COMPARE(f.kind(), AuthState::Kind::Authenticated);
+        f.manager->logout();
+        QCOMPARE(seen, (QList<std::optional<QString>> {QString("cloud-1"), std::nullopt}));
+    }
+
+    void signOutDuringTheStartupRefreshIsNoExpiry()
+    {
+        AppStateFixture f;
+        f.startSignedIn(0);
+        f.server.injectFault("POST", FakeIdentityService::kTokenPath,
+                             {.delay = std::chrono::milliseconds(100)});
+        auto checks = capture(f.state->performStartupChecks());
+        QTRY_COMPARE(f.tokenRequests(), 1);
+        f.manager->logout();
+        QVERIFY(!QCoro::waitFor(std::move(checks)).error);
+        QCOMPARE(f.kind(), AuthState::Kind::LoggedOut);
+        QCOMPARE(f.state->startupError(), std::nullopt);
+        QVERIFY(f.state->hasCompletedStartup());
+    }
+
+    void sessionNoticeLastsUntilTheNextSession()
+    {
+        AppStateFixture f;
+        f.startSignedIn(0);
+        f.identity.answerTokenRequestsWith(
+            FakeJiraServer::Response::json(QJsonObject {{"error", "invalid_grant"}}, 403));
+        runToEnd(f.state->performStartupChecks());
+        QCOMPARE(f.state->startupError(), AppState::sessionExpiredMessage);
+
+        f.signIn();
+        QTRY_COMPARE(f.kind(), AuthState::Kind::Authenticated);
+        QCOMPARE(f.state->startupError(), std::nullopt);
+        f.manager->logout();
+        QCOMPARE(f.state->startupError(), std::nullopt);
     }
 
     void orphanedBoardIsCleared_data()

@@ -2,6 +2,7 @@
 #include "FakeJiraServer.h"
 #include "JsonSettingsFormat.h"
 #include "OAuthManager.h"
+#include "QmlWarnings.h"
 #include "QuillmereApp.h"
 #include "TokenStore.h"
 
@@ -48,6 +49,7 @@ class TestMainWindow : public QObject
             app = std::make_unique<QuillmereApp>(
                 std::move(settings), AuthEndpoints {server.baseUrl(), server.baseUrl()}, environment);
             engine.addImportPath("qrc:/qt/qml");
+            failOnQmlWarnings(engine);
             engine.setInitialProperties({{"app", QVariant::fromValue(app.get())}});
             engine.load(QUrl("qrc:/qt/qml/Quillmere/App/Main.qml"));
             window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));

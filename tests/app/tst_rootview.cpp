@@ -1,5 +1,6 @@
 #include "AppCommands.h"
 #include "AppStateFixture.h"
+#include "QmlWarnings.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -48,6 +49,7 @@ class TestRootView : public QObject
         explicit View(AppState *state)
         {
             engine.addImportPath("qrc:/qt/qml");
+            failOnQmlWarnings(engine);
             QQmlComponent component(&engine, QUrl("qrc:/qt/qml/Quillmere/App/RootView.qml"));
             root.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
                 {{"appState", QVariant::fromValue(state)}, {"commands", QVariant::fromValue(&commands)}})));

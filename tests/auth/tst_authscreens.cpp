@@ -1,4 +1,5 @@
 #include "AuthTestSupport.h"
+#include "QmlWarnings.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -60,6 +61,7 @@ struct Screen
     Screen(const QString &file, const QVariantMap &properties)
     {
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        failOnQmlWarnings(*view.engine());
         view.setInitialProperties(properties);
         view.setResizeMode(QQuickView::SizeViewToRootObject);
         view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillmere/Auth/") + file));

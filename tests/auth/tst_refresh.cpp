@@ -1,3 +1,4 @@
+#include "AuthConfigurationError.h"
 #include "AuthTestSupport.h"
 #include "OAuthError.h"
 #include "TokenStoreError.h"
@@ -10,6 +11,8 @@
 
 using namespace quillmere;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(FakeJiraServer::Fault)
 
 namespace {
 
@@ -95,7 +98,6 @@ private Q_SLOTS:
         QTest::newRow("400") << std::optional(
             FakeJiraServer::Response::raw("invalid_grant", "text/plain", 400))
                              << 400;
-        QTest::newRow("401") << std::optional(FakeJiraServer::Response::raw("", "text/plain", 401)) << 401;
         // The identity service's own answer to a refresh token it no longer knows.
         QTest::newRow("403 for a spent refresh token") << std::optional<FakeJiraServer::Response>() << 403;
     }
@@ -109,6 +111,7 @@ private Q_SLOTS:
             fixture.identity.answerTokenRequestsWith(*answer);
         else
             fixture.store.saveTokens(QStringLiteral("old-access"), QStringLiteral("refresh-spent"), 0);
+        QSignalSpy expired(fixture.manager.get(), &OAuthManager::sessionExpired);
 
         std::vector<QCoro::Task<Outcome<void>>> callers;
         for (int i = 0; i < 3; ++i)
@@ -124,6 +127,78 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(fixture.store.storagePath()));
         QCOMPARE(fixture.usage.events, QStringList {"signed_out"});
         QVERIFY(fixture.waits.isEmpty());
+        QCOMPARE(expired.size(), 1);
+    }
+
+    void refusedClientIsAConfigurationError()
+    {
+        RefreshFixture fixture;
+        // What the identity service answers a wrong client secret.
+        fixture.createManager({FakeIdentityService::kClientId, QStringLiteral("wrong-secret")});
+        const QString refreshToken = fixture.storedRefreshToken();
+
+        const auto error =
+            runToEnd(fixture.manager->refreshTokenIfNeeded()).errorOf<AuthConfigurationError>();
+        QVERIFY(error);
+        QCOMPARE(error->kind(), AuthConfigurationError::Kind::ClientRejected);
+        QVERIFY(error->userMessage().contains("client ID and secret"));
+        QCOMPARE(fixture.tokenRequests(), 1);
+        QVERIFY(fixture.waits.isEmpty());
+        QCOMPARE(fixture.kind(), AuthState::Kind::Authenticated);
+        QCOMPARE(fixture.storedRefreshToken(), refreshToken);
+        QVERIFY(QFile::exists(fixture.store.storagePath()));
+    }
+
+    // The service rotates refresh tokens: an answer lost after it acted leaves the stored one
+    // spent. The session stays until the service says so, and then ends with a reason.
+    void lostAnswer_data()
+    {
+        QTest::addColumn<FakeJiraServer::Fault>("fault");
+        QTest::addColumn<bool>("serviceActed");
+        QTest::newRow("timed out after the service rotated")
+            << FakeJiraServer::Fault {.delay = 2000ms} << true;
+        QTest::newRow("malformed 200 after the service rotated")
+            << FakeJiraServer::Fault {.malformedBody = true} << true;
+        QTest::newRow("malformed 200 before the service acted")
+            << FakeJiraServer::Fault {.status = 200, .malformedBody = true} << false;
+    }
+
+    void lostAnswer()
+    {
+        QFETCH(FakeJiraServer::Fault, fault);
+        QFETCH(bool, serviceActed);
+        RefreshFixture fixture;
+        fixture.manager->setRefreshTimeout(200ms);
+        fixture.server.injectFault("POST", FakeIdentityService::kTokenPath, fault);
+        QSignalSpy expired(fixture.manager.get(), &OAuthManager::sessionExpired);
+
+        const auto outcome = runToEnd(fixture.manager->refreshTokenIfNeeded());
+        // One more attempt tells whether the stored refresh token still works.
+        QCOMPARE(fixture.tokenRequests(), 2);
+        if (serviceActed) {
+            QCOMPARE(outcome.errorOf<OAuthError>()->statusCode(), 403);
+            QCOMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
+            QCOMPARE(expired.size(), 1);
+        } else {
+            QVERIFY(!outcome.error);
+            QCOMPARE(fixture.kind(), AuthState::Kind::Authenticated);
+            QCOMPARE(fixture.store.accessToken(), fixture.identity.lastAccessToken());
+            QCOMPARE(expired.size(), 0);
+        }
+    }
+
+    void stalledTokenEndpointEndsEachAttempt()
+    {
+        RefreshFixture fixture;
+        fixture.manager->setRefreshTimeout(100ms);
+        fixture.server.injectFault("POST", FakeIdentityService::kTokenPath, {.status = 503, .delay = 2000ms},
+                                   3);
+        const auto error = runToEnd(fixture.manager->refreshTokenIfNeeded()).errorOf<TransportError>();
+        QVERIFY(error);
+        QCOMPARE(error->kind(), QNetworkReply::TimeoutError);
+        QCOMPARE(fixture.tokenRequests(), 3);
+        QCOMPARE(fixture.kind(), AuthState::Kind::Authenticated);
+        QCOMPARE(fixture.store.accessToken(), QStringLiteral("old-access"));
     }
 
     void transientFailuresKeepTheSession_data()

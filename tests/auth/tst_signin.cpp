@@ -256,6 +256,36 @@ private Q_SLOTS:
         QVERIFY(fixture.server.receivedRequests("GET", "/oauth/token/accessible-resources").isEmpty());
     }
 
+    void endingTheSignInDuringTheSitesLookupKeepsNothing_data()
+    {
+        QTest::addColumn<bool>("cancel"); // else sign out
+        QTest::newRow("cancel") << true;
+        QTest::newRow("sign out") << false;
+    }
+
+    void endingTheSignInDuringTheSitesLookupKeepsNothing()
+    {
+        QFETCH(bool, cancel);
+        AuthFixture fixture;
+        fixture.server.injectFault("GET", "/oauth/token/accessible-resources",
+                                   {.delay = std::chrono::milliseconds(100)});
+        fixture.signIn();
+        QTRY_COMPARE(fixture.server.receivedRequests("GET", "/oauth/token/accessible-resources").size(), 1);
+        if (cancel)
+            fixture.manager->cancelLogin();
+        else
+            fixture.manager->logout();
+        QCOMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
+
+        // Long enough for the sites to arrive and be dropped.
+        QTest::qWait(300);
+        QCOMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
+        QVERIFY(!QFile::exists(fixture.store.storagePath()));
+        TokenStore reopened(fixture.directory.path());
+        QVERIFY(!reopened.hasTokens());
+        QVERIFY(!fixture.store.hasTokens());
+    }
+
     void failedStepsEndInTheErrorState_data()
     {
         QTest::addColumn<FakeJiraServer::Response>("tokenAnswer");

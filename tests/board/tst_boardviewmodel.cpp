@@ -278,6 +278,7 @@ private slots:
 
     void startsLoadingWhenABoardIsChosen()
     {
+        m_jira->settings->setSelectedProjectKey(QStringLiteral("ORB"));
         m_jira->settings->setSelectedBoardId(1);
         BoardViewModel &board = makeBoard();
         QVERIFY(board.isLoading() && board.hasStartedLoading());

@@ -5,6 +5,7 @@
 #include "JsonSettingsFormat.h"
 #include "MainViewModel.h"
 #include "OAuthManager.h"
+#include "QmlWarnings.h"
 #include "TokenStore.h"
 
 #include <QDeadlineTimer>
@@ -44,6 +45,7 @@ DemoSession::DemoSession(const QVariantMap &preferences, const QString &siteDire
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    failOnQmlWarnings(*m_engine);
     m_engine->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(m_app.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quillmere/App/Main.qml")));
 }

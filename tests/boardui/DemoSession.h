@@ -22,8 +22,8 @@ class BoardViewModel;
 class DemoSession
 {
 public:
-    // `preferences` are stored before the application starts (the chosen project and board, …).
-    // The site is the sample site, or the one in `siteDirectory` (the generator's layout).
+    // `preferences` are stored before the application starts (the chosen project and board, …);
+    // the fake Jira Cloud serves the site in `siteDirectory`.
     explicit DemoSession(const QVariantMap &preferences,
                          const QString &siteDirectory = QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR));
     ~DemoSession();

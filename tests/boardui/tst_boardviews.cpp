@@ -1,3 +1,5 @@
+#include "QmlWarnings.h"
+
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
@@ -12,7 +14,11 @@ class Setup : public QObject
 
 public slots:
     void applicationAvailable() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        quillmere::failOnQmlWarnings(*engine);
+    }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(boardviews, Setup)

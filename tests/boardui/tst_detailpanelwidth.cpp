@@ -21,6 +21,7 @@ private slots:
         QTest::newRow("narrow column pins everything at 380") << 800.0 << 520.0 << 380.0 << 380.0 << 380.0;
         QTest::newRow("stored above 750 is shown as is") << 2000.0 << 900.0 << 900.0 << 380.0 << 750.0;
         QTest::newRow("stored below 380 is shown as is") << 1200.0 << 300.0 << 300.0 << 380.0 << 700.0;
+        QTest::newRow("column narrower than the minimum") << 300.0 << 520.0 << 300.0 << 380.0 << 380.0;
     }
 
     void widthAndRange()

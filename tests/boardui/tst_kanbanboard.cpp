@@ -7,6 +7,7 @@
 #include "IssueService.h"
 #include "JiraAPIClient.h"
 #include "JsonSettingsFormat.h"
+#include "QmlWarnings.h"
 #include "TokenProvider.h"
 
 #include <QJsonArray>
@@ -87,6 +88,7 @@ class TestKanbanBoard : public QObject
                 settings.setSelectedBoardId(1);
             model = std::make_unique<BoardViewModel>(boardService, actions, settings);
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            failOnQmlWarnings(engine);
             QQmlComponent component(&engine);
             component.setData(R"(
                 import QtQuick

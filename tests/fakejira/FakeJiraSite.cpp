@@ -45,6 +45,7 @@ FakeJiraSite::FakeJiraSite(FakeJiraServer &server, const QString &directory)
     registerFieldRoutes();
     registerAttachmentRoutes();
     registerSearchRoutes();
+    registerCreateRoutes();
 }
 
 void FakeJiraSite::load(const QString &path)

@@ -99,6 +99,7 @@ private:
     void registerFieldRoutes();
     void registerAttachmentRoutes();
     void registerSearchRoutes();
+    void registerCreateRoutes();
 
     void platformRoute(const QByteArray &method, const QString &pathPattern, FakeJiraServer::Handler handler);
     void agileRoute(const QByteArray &method, const QString &pathPattern, FakeJiraServer::Handler handler);

@@ -117,12 +117,12 @@ private slots:
             << read << Faults {status(503), status(503), status(503), status(503)} << 4
             << QList<double> {1, 2, 3} << std::optional<K>(K::ServerError)
             << QStringList {transientLine(1, 1), transientLine(2, 2), transientLine(3, 3)};
-        QTest::newRow("401 every time")
-            << read << Faults {status(401), status(401), status(401), status(401)} << 4
-            << QList<double> {1, 1, 1} << std::optional<K>(K::Unauthorized) << QStringList {};
+        // A token the service refused is never sent again.
+        QTest::newRow("401") << read << Faults {status(401), status(401)} << 1 << QList<double> {}
+                             << std::optional<K>(K::Unauthorized) << QStringList {};
         QTest::newRow("mixed classes")
-            << read << Faults {status(500), status(429), status(401)} << 4 << QList<double> {1, 4, 1}
-            << success << QStringList {transientLine(1, 1), rateLimitedLine(4, 2)};
+            << read << Faults {status(500), status(429), status(503)} << 4 << QList<double> {1, 4, 3}
+            << success << QStringList {transientLine(1, 1), rateLimitedLine(4, 2), transientLine(3, 3)};
         QTest::newRow("lost connection, then 403")
             << read << Faults {lostConnection(), status(403)} << 2 << QList<double> {1}
             << std::optional<K>(K::HttpError) << QStringList {transientLine(1, 1)};
@@ -202,28 +202,32 @@ private slots:
         m_client->configure(QStringLiteral("cloud-1"), provider);
         const auto request = run(m_client->buildRequest(JiraEndpoint::Myself {}));
         provider->token = QStringLiteral("token-2");
-        m_server->injectFault("GET", QStringLiteral(".*"), status(401));
+        m_server->injectFault("GET", QStringLiteral(".*"), status(503));
         QVERIFY(run(m_client->performWithRetry<JiraUser>(*request.value)).value);
         QCOMPARE(provider->tokenCalls, 1);
         QCOMPARE(m_server->receivedRequests().last().header("authorization"), QByteArray("Bearer token-1"));
     }
 
-    // Jira's 401 names its scheme; Qt's own authentication must not take over the header.
+    // Jira's 401 names its scheme; Qt's own authentication must not take over the header, and
+    // the token renewed after the refusal goes once.
     void a401WithAChallengeKeepsTheHeader()
     {
+        auto provider = std::make_shared<FakeTokenProvider>();
+        m_client->configure(QStringLiteral("cloud-1"), provider);
         int calls = 0;
         m_server->route("GET", QStringLiteral(".*/myself"), [&calls](const FakeJiraServer::Request &) {
-            if (++calls < 3)
+            if (++calls < 2)
                 return FakeJiraServer::Response::jiraError(401, {"Client must be authenticated"})
                     .withHeader("WWW-Authenticate", "Bearer realm=\"api.atlassian.com\"");
             return FakeJiraServer::Response::json(
                 QJsonObject {{"accountId", "u-1"}, {"displayName", "A"}, {"active", true}});
         });
         const auto request = run(m_client->buildRequest(JiraEndpoint::Myself {}));
+        provider->token = QStringLiteral("token-2");
         QVERIFY(run(m_client->performWithRetry<JiraUser>(*request.value)).value);
-        QCOMPARE(m_server->receivedRequests().size(), 3);
-        for (const FakeJiraServer::Request &received : m_server->receivedRequests())
-            QCOMPARE(received.header("authorization"), QByteArray("Bearer token-1"));
+        QCOMPARE(m_server->receivedRequests().size(), 2);
+        QCOMPARE(m_server->receivedRequests().at(0).header("authorization"), QByteArray("Bearer token-1"));
+        QCOMPARE(m_server->receivedRequests().at(1).header("authorization"), QByteArray("Bearer token-2"));
     }
 
     void theFourthAttemptIsNotRetried()

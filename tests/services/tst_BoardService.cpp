@@ -201,7 +201,8 @@ private slots:
         QVERIFY(boards.value);
         verifyVirtualBoard(*boards.value, QStringLiteral("ORB"));
         QVERIFY(!service.agileAPIAvailable());
-        QCOMPARE(fixture.agileRequests("GET", QStringLiteral("board")).size(), 1 + JiraAPIClient::maxRetries);
+        // A refused token is not sent again.
+        QCOMPARE(fixture.agileRequests("GET", QStringLiteral("board")).size(), 1);
 
         const auto configuration = run(service.fetchBoardConfiguration(1));
         QVERIFY(configuration.value);

@@ -45,6 +45,15 @@ TestCase {
         menu.itemAt(1).triggered()
         compare(model.strategyWrites, writes)
         compare(model.swimlaneStrategy, "epic")
+
+        // Clicking the current grouping again keeps its check.
+        if (!menu.opened)
+            mouseClick(button)
+        tryCompare(menu, "opened", true)
+        mouseClick(menu.itemAt(1))
+        tryCompare(menu, "opened", false)
+        compare(model.strategyWrites, writes)
+        compare(checked(), ["By Epic"])
     }
 
     function test_searchWaitsForTheLastKeystroke() {

@@ -1,0 +1,356 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.BoardUI
+import Quillmere.CreateIssue
+
+// The form that creates one issue in the board's project: the issue type, the summary, the
+// standard fields the type's create metadata offers, its further fields, then the last error.
+// All form data lives in the view model; the sheet keeps only which picker is open.
+Page {
+    id: sheet
+
+    required property CreateIssueViewModel viewModel
+
+    // Cancel, Escape, or a complete creation.
+    signal dismiss()
+
+    property bool showAssigneePopover: false
+    property string openUserFieldId: ""
+    property bool showParentPicker: false
+    property string parentFilter: ""
+
+    readonly property var fieldIds: sheet.viewModel.createMetaFieldIds
+    readonly property bool isLoadingFields: !sheet.viewModel.hasCreateMeta
+                                            && (sheet.viewModel.isLoadingIssueTypes || sheet.viewModel.isLoadingMeta)
+    readonly property var issueTypes: sheet.viewModel.issueTypes
+    readonly property var validationErrors: sheet.viewModel.validationErrors
+    readonly property var additionalFields: sheet.viewModel.additionalFields
+    readonly property var priorityOptions: (sheet.fieldIds, sheet.viewModel.allowedValueList("priority"))
+    readonly property var componentOptions: (sheet.fieldIds, sheet.viewModel.allowedValueList("components"))
+    readonly property var allFixVersions: (sheet.fieldIds, sheet.viewModel.allowedValueList("fixVersions"))
+    // Released and archived versions are not offered.
+    readonly property var fixVersionOptions: sheet.allFixVersions.filter(version => !version.released && !version.archived)
+    // Once Jira made the issue, the form is never sent again.
+    readonly property bool canCreate: !sheet.viewModel.isSubmitting && sheet.viewModel.summary.trim().length > 0
+                                      && !!sheet.viewModel.selectedIssueType
+                                      && sheet.viewModel.createdIssueKey.length === 0
+
+    function hasField(id: string): bool {
+        return sheet.fieldIds.indexOf(id) >= 0
+    }
+    function optionText(option: var): string {
+        return option.name ?? option.value ?? option.id
+    }
+    function searchUsers(text: string) {
+        sheet.viewModel.userSearchQuery = text
+        sheet.viewModel.startSearchUsers(text)
+    }
+    // The plain editor's text as a document of paragraphs; nothing for an empty text.
+    function documentFromText(text: string): var {
+        if (text.length === 0)
+            return null
+        return {
+            version: 1,
+            type: "doc",
+            content: text.split("\n").map(line => line.length > 0
+                                          ? { type: "paragraph", content: [{ type: "text", text: line }] }
+                                          : { type: "paragraph" })
+        }
+    }
+
+    implicitWidth: 600
+    implicitHeight: 700
+    title: qsTr("Create Issue")
+
+    Component.onCompleted: sheet.viewModel.startLoadIssueTypes()
+
+    Connections {
+        target: sheet.viewModel
+        function onIssueCreationFinished(created: bool) {
+            if (created)
+                sheet.dismiss()
+        }
+    }
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "cancelButton"
+                text: sheet.viewModel.createdIssueKey.length > 0 ? qsTr("Close") : qsTr("Cancel")
+                enabled: !sheet.viewModel.isSubmitting
+                onClicked: sheet.dismiss()
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: sheet.title
+                font.bold: true
+            }
+            ToolButton {
+                objectName: "createButton"
+                text: qsTr("Create")
+                enabled: sheet.canCreate
+                onClicked: sheet.viewModel.startCreateIssue()
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "loadingFields"
+        anchors.centerIn: parent
+        visible: sheet.isLoadingFields
+        spacing: 12
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            running: parent.visible
+        }
+        Label {
+            text: qsTr("Loading fields…")
+            color: SystemColors.secondary
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        visible: !sheet.isLoadingFields
+        contentWidth: availableWidth
+        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+        ColumnLayout {
+            objectName: "form"
+            width: scroll.availableWidth - 40
+            x: 20
+            y: 20
+            spacing: 16
+
+            ColumnLayout {
+                objectName: "issueTypeRow"
+                Layout.fillWidth: true
+                spacing: 6
+                FieldLabel { name: qsTr("Issue Type") }
+                BusyIndicator {
+                    visible: sheet.viewModel.isLoadingIssueTypes
+                    running: visible
+                    implicitWidth: 24
+                    implicitHeight: 24
+                }
+                ComboBox {
+                    objectName: "issueTypePicker"
+                    visible: !sheet.viewModel.isLoadingIssueTypes
+                    model: [qsTr("Select..."), ...sheet.issueTypes.map(type => type.name)]
+                    currentIndex: sheet.viewModel.selectedIssueType
+                                  ? sheet.issueTypes.findIndex(type => type.id === sheet.viewModel.selectedIssueType.id) + 1
+                                  : 0
+                    onActivated: index => sheet.viewModel.selectedIssueType =
+                                 index === 0 ? null : sheet.issueTypes[index - 1]
+                }
+            }
+
+            ColumnLayout {
+                objectName: "summaryRow"
+                Layout.fillWidth: true
+                spacing: 6
+                FieldLabel { name: qsTr("Summary"); isRequired: true }
+                TextField {
+                    objectName: "summaryField"
+                    Layout.fillWidth: true
+                    placeholderText: qsTr("Summary")
+                    text: sheet.viewModel.summary
+                    onTextEdited: sheet.viewModel.summary = text
+                }
+                Label {
+                    objectName: "summaryValidationMessage"
+                    visible: text.length > 0
+                    text: sheet.validationErrors["summary"] ?? ""
+                    textFormat: Text.PlainText
+                    color: SystemColors.named("red")
+                    font.pointSize: Application.font.pointSize - 1
+                }
+            }
+
+            GroupBox {
+                objectName: "descriptionRow"
+                visible: sheet.hasField("description")
+                Layout.fillWidth: true
+                label: FieldLabel { name: qsTr("Description") }
+                TextArea {
+                    objectName: "descriptionEditor"
+                    width: parent.width
+                    implicitHeight: Math.min(300, Math.max(150, contentHeight + topPadding + bottomPadding))
+                    placeholderText: qsTr("Enter description...")
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    onTextChanged: sheet.viewModel.description = sheet.documentFromText(text)
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        visible: sheet.viewModel.isLoadingMeta
+                        running: visible
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "priorityRow"
+                visible: sheet.priorityOptions.length > 0
+                Layout.fillWidth: true
+                spacing: 6
+                FieldLabel { name: qsTr("Priority"); isRequired: (sheet.fieldIds, sheet.viewModel.isRequired("priority")) }
+                ComboBox {
+                    objectName: "priorityPicker"
+                    model: [qsTr("None"), ...sheet.priorityOptions.map(option => sheet.optionText(option))]
+                    currentIndex: sheet.viewModel.selectedPriority
+                                  ? sheet.priorityOptions.findIndex(option => option.id === sheet.viewModel.selectedPriority.id) + 1
+                                  : 0
+                    onActivated: index => sheet.viewModel.selectedPriority =
+                                 index === 0 ? null : sheet.priorityOptions[index - 1]
+                }
+            }
+
+            GroupBox {
+                objectName: "assigneeRow"
+                visible: sheet.hasField("assignee")
+                Layout.fillWidth: true
+                label: FieldLabel { name: qsTr("Assignee") }
+                UserChoiceButton {
+                    id: assigneeButton
+                    width: parent.width
+                    user: sheet.viewModel.selectedAssignee
+                    onClicked: {
+                        sheet.showAssigneePopover = true
+                        assigneePicker.createObject(assigneeButton, {y: assigneeButton.height})
+                        sheet.viewModel.startLoadAssignableUsers()
+                    }
+                }
+            }
+
+            GroupBox {
+                objectName: "labelsRow"
+                visible: sheet.hasField("labels")
+                Layout.fillWidth: true
+                label: FieldLabel { name: qsTr("Labels") }
+                FieldFormView {
+                    width: parent.width
+                    fieldType: "labels"
+                    labels: sheet.viewModel.labels
+                    onLabelsEdited: labels => sheet.viewModel.labels = labels
+                }
+            }
+
+            MultiSelectPicker {
+                objectName: "componentsRow"
+                visible: sheet.componentOptions.length > 0
+                Layout.fillWidth: true
+                title: qsTr("Components")
+                options: sheet.componentOptions
+                selection: sheet.viewModel.selectedComponents
+                onSelectionEdited: selection => sheet.viewModel.selectedComponents = selection
+            }
+
+            MultiSelectPicker {
+                objectName: "fixVersionsRow"
+                visible: sheet.fixVersionOptions.length > 0
+                Layout.fillWidth: true
+                title: qsTr("Fix Versions")
+                options: sheet.fixVersionOptions
+                selection: sheet.viewModel.selectedFixVersions
+                onSelectionEdited: selection => sheet.viewModel.selectedFixVersions = selection
+            }
+
+            GroupBox {
+                objectName: "dueDateRow"
+                visible: sheet.hasField("duedate")
+                Layout.fillWidth: true
+                label: FieldLabel { name: qsTr("Due Date") }
+                FieldFormView {
+                    width: parent.width
+                    fieldType: "date"
+                    dateValue: sheet.viewModel.dueDate
+                    onDateEdited: date => sheet.viewModel.dueDate = date
+                }
+            }
+
+            Repeater {
+                model: sheet.additionalFields.filter(field => field.control !== "unsupported")
+                delegate: GroupBox {
+                    id: fieldBox
+                    required property var modelData
+                    objectName: "fieldRow_" + fieldBox.modelData.id
+                    Layout.fillWidth: true
+                    label: FieldLabel { name: fieldBox.modelData.name; isRequired: fieldBox.modelData.required }
+                    AdditionalFieldRow {
+                        width: parent.width
+                        viewModel: sheet.viewModel
+                        field: fieldBox.modelData
+                        host: sheet
+                    }
+                }
+            }
+
+            Label {
+                objectName: "errorText"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                text: sheet.viewModel.error
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: SystemColors.named("red")
+            }
+
+            Item { implicitHeight: 20 }
+        }
+    }
+
+    // Made when the assignee button is pressed, gone when it closes.
+    Component {
+        id: assigneePicker
+        UserPickerPopup {
+            visible: true
+            users: sheet.viewModel.assignableUsers
+            isLoading: sheet.viewModel.isLoadingAssignableUsers
+            searchQuery: sheet.viewModel.userSearchQuery
+            searchResults: sheet.viewModel.userSearchResults
+            currentAssignee: sheet.viewModel.selectedAssignee
+            onClosed: {
+                sheet.showAssigneePopover = false
+                destroy()
+            }
+            onSearch: text => sheet.searchUsers(text)
+            onSelect: user => {
+                sheet.viewModel.selectedAssignee = user
+                close()
+            }
+            onUnassign: {
+                sheet.viewModel.selectedAssignee = null
+                close()
+            }
+        }
+    }
+
+    // Covers the form while the issue is being created.
+    Rectangle {
+        objectName: "submittingOverlay"
+        anchors.fill: parent
+        visible: sheet.viewModel.isSubmitting
+        color: Qt.rgba(0, 0, 0, 0.3)
+
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        Pane {
+            anchors.centerIn: parent
+            background: Rectangle {
+                radius: 8
+                color: SystemColors.palette.window
+            }
+            RowLayout {
+                BusyIndicator { running: true }
+                Label { text: qsTr("Creating issue...") }
+            }
+        }
+    }
+}

@@ -1,0 +1,196 @@
+#include "APIError.h"
+#include "AnalyticsEvent.h"
+#include "AttachmentService.h"
+#include "CreateIssueLog.h"
+#include "CreateIssueRequest.h"
+#include "CreateIssueViewModel.h"
+#include "IssueService.h"
+#include "JiraAPIClient.h"
+#include "UsageEventSink.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quillmere {
+
+bool CreateIssueViewModel::validate()
+{
+    QHash<QString, QString> errors;
+    if (m_summary.trimmed().isEmpty())
+        errors.insert(QStringLiteral("summary"), QStringLiteral("Summary is required"));
+    if (m_createMeta) {
+        for (auto it = m_createMeta->fields.constBegin(); it != m_createMeta->fields.constEnd(); ++it) {
+            const QString &fieldId = it.key();
+            if (!it->required || fieldId == QLatin1String("summary") || fieldId == QLatin1String("issuetype")
+                || fieldId == QLatin1String("project") || hasValue(fieldId))
+                continue;
+            errors.insert(fieldId, it->name + QStringLiteral(" is required"));
+        }
+    }
+    setValidationErrors(errors);
+    return errors.isEmpty();
+}
+
+QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::createIssue()
+{
+    // One submission at a time, and never a second issue once Jira has made this one.
+    if (m_isSubmitting || !m_createdIssueKey.isEmpty())
+        co_return std::nullopt;
+    co_return co_await runCreateIssue();
+}
+
+QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
+{
+    // The rows on screen may still be another type's: neither their check nor their values
+    // would be this type's.
+    if (m_selectedIssueType && m_createMeta && !createMetaIsCurrent()) {
+        setError(
+            QStringLiteral("The fields of %1 are not loaded yet; choose the issue type again to load them")
+                .arg(m_selectedIssueType->name));
+        co_return std::nullopt;
+    }
+    if (!validate()) {
+        QString message;
+        if (m_validationErrors.size() == 1) {
+            message = m_validationErrors.constBegin().value();
+        } else {
+            QStringList messages = m_validationErrors.values();
+            std::sort(messages.begin(), messages.end());
+            for (QString &line : messages)
+                line.prepend(QStringLiteral("\u2022 "));
+            message = QStringLiteral("Please fill in all required fields:\n") + messages.join(u'\n');
+        }
+        setError(message);
+        QStringList keys = m_validationErrors.keys();
+        std::sort(keys.begin(), keys.end());
+        qCCritical(lcCreateIssue, "Form validation failed: %s",
+                   qUtf8Printable(keys.join(QStringLiteral(", "))));
+        co_return std::nullopt;
+    }
+    if (!m_selectedIssueType) {
+        setError(QStringLiteral("Please select an issue type"));
+        co_return std::nullopt;
+    }
+
+    QPointer<CreateIssueViewModel> self(this);
+    JiraAPIClient &client = m_services.apiClient;
+    IssueService &issueService = m_services.issueService;
+    setFlag(m_isSubmitting, true, &CreateIssueViewModel::isSubmittingChanged);
+    setError(std::nullopt);
+
+    const CreateIssueRequest body {.fields = buildFields(*m_selectedIssueType)};
+    std::optional<CreateIssueResponse> created;
+    std::optional<QString> failure;
+    try {
+        const JiraEndpoint endpoint = JiraEndpoint::CreateIssue {};
+        HTTPRequest request = co_await client.buildRequest(endpoint, body);
+        // Sent again only after a 429, when Jira made nothing: the client never repeats a create
+        // whose outcome is unknown.
+        created = co_await client.performWithRetry<CreateIssueResponse>(std::move(request), 0);
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (failure) {
+        setError(QStringLiteral("Failed to create issue: ") + *failure);
+        qCCritical(lcCreateIssue, "Failed to create issue: %s", qUtf8Printable(*failure));
+        setFlag(m_isSubmitting, false, &CreateIssueViewModel::isSubmittingChanged);
+        co_return std::nullopt;
+    }
+
+    const QString key = created->key;
+    m_createdIssueKey = key;
+    emit createdIssueKeyChanged();
+    qCInfo(lcCreateIssue, "Created issue: %s", qUtf8Printable(key));
+    if (m_usageEventSink)
+        m_usageEventSink->capture(AnalyticsEvent::issueCreated,
+                                  {{QStringLiteral("attachments"), int(m_pendingAttachments.size())}});
+
+    QStringList problems = co_await uploadPendingAttachments(key);
+    if (!self)
+        co_return std::nullopt;
+
+    std::optional<JiraIssue> issue;
+    try {
+        issue = co_await issueService.fetchIssue(key);
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (failure) {
+        qCCritical(lcCreateIssue, "Failed to create issue: %s", qUtf8Printable(*failure));
+        problems.append(QStringLiteral("it could not be loaded: ") + *failure);
+    }
+
+    // The issue exists whatever failed after the create call: the board shows it either way.
+    const JiraIssue handedOver =
+        issue.value_or(JiraIssue {.id = created->id, .key = key, .self = created->self_, .fields = {}});
+    if (onIssueCreated)
+        onIssueCreated(handedOver);
+    emit issueCreated(handedOver.toJson().toVariant());
+
+    if (!problems.isEmpty())
+        setError(QStringLiteral("Created %1, but ").arg(key) + problems.join(QStringLiteral("; ")));
+    setFlag(m_isSubmitting, false, &CreateIssueViewModel::isSubmittingChanged);
+    co_return problems.isEmpty() ? issue : std::nullopt;
+}
+
+QCoro::Task<QStringList> CreateIssueViewModel::uploadPendingAttachments(QString issueKey)
+{
+    QStringList problems;
+    if (m_pendingAttachments.isEmpty())
+        co_return problems;
+    QPointer<CreateIssueViewModel> self(this);
+    AttachmentService &attachmentService = m_services.attachmentService;
+    const QList<PendingAttachment> attachments = m_pendingAttachments;
+    qCDebug(lcCreateIssue, "Uploading %lld attachments", qint64(attachments.size()));
+    QStringList failedNames;
+    QString lastFailure;
+    for (const PendingAttachment &attachment : attachments) {
+        std::optional<QString> failure;
+        try {
+            co_await attachmentService.uploadAttachment(issueKey, attachment.filename, attachment.data,
+                                                        attachment.mimeType);
+        } catch (...) {
+            failure = APIError::describe(std::current_exception());
+        }
+        if (!self)
+            co_return problems;
+        if (failure) {
+            qCCritical(lcCreateIssue, "Failed to upload attachment '%s': %s",
+                       qUtf8Printable(attachment.filename), qUtf8Printable(*failure));
+            failedNames.append(u'\'' + attachment.filename + u'\'');
+            lastFailure = *failure;
+        }
+    }
+    if (!failedNames.isEmpty())
+        problems.append(QStringLiteral("%1 of %2 attachments failed to upload (%3): %4")
+                            .arg(failedNames.size())
+                            .arg(attachments.size())
+                            .arg(failedNames.join(QStringLiteral(", ")), lastFailure));
+    co_return problems;
+}
+
+void CreateIssueViewModel::startCreateIssue()
+{
+    finishCreateIssue();
+}
+
+QCoro::Task<> CreateIssueViewModel::finishCreateIssue()
+{
+    QPointer<CreateIssueViewModel> self(this);
+    bool created = false;
+    try {
+        created = (co_await createIssue()).has_value();
+    } catch (...) {
+        qCCritical(lcCreateIssue, "Failed to create issue: %s",
+                   qUtf8Printable(APIError::describe(std::current_exception())));
+    }
+    if (self)
+        emit issueCreationFinished(created);
+}
+
+} // namespace quillmere

@@ -1,0 +1,364 @@
+#pragma once
+
+#include "ADFDocument.h"
+#include "AllowedValue.h"
+#include "AnyCodableValue.h"
+#include "CreateFieldInfo.h"
+#include "CreateMetaResponse.h"
+#include "JiraIssue.h"
+#include "JiraIssueType.h"
+#include "JiraUser.h"
+#include "PendingAttachment.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace quillmere {
+
+class AttachmentService;
+class FieldService;
+class IssueService;
+class JiraAPIClient;
+class UsageEventSink;
+class UserService;
+
+// Everything the create-issue sheet shows and edits, for one issue of one project: the issue
+// types, the create metadata of the chosen type and the form's values, the user and parent
+// pickers' lists, the required-field check and the submission (create, upload the attachments,
+// fetch the new issue, hand it to the board).
+//
+// Loads are counted: an answer for an issue type, a user search or a parent search that is no
+// longer the newest is dropped. Once Jira has created the issue, the form never sends the
+// create call again; what fails afterwards is reported against the new key.
+class CreateIssueViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the main window for each create-issue sheet")
+
+    Q_PROPERTY(QString projectKey READ projectKey CONSTANT)
+    // Records cross to QML as their JSON; an absent one is null.
+    Q_PROPERTY(QVariantList issueTypes READ issueTypeList NOTIFY issueTypesChanged)
+    Q_PROPERTY(QVariant selectedIssueType READ selectedIssueTypeValue WRITE setSelectedIssueTypeValue NOTIFY
+                   selectedIssueTypeChanged)
+    Q_PROPERTY(bool hasCreateMeta READ hasCreateMeta NOTIFY createMetaChanged)
+    Q_PROPERTY(QStringList createMetaFieldIds READ createMetaFieldIds NOTIFY createMetaChanged)
+    // CreateFieldInfo as {"id", "name", "required", "control"}, in the sheet's order.
+    Q_PROPERTY(QVariantList additionalFields READ additionalFieldList NOTIFY createMetaChanged)
+    Q_PROPERTY(QString summary READ summary WRITE setSummary NOTIFY summaryChanged)
+    Q_PROPERTY(QVariant description READ descriptionValue WRITE setDescriptionValue NOTIFY descriptionChanged)
+    Q_PROPERTY(QVariant selectedPriority READ selectedPriorityValue WRITE setSelectedPriorityValue NOTIFY
+                   selectedPriorityChanged)
+    Q_PROPERTY(QVariant selectedAssignee READ selectedAssigneeValue WRITE setSelectedAssigneeValue NOTIFY
+                   selectedAssigneeChanged)
+    Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY labelsChanged)
+    Q_PROPERTY(QVariantList selectedFixVersions READ selectedFixVersionList WRITE setSelectedFixVersionList
+                   NOTIFY selectedFixVersionsChanged)
+    Q_PROPERTY(QVariantList selectedComponents READ selectedComponentList WRITE setSelectedComponentList
+                   NOTIFY selectedComponentsChanged)
+    // A date-time, or null.
+    Q_PROPERTY(QVariant dueDate READ dueDateValue WRITE setDueDateValue NOTIFY dueDateChanged)
+    Q_PROPERTY(QVariantList assignableUsers READ assignableUserList NOTIFY assignableUsersChanged)
+    Q_PROPERTY(
+        QString userSearchQuery READ userSearchQuery WRITE setUserSearchQuery NOTIFY userSearchQueryChanged)
+    Q_PROPERTY(QVariantList userSearchResults READ userSearchResultList NOTIFY userSearchResultsChanged)
+    Q_PROPERTY(
+        bool isLoadingAssignableUsers READ isLoadingAssignableUsers NOTIFY isLoadingAssignableUsersChanged)
+    Q_PROPERTY(QVariant selectedParent READ selectedParentValue WRITE setSelectedParentValue NOTIFY
+                   selectedParentChanged)
+    Q_PROPERTY(QVariantList parentCandidates READ parentCandidateList NOTIFY parentCandidatesChanged)
+    Q_PROPERTY(bool isLoadingParents READ isLoadingParents NOTIFY isLoadingParentsChanged)
+    Q_PROPERTY(QVariantMap userFieldSelections READ userFieldSelectionMap NOTIFY userFieldSelectionsChanged)
+    Q_PROPERTY(QVariant currentUser READ currentUserValue NOTIFY currentUserChanged)
+    Q_PROPERTY(
+        QVariantMap additionalFieldValues READ additionalFieldValueMap NOTIFY additionalFieldValuesChanged)
+    Q_PROPERTY(int pendingAttachmentCount READ pendingAttachmentCount NOTIFY pendingAttachmentsChanged)
+    Q_PROPERTY(bool isLoadingIssueTypes READ isLoadingIssueTypes NOTIFY isLoadingIssueTypesChanged)
+    Q_PROPERTY(bool isLoadingMeta READ isLoadingMeta NOTIFY isLoadingMetaChanged)
+    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged)
+    // Empty while there is nothing to say.
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
+    Q_PROPERTY(QVariantMap validationErrors READ validationErrorMap NOTIFY validationErrorsChanged)
+    // The key Jira gave the new issue; empty until the create call succeeded.
+    Q_PROPERTY(QString createdIssueKey READ createdIssueKey NOTIFY createdIssueKeyChanged)
+
+public:
+    struct Services
+    {
+        FieldService &fieldService;
+        IssueService &issueService;
+        AttachmentService &attachmentService;
+        UserService &userService;
+        JiraAPIClient &apiClient;
+    };
+
+    // The fields with controls of their own on the sheet; every other metadata field is a
+    // further field.
+    static const QSet<QString> standardCreateFieldIds;
+    static constexpr qint64 parentCandidateLimit = 50;
+
+    CreateIssueViewModel(QString projectKey, const Services &services, QObject *parent = nullptr);
+
+    void setUsageEventSink(UsageEventSink *sink) { m_usageEventSink = sink; }
+    // Called with the created issue, before createIssue() returns; the board selects and reloads.
+    std::function<void(const JiraIssue &)> onIssueCreated;
+
+    // Loads. None throws: failures end in `error` or the log.
+    QCoro::Task<> loadIssueTypes();
+    QCoro::Task<> loadAssignableUsers();
+    QCoro::Task<> searchUsers(QString query);
+    QCoro::Task<> loadParentCandidates();
+
+    Q_INVOKABLE void startLoadIssueTypes();
+    Q_INVOKABLE void startLoadAssignableUsers();
+    Q_INVOKABLE void startSearchUsers(const QString &query);
+    Q_INVOKABLE void startLoadParentCandidates();
+
+    // Checks the form; rewrites validationErrors.
+    bool validate();
+    // The created issue as fetched, or nothing (the reason is in `error`).
+    QCoro::Task<std::optional<JiraIssue>> createIssue();
+    // createIssue() for the sheet: ends with issueCreationFinished.
+    Q_INVOKABLE void startCreateIssue();
+
+    // The form as the "fields" of the create call, for the chosen issue type.
+    QHash<QString, AnyCodableValue> buildFields(const JiraIssueType &issueType) const;
+    bool hasValue(const QString &fieldId) const;
+
+    // The create-metadata field that carries the epic link, if any.
+    std::optional<QString> epicLinkFieldId() const;
+    QList<CreateFieldInfo> additionalFields() const;
+    QStringList parentIssueTypeNames() const;
+    QString parentCandidatesJql() const;
+    static CreateFieldControl control(const QString &fieldId, const CreateMetaField &field);
+    static bool isOrderedBefore(const CreateFieldInfo &a, const CreateFieldInfo &b);
+    // A value as the JSON parser gives it; a whole number becomes an integer.
+    static AnyCodableValue anyCodableValue(const QJsonValue &value);
+
+    QList<AllowedValue> allowedValues(const QString &fieldId) const;
+    Q_INVOKABLE bool isRequired(const QString &fieldId) const;
+
+    // Values of the further fields, stored under the field id in the shape the create call sends;
+    // a cleared value removes the entry.
+    QString textValue(const QString &fieldId) const;
+    void setTextValue(const QString &text, const QString &fieldId);
+    std::optional<double> numberValue(const QString &fieldId) const;
+    void setNumberValue(std::optional<double> number, const QString &fieldId);
+    std::optional<QDateTime> dateValue(const QString &fieldId) const;
+    // A "datetime" field keeps the whole instant, a "date" field the local day.
+    void setDateValue(const std::optional<QDateTime> &date, const QString &fieldId);
+    std::optional<AllowedValue> selectedOption(const QString &fieldId) const;
+    void setSelectedOption(const std::optional<AllowedValue> &option, const QString &fieldId);
+    QList<AllowedValue> selectedOptions(const QString &fieldId) const;
+    void setSelectedOptions(const QList<AllowedValue> &options, const QString &fieldId);
+    QStringList stringList(const QString &fieldId) const;
+    void setStringList(const QStringList &labels, const QString &fieldId);
+    std::optional<JiraUser> userFieldSelection(const QString &fieldId) const;
+    void setUserFieldSelection(const std::optional<JiraUser> &user, const QString &fieldId);
+
+    // The same for the sheet, with records as JSON.
+    Q_INVOKABLE QVariantList allowedValueList(const QString &fieldId) const;
+    Q_INVOKABLE QString textValueOf(const QString &fieldId) const { return textValue(fieldId); }
+    Q_INVOKABLE void setTextValueOf(const QString &fieldId, const QString &text)
+    {
+        setTextValue(text, fieldId);
+    }
+    Q_INVOKABLE QVariant numberValueOf(const QString &fieldId) const;
+    Q_INVOKABLE void setNumberValueOf(const QString &fieldId, const QVariant &number);
+    Q_INVOKABLE QVariant dateValueOf(const QString &fieldId) const;
+    Q_INVOKABLE void setDateValueOf(const QString &fieldId, const QVariant &date);
+    Q_INVOKABLE QVariant selectedOptionOf(const QString &fieldId) const;
+    Q_INVOKABLE void setSelectedOptionOf(const QString &fieldId, const QVariant &option);
+    Q_INVOKABLE QVariantList selectedOptionsOf(const QString &fieldId) const;
+    Q_INVOKABLE void setSelectedOptionsOf(const QString &fieldId, const QVariant &options);
+    Q_INVOKABLE QStringList stringListOf(const QString &fieldId) const { return stringList(fieldId); }
+    Q_INVOKABLE void setStringListOf(const QString &fieldId, const QStringList &labels)
+    {
+        setStringList(labels, fieldId);
+    }
+    Q_INVOKABLE QVariant userFieldSelectionOf(const QString &fieldId) const;
+    Q_INVOKABLE void setUserFieldSelectionOf(const QString &fieldId, const QVariant &user);
+
+    const QString &projectKey() const { return m_projectKey; }
+    const QList<JiraIssueType> &issueTypes() const { return m_issueTypes; }
+    const std::optional<JiraIssueType> &selectedIssueType() const { return m_selectedIssueType; }
+    // Every write loads the type's create metadata, the same type again too.
+    void setSelectedIssueType(const std::optional<JiraIssueType> &type);
+    const std::optional<CreateMetaResponse> &createMeta() const { return m_createMeta; }
+    const QString &summary() const { return m_summary; }
+    void setSummary(const QString &summary);
+    const std::optional<ADFDocument> &description() const { return m_description; }
+    void setDescription(const std::optional<ADFDocument> &description);
+    const std::optional<AllowedValue> &selectedPriority() const { return m_selectedPriority; }
+    void setSelectedPriority(const std::optional<AllowedValue> &priority);
+    const std::optional<JiraUser> &selectedAssignee() const { return m_selectedAssignee; }
+    void setSelectedAssignee(const std::optional<JiraUser> &user);
+    const QStringList &labels() const { return m_labels; }
+    void setLabels(const QStringList &labels);
+    const QList<AllowedValue> &selectedFixVersions() const { return m_selectedFixVersions; }
+    void setSelectedFixVersions(const QList<AllowedValue> &versions);
+    const QList<AllowedValue> &selectedComponents() const { return m_selectedComponents; }
+    void setSelectedComponents(const QList<AllowedValue> &components);
+    const std::optional<QDateTime> &dueDate() const { return m_dueDate; }
+    void setDueDate(const std::optional<QDateTime> &date);
+    const QList<JiraUser> &assignableUsers() const { return m_assignableUsers; }
+    const QString &userSearchQuery() const { return m_userSearchQuery; }
+    void setUserSearchQuery(const QString &query);
+    const QList<JiraUser> &userSearchResults() const { return m_userSearchResults; }
+    bool isLoadingAssignableUsers() const { return m_isLoadingAssignableUsers; }
+    const std::optional<JiraIssue> &selectedParent() const { return m_selectedParent; }
+    void setSelectedParent(const std::optional<JiraIssue> &issue);
+    const QList<JiraIssue> &parentCandidates() const { return m_parentCandidates; }
+    bool isLoadingParents() const { return m_isLoadingParents; }
+    const QHash<QString, JiraUser> &userFieldSelections() const { return m_userFieldSelections; }
+    const std::optional<JiraUser> &currentUser() const { return m_currentUser; }
+    const QHash<QString, AnyCodableValue> &additionalFieldValues() const { return m_additionalFieldValues; }
+    const QList<PendingAttachment> &pendingAttachments() const { return m_pendingAttachments; }
+    void setPendingAttachments(const QList<PendingAttachment> &attachments);
+    int pendingAttachmentCount() const { return int(m_pendingAttachments.size()); }
+    bool isLoadingIssueTypes() const { return m_isLoadingIssueTypes; }
+    bool isLoadingMeta() const { return m_isLoadingMeta; }
+    bool isSubmitting() const { return m_isSubmitting; }
+    const std::optional<QString> &error() const { return m_error; }
+    QString errorText() const { return m_error.value_or(QString()); }
+    const QHash<QString, QString> &validationErrors() const { return m_validationErrors; }
+    const QString &createdIssueKey() const { return m_createdIssueKey; }
+
+    QVariantList issueTypeList() const;
+    QVariant selectedIssueTypeValue() const;
+    void setSelectedIssueTypeValue(const QVariant &type);
+    bool hasCreateMeta() const { return m_createMeta.has_value(); }
+    QStringList createMetaFieldIds() const;
+    QVariantList additionalFieldList() const;
+    QVariant descriptionValue() const;
+    void setDescriptionValue(const QVariant &document);
+    QVariant selectedPriorityValue() const;
+    void setSelectedPriorityValue(const QVariant &priority);
+    QVariant selectedAssigneeValue() const;
+    void setSelectedAssigneeValue(const QVariant &user);
+    QVariantList selectedFixVersionList() const;
+    void setSelectedFixVersionList(const QVariantList &versions);
+    QVariantList selectedComponentList() const;
+    void setSelectedComponentList(const QVariantList &components);
+    QVariant dueDateValue() const;
+    void setDueDateValue(const QVariant &date);
+    QVariantList assignableUserList() const;
+    QVariantList userSearchResultList() const;
+    QVariant selectedParentValue() const;
+    void setSelectedParentValue(const QVariant &issue);
+    QVariantList parentCandidateList() const;
+    QVariantMap userFieldSelectionMap() const;
+    QVariant currentUserValue() const;
+    QVariantMap additionalFieldValueMap() const;
+    QVariantMap validationErrorMap() const;
+
+signals:
+    void issueTypesChanged();
+    void selectedIssueTypeChanged();
+    void createMetaChanged();
+    void summaryChanged();
+    void descriptionChanged();
+    void selectedPriorityChanged();
+    void selectedAssigneeChanged();
+    void labelsChanged();
+    void selectedFixVersionsChanged();
+    void selectedComponentsChanged();
+    void dueDateChanged();
+    void assignableUsersChanged();
+    void userSearchQueryChanged();
+    void userSearchResultsChanged();
+    void isLoadingAssignableUsersChanged();
+    void selectedParentChanged();
+    void parentCandidatesChanged();
+    void isLoadingParentsChanged();
+    void userFieldSelectionsChanged();
+    void currentUserChanged();
+    void additionalFieldValuesChanged();
+    void pendingAttachmentsChanged();
+    void isLoadingIssueTypesChanged();
+    void isLoadingMetaChanged();
+    void isSubmittingChanged();
+    void errorChanged();
+    void validationErrorsChanged();
+    void createdIssueKeyChanged();
+    // The issue Jira created, as JSON, when onIssueCreated is called.
+    void issueCreated(const QVariant &issue);
+    // A submission ended; `created` when the sheet may close on a complete success.
+    void issueCreationFinished(bool created);
+
+private:
+    QCoro::Task<> loadCreateMeta(QString issueTypeId);
+    void applyCreateMetaDefaults(const CreateMetaResponse &meta);
+    QCoro::Task<> loadCurrentUser();
+    // The steps after the create call; failures come back as lines of the report.
+    QCoro::Task<QStringList> uploadPendingAttachments(QString issueKey);
+    QCoro::Task<std::optional<JiraIssue>> runCreateIssue();
+    QCoro::Task<> finishCreateIssue();
+
+    bool metaHasField(const QString &fieldId) const;
+    // The metadata belongs to the chosen type, and no newer load is on its way.
+    bool createMetaIsCurrent() const;
+    bool isDateTimeField(const QString &fieldId) const;
+    // One change of additionalFieldValues by the user: the default it held stops counting.
+    void storeAdditionalValue(const QString &fieldId, const std::optional<AnyCodableValue> &value);
+    void resetParentChoice();
+    void setFlag(bool &flag, bool value, void (CreateIssueViewModel::*changed)());
+    void setError(const std::optional<QString> &error);
+    void setValidationErrors(const QHash<QString, QString> &errors);
+
+    QString m_projectKey;
+    Services m_services;
+    UsageEventSink *m_usageEventSink = nullptr;
+
+    QList<JiraIssueType> m_issueTypes;
+    std::optional<JiraIssueType> m_selectedIssueType;
+    std::optional<CreateMetaResponse> m_createMeta;
+    std::optional<QString> m_createMetaIssueTypeId; // the type `m_createMeta` belongs to
+    QString m_summary;
+    std::optional<ADFDocument> m_description;
+    std::optional<AllowedValue> m_selectedPriority;
+    std::optional<JiraUser> m_selectedAssignee;
+    QStringList m_labels;
+    QList<AllowedValue> m_selectedFixVersions;
+    QList<AllowedValue> m_selectedComponents;
+    std::optional<QDateTime> m_dueDate;
+    QList<JiraUser> m_assignableUsers;
+    QString m_userSearchQuery;
+    QList<JiraUser> m_userSearchResults;
+    bool m_isLoadingAssignableUsers = false;
+    std::optional<JiraIssue> m_selectedParent;
+    QList<JiraIssue> m_parentCandidates;
+    bool m_isLoadingParents = false;
+    QHash<QString, JiraUser> m_userFieldSelections;
+    std::optional<JiraUser> m_currentUser;
+    QHash<QString, AnyCodableValue> m_additionalFieldValues;
+    QList<PendingAttachment> m_pendingAttachments;
+    bool m_isLoadingIssueTypes = false;
+    bool m_isLoadingMeta = false;
+    bool m_isSubmitting = false;
+    std::optional<QString> m_error;
+    QHash<QString, QString> m_validationErrors;
+    QString m_createdIssueKey;
+
+    // Fields whose value came from a metadata default the user has not touched ("priority" for
+    // the chosen priority); a later type's defaults may replace only these.
+    QSet<QString> m_seededDefaults;
+    // The newest load of each kind; an older answer writes nothing.
+    quint64 m_metaGeneration = 0;
+    quint64 m_userSearchGeneration = 0;
+    quint64 m_parentGeneration = 0;
+};
+
+} // namespace quillmere

@@ -1,0 +1,198 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.BoardUI
+
+// The editing control of one create-form field. It draws the control of its kind from the value
+// it is given and reports every edit at once through the kind's signal; the owner stores it.
+Item {
+    id: form
+
+    // "select", "text", "number", "labels" or "date".
+    required property string fieldType
+    property var options: []
+    property string textValue: ""
+    property var numberValue: null
+    property var selectedOption: null
+    property var labels: []
+    property var dateValue: null
+
+    signal textEdited(string text)
+    signal numberEdited(var number)
+    signal optionChosen(var option)
+    signal labelsEdited(var labels)
+    signal dateEdited(var date)
+
+    function optionText(option: var): string {
+        return option.name ?? option.value ?? option.id
+    }
+
+    implicitWidth: content.implicitWidth
+    implicitHeight: content.implicitHeight
+
+    // Only the control of the field's kind is shown.
+    ColumnLayout {
+        id: content
+        width: form.width
+
+        ComboBox {
+            objectName: "selectControl"
+            visible: form.fieldType === "select"
+            // "None" first, then the options.
+            model: [qsTr("None"), ...form.options.map(option => form.optionText(option))]
+            currentIndex: form.selectedOption
+                          ? form.options.findIndex(option => option.id === form.selectedOption.id) + 1 : 0
+            onActivated: index => form.optionChosen(index === 0 ? null : form.options[index - 1])
+        }
+
+        TextField {
+            objectName: "textControl"
+            visible: form.fieldType === "text"
+            Layout.fillWidth: true
+            placeholderText: qsTr("Value")
+            text: form.textValue
+            onTextEdited: form.textEdited(text)
+        }
+
+        TextField {
+            objectName: "numberControl"
+            visible: form.fieldType === "number"
+            Layout.fillWidth: true
+            placeholderText: qsTr("Value")
+            text: form.numberValue === null || form.numberValue === undefined
+                  ? "" : Number(form.numberValue).toLocaleString(Qt.locale(), "f", -128)
+            validator: DoubleValidator { locale: Qt.locale().name }
+            onTextEdited: {
+                if (text.trim().length === 0) {
+                    form.numberEdited(null)
+                    return
+                }
+                // Text that does not read as a number writes nothing.
+                try {
+                    const number = Number.fromLocaleString(Qt.locale(), text)
+                    if (isFinite(number))
+                        form.numberEdited(number)
+                } catch (error) {
+                }
+            }
+        }
+
+        ColumnLayout {
+            id: labelsEditor
+            visible: form.fieldType === "labels"
+            Layout.fillWidth: true
+
+            // Jira keeps labels as single words.
+            readonly property bool inputHasSpace: /\s/.test(labelInput.text.trim())
+
+            function addLabel() {
+                const label = labelInput.text.trim()
+                if (label.length === 0 || labelsEditor.inputHasSpace)
+                    return
+                if (form.labels.indexOf(label) < 0)
+                    form.labelsEdited(form.labels.concat([label]))
+                labelInput.text = ""
+            }
+
+            spacing: 8
+
+            Flow {
+                objectName: "labelChips"
+                visible: form.labels.length > 0
+                Layout.fillWidth: true
+                spacing: 4
+                Repeater {
+                    model: form.fieldType === "labels" ? form.labels : []
+                    delegate: Rectangle {
+                        id: chip
+                        required property string modelData
+                        radius: height / 2
+                        color: Qt.alpha(SystemColors.named("blue"), 0.2)
+                        implicitWidth: chipRow.implicitWidth + 16
+                        implicitHeight: chipRow.implicitHeight + 8
+                        Row {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Label {
+                                text: chip.modelData
+                                textFormat: Text.PlainText
+                                font.pointSize: Application.font.pointSize - 1
+                            }
+                            ToolButton {
+                                objectName: "removeLabel"
+                                implicitWidth: 16
+                                implicitHeight: 16
+                                padding: 0
+                                contentItem: SymbolIcon {
+                                    name: "xmark.circle.fill"
+                                    color: SystemColors.secondary
+                                }
+                                onClicked: form.labelsEdited(form.labels.filter(label => label !== chip.modelData))
+                            }
+                        }
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                TextField {
+                    id: labelInput
+                    objectName: "labelInput"
+                    Layout.fillWidth: true
+                    placeholderText: qsTr("Add label...")
+                    onAccepted: labelsEditor.addLabel()
+                }
+                Button {
+                    objectName: "addLabel"
+                    text: "+"
+                    enabled: labelInput.text.trim().length > 0 && !labelsEditor.inputHasSpace
+                    onClicked: labelsEditor.addLabel()
+                }
+            }
+
+            Label {
+                objectName: "labelError"
+                visible: labelsEditor.inputHasSpace
+                text: qsTr("Labels cannot contain spaces")
+                color: SystemColors.named("red")
+                font.pointSize: Application.font.pointSize - 1
+            }
+        }
+
+        RowLayout {
+            visible: form.fieldType === "date"
+            Button {
+                objectName: "setDate"
+                visible: form.dateValue === null || form.dateValue === undefined
+                text: qsTr("Set Date")
+                onClicked: form.dateEdited(new Date())
+            }
+            TextField {
+                objectName: "dateControl"
+                visible: !!form.dateValue
+                placeholderText: "yyyy-MM-dd"
+                text: form.dateValue ? Qt.formatDate(form.dateValue, "yyyy-MM-dd") : ""
+                inputMask: "9999-99-99"
+                onEditingFinished: {
+                    const day = Date.fromLocaleDateString(Qt.locale("en_US"), text, "yyyy-MM-dd")
+                    if (!isNaN(day.getTime()))
+                        form.dateEdited(day)
+                }
+            }
+            ToolButton {
+                objectName: "clearDate"
+                visible: !!form.dateValue
+                implicitWidth: 20
+                implicitHeight: 20
+                contentItem: SymbolIcon {
+                    name: "xmark.circle.fill"
+                    color: SystemColors.secondary
+                }
+                onClicked: form.dateEdited(null)
+            }
+        }
+    }
+}

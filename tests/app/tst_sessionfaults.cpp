@@ -1,0 +1,134 @@
+#include "AppStateFixture.h"
+#include "CancellationToken.h"
+#include "OAuthError.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmere;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(FakeJiraServer::Fault)
+
+namespace {
+
+const QString kPriorities = QStringLiteral("/ex/jira/cloud-1/rest/api/3/priority");
+
+// A saved session whose access token the service no longer accepts although its recorded
+// expiry lies an hour ahead (revoked, or a clock off by minutes), over a REST call that checks
+// the bearer token as the gateway does.
+struct RefusedTokenFixture : AppStateFixture
+{
+    RefusedTokenFixture()
+    {
+        server.route("GET", kPriorities, [this](const FakeJiraServer::Request &request) {
+            const QByteArray authorization = request.header("Authorization");
+            if (!identity.isAccessTokenValid(QString::fromUtf8(authorization.mid(7))))
+                return FakeJiraServer::Response::jiraError(401, {"Unauthorized"});
+            return FakeJiraServer::Response::json(QJsonArray {});
+        });
+        startSignedIn(3600);
+    }
+
+    QList<QByteArray> sentTokens() const
+    {
+        QList<QByteArray> tokens;
+        for (const auto &request : server.receivedRequests("GET", kPriorities))
+            tokens.append(request.header("Authorization").mid(7));
+        return tokens;
+    }
+
+    QCoro::Task<Outcome<QList<JiraPriority>>> fetch()
+    {
+        return capture(state->projectService().fetchPriorities());
+    }
+};
+
+} // namespace
+
+class TestSessionFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusedTokenIsRenewedOnceForAllItsRequests()
+    {
+        RefusedTokenFixture f;
+        std::vector<QCoro::Task<Outcome<QList<JiraPriority>>>> requests;
+        for (int i = 0; i < 4; ++i)
+            requests.push_back(f.fetch());
+        for (auto &request : requests)
+            QVERIFY(!QCoro::waitFor(std::move(request)).error);
+
+        QCOMPARE(f.tokenRequests(), 1);
+        const QByteArray renewed = f.identity.lastAccessToken().toUtf8();
+        QCOMPARE(f.sentTokens().count("old-access"), 4);
+        QCOMPARE(f.sentTokens().count(renewed), 4);
+        QCOMPARE(f.kind(), AuthState::Kind::Authenticated);
+    }
+
+    void refusalAfterRenewal_data()
+    {
+        QTest::addColumn<bool>("renewalRejected");
+        QTest::newRow("renewal rejected") << true;
+        QTest::newRow("renewed token refused too") << false;
+    }
+
+    void refusalAfterRenewal()
+    {
+        QFETCH(bool, renewalRejected);
+        RefusedTokenFixture f;
+        if (renewalRejected)
+            f.identity.answerTokenRequestsWith(
+                FakeJiraServer::Response::json(QJsonObject {{"error", "invalid_grant"}}, 403));
+        else
+            f.server.injectFault("GET", kPriorities, {.status = 401}, 2);
+
+        const Outcome<QList<JiraPriority>> outcome = QCoro::waitFor(f.fetch());
+        QVERIFY(outcome.error);
+        QCOMPARE(f.tokenRequests(), 1);
+        // The refused token is never sent again, however the renewal ends.
+        QCOMPARE(f.sentTokens().count("old-access"), 1);
+        if (renewalRejected) {
+            QCOMPARE(outcome.errorOf<OAuthError>()->statusCode(), 403);
+            QCOMPARE(f.sentTokens().size(), 1);
+            QCOMPARE(f.kind(), AuthState::Kind::LoggedOut);
+            QCOMPARE(f.state->startupError(), AppState::sessionExpiredMessage);
+            QCOMPARE(f.clientCloudId(), std::nullopt);
+        } else {
+            // Not the session: this call is not open to the user (the agile API's answer for a
+            // board whose scope is withheld).
+            QCOMPARE(outcome.errorOf<APIError>()->kind(), APIError::Kind::Unauthorized);
+            QCOMPARE(f.sentTokens().size(), 2);
+            QCOMPARE(f.kind(), AuthState::Kind::Authenticated);
+            QCOMPARE(f.state->startupError(), std::nullopt);
+        }
+    }
+
+    void signOutStopsEveryRequestOfTheSession_data()
+    {
+        QTest::addColumn<FakeJiraServer::Fault>("fault");
+        QTest::newRow("answer under way") << FakeJiraServer::Fault {.delay = 2000ms};
+        QTest::newRow("waiting to retry") << FakeJiraServer::Fault {.status = 429, .retryAfter = "1"};
+    }
+
+    void signOutStopsEveryRequestOfTheSession()
+    {
+        QFETCH(FakeJiraServer::Fault, fault);
+        AppStateFixture f;
+        f.server.route("GET", kPriorities,
+                       [](const auto &) { return FakeJiraServer::Response::json(QJsonArray {}); });
+        f.startSignedIn(3600);
+        f.server.injectFault("GET", kPriorities, fault);
+        auto request = capture(f.state->projectService().fetchPriorities());
+        QTRY_COMPARE(f.server.receivedRequests("GET", kPriorities).size(), 1);
+
+        f.manager->logout();
+        QVERIFY(QCoro::waitFor(std::move(request)).errorOf<CancellationError>());
+        QTest::qWait(100);
+        QCOMPARE(f.server.receivedRequests("GET", kPriorities).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionFaults)
+#include "tst_sessionfaults.moc"

@@ -1,0 +1,238 @@
+#include "AppSettings.h"
+#include "BoardViewModel.h"
+#include "DemoSession.h"
+#include "MainViewModel.h"
+
+#include <QQuickStyle>
+#include <QTest>
+
+using namespace quillmere;
+
+// The main window as a user sees it at the sizes it allows: what stays reachable, what the
+// keyboard and the mouse do, and what the window says after the session ends.
+class TestMainWindowLayout : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QVariantMap chosenBoard()
+    {
+        return {{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                {QStringLiteral("selectedBoardId"), 1}};
+    }
+
+    static QQuickItem *item(const DemoSession &session, const QString &name)
+    {
+        return findItemByName(session.window()->contentItem(), name);
+    }
+
+    static MainViewModel *mainViewModel(const DemoSession &session)
+    {
+        return qobject_cast<MainViewModel *>(session.app().appState()->mainViewModel());
+    }
+
+    // The item's rectangle in the window.
+    static QRectF sceneRect(QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // Shown and wholly inside the window's content.
+    static bool isReachable(const DemoSession &session, QQuickItem *item)
+    {
+        if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
+            return false;
+        const QRectF window(QPointF(), session.window()->contentItem()->size());
+        return window.contains(sceneRect(item));
+    }
+
+    static void resize(const DemoSession &session, int width, int height)
+    {
+        session.window()->resize(width, height);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QTRY_COMPARE(session.window()->width(), width);
+    }
+
+    static void click(const DemoSession &session, QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(session.window(), button, {},
+                          target->mapToScene(QPointF(target->width() / 2, 8)).toPoint());
+    }
+
+    static void selectCard(const DemoSession &session, const QString &key)
+    {
+        QQuickItem *card = item(session, QStringLiteral("card:") + key);
+        QVERIFY(card);
+        QTRY_VERIFY(card->isVisible() && card->height() > 0);
+        QTest::qWait(100); // the columns settle after the load
+        click(session, card);
+        QTRY_COMPARE(session.board()->property("selectedIssueKey").toString(), key);
+    }
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+
+    void hiddenSidebarLeavesItsShowButtonReachable_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("minimum window") << 900;
+        QTest::newRow("default window") << 1200;
+        QTest::newRow("wide window") << 2000;
+    }
+
+    void hiddenSidebarLeavesItsShowButtonReachable()
+    {
+        QFETCH(int, width);
+        DemoSession session(chosenBoard());
+        resize(session, width, 700);
+        QVERIFY(session.waitForBoard());
+        QQuickItem *firstToolbarItem = item(session, QStringLiteral("groupingButton"));
+        QVERIFY(firstToolbarItem);
+        QTest::qWait(100);
+        const double toolbarStart = sceneRect(firstToolbarItem).left();
+
+        click(session, item(session, QStringLiteral("hideSidebar")));
+        QTRY_VERIFY(!session.app().appState()->settings()->sidebarVisible());
+        QQuickItem *showButton = item(session, QStringLiteral("showSidebar"));
+        QTRY_VERIFY(isReachable(session, showButton));
+        QTRY_VERIFY(sceneRect(firstToolbarItem).left() >= sceneRect(showButton).right());
+
+        click(session, showButton);
+        QTRY_VERIFY(session.app().appState()->settings()->sidebarVisible());
+        QTRY_VERIFY(!showButton->isVisible());
+        QTRY_COMPARE(sceneRect(firstToolbarItem).left(), toolbarStart);
+    }
+
+    void viewMenuTogglesTheSidebarAndShowsShortcuts()
+    {
+        DemoSession session(chosenBoard());
+        resize(session, 1200, 800);
+        QVERIFY(session.waitForBoard());
+        AppSettings *settings = session.app().appState()->settings();
+
+        QTest::keyClick(session.window(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_VERIFY(!settings->sidebarVisible());
+        QTRY_VERIFY(isReachable(session, item(session, QStringLiteral("showSidebar"))));
+        QTest::keyClick(session.window(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_VERIFY(settings->sidebarVisible());
+
+        // The menu lists each command with its keys.
+        QQuickItem *viewMenu = findItem(session.window()->contentItem(), [](QQuickItem *candidate) {
+            return candidate->property("text").toString() == QLatin1String("&View");
+        });
+        QVERIFY(viewMenu);
+        QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                          viewMenu->mapToScene(QPointF(10, 10)).toPoint());
+        QStringList shortcuts;
+        QTRY_VERIFY([&] {
+            shortcuts.clear();
+            findItem(session.window()->contentItem(), [&](QQuickItem *candidate) {
+                if (candidate->objectName() == QLatin1String("shortcut") && candidate->isVisible())
+                    shortcuts.append(candidate->property("text").toString());
+                return false;
+            });
+            return shortcuts.contains(QStringLiteral("Ctrl+R"));
+        }());
+        QVERIFY2(shortcuts.contains(QStringLiteral("Ctrl+Alt+S")), qPrintable(shortcuts.join(u',')));
+    }
+
+    void detailPanelStaysInsideTheWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("minimum window") << 900 << 600;
+        QTest::newRow("default window") << 1200 << 800;
+    }
+
+    void detailPanelStaysInsideTheWindow()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        DemoSession session(chosenBoard());
+        resize(session, width, height);
+        QVERIFY(session.waitForBoard());
+        selectCard(session, QStringLiteral("ORB-6"));
+
+        QTRY_VERIFY(isReachable(session, item(session, QStringLiteral("closeDetail"))));
+        QTRY_VERIFY(isReachable(session, item(session, QStringLiteral("detailKey"))));
+    }
+
+    void escapeClearsTheSearchFirstThenClosesTheDetailPanel()
+    {
+        DemoSession session(chosenBoard());
+        resize(session, 1600, 800);
+        QVERIFY(session.waitForBoard());
+        selectCard(session, QStringLiteral("ORB-6"));
+
+        QQuickItem *search = item(session, QStringLiteral("searchField"));
+        emit session.app().commands()->focusSearch();
+        QTRY_VERIFY(search->hasActiveFocus());
+        for (const char letter : {'r', 'e', 'p', 'l', 'a', 'y'})
+            QTest::keyClick(session.window(), letter);
+        QCOMPARE(search->property("text").toString(), QStringLiteral("replay"));
+
+        QTest::keyClick(session.window(), Qt::Key_Escape);
+        QCOMPARE(search->property("text").toString(), QString());
+        QTRY_VERIFY(session.board()->searchText().isEmpty());
+        QVERIFY(session.board()->selectedIssueKey());
+
+        QTest::keyClick(session.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!session.board()->selectedIssueKey());
+    }
+
+    void emptyColumnCentresItsPlaceholder()
+    {
+        DemoSession session(chosenBoard());
+        resize(session, 2000, 800);
+        QVERIFY(session.waitForBoard());
+        session.board()->setSearchText(QStringLiteral("Unit tests for the replay queue"));
+        QQuickItem *column = findItem(session.window()->contentItem(), [](QQuickItem *candidate) {
+            return candidate->property("columnId").toString() == QLatin1String("Backlog")
+                && candidate->property("rows").isValid();
+        });
+        QVERIFY(column);
+        QQuickItem *placeholder = findItemByName(column, QStringLiteral("emptyPlaceholder"));
+        QTRY_VERIFY(placeholder && placeholder->isVisible() && placeholder->width() > 0);
+        QTRY_COMPARE(qRound(sceneRect(placeholder).center().x()), qRound(sceneRect(column).center().x()));
+    }
+
+    void rightClickSelectsTheCard()
+    {
+        DemoSession session(chosenBoard());
+        resize(session, 1600, 800);
+        QVERIFY(session.waitForBoard());
+        QQuickItem *card = item(session, QStringLiteral("card:ORB-11"));
+        QVERIFY(card);
+        QTest::qWait(100);
+        click(session, card, Qt::RightButton);
+        QTRY_COMPARE(session.board()->property("selectedIssueKey").toString(), QStringLiteral("ORB-11"));
+    }
+
+    // Regrouping and switching boards replace every lane and card on screen at once.
+    void regroupingAndSwitchingBoardsWarnNothing()
+    {
+        DemoSession session(chosenBoard());
+        resize(session, 1600, 800);
+        QVERIFY(session.waitForBoard());
+        for (const char *strategy : {"epic", "assignee", "parentChild", "none"}) {
+            session.board()->setSwimlaneStrategyName(QString::fromLatin1(strategy));
+            QTest::qWait(50);
+        }
+        mainViewModel(session)->startSelectBoard(2);
+        QTRY_COMPARE(mainViewModel(session)->selectedBoardIdValue().toLongLong(), 2);
+        QVERIFY(session.waitForBoard());
+    }
+
+    void signingOutGivesTheWindowItsNameBack()
+    {
+        DemoSession session(chosenBoard());
+        QVERIFY(session.waitForBoard());
+        QTRY_VERIFY(session.window()->title() != QStringLiteral("Quillmere"));
+
+        session.app().appState()->authManager()->logout();
+        QTRY_COMPARE(session.window()->title(), QStringLiteral("Quillmere"));
+    }
+};
+
+QTEST_MAIN(TestMainWindowLayout)
+#include "tst_mainwindowlayout.moc"

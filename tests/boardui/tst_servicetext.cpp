@@ -1,0 +1,173 @@
+#include "BoardViewModel.h"
+#include "DemoSession.h"
+
+#include <QDirIterator>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmere;
+
+namespace {
+
+// Names on the sample site made into markup, as any Jira user can name a status, an epic or a
+// board. The replacements stay inside JSON strings.
+const QList<std::pair<QByteArray, QByteArray>> markupNames = {
+    {"Orbelle App", "Orbelle <b>App</b>"},
+    {"ORB board", "ORB <i>board</i>"},
+    {"\"name\": \"Done\"", "\"name\": \"Done<img src=x>\""},
+    {"\"name\": \"In Review\"", "\"name\": \"In <font color=red>Review</font>\""},
+    {"Offline mode for the shopping list", "Offline <b>mode</b> for the shopping list"},
+    {"Dev Raghunathan", "Dev <b>Raghunathan</b>"},
+    {"\"offline\"", "\"off<b>line</b>\""},
+    {"Unit tests for the replay queue", "Unit <b>tests</b> for the replay queue"},
+};
+
+const QStringList markupMarks = {"<b>", "<i>", "<img", "<font"};
+
+// The sample site with markup in its names, in a folder of its own.
+void writeMarkupSite(const QString &target)
+{
+    const QDir source(QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR));
+    QDirIterator files(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString copy = QDir(target).filePath(source.relativeFilePath(path));
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QFile in(path);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray content = in.readAll();
+        if (path.endsWith(QLatin1String(".json"))) {
+            for (const auto &[name, markup] : markupNames)
+                content.replace(name, markup);
+        }
+        QFile out(copy);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+}
+
+// Every text item that holds one of the marks and would render it as markup.
+QStringList renderedMarkup(QQuickItem *root)
+{
+    QStringList found;
+    findItem(root, [&](QQuickItem *item) {
+        if (!item->isVisible() || !(item->inherits("QQuickText") || item->inherits("QQuickTextEdit")))
+            return false;
+        const QString text = item->property("text").toString();
+        const bool marked = std::any_of(markupMarks.cbegin(), markupMarks.cend(),
+                                        [&](const QString &mark) { return text.contains(mark); });
+        constexpr int plainText = 0;
+        if (marked && item->property("textFormat").toInt() != plainText)
+            found.append(text);
+        return false;
+    });
+    return found;
+}
+
+QStringList shownTexts(QQuickItem *root)
+{
+    QStringList texts;
+    findItem(root, [&](QQuickItem *item) {
+        if (item->isVisible() && item->inherits("QQuickText"))
+            texts.append(item->property("text").toString());
+        return false;
+    });
+    return texts;
+}
+
+} // namespace
+
+// Names from the service are text, whatever they hold: a status, summary, epic, user, label,
+// project or board name with markup is shown as written in every view of the board, menus and
+// pickers included, and never crashes the application.
+class TestServiceText : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_site;
+
+    static QQuickItem *root(const DemoSession &session) { return session.window()->contentItem(); }
+
+    static void expectPlain(const DemoSession &session, const char *where)
+    {
+        const QStringList markup = renderedMarkup(root(session));
+        QVERIFY2(markup.isEmpty(),
+                 qPrintable(
+                     QStringLiteral("%1: %2").arg(QLatin1String(where), markup.join(QLatin1String(" | ")))));
+    }
+
+    static QQuickItem *itemWithText(const DemoSession &session, const QString &text)
+    {
+        return findItem(root(session), [&](QQuickItem *item) {
+            return item->isVisible() && item->property("text").toString() == text;
+        });
+    }
+
+    static void clickOn(const DemoSession &session, QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(session.window(), button, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        writeMarkupSite(m_site.path());
+    }
+
+    void boardMenusAndPickersShowNamesAsText()
+    {
+        DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                             {QStringLiteral("selectedBoardId"), 1},
+                             {QStringLiteral("cardConfig.showLabels"), true},
+                             {QStringLiteral("cardConfig.showEpic"), true}},
+                            m_site.path());
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        QTRY_VERIFY(
+            shownTexts(root(session)).contains(QStringLiteral("Unit <b>tests</b> for the replay queue")));
+        expectPlain(session, "board");
+
+        // The card menu lists the statuses the issue can move to.
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findItem(root(session), [](QQuickItem *item) {
+                         return item->objectName() == QLatin1String("card:ORB-5") && item->isVisible()
+                             && item->property("dropInsertion").isValid();
+                     })));
+        QTest::qWait(200);
+        clickOn(session, card, Qt::RightButton);
+        QQuickItem *changeStatus = nullptr;
+        QTRY_VERIFY((changeStatus = itemWithText(session, QStringLiteral("Change status"))));
+        clickOn(session, changeStatus);
+        QTRY_VERIFY(shownTexts(root(session)).contains(QStringLiteral("Done<img src=x>")));
+        expectPlain(session, "card menu");
+        QTest::keyClick(session.window(), Qt::Key_Escape);
+        QTest::keyClick(session.window(), Qt::Key_Escape);
+
+        for (const char *strategy : {"epic", "assignee"}) {
+            session.board()->setSwimlaneStrategyName(QString::fromLatin1(strategy));
+            QTest::qWait(100);
+            expectPlain(session, strategy);
+        }
+        session.board()->setSwimlaneStrategyName(QStringLiteral("none"));
+
+        // The pickers of the sidebar.
+        for (const char *picker : {"projectPicker", "boardPicker"}) {
+            QQuickItem *combo = findItemByName(root(session), QString::fromLatin1(picker));
+            QVERIFY2(combo, picker);
+            clickOn(session, combo);
+            QTRY_VERIFY(combo->property("popup").value<QObject *>()->property("opened").toBool());
+            QTest::qWait(100);
+            expectPlain(session, picker);
+            QTest::keyClick(session.window(), Qt::Key_Escape);
+            QTRY_VERIFY(!combo->property("popup").value<QObject *>()->property("opened").toBool());
+        }
+    }
+};
+
+QTEST_MAIN(TestServiceText)
+#include "tst_servicetext.moc"

@@ -1,0 +1,105 @@
+// The whole application against the fake Jira Cloud: the toolbar opens the sheet, an issue of
+// each type of the sample project is created through it and shows on the board, opened.
+#include "BoardViewModel.h"
+#include "CreateIssueViewModel.h"
+#include "DemoSession.h"
+
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QTest>
+
+using namespace quillmere;
+
+namespace {
+
+QQuickWindow *sheetWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->title() == QLatin1String("Create Issue"))
+            return qobject_cast<QQuickWindow *>(window);
+    }
+    return nullptr;
+}
+
+bool boardHolds(const BoardViewModel &board, const QString &key)
+{
+    for (const BoardColumn &column : board.columns()) {
+        for (const JiraIssue &issue : column.issues) {
+            if (issue.key == key)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestCreateIssueDemo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+    void eachTypeIsCreatedAndShown_data();
+    void eachTypeIsCreatedAndShown();
+};
+
+void TestCreateIssueDemo::eachTypeIsCreatedAndShown_data()
+{
+    QTest::addColumn<QString>("typeName");
+    QTest::newRow("Epic") << "Epic";
+    QTest::newRow("Story") << "Story";
+    QTest::newRow("Task") << "Task";
+    QTest::newRow("Bug") << "Bug";
+    QTest::newRow("Sub-task") << "Sub-task";
+}
+
+void TestCreateIssueDemo::eachTypeIsCreatedAndShown()
+{
+    QFETCH(QString, typeName);
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    QQuickItem *newIssue = findItemByName(session.window()->contentItem(), QStringLiteral("newIssueButton"));
+    QVERIFY(newIssue);
+    QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                      newIssue->mapToScene(QPointF(newIssue->width() / 2, newIssue->height() / 2)).toPoint());
+    QTRY_VERIFY(sheetWindow());
+    QQuickWindow *sheet = sheetWindow();
+    auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    QVERIFY(model);
+    QTRY_VERIFY_WITH_TIMEOUT(model->createMeta() && !model->isLoadingMeta(), 10000);
+
+    for (const JiraIssueType &type : model->issueTypes()) {
+        if (type.name == typeName)
+            model->setSelectedIssueType(type);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+    QCOMPARE(model->selectedIssueType()->name, typeName);
+    if (model->isRequired(QStringLiteral("customfield_10011")))
+        model->setTextValue(QStringLiteral("Checkout"), QStringLiteral("customfield_10011"));
+    if (model->isRequired(QStringLiteral("parent")))
+        model->setSelectedParent(JsonReader(session.site.issue(QStringLiteral("ORB-1"))).decode<JiraIssue>());
+
+    QQuickItem *summary = findItemByName(sheet->contentItem(), QStringLiteral("summaryField"));
+    QVERIFY(summary);
+    summary->forceActiveFocus();
+    const QString text = QStringLiteral("New ") + typeName;
+    for (const QChar c : text)
+        QTest::keyClick(sheet, c.toLatin1());
+    QQuickItem *create = findItemByName(sheet->contentItem(), QStringLiteral("createButton"));
+    QTRY_VERIFY(create->isEnabled());
+    QTest::mouseClick(sheet, Qt::LeftButton, {},
+                      create->mapToScene(QPointF(create->width() / 2, create->height() / 2)).toPoint());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!sheetWindow(), 10000);
+    QVERIFY(!session.app().commands()->showCreateIssueSheet());
+    const QString key = session.board()->selectedIssueKey().value_or(QString());
+    QVERIFY(key.startsWith(QLatin1String("ORB-")));
+    QCOMPARE(session.site.issue(key)[QLatin1String("fields")][QLatin1String("summary")].toString(),
+             QStringLiteral("New ") + typeName);
+    QTRY_VERIFY_WITH_TIMEOUT(boardHolds(*session.board(), key), 10000);
+}
+
+QTEST_MAIN(TestCreateIssueDemo)
+#include "tst_createissuedemo.moc"

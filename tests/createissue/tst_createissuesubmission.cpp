@@ -1,0 +1,277 @@
+// Creating an issue against the fake Jira Cloud: the required-field check, the order of the calls
+// (create, uploads, fetch, board), each step failing, and that an issue Jira made is never made
+// twice.
+#include "CreateIssueFixture.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmere;
+using namespace quillmere::test;
+
+namespace {
+
+// The sample project ORB as the fake serves it: Story is type 10001.
+const QString story = QStringLiteral("10001");
+const QString epic = QStringLiteral("10000");
+
+PendingAttachment attachment(const QString &name)
+{
+    return {.filename = name, .data = name.toUtf8(), .mimeType = QStringLiteral("text/plain")};
+}
+
+struct Opened
+{
+    std::unique_ptr<CreateIssueFixture> fixture;
+};
+
+// The sample project's form with Story chosen.
+Opened openSampleForm()
+{
+    Opened opened {std::make_unique<CreateIssueFixture>()};
+    if (!opened.fixture->openForm() || !opened.fixture->chooseType(story))
+        return {};
+    return opened;
+}
+
+} // namespace
+
+class TestCreateIssueSubmission : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void validationMessages_data();
+    void validationMessages();
+    void createsUploadsFetchesThenHandsOver();
+    void failedCreateCallLeavesNothingMade_data();
+    void failedCreateCallLeavesNothingMade();
+    void failuresAfterTheCreateAreReportedAgainstTheKey_data();
+    void failuresAfterTheCreateAreReportedAgainstTheKey();
+    void aSecondPressCreatesNothing();
+    void valuesOfAnotherTypeAreNotSent();
+    void dateTimeFieldsTravelAsInstants();
+};
+
+void TestCreateIssueSubmission::validationMessages_data()
+{
+    QTest::addColumn<QList<MetaField>>("screen");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("keys");
+
+    const MetaField summary {.id = "summary", .name = "Summary", .type = "string", .required = true};
+    const MetaField project {.id = "project", .name = "Project", .type = "project", .required = true};
+    const MetaField team {.id = "customfield_1", .name = "Team", .type = "string", .required = true};
+    const MetaField component {.id = "components",
+                               .name = "Component X",
+                               .type = "array",
+                               .required = true,
+                               .items = "component",
+                               .allowedValues = {option("c", "C")}};
+    const MetaField description {
+        .id = "description", .name = "Description", .type = "string", .required = true};
+    QTest::newRow("blank summary alone") << QList<MetaField> {summary, project} << " \n "
+                                         << "Summary is required" << QStringList {"summary"};
+    QTest::newRow("three, sorted by text")
+        << QList<MetaField> {summary, team, component} << ""
+        << "Please fill in all required fields:\n\u2022 Component X is required\n\u2022 Summary is required\n"
+           "\u2022 Team is required"
+        << QStringList {"components", "customfield_1", "summary"};
+    QTest::newRow("empty description document") << QList<MetaField> {summary, description} << "S"
+                                                << "Description is required" << QStringList {"description"};
+}
+
+void TestCreateIssueSubmission::validationMessages()
+{
+    QFETCH(QList<MetaField>, screen);
+    QFETCH(QString, summary);
+    QFETCH(QString, error);
+    QFETCH(QStringList, keys);
+    CreateIssueFixture fixture;
+    fixture.serveIssueTypes({issueType("1", "Story")});
+    fixture.serveCreateMeta(screen);
+    QVERIFY(fixture.openForm());
+    fixture.model->setSummary(summary);
+    fixture.model->setDescription(
+        decodeJson<ADFDocument>(R"({"version": 1, "type": "doc", "content": [{"type": "paragraph"}]})"));
+    LogCapture log(QStringLiteral("com.quillmere.create-issue-viewmodel"));
+
+    const auto outcome = run(fixture.model->createIssue());
+    QVERIFY(!outcome.value->has_value());
+    QCOMPARE(fixture.model->errorText(), error);
+    QStringList stored = fixture.model->validationErrors().keys();
+    stored.sort();
+    QCOMPARE(stored, keys);
+    QVERIFY(log.lines.contains(QStringLiteral("critical: Form validation failed: ") + keys.join(", ")));
+    QVERIFY(fixture.createdFields().isEmpty());
+    QVERIFY(!fixture.model->isSubmitting());
+}
+
+void TestCreateIssueSubmission::createsUploadsFetchesThenHandsOver()
+{
+    Opened opened = openSampleForm();
+    QVERIFY(opened.fixture);
+    CreateIssueFixture &fixture = *opened.fixture;
+    CreateIssueViewModel &model = *fixture.model;
+    QSignalSpy submitting(&model, &CreateIssueViewModel::isSubmittingChanged);
+    model.setSummary("Offline mode");
+    model.setPendingAttachments({attachment("a.txt"), attachment("b.txt")});
+    QStringList order;
+    connect(&fixture.server, &FakeJiraServer::requestReceived,
+            [&](const QByteArray &method, const QString &path) {
+                order.append(method + u' ' + path.section(u'/', 7));
+            });
+    model.onIssueCreated = [&](const JiraIssue &issue) {
+        order.append("board " + issue.key);
+        QCOMPARE(issue.fields.summary, QStringLiteral("Offline mode"));
+    };
+
+    const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value->has_value());
+    const QString key = (*outcome.value)->key;
+    QCOMPARE(order,
+             QStringList({"POST issue", "POST issue/" + key + "/attachments",
+                          "POST issue/" + key + "/attachments", "GET issue/" + key, "board " + key}));
+    QCOMPARE(fixture.sink.events, QStringList {"issue_created:2"});
+    QCOMPARE(model.errorText(), QString());
+    QCOMPARE(model.createdIssueKey(), key);
+    QCOMPARE(submitting.count(), 2);
+    QCOMPARE(
+        fixture.site.issue(key).value("fields").toObject().value("reporter").toObject().value("accountId"),
+        fixture.site.myself().value("accountId"));
+}
+
+void TestCreateIssueSubmission::failedCreateCallLeavesNothingMade_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("rejected") << 400;
+    QTest::newRow("server error, outcome unknown") << 503;
+}
+
+void TestCreateIssueSubmission::failedCreateCallLeavesNothingMade()
+{
+    QFETCH(int, status);
+    Opened opened = openSampleForm();
+    QVERIFY(opened.fixture);
+    CreateIssueFixture &fixture = *opened.fixture;
+    CreateIssueViewModel &model = *fixture.model;
+    model.setSummary("S");
+    fixture.failPlatform("POST", "issue", status, 5);
+
+    const auto outcome = run(model.createIssue());
+    QVERIFY(!outcome.value->has_value());
+    QVERIFY2(model.errorText().startsWith("Failed to create issue: "), qPrintable(model.errorText()));
+    // A create whose outcome is unknown is never sent again on its own.
+    QCOMPARE(fixture.createdFields().size(), 1);
+    QVERIFY(opened.fixture->handedOver.isEmpty());
+    QVERIFY(fixture.sink.events.isEmpty());
+    QCOMPARE(model.createdIssueKey(), QString());
+    QCOMPARE(model.summary(), QStringLiteral("S"));
+    QVERIFY(!model.isSubmitting());
+}
+
+void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey_data()
+{
+    QTest::addColumn<QString>("failingPath");
+    QTest::addColumn<QString>("errorStart");
+    QTest::addColumn<QString>("errorPart");
+
+    QTest::newRow("one upload") << "POST issue/[^/]+/attachments"
+                                << "Created ORB-"
+                                << "but 1 of 2 attachments failed to upload ('a.txt'): ";
+    QTest::newRow("fetch of the new issue") << "GET issue/[^/]+"
+                                            << "Created ORB-"
+                                            << "but it could not be loaded: ";
+}
+
+void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
+{
+    QFETCH(QString, failingPath);
+    QFETCH(QString, errorStart);
+    QFETCH(QString, errorPart);
+    Opened opened = openSampleForm();
+    QVERIFY(opened.fixture);
+    CreateIssueFixture &fixture = *opened.fixture;
+    CreateIssueViewModel &model = *fixture.model;
+    model.setSummary("S");
+    model.setPendingAttachments({attachment("a.txt"), attachment("b.txt")});
+    const QStringList pieces = failingPath.split(u' ');
+    fixture.failPlatform(pieces.at(0).toUtf8(), pieces.at(1), 404);
+
+    const auto outcome = run(model.createIssue());
+    QVERIFY(!outcome.value->has_value());
+    const QString key = model.createdIssueKey();
+    QVERIFY(!key.isEmpty());
+    QVERIFY2(model.errorText().startsWith(errorStart) && model.errorText().contains(errorPart),
+             qPrintable(model.errorText()));
+    // The board is told either way, so the new issue shows.
+    QCOMPARE(opened.fixture->handedOver, QStringList {key});
+    QCOMPARE(fixture.sink.events, QStringList {"issue_created:2"});
+    QVERIFY(!model.isSubmitting());
+    QCOMPARE(model.pendingAttachments().size(), 2);
+}
+
+void TestCreateIssueSubmission::aSecondPressCreatesNothing()
+{
+    Opened opened = openSampleForm();
+    QVERIFY(opened.fixture);
+    CreateIssueFixture &fixture = *opened.fixture;
+    CreateIssueViewModel &model = *fixture.model;
+    model.setSummary("S");
+    fixture.server.injectFault("POST", fixture.site.platformPattern("issue"),
+                               {.delay = std::chrono::milliseconds(300)});
+    fixture.failPlatform("GET", "issue/[^/]+", 500, 10);
+
+    QSignalSpy finished(&model, &CreateIssueViewModel::issueCreationFinished);
+    model.startCreateIssue();
+    model.startCreateIssue(); // while the first runs
+    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE(finished.count(), 2);
+    QVERIFY(!model.createdIssueKey().isEmpty());
+    model.startCreateIssue(); // after Jira made it, though the fetch failed
+    QTRY_COMPARE(finished.count(), 3);
+    QCOMPARE(fixture.createdFields().size(), 1);
+    QVERIFY(model.errorText().startsWith("Created " + model.createdIssueKey() + ", but"));
+}
+
+void TestCreateIssueSubmission::valuesOfAnotherTypeAreNotSent()
+{
+    Opened opened = openSampleForm();
+    QVERIFY(opened.fixture);
+    CreateIssueFixture &fixture = *opened.fixture;
+    CreateIssueViewModel &model = *fixture.model;
+    // Story's sprint and team fields; the epic's screen has neither.
+    model.setSummary("Launch");
+    model.setTextValue("Platform", "customfield_10045");
+    model.setTextValue("Launch", "customfield_10011");
+    QVERIFY(fixture.chooseType(epic));
+    model.setSelectedParent(JsonReader(fixture.site.issue("ORB-1")).decode<JiraIssue>());
+
+    const auto outcome = run(model.createIssue());
+    QVERIFY2(outcome.value->has_value(), qPrintable(model.errorText()));
+    const QJsonObject sent = fixture.createdFields().first();
+    QVERIFY(!sent.contains("customfield_10045"));
+    QCOMPARE(sent.value("customfield_10011"), QJsonValue("Launch"));
+    QVERIFY(!sent.contains("parent"));
+}
+
+void TestCreateIssueSubmission::dateTimeFieldsTravelAsInstants()
+{
+    Opened opened = openSampleForm();
+    QVERIFY(opened.fixture);
+    CreateIssueViewModel &model = *opened.fixture->model;
+    model.setSummary("S");
+    model.setDateValue(QDateTime(QDate(2026, 12, 13), QTime(9, 30)), "customfield_10042");
+    model.setDateValue(QDateTime(QDate(2026, 12, 14), QTime(23, 0)), "customfield_10015");
+
+    const auto outcome = run(model.createIssue());
+    QVERIFY2(outcome.value->has_value(), qPrintable(model.errorText()));
+    const QJsonObject sent = opened.fixture->createdFields().first();
+    QVERIFY(sent.value("customfield_10042").toString().startsWith("2026-12-13T09:30:00.000"));
+    QCOMPARE(sent.value("customfield_10015"), QJsonValue("2026-12-14"));
+}
+
+QTEST_GUILESS_MAIN(TestCreateIssueSubmission)
+#include "tst_createissuesubmission.moc"

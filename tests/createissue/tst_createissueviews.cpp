@@ -1,0 +1,81 @@
+#include "CreateIssueFixture.h"
+#include "QmlWarnings.h"
+
+#include <QJsonArray>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+#include <list>
+
+Q_IMPORT_QML_PLUGIN(Quillmere_CreateIssuePlugin)
+Q_IMPORT_QML_PLUGIN(Quillmere_BoardUIPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmere_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmere_AuthPlugin)
+
+using namespace quillmere;
+using namespace quillmere::test;
+
+// Hands the views' tests create-issue view models over the fake Jira Cloud.
+class CreateIssueSite : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A view model of the sample project whose every issue type offers `fields` (create-metadata
+    // fields as Jira lists them); the sample site's own fields when none are given.
+    Q_INVOKABLE quillmere::CreateIssueViewModel *viewModel(const QVariantList &fields = {})
+    {
+        CreateIssueFixture &fixture = m_fixtures.emplace_back();
+        if (!fields.isEmpty()) {
+            const QJsonArray screen = QJsonArray::fromVariantList(fields);
+            fixture.answerPlatform("GET", QStringLiteral("issue/createmeta/([^/]+)/issuetypes/([^/]+)"),
+                                   [screen](const FakeJiraServer::Request &) {
+                                       return FakeJiraServer::Response::json(
+                                           QJsonObject {{QStringLiteral("startAt"), 0},
+                                                        {QStringLiteral("maxResults"), 100},
+                                                        {QStringLiteral("total"), screen.size()},
+                                                        {QStringLiteral("fields"), screen}});
+                                   });
+        }
+        QQmlEngine::setObjectOwnership(fixture.model.get(), QQmlEngine::CppOwnership);
+        return fixture.model.get();
+    }
+
+    // The "fields" of the create requests the site received.
+    Q_INVOKABLE QVariantList createdFields() const
+    {
+        QVariantList all;
+        for (const CreateIssueFixture &fixture : m_fixtures) {
+            for (const QJsonObject &fields : fixture.createdFields())
+                all.append(fields.toVariantMap());
+        }
+        return all;
+    }
+
+private:
+    std::list<CreateIssueFixture> m_fixtures;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->rootContext()->setContextProperty(QStringLiteral("createIssueSite"), &m_site);
+        quillmere::failOnQmlWarnings(*engine);
+    }
+
+private:
+    CreateIssueSite m_site;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(createissueviews, Setup)
+
+#include "tst_createissueviews.moc"
