@@ -7,7 +7,7 @@ ifneq ($(shell command -v ccache),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: setup configure build run demo screenshots test bench format clean
+.PHONY: setup configure build run demo screenshots test sanitize bench format clean
 
 setup:
 	@bash scripts/setup
@@ -26,14 +26,31 @@ run: build
 demo: build
 	@bash scripts/demo $(BUILD_DIR) $(SITE)
 
-# Renders the demo board offscreen into the README's picture.
+# Renders the demo board and a sample description offscreen into the README's pictures.
 screenshots: build
 	@$(BUILD_DIR)/tests/boardui/board_screenshot docs/screenshots/board.png
+	@$(BUILD_DIR)/tests/richtext/description_screenshot docs/screenshots/description.png
 
 # A QML lint warning fails the tests like a failing test does.
 test: build
 	@cmake --build $(BUILD_DIR) --target all_qmllint
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its
+# own; the leaks of Qt and the system that are theirs, not ours, are listed in the suppressions.
+# Not part of `make test`.
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+sanitize: setup
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" \
+		$(filter-out -DCMAKE_BUILD_TYPE=%,$(CMAKE_FLAGS)) >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
+		ctest --output-on-failure -j $(JOBS) --timeout 900
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

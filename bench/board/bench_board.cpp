@@ -114,7 +114,7 @@ int main(int argc, char **argv)
     const JiraAgileBoardConfiguration board = configuration();
     const QList<JiraIssue> fetched = issues();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const std::optional<QString> estimation = QStringLiteral("customfield_10016");
+    const CardPresentation estimation {QStringLiteral("customfield_10016")};
     constexpr int runs = 15;
 
     QList<BoardColumn> columns;

@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <climits>
 
 namespace quillmere {
 
@@ -30,6 +31,35 @@ void readInto(T &field, const std::optional<T> &stored)
         field = *stored;
 }
 
+// A stored value outside what the settings window offers is not taken.
+template<typename T>
+std::optional<T> within(const std::optional<T> &stored, T lowest, T highest)
+{
+    if (stored && *stored >= lowest && *stored <= highest)
+        return stored;
+    return std::nullopt;
+}
+
+// Each board's saved column order, by board id: an object of arrays of strings.
+QHash<QString, QStringList> toColumnOrders(const QVariant &value)
+{
+    QHash<QString, QStringList> orders;
+    const QVariantMap map = value.toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (const auto names = PreferenceValue::toStringList(it.value()))
+            orders.insert(it.key(), *names);
+    }
+    return orders;
+}
+
+QVariantMap toVariantMap(const QHash<QString, QStringList> &orders)
+{
+    QVariantMap map;
+    for (auto it = orders.cbegin(); it != orders.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
 } // namespace
 
 AppSettings::AppSettings(QSettings *defaults, QObject *parent)
@@ -40,7 +70,7 @@ AppSettings::AppSettings(QSettings *defaults, QObject *parent)
     const auto value = [this](const char *key) { return m_defaults->value(key); };
     m_selectedProjectKey = toString(value("selectedProjectKey"));
     m_selectedBoardId = toInteger(value("selectedBoardId"));
-    readInto(m_autoRefreshInterval, toInt(value("autoRefreshInterval")));
+    readInto(m_autoRefreshInterval, within(toInt(value("autoRefreshInterval")), 0, INT_MAX));
     readInto(m_autoRefreshEnabled, toBool(value("autoRefreshEnabled")));
     readInto(m_cardShowAssignee, toBool(value("cardConfig.showAssignee")));
     readInto(m_cardShowPriority, toBool(value("cardConfig.showPriority")));
@@ -51,9 +81,15 @@ AppSettings::AppSettings(QSettings *defaults, QObject *parent)
     readInto(m_cardShowStoryPoints, toBool(value("cardConfig.showStoryPoints")));
     readInto(m_cardShowDueDate, toBool(value("cardConfig.showDueDate")));
     readInto(m_cardExtraFieldIds, toStringList(value("cardConfig.customFieldIds")));
-    readInto(m_columnOrder, toStringList(value("board.columnOrder")));
-    readInto(m_fontSizeScale, toNumber(value("board.fontSizeScale")));
-    readInto(m_doneColumnExpirationDays, toInt(value("board.doneColumnExpirationDays")));
+    if (m_defaults->contains("board.columnOrders")) {
+        m_columnOrders = toColumnOrders(value("board.columnOrders"));
+    } else if (const auto names = toStringList(value("board.columnOrder"))) {
+        // An order saved before orders were kept per board belongs to the board chosen then.
+        m_columnOrders.insert(columnOrderBoardKey(), *names);
+    }
+    m_columnOrder = m_columnOrders.value(columnOrderBoardKey());
+    readInto(m_fontSizeScale, within(toNumber(value("board.fontSizeScale")), 0.8, 1.5));
+    readInto(m_doneColumnExpirationDays, within(toInt(value("board.doneColumnExpirationDays")), 0, INT_MAX));
     readInto(m_sidebarVisible, toBool(value("ui.sidebarVisible")));
     readInto(m_detailPanelWidth, toNumber(value("ui.detailPanelWidth")));
     if (const auto ids = toStringList(value("filter.hiddenIssueTypeIds")))
@@ -90,6 +126,7 @@ void AppSettings::setSelectedBoardId(std::optional<qint64> id)
 {
     assign(m_selectedBoardId, id, &AppSettings::selectedBoardIdChanged);
     store("selectedBoardId", id ? QVariant(*id) : QVariant());
+    followSelectedBoardColumnOrder();
     qCDebug(lcSettings, "Selected board: %s", id ? qPrintable(QString::number(*id)) : "none");
 }
 
@@ -162,7 +199,22 @@ void AppSettings::setCardExtraFieldIds(const QStringList &ids)
 void AppSettings::setColumnOrder(const QStringList &names)
 {
     assign(m_columnOrder, names, &AppSettings::columnOrderChanged);
+    if (names.isEmpty())
+        m_columnOrders.remove(columnOrderBoardKey());
+    else
+        m_columnOrders.insert(columnOrderBoardKey(), names);
     store("board.columnOrder", names);
+    store("board.columnOrders", toVariantMap(m_columnOrders));
+}
+
+QString AppSettings::columnOrderBoardKey() const
+{
+    return m_selectedBoardId ? QString::number(*m_selectedBoardId) : QString();
+}
+
+void AppSettings::followSelectedBoardColumnOrder()
+{
+    assign(m_columnOrder, m_columnOrders.value(columnOrderBoardKey()), &AppSettings::columnOrderChanged);
 }
 
 void AppSettings::setFontSizeScale(double scale)

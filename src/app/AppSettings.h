@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -14,7 +15,8 @@ namespace quillmere {
 
 // The user's settings for the whole application. Every setting is read once at creation and
 // written to the preferences the moment it is set (changed or not); observers hear only of
-// real changes. A stored value of the wrong type is ignored and the default used.
+// real changes. A stored value of the wrong type, or out of its range, is ignored and the
+// default used. The column order is kept per board: `columnOrder` is the selected board's.
 class AppSettings : public QObject
 {
     Q_OBJECT
@@ -92,6 +94,7 @@ public:
     QStringList cardExtraFieldIds() const { return m_cardExtraFieldIds; }
     void setCardExtraFieldIds(const QStringList &ids);
     QStringList columnOrder() const { return m_columnOrder; }
+    // Sets the selected board's order; the other boards' orders stay.
     void setColumnOrder(const QStringList &names);
     double fontSizeScale() const { return m_fontSizeScale; }
     void setFontSizeScale(double scale);
@@ -144,6 +147,8 @@ private:
     template<typename T>
     void assign(T &field, const T &value, void (AppSettings::*changed)());
     void store(const char *key, const QVariant &value);
+    QString columnOrderBoardKey() const;
+    void followSelectedBoardColumnOrder();
 
     QSettings *m_defaults;
     std::optional<QString> m_selectedProjectKey;
@@ -160,6 +165,7 @@ private:
     bool m_cardShowDueDate = false;
     QStringList m_cardExtraFieldIds;
     QStringList m_columnOrder;
+    QHash<QString, QStringList> m_columnOrders; // by board id; "" while no board is selected
     double m_fontSizeScale = 1.0;
     int m_doneColumnExpirationDays = 0;
     bool m_sidebarVisible = true;

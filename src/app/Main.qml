@@ -30,11 +30,7 @@ ApplicationWindow {
 
     menuBar: AppMenuBar {
         app: window.app
-        onSettingsRequested: {
-            settingsWindow.show();
-            settingsWindow.raise();
-            settingsWindow.requestActivate();
-        }
+        onSettingsRequested: settingsWindow.openOver(window)
     }
 
     RootView {
@@ -68,7 +64,9 @@ ApplicationWindow {
 
     SettingsWindow {
         id: settingsWindow
+        objectName: "settingsWindow"
 
         appState: window.appState
+        analytics: window.app.analytics
     }
 }

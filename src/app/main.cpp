@@ -1,3 +1,4 @@
+#include "AttachmentImageProvider.h"
 #include "AuthConfigurationError.h"
 #include "AuthEndpoints.h"
 #include "JsonSettingsFormat.h"
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <cstdio>
 
@@ -19,6 +21,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName("Quillmere");
     QGuiApplication::setApplicationVersion(QUILLMERE_VERSION);
     QGuiApplication::setDesktopFileName("com.quillmere.Quillmere");
+    // The rich-text editor's web engine must start before the application object.
+    QtWebEngineQuick::initialize();
     QGuiApplication application(argc, argv);
 
     // The desktop starts Quillmere with the URL it was opened with, if any; a running
@@ -47,6 +51,8 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle("Fusion");
     QQmlApplicationEngine engine;
     engine.addImportPath("qrc:/qt/qml");
+    engine.addImageProvider(AttachmentImageProvider::providerId,
+                            new AttachmentImageProvider(&quillmere.appState()->apiClient()));
     engine.setInitialProperties({{"app", QVariant::fromValue(&quillmere)}});
     engine.load(QUrl("qrc:/qt/qml/Quillmere/App/Main.qml"));
     if (engine.rootObjects().isEmpty())

@@ -45,8 +45,7 @@ QHash<int, QByteArray> BoardColumnListModel::roleNames() const
 }
 
 void BoardColumnListModel::sync(const QList<ColumnPresentation> &columns,
-                                const QSet<QString> &collapsedLaneIds,
-                                const std::optional<QString> &estimationFieldId)
+                                const QSet<QString> &collapsedLaneIds, const CardPresentation &cards)
 {
     const auto describe = [](BoardColumnEntry &entry, const BoardColumn &column) {
         const bool changed = entry.name != column.name || entry.statusIds != column.statusIds
@@ -65,11 +64,11 @@ void BoardColumnListModel::sync(const QList<ColumnPresentation> &columns,
             BoardColumnEntry entry {shown.column.id};
             describe(entry, shown.column);
             entry.rows = new ColumnRowListModel(shown.column.id, this);
-            entry.rows->sync(shown.lanes, collapsedLaneIds, estimationFieldId);
+            entry.rows->sync(shown.lanes, collapsedLaneIds, cards);
             return entry;
         },
         [&](BoardColumnEntry &entry, const ColumnPresentation &shown) {
-            entry.rows->sync(shown.lanes, collapsedLaneIds, estimationFieldId);
+            entry.rows->sync(shown.lanes, collapsedLaneIds, cards);
             return describe(entry, shown.column);
         },
         [](BoardColumnEntry &&entry) { entry.rows->deleteLater(); });

@@ -54,7 +54,7 @@ public:
     ColumnRowListModel *rowsAt(int row) const { return m_rows.at(row).rows; }
 
     void sync(const QList<ColumnPresentation> &columns, const QSet<QString> &collapsedLaneIds,
-              const std::optional<QString> &estimationFieldId);
+              const CardPresentation &cards);
 };
 
 } // namespace quillmere

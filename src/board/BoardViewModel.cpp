@@ -9,6 +9,7 @@
 #include "SwimlaneGrouping.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -81,6 +82,7 @@ BoardViewModel::BoardViewModel(BoardService &boardService, BoardIssueActions &is
     connect(&m_settings, &AppSettings::columnOrderChanged, this, &BoardViewModel::applyColumnOrder);
     connect(&m_settings, &AppSettings::doneColumnExpirationDaysChanged, this,
             &BoardViewModel::updatePresentation);
+    connect(&m_settings, &AppSettings::cardExtraFieldIdsChanged, this, &BoardViewModel::updatePresentation);
 }
 
 BoardViewModel::~BoardViewModel() = default;
@@ -103,26 +105,44 @@ QCoro::Task<> BoardViewModel::loadBoard(qint64 boardId)
     setIsLoading(true);
     setError(std::nullopt);
 
+    // A load that is superseded, or that outlasts its bound, stops its requests.
+    m_loadCancellation.cancel();
+    const CancellationToken cancellation;
+    m_loadCancellation = cancellation;
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, this, [&timedOut, cancellation] {
+        timedOut = true;
+        cancellation.cancel();
+    });
+    deadline.start(m_loadTimeLimit);
+    m_loadUnderWay = true;
+
     std::optional<QString> failure;
     JiraAgileBoardConfiguration configuration;
     QList<JiraIssue> issues;
     try {
-        configuration = co_await m_boardService.fetchBoardConfiguration(boardId);
+        configuration = co_await m_boardService.fetchBoardConfiguration(boardId, cancellation);
         if (!isNewest())
             co_return;
-        issues = co_await m_boardService.fetchBoardIssues(boardId,
-                                                          statusQuery(configuredStatusIds(configuration)));
+        issues = co_await m_boardService.fetchBoardIssues(
+            boardId, statusQuery(configuredStatusIds(configuration)), cancellation);
     } catch (...) {
-        failure = APIError::describe(std::current_exception());
+        failure = timedOut
+            ? QStringLiteral("The board took too long to load. Jira may be slow or out of reach.")
+            : APIError::describe(std::current_exception());
     }
     if (!isNewest())
         co_return;
+    m_loadUnderWay = false;
 
+    // The board on screen stays as it was, with the error beside it; the last refresh time is
+    // that of the last load that worked.
     if (failure) {
         setError(failure);
         qCCritical(lcBoardViewModel, "Failed to load board: %s", qUtf8Printable(*failure));
         setIsLoading(false);
-        setLastRefreshTime(m_clock());
         co_return;
     }
 
@@ -188,6 +208,8 @@ void BoardViewModel::applyColumnOrder()
 void BoardViewModel::clearBoard()
 {
     ++m_loadGeneration;
+    m_loadCancellation.cancel();
+    m_loadUnderWay = false;
     ++m_columnsEpoch;
     setIsLoading(false);
     setError(std::nullopt);
@@ -201,6 +223,8 @@ void BoardViewModel::stop()
 {
     m_stopped = true;
     ++m_loadGeneration;
+    m_loadCancellation.cancel();
+    m_loadUnderWay = false;
     setIsLoading(false);
 }
 
@@ -268,6 +292,14 @@ QList<BoardColumn> BoardViewModel::filteredColumns() const
 bool BoardViewModel::matchesFilter(const JiraIssue &issue) const
 {
     return quillmere::matchesFilter(issue, m_filterState);
+}
+
+void BoardViewModel::setFieldDefinitions(const QHash<QString, JiraField> &definitions)
+{
+    if (definitions == m_fieldDefinitions)
+        return;
+    m_fieldDefinitions = definitions;
+    updatePresentation();
 }
 
 void BoardViewModel::setFilterState(const FilterState &state)
@@ -573,10 +605,13 @@ void BoardViewModel::noteUndecodableIssues(const QList<UndecodableIssue> &undeco
 
 void BoardViewModel::updatePresentation()
 {
-    const std::optional<QString> estimationFieldId =
+    CardPresentation cards;
+    cards.estimationFieldId =
         m_boardConfiguration && m_boardConfiguration->estimation && m_boardConfiguration->estimation->field
         ? m_boardConfiguration->estimation->field->fieldId
         : std::nullopt;
+    cards.extraFieldIds = m_settings.cardExtraFieldIds();
+    cards.fieldDefinitions = m_fieldDefinitions;
 
     QList<ColumnPresentation> presentation;
     int issueCount = 0;
@@ -584,7 +619,7 @@ void BoardViewModel::updatePresentation()
         issueCount += int(column.issues.size());
         presentation.append({column, groupIssues(column.issues, m_swimlaneStrategy)});
     }
-    m_columnModel->sync(presentation, m_collapsedSwimlaneIds, estimationFieldId);
+    m_columnModel->sync(presentation, m_collapsedSwimlaneIds, cards);
     if (issueCount != m_filteredIssueCount) {
         m_filteredIssueCount = issueCount;
         emit filteredIssueCountChanged();

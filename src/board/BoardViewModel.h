@@ -2,9 +2,11 @@
 
 #include "BoardColumn.h"
 #include "BoardColumnListModel.h"
+#include "CancellationToken.h"
 #include "FilterState.h"
 #include "IssueTransferItem.h"
 #include "JiraAgileBoardConfiguration.h"
+#include "JiraField.h"
 #include "JiraIssue.h"
 #include "JiraIssueType.h"
 #include "JiraTransition.h"
@@ -23,6 +25,7 @@
 #include <QVariant>
 #include <QtQmlIntegration>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -101,9 +104,15 @@ public:
     void setClock(Clock clock);
     // Where successful moves are recorded; none records nothing.
     void setUsageEventSink(UsageEventSink *sink) { m_usageEvents = sink; }
+    // The site's fields by id: they name and format the additional fields the cards show.
+    void setFieldDefinitions(const QHash<QString, JiraField> &definitions);
 
-    // Loading. Neither throws: a failure ends in error().
+    // Loading. Neither throws: a failure ends in error(). A load that has not finished within
+    // the time limit ends as failed, its requests stopped.
     QCoro::Task<> loadBoard(qint64 boardId);
+    void setLoadTimeLimit(std::chrono::milliseconds limit) { m_loadTimeLimit = limit; }
+    // Whether a load is running now (isLoading() is true before the first one starts, too).
+    bool isLoadUnderWay() const { return m_loadUnderWay; }
     // Reloads the board chosen in the settings, then emits didRefresh().
     QCoro::Task<> refresh();
     Q_INVOKABLE void startRefresh();
@@ -279,6 +288,7 @@ private:
     std::optional<MoveIssueError> m_moveError;
     FilterState m_filterState;
     std::optional<JiraAgileBoardConfiguration> m_boardConfiguration;
+    QHash<QString, JiraField> m_fieldDefinitions;
     SwimlaneStrategy m_swimlaneStrategy = SwimlaneStrategy::None;
     QSet<QString> m_collapsedSwimlaneIds;
     QSet<JiraIssueType> m_discoveredIssueTypes;
@@ -287,6 +297,9 @@ private:
     QString m_undecodableIssuesNotice;
 
     quint64 m_loadGeneration = 0; // the newest load
+    CancellationToken m_loadCancellation; // the newest load's
+    bool m_loadUnderWay = false;
+    std::chrono::milliseconds m_loadTimeLimit {60000};
     quint64 m_columnsEpoch = 0; // moves on whenever a load (or clearBoard) replaces the columns
     bool m_stopped = false;
 };

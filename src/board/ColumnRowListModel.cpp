@@ -1,5 +1,6 @@
 #include "ColumnRowListModel.h"
 
+#include "CardFieldDisplay.h"
 #include "IssueCardData.h"
 #include "IssueTransferItem.h"
 #include "StoryPoints.h"
@@ -12,6 +13,19 @@ QString storyPointsTextOf(const JiraIssue &issue, const std::optional<QString> &
 {
     const std::optional<double> estimate = storyPointEstimate(issue, estimationFieldId);
     return estimate ? storyPointsLabel(*estimate) : QString();
+}
+
+// Only the chosen fields reach the card, already reduced to what it draws.
+QVariantList additionalFieldsOf(const JiraIssue &issue, const CardPresentation &presentation)
+{
+    QVariantList lines;
+    if (presentation.extraFieldIds.isEmpty())
+        return lines;
+    const QList<CardFieldEntry> entries = additionalFieldEntries(
+        issue.fields.additionalFields, presentation.extraFieldIds, presentation.fieldDefinitions);
+    for (const CardFieldEntry &entry : entries)
+        lines.append(entry.toVariant());
+    return lines;
 }
 
 // One row to be: a lane's header, or a card of the lane.
@@ -69,6 +83,8 @@ QVariant ColumnRowListModel::data(const QModelIndex &index, int role) const
     }
     case StoryPointsTextRole:
         return entry.storyPointsText;
+    case AdditionalFieldsRole:
+        return entry.additionalFields;
     case IsFirstInGroupRole:
         return entry.isFirstInGroup;
     case IsLastInGroupRole:
@@ -90,18 +106,19 @@ QHash<int, QByteArray> ColumnRowListModel::roleNames() const
         {IssueRole, "issue"},
         {TransferItemRole, "transferItem"},
         {StoryPointsTextRole, "storyPointsText"},
+        {AdditionalFieldsRole, "additionalFields"},
         {IsFirstInGroupRole, "isFirstInGroup"},
         {IsLastInGroupRole, "isLastInGroup"},
     };
 }
 
 void ColumnRowListModel::sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
-                              const std::optional<QString> &estimationFieldId)
+                              const CardPresentation &cards)
 {
     // Rows not reached yet still point into the previous lanes: they stay alive until the end.
     const QList<Swimlane> previous = std::exchange(m_lanes, lanes);
-    const bool estimationChanged = estimationFieldId != m_estimationFieldId;
-    m_estimationFieldId = estimationFieldId;
+    const bool presentationChanged = cards != m_presentation;
+    m_presentation = cards;
 
     QList<RowTarget> targets;
     for (const Swimlane &lane : std::as_const(m_lanes)) {
@@ -135,10 +152,13 @@ void ColumnRowListModel::sync(const QList<Swimlane> &lanes, const QSet<QString> 
         entry.laneId = target.lane->id;
         entry.isFirstInGroup = target.isFirst;
         entry.isLastInGroup = target.isLast;
-        if (issueChanged || estimationChanged) {
-            QString storyPoints = storyPointsTextOf(*target.issue, estimationFieldId);
-            changed = changed || storyPoints != entry.storyPointsText;
+        if (issueChanged || presentationChanged) {
+            QString storyPoints = storyPointsTextOf(*target.issue, cards.estimationFieldId);
+            QVariantList additionalFields = additionalFieldsOf(*target.issue, cards);
+            changed =
+                changed || storyPoints != entry.storyPointsText || additionalFields != entry.additionalFields;
             entry.storyPointsText = std::move(storyPoints);
+            entry.additionalFields = std::move(additionalFields);
         }
         return changed;
     };
@@ -148,7 +168,8 @@ void ColumnRowListModel::sync(const QList<Swimlane> &lanes, const QSet<QString> 
         [&](const RowTarget &target) {
             ColumnRowEntry entry {target.key, target.lane->id, !target.issue};
             if (target.issue) {
-                entry.storyPointsText = storyPointsTextOf(*target.issue, estimationFieldId);
+                entry.storyPointsText = storyPointsTextOf(*target.issue, cards.estimationFieldId);
+                entry.additionalFields = additionalFieldsOf(*target.issue, cards);
                 describeCard(entry, target, false);
             } else {
                 describeLane(entry, *target.lane);

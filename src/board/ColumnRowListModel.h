@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardPresentation.h"
 #include "JiraIssue.h"
 #include "KeyedListModel.h"
 #include "Swimlane.h"
@@ -24,6 +25,7 @@ struct ColumnRowEntry
     // A card.
     const JiraIssue *issue = nullptr; // an element of the model's lanes
     QString storyPointsText; // empty without an estimate
+    QVariantList additionalFields; // the chosen fields' lines; empty when none is chosen
     bool isFirstInGroup = false;
     bool isLastInGroup = false;
 };
@@ -50,6 +52,7 @@ public:
         IssueRole,
         TransferItemRole,
         StoryPointsTextRole,
+        AdditionalFieldsRole,
         IsFirstInGroupRole,
         IsLastInGroupRole,
     };
@@ -64,9 +67,7 @@ public:
     // The issue of a card row; null for a lane's header.
     const JiraIssue *issueAt(int row) const { return m_rows.at(row).issue; }
 
-    // `estimationFieldId` is the board's estimation field, read when an issue has no story points.
-    void sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
-              const std::optional<QString> &estimationFieldId);
+    void sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds, const CardPresentation &cards);
 
     // The key of a lane header's row, which no issue key can take.
     static QString laneRowKey(const QString &laneId);
@@ -76,7 +77,7 @@ private:
     // The card rows point into these lanes, which share their issues with the board: a card
     // costs no copy of its issue. They are never changed, only replaced by the next sync.
     QList<Swimlane> m_lanes;
-    std::optional<QString> m_estimationFieldId;
+    CardPresentation m_presentation;
 };
 
 } // namespace quillmere

@@ -41,7 +41,21 @@ MainViewModel::MainViewModel(const Services &services, QObject *parent)
     , m_services(services)
     , m_issueActions(services.issueService)
     , m_boardViewModel(new BoardViewModel(services.boardService, m_issueActions, services.settings, this))
+    , m_issueDetailViewModel(
+          new IssueDetailViewModel({services.issueService, services.commentService, services.userService,
+                                    services.attachmentService, services.projectService},
+                                   this))
 {
+    // The detail view model is a child: the callbacks never outlive this model.
+    m_issueDetailViewModel->onIssueUpdated = [this](const JiraIssue &issue) { issueUpdated(issue); };
+    m_issueDetailViewModel->onIssueRemoved = [this](const QString &issueKey) { issueRemoved(issueKey); };
+    connect(m_boardViewModel, &BoardViewModel::boardConfigurationChanged, this, [this] {
+        const auto &configuration = m_boardViewModel->boardConfiguration();
+        m_issueDetailViewModel->setEstimationFieldId(
+            configuration && configuration->estimation && configuration->estimation->field
+                ? std::optional(configuration->estimation->field->fieldId)
+                : std::nullopt);
+    });
     // Restores the persisted choice; writing it back persists it again, as every write does.
     setSelectedProjectKey(m_services.settings.selectedProjectKey());
     setSelectedBoardId(m_services.settings.selectedBoardId());
@@ -60,7 +74,8 @@ MainViewModel::MainViewModel(const Services &services, QObject *parent)
 
 MainViewModel::MainViewModel(AppState &appState, QObject *parent)
     : MainViewModel(Services {appState.projectService(), appState.boardService(), appState.issueService(),
-                              appState.userService(), appState.fieldService(), *appState.settings()},
+                              appState.userService(), appState.fieldService(), *appState.settings(),
+                              appState.commentService(), appState.attachmentService()},
                     parent)
 {
     setUsageEventSink(appState.usageEventSink());
@@ -369,6 +384,7 @@ void MainViewModel::setFieldDefinitions(const QHash<QString, JiraField> &fields)
     if (fields == m_fieldDefinitions)
         return;
     m_fieldDefinitions = fields;
+    m_boardViewModel->setFieldDefinitions(fields);
     emit fieldDefinitionsChanged();
 }
 
@@ -383,6 +399,7 @@ void MainViewModel::setFlag(bool &flag, bool value, void (MainViewModel::*change
 void MainViewModel::onBoardRefreshed()
 {
     emit boardRefreshed();
+    m_issueDetailViewModel->refreshVersions();
     // A site whose field definitions failed to load is asked again after every refresh.
     if (m_fieldDefinitions.isEmpty())
         loadFieldDefinitions();
@@ -390,6 +407,11 @@ void MainViewModel::onBoardRefreshed()
 
 void MainViewModel::onAutoRefreshTimeout()
 {
+    // A slow load is not made slower by piling more loads on it.
+    if (m_boardViewModel->isLoadUnderWay()) {
+        qCInfo(lcBoard, "Skipping the auto-refresh: the board is still loading");
+        return;
+    }
     qCInfo(lcBoard, "Auto-refreshing board");
     m_boardViewModel->startRefresh();
 }

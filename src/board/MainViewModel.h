@@ -2,6 +2,7 @@
 
 #include "BoardIssueActions.h"
 #include "BoardViewModel.h"
+#include "IssueDetailViewModel.h"
 #include "JiraAgileBoard.h"
 #include "JiraField.h"
 #include "JiraProject.h"
@@ -21,7 +22,9 @@ namespace quillmere {
 
 class AppSettings;
 class AppState;
+class AttachmentService;
 class BoardService;
+class CommentService;
 class FieldService;
 class IssueService;
 class ProjectService;
@@ -57,6 +60,7 @@ class MainViewModel : public QObject
     Q_PROPERTY(bool isLoadingUsers READ isLoadingUsers NOTIFY isLoadingUsersChanged)
     Q_PROPERTY(bool isLoadingFields READ isLoadingFields NOTIFY isLoadingFieldsChanged)
     Q_PROPERTY(quillmere::BoardViewModel *boardViewModel READ boardViewModel CONSTANT)
+    Q_PROPERTY(quillmere::IssueDetailViewModel *issueDetailViewModel READ issueDetailViewModel CONSTANT)
     Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY windowTitleChanged)
 
 public:
@@ -69,6 +73,8 @@ public:
         UserService &userService;
         FieldService &fieldService;
         AppSettings &settings;
+        CommentService &commentService;
+        AttachmentService &attachmentService;
     };
 
     // Longest auto-refresh period: its milliseconds must fit a timer's int.
@@ -79,7 +85,11 @@ public:
     explicit MainViewModel(AppState &appState, QObject *parent = nullptr);
     ~MainViewModel() override;
 
-    void setUsageEventSink(UsageEventSink *sink) { m_boardViewModel->setUsageEventSink(sink); }
+    void setUsageEventSink(UsageEventSink *sink)
+    {
+        m_boardViewModel->setUsageEventSink(sink);
+        m_issueDetailViewModel->setUsageEventSink(sink);
+    }
 
     // Loaders. None throws: a failure leaves an empty list.
     QCoro::Task<> loadProjects();
@@ -128,6 +138,7 @@ public:
     bool isLoadingUsers() const { return m_isLoadingUsers; }
     bool isLoadingFields() const { return m_isLoadingFields; }
     BoardViewModel *boardViewModel() const { return m_boardViewModel; }
+    IssueDetailViewModel *issueDetailViewModel() const { return m_issueDetailViewModel; }
     // "Quillmere", the chosen project's name, or "<project> - <board>".
     QString windowTitle() const;
 
@@ -181,6 +192,7 @@ private:
     Services m_services;
     IssueServiceActions m_issueActions;
     BoardViewModel *m_boardViewModel;
+    IssueDetailViewModel *m_issueDetailViewModel;
 
     std::optional<QString> m_selectedProjectKey;
     std::optional<qint64> m_selectedBoardId;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Quillmere.BoardUI
@@ -17,7 +18,7 @@ Rectangle {
     required property int issueCount
     // The column's rows, lane headers and cards one after the other: a list model with the roles
     // rowKind ("lane" or "card"), laneId, name, color, issueCount, isCollapsed, issueKey, issue,
-    // transferItem, storyPointsText, isFirstInGroup and isLastInGroup.
+    // transferItem, storyPointsText, additionalFields, isFirstInGroup and isLastInGroup.
     required property var rows
     property var settings: null
     property var selectedIssueKey: null
@@ -165,10 +166,11 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             // The rows just past the edges are built ahead, so scrolling shows no gap.
             cacheBuffer: 200
+            // No row is current until a drag holds one.
+            currentIndex: -1
             model: column.rows
-            // Not a bound component file: in this Qt a Loader makes its item in a context of its
-            // own, which bound components refuse.
-            delegate: Loader {
+            // One row: a lane's header or a card, only the one it is built.
+            delegate: Column {
                 id: row
 
                 required property int index
@@ -182,16 +184,17 @@ Rectangle {
                 required property var issue
                 required property var transferItem
                 required property string storyPointsText
+                required property var additionalFields
                 required property bool isFirstInGroup
                 required property bool isLastInGroup
 
                 x: 12
                 width: ListView.view.width - 24
-                sourceComponent: row.rowKind === "lane" ? laneHeader : card
 
-                Component {
-                    id: laneHeader
-                    SwimlaneSectionView {
+                Repeater {
+                    model: row.rowKind === "lane" ? 1 : 0
+                    delegate: SwimlaneSectionView {
+                        width: row.width
                         // Lanes stand further apart than the cards within them.
                         topPadding: row.index > 0 ? 4 : 0
                         laneId: row.laneId
@@ -204,18 +207,22 @@ Rectangle {
                     }
                 }
 
-                Component {
-                    id: card
-                    ReorderableIssueCard {
+                Repeater {
+                    model: row.rowKind === "card" ? 1 : 0
+                    delegate: ReorderableIssueCard {
+                        id: cardItem
+                        width: row.width
                         issueKey: row.issueKey
                         issue: row.issue
                         transferItem: row.transferItem
                         storyPointsText: row.storyPointsText
+                        additionalFields: row.additionalFields
                         settings: column.settings
                         columnId: column.columnId
                         fieldDefinitions: column.fieldDefinitions
-                        isSelected: column.selectedIssueKey === row.issueKey
-                        isDragging: column.draggingIssueKey === row.issueKey
+                        // Read through the card itself: these change while a row is being let go.
+                        isSelected: column.selectedIssueKey === cardItem.issueKey
+                        isDragging: column.draggingIssueKey === cardItem.issueKey
                         isFirstInGroup: row.isFirstInGroup
                         isLastInGroup: row.isLastInGroup
                         dropInsertion: insertion
@@ -230,7 +237,10 @@ Rectangle {
                         // card holds the pointer until the drop.
                         onDragStarted: list.currentIndex = row.index
                         onDragMoved: point => column.dragMoved(point)
-                        onDragEnded: column.dragEnded()
+                        onDragEnded: {
+                            list.currentIndex = -1
+                            column.dragEnded()
+                        }
                     }
                 }
             }

@@ -11,6 +11,9 @@ Rectangle {
     property var issue: ({key: "", fields: {summary: ""}})
     // The estimate as the board writes it ("3 pts"); empty without one.
     property string storyPointsText
+    // The additional fields the user chose, as lines {id, name, kind, text, flag, avatarURL}
+    // (kind "text", "flag" or "user"), in the chosen order; empty when none applies.
+    property var additionalFields: []
     property var settings: null
     property string sourceColumnId
     property var fieldDefinitions: ({})
@@ -178,6 +181,82 @@ Rectangle {
                     color: SystemColors.secondary
                     elide: Text.ElideRight
                     maximumLineCount: 1
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "cardAdditionalFields"
+            visible: card.additionalFields.length > 0
+            Layout.fillWidth: true
+            spacing: 4
+
+            Repeater {
+                model: card.additionalFields
+                delegate: RowLayout {
+                    id: fieldLine
+
+                    required property var modelData
+
+                    objectName: "cardField:" + fieldLine.modelData.id
+                    Layout.fillWidth: true
+                    spacing: 4
+
+                    Text {
+                        Layout.maximumWidth: content.width * 0.5
+                        text: fieldLine.modelData.name
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10 * card.scale_
+                        color: SystemColors.secondary
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    Text {
+                        text: ":"
+                        font.pixelSize: 10 * card.scale_
+                        color: SystemColors.secondary
+                    }
+                    SymbolIcon {
+                        objectName: "cardFieldFlag"
+                        visible: fieldLine.modelData.kind === "flag"
+                        implicitWidth: 10 * card.scale_
+                        implicitHeight: 10 * card.scale_
+                        name: fieldLine.modelData.flag ? "checkmark.circle.fill" : "circle"
+                        color: fieldLine.modelData.flag ? SystemColors.named("green") : SystemColors.secondary
+                    }
+                    Item {
+                        visible: fieldLine.modelData.kind === "user" && fieldLine.modelData.avatarURL !== ""
+                        implicitWidth: 14
+                        implicitHeight: 14
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 7
+                            color: Qt.alpha(SystemColors.named("gray"), 0.3)
+                            visible: !fieldAvatar.ready
+                        }
+                        RemoteImage {
+                            id: fieldAvatar
+                            anchors.fill: parent
+                            source: parent.visible ? fieldLine.modelData.avatarURL : ""
+                            circular: true
+                            fill: true
+                        }
+                    }
+                    Text {
+                        objectName: "cardFieldValue"
+                        visible: fieldLine.modelData.kind !== "flag"
+                        Layout.fillWidth: true
+                        text: fieldLine.modelData.text
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10 * card.scale_
+                        color: SystemColors.palette.windowText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    Item {
+                        visible: fieldLine.modelData.kind === "flag"
+                        Layout.fillWidth: true
+                    }
                 }
             }
         }

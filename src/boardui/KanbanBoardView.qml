@@ -138,7 +138,8 @@ Rectangle {
         anchors.fill: parent
         contentWidth: row.implicitWidth + 32
         contentHeight: availableHeight
-        ScrollBar.horizontal.policy: ScrollBar.AsNeeded
+        // Always in sight while the columns overflow, so the board's width shows.
+        ScrollBar.horizontal.policy: contentWidth > availableWidth ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         ScrollBar.vertical.policy: ScrollBar.AlwaysOff
 
         // A tap on the canvas that no card takes clears the selection.
@@ -179,6 +180,66 @@ Rectangle {
                     onReorder: (item, targetKey, placeBefore) => Qt.callLater(board.reorderIssue, item, targetKey,
                                                                               placeBefore)
                 }
+            }
+        }
+    }
+
+    // Shift with the wheel scrolls the board sideways, over the cards as over the gaps between
+    // columns; without Shift the wheel goes on to the column under the pointer.
+    Item {
+        anchors.fill: canvas
+        visible: canvas.visible
+
+        WheelHandler {
+            objectName: "sidewaysWheel"
+            acceptedModifiers: Qt.ShiftModifier
+            target: null
+            onWheel: event => {
+                const flickable = canvas.contentItem
+                const delta = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
+                flickable.contentX = Math.max(0, Math.min(flickable.contentWidth - flickable.width,
+                                                          flickable.contentX - delta))
+            }
+        }
+    }
+
+    // A load that failed while a board is on screen: the board stays, and says why it may be
+    // out of date, with a way to try again.
+    Rectangle {
+        objectName: "loadFailureNotice"
+        visible: board.viewModel.hasColumns && (board.viewModel.error ?? "") !== ""
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(board.width - 32, 640)
+        height: noticeRow.implicitHeight + 12
+        radius: 6
+        color: SystemColors.palette.base
+        border.color: SystemColors.named("red")
+
+        RowLayout {
+            id: noticeRow
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 6
+            spacing: 8
+            SymbolIcon {
+                implicitWidth: 16
+                implicitHeight: 16
+                name: "exclamationmark.triangle"
+                color: SystemColors.named("red")
+            }
+            Label {
+                objectName: "loadFailureText"
+                Layout.fillWidth: true
+                text: qsTr("Could not refresh the board: %1").arg(board.viewModel.error ?? "")
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+            }
+            Button {
+                objectName: "loadFailureRetry"
+                text: qsTr("Retry")
+                onClicked: board.viewModel.startRefresh()
             }
         }
     }

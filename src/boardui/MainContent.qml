@@ -52,15 +52,17 @@ Item {
     // closing it lowers the flag. The module is loaded by address: it sits above the board's.
     Loader {
         id: createIssueSheet
-        active: !!content.commands && content.commands.showCreateIssueSheet
-                && content.viewModel.selectedProjectKey !== null
-        onActiveChanged: {
-            if (active)
+        readonly property bool wanted: !!content.commands && content.commands.showCreateIssueSheet
+                                       && content.viewModel.selectedProjectKey !== null
+        onWantedChanged: {
+            if (wanted)
                 setSource("qrc:/qt/qml/Quillmere/CreateIssue/CreateIssueSheetWindow.qml", {
                     appState: content.appState,
                     projectKey: content.viewModel.selectedProjectKey,
                     transientParent: content.Window.window
                 })
+            else
+                setSource("")
         }
 
         Connections {

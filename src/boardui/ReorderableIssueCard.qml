@@ -15,6 +15,8 @@ FocusScope {
     // What the card carries while it is dragged.
     required property var transferItem
     required property string storyPointsText
+    // The chosen additional fields' lines.
+    required property var additionalFields
     property var settings: null
     property string columnId
     property var fieldDefinitions: ({})
@@ -62,7 +64,7 @@ FocusScope {
     Component.onDestruction: root.dropPreview()
 
     function openMenu(x: real, y: real) {
-        const menu = contextMenuComponent.createObject(root)
+        const menu = contextMenuComponent.createObject(root) as IssueCardContextMenu
         menu.closed.connect(menu.destroy)
         menu.popup(root, x, y)
     }
@@ -82,6 +84,7 @@ FocusScope {
         anchors.fill: parent
         issue: root.issue
         storyPointsText: root.storyPointsText
+        additionalFields: root.additionalFields
         settings: root.settings
         sourceColumnId: root.columnId
         fieldDefinitions: root.fieldDefinitions

@@ -16,8 +16,8 @@ ApplicationWindow {
     // The window was closed.
     signal finished()
 
-    property CreateIssueViewModel viewModel: CreateIssueViewModelFactory.create(window.appState, window.projectKey,
-                                                                              window)
+    // Made once the window has its project, unless one is given.
+    property CreateIssueViewModel viewModel: null
 
     title: qsTr("Create Issue")
     width: 600
@@ -28,13 +28,19 @@ ApplicationWindow {
     flags: Qt.Dialog
     visible: true
 
+    Component.onCompleted: {
+        if (!window.viewModel)
+            window.viewModel = CreateIssueViewModelFactory.create(window.appState, window.projectKey, window)
+        sheet.setSource(Qt.resolvedUrl("CreateIssueSheet.qml"), {viewModel: window.viewModel, focus: true})
+    }
+
     onVisibleChanged: {
         if (!window.visible)
             window.finished()
     }
 
     // A submission under way finishes first: Jira may be creating the issue.
-    onClosing: close => close.accepted = !window.viewModel.isSubmitting
+    onClosing: close => close.accepted = !window.viewModel?.isSubmitting
 
     Connections {
         target: window.viewModel
@@ -43,15 +49,22 @@ ApplicationWindow {
         }
     }
 
-    Shortcut {
-        sequence: "Escape"
-        enabled: !window.viewModel.isSubmitting
-        onActivated: window.close()
+    Loader {
+        id: sheet
+        anchors.fill: parent
+        // Escape reaches the sheet from whichever of its fields has the focus.
+        focus: true
+        Keys.onEscapePressed: {
+            if (!window.viewModel.isSubmitting)
+                window.close()
+        }
     }
 
-    CreateIssueSheet {
-        anchors.fill: parent
-        viewModel: window.viewModel
-        onDismiss: window.close()
+    Connections {
+        target: sheet.item
+        ignoreUnknownSignals: true
+        function onDismiss() {
+            window.close()
+        }
     }
 }

@@ -167,9 +167,16 @@ ADFNode ADFNode::fromJson(const JsonReader &json)
         json.member("attrs").failTypeMismatch("an object");
     ADFAttributes attrs(attrsValue.toObject());
 
+    QList<ADFMark> blockMarks;
+    if (type != "text"_L1)
+        blockMarks = json.decodeIfPresent<QList<ADFMark>>("marks").value_or(QList<ADFMark>());
+
     const auto found = nodeKinds().constFind(type);
-    if (found == nodeKinds().constEnd())
-        return unknown(type, hasAttrs ? std::optional(attrs.rest()) : std::nullopt, children);
+    if (found == nodeKinds().constEnd()) {
+        ADFNode node = unknown(type, hasAttrs ? std::optional(attrs.rest()) : std::nullopt, children);
+        node.m_blockMarks = blockMarks;
+        return node;
+    }
 
     const Kind kind = *found;
     ADFNode node(kind);
@@ -224,6 +231,7 @@ ADFNode ADFNode::fromJson(const JsonReader &json)
     }
     if (hasAttrs)
         node.m_extraAttrs = attrs.rest();
+    node.m_blockMarks = blockMarks;
     return node;
 }
 
@@ -295,6 +303,8 @@ QJsonValue ADFNode::toJson() const
             object.insert(u"attrs"_s, AnyCodableValue(*unknown.attrs).toJson());
         if (unknown.hasContent)
             object.insert(u"content"_s, toJsonValue(m_content));
+        if (!m_blockMarks.isEmpty())
+            object.insert(u"marks"_s, toJsonValue(m_blockMarks));
         return object;
     }
     case Kind::BulletList:
@@ -316,6 +326,8 @@ QJsonValue ADFNode::toJson() const
     object.insert(u"type"_s, QLatin1StringView(typeNames[int(m_kind)]));
     if (writeContent)
         object.insert(u"content"_s, toJsonValue(m_content));
+    if (!m_blockMarks.isEmpty())
+        object.insert(u"marks"_s, toJsonValue(m_blockMarks));
     ADFAttributes::write(object, attrs, m_extraAttrs);
     return object;
 }

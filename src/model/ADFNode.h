@@ -141,6 +141,8 @@ public:
     }
     // Attributes read with a known node that the model does not list, kept as sent.
     const AnyCodableValue::Object &extraAttrs() const { return m_extraAttrs; }
+    // Marks of a node other than text (alignment, indentation, breakout), kept as sent.
+    const QList<ADFMark> &blockMarks() const { return m_blockMarks; }
 
     QString plainText() const;
 
@@ -163,6 +165,7 @@ private:
                  Panel, Unknown>
         m_payload;
     AnyCodableValue::Object m_extraAttrs;
+    QList<ADFMark> m_blockMarks;
 };
 
 } // namespace quillmere

@@ -1,6 +1,7 @@
 #include "APIError.h"
 
 #include "DecodingError.h"
+#include "TransferError.h"
 
 #include <cmath>
 
@@ -59,6 +60,32 @@ APIError APIError::invalidRequest(QString reason)
     APIError error(Kind::InvalidRequest);
     error.m_text = std::move(reason);
     return error.finish();
+}
+
+bool APIError::isOutcomeUnknown() const
+{
+    if (m_kind != Kind::NetworkError || !m_underlying)
+        return false;
+    try {
+        std::rethrow_exception(m_underlying);
+    } catch (const TransferError &transfer) {
+        return transfer.isOutcomeUnknown();
+    } catch (...) {
+        return false;
+    }
+}
+
+APIError APIError::withChangeNotMade() const
+{
+    try {
+        std::rethrow_exception(m_underlying);
+    } catch (const TransferError &transfer) {
+        TransferError known = transfer;
+        known.setOutcomeUnknown(false);
+        return networkError(std::make_exception_ptr(known));
+    } catch (...) {
+        return *this;
+    }
 }
 
 APIError APIError::networkError(std::exception_ptr underlying)

@@ -51,6 +51,11 @@ public:
     const QString &reason() const { return m_text; } // invalidRequest
     const QString &resource() const { return m_text; } // notFound
 
+    // A write that went out without an answer: the service may or may not have made the change.
+    bool isOutcomeUnknown() const;
+    // The same failure, once the caller has found that the change was not made.
+    APIError withChangeNotMade() const;
+
     QString userMessage() const;
     const char *what() const noexcept override { return m_what.constData(); }
 

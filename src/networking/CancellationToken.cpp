@@ -15,6 +15,19 @@ CancellationToken::CancellationToken()
 {
 }
 
+CancellationToken CancellationToken::either(const CancellationToken &a, const CancellationToken &b)
+{
+    CancellationToken combined;
+    CancellationNotifier *notifier = combined.m_notifier.get();
+    for (const CancellationToken &source : {a, b}) {
+        QObject::connect(source.notifier(), &CancellationNotifier::cancelled, notifier,
+                         [notifier] { notifier->cancel(); });
+        if (source.isCancelled())
+            notifier->cancel();
+    }
+    return combined;
+}
+
 QString CancellationError::userMessage() const
 {
     return QString::fromUtf8(what());

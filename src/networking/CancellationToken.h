@@ -30,6 +30,9 @@ class CancellationToken
 public:
     CancellationToken();
 
+    // A token that is cancelled as soon as either of the two is.
+    static CancellationToken either(const CancellationToken &a, const CancellationToken &b);
+
     void cancel() const { m_notifier->cancel(); }
     bool isCancelled() const { return m_notifier->isCancelled(); }
     const CancellationNotifier *notifier() const { return m_notifier.get(); }

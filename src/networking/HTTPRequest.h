@@ -17,9 +17,11 @@ struct HTTPRequest
     QList<QPair<QByteArray, QByteArray>> headers; // in the order they were set
     QByteArray body;
     std::chrono::milliseconds timeout {60000}; // the longest silence allowed on this request
-    // Sending it again after an unknown outcome (a time-out, a lost connection, a 5xx) could
-    // create a second resource; only a 429, which the service did not process, is retried.
-    bool createsResource = false;
+
+    // A request that changes something on the service. It is sent at most once unless the
+    // service said it did nothing (401, 429): after a lost connection or a 5xx the change may
+    // have been made, and a second send could make it twice.
+    bool isWrite() const { return method != "GET" && method != "HEAD"; }
 
     // The first value of a header, its name matched in any letter case; empty when missing.
     QByteArray header(const QByteArray &name) const;

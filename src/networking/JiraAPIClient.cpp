@@ -2,6 +2,7 @@
 
 #include "NetworkingLog.h"
 #include "TransferError.h"
+#include "WriteOnceBody.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonArray>
@@ -31,10 +32,21 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// Network and proxy failures mean there is no complete answer, even when a status line came.
-bool isTransferFailure(QNetworkReply::NetworkError error)
+// Network and proxy failures mean there is no complete answer, even when a status line came;
+// but a 407 is an answer (Qt files it among the proxy errors).
+bool isTransferFailure(QNetworkReply::NetworkError error, const QVariant &status)
 {
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError && status.isValid())
+        return false;
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+// Failures that leave no doubt that nothing reached the service.
+bool nothingWasSent(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError
+        || error == QNetworkReply::ProtocolUnknownError
+        || error == QNetworkReply::ProtocolInvalidOperationError;
 }
 
 } // namespace
@@ -50,7 +62,13 @@ JiraAPIClient::JiraAPIClient(QUrl apiGateway, QObject *parent)
     m_session.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-JiraAPIClient::~JiraAPIClient() = default;
+JiraAPIClient::~JiraAPIClient()
+{
+    m_lifetime.cancel();
+    // Each abort resumes the request's coroutine at once, while the client is still whole.
+    for (QNetworkReply *reply : m_session.findChildren<QNetworkReply *>())
+        reply->abort();
+}
 
 void JiraAPIClient::configure(const QString &cloudId, std::shared_ptr<TokenProvider> tokenProvider)
 {
@@ -84,7 +102,6 @@ QCoro::Task<HTTPRequest> JiraAPIClient::buildRequestWithBody(JiraEndpoint endpoi
     HTTPRequest request;
     request.url = *url;
     request.method = endpoint.httpMethod();
-    request.createsResource = endpoint.createsResource();
     request.setHeader("Authorization", "Bearer " + token.toUtf8());
     request.setHeader("Accept", "application/json");
     if (encodeBody) {
@@ -185,6 +202,8 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendAuthorized(HTTPRequest r
 QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request,
                                                              CancellationToken cancellation)
 {
+    if (cancellation.isCancelled())
+        throw TransferError(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
     // A request built for a session that has ended never leaves with its token.
     if (request.hasHeader("Authorization") && !m_tokenProvider)
         throw CancellationError();
@@ -196,9 +215,17 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request
     networkRequest.setTransferTimeout(int(std::min(request.timeout, m_timeouts.idle).count()));
 
     // A plain GET also serves URLs that are not HTTP, which custom verbs do not.
-    QNetworkReply *sent = request.method == "GET" && request.body.isEmpty()
-        ? m_session.get(networkRequest)
-        : m_session.sendCustomRequest(networkRequest, request.method, request.body);
+    const bool isWrite = request.isWrite();
+    QNetworkReply *sent = nullptr;
+    if (!isWrite && request.body.isEmpty()) {
+        sent = m_session.get(networkRequest);
+    } else if (!isWrite) {
+        sent = m_session.sendCustomRequest(networkRequest, request.method, request.body);
+    } else {
+        auto *body = new WriteOnceBody(request.body);
+        sent = m_session.sendCustomRequest(networkRequest, request.method, body);
+        body->setParent(sent);
+    }
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         sent, [](QNetworkReply *r) { r->deleteLater(); });
     QTimer deadline;
@@ -207,20 +234,22 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request
     deadline.start(int(m_timeouts.resource.count()));
     connect(cancellation.notifier(), &CancellationNotifier::cancelled, reply.get(), &QNetworkReply::abort);
     connect(signIn.notifier(), &CancellationNotifier::cancelled, reply.get(), &QNetworkReply::abort);
-    if (cancellation.isCancelled())
-        reply->abort();
 
     co_await reply.get();
-    if (signIn.isCancelled())
+    if (signIn.isCancelled() || m_lifetime.isCancelled())
         throw CancellationError();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
-    if (isTransferFailure(error) || (error != QNetworkReply::NoError && !status.isValid())) {
+    if (isTransferFailure(error, status) || (error != QNetworkReply::NoError && !status.isValid())) {
         // Qt reports both time limits as a cancellation; only the token's is one.
-        if (error == QNetworkReply::OperationCanceledError && !cancellation.isCancelled())
-            throw TransferError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
-        throw TransferError(error, reply->errorString());
+        const bool timedOut = error == QNetworkReply::OperationCanceledError && !cancellation.isCancelled();
+        TransferError failure = timedOut
+            ? TransferError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."))
+            : TransferError(error, reply->errorString());
+        if (isWrite && !nothingWasSent(error))
+            failure.setOutcomeUnknown(true);
+        throw failure;
     }
     Response response;
     response.isHttp = status.isValid();

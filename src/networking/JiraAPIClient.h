@@ -59,6 +59,7 @@ public:
     // `apiGateway` is where every REST URL and the token's origin come from; tests and the demo
     // point it at the fake Jira Cloud.
     explicit JiraAPIClient(QUrl apiGateway = defaultApiGateway, QObject *parent = nullptr);
+    // Ends every request and retry wait under way with CancellationError.
     ~JiraAPIClient() override;
 
     const QUrl &apiGateway() const { return m_apiGateway; }
@@ -132,7 +133,8 @@ public:
             const std::optional<Seconds> wait = retryWait(*failure, request, attempt);
             if (!wait)
                 throw *failure;
-            co_await m_sleeper(*wait, cancellation);
+            // The wait ends with the client, too: a destroyed client sends nothing more.
+            co_await m_sleeper(*wait, CancellationToken::either(cancellation, m_lifetime));
         }
     }
 
@@ -141,6 +143,14 @@ public:
     // followed without the token. Transfer failures are thrown as TransferError; an answer that
     // is not 2xx is networkError.
     QCoro::Task<QByteArray> fetchData(QUrl url, CancellationToken cancellation = {});
+
+    // An attachment's bytes, and its thumbnail, by attachment id through the gateway. The "content"
+    // and "thumbnail" URLs of an attachment name the site's own host, which does not take an OAuth
+    // token; the gateway answers with a redirect to the media store, followed without the token.
+    QCoro::Task<QByteArray> downloadAttachmentContent(QString attachmentId,
+                                                      CancellationToken cancellation = {});
+    QCoro::Task<QByteArray> downloadAttachmentThumbnail(QString attachmentId,
+                                                        CancellationToken cancellation = {});
 
     // Posts one file to an issue as a multipart form and returns the attachments Jira reports.
     // Never retried.
@@ -161,6 +171,7 @@ private:
         QByteArray header(const QByteArray &name) const;
     };
 
+    QCoro::Task<QByteArray> downloadFromGateway(JiraEndpoint endpoint, CancellationToken cancellation);
     QCoro::Task<HTTPRequest> buildRequestWithBody(JiraEndpoint endpoint,
                                                   std::function<QJsonValue()> encodeBody);
     // The refresh, the second look at the provider, and the token.
@@ -188,6 +199,9 @@ private:
     CancellationToken m_signIn;
     SessionTimeouts m_timeouts;
     Sleeper m_sleeper = continuousSleep;
+    // Cancelled when the client is destroyed: its requests and waits end then, with
+    // CancellationError, instead of staying suspended for good.
+    CancellationToken m_lifetime;
 };
 
 } // namespace quillmere

@@ -134,8 +134,8 @@ std::optional<Seconds> JiraAPIClient::retryWait(const APIError &error, const HTT
     }
     case APIError::Kind::NetworkError:
     case APIError::Kind::ServerError: {
-        // The first try may have created the resource already.
-        if (request.createsResource)
+        // The first try may have made the change already.
+        if (request.isWrite())
             return std::nullopt;
         const Seconds wait(double(attempt + 1));
         qCInfo(lcNetworking, "Transient error, retrying after %f seconds (attempt %lld/%lld)", wait.count(),
@@ -145,8 +145,6 @@ std::optional<Seconds> JiraAPIClient::retryWait(const APIError &error, const HTT
     // A 401 was renewed and sent again once already (sendAuthorized); the same token is never
     // sent again.
     case APIError::Kind::TokenRefreshFailed:
-        if (request.createsResource)
-            return std::nullopt;
         return Seconds(1.0);
     default:
         return std::nullopt;

@@ -30,6 +30,31 @@ QCoro::Task<QByteArray> JiraAPIClient::fetchData(QUrl url, CancellationToken can
     co_return response.body;
 }
 
+QCoro::Task<QByteArray> JiraAPIClient::downloadAttachmentContent(QString attachmentId,
+                                                                 CancellationToken cancellation)
+{
+    return downloadFromGateway(JiraEndpoint::AttachmentContent {std::move(attachmentId)},
+                               std::move(cancellation));
+}
+
+QCoro::Task<QByteArray> JiraAPIClient::downloadAttachmentThumbnail(QString attachmentId,
+                                                                   CancellationToken cancellation)
+{
+    return downloadFromGateway(JiraEndpoint::AttachmentThumbnail {std::move(attachmentId)},
+                               std::move(cancellation));
+}
+
+QCoro::Task<QByteArray> JiraAPIClient::downloadFromGateway(JiraEndpoint endpoint,
+                                                           CancellationToken cancellation)
+{
+    if (!hasCloudId())
+        throw APIError::invalidCloudId();
+    const std::optional<QUrl> url = endpoint.url(*m_cloudId, m_apiGateway);
+    if (!url)
+        throw APIError::invalidRequest(QStringLiteral("Invalid URL for endpoint: ") + endpoint.description());
+    co_return co_await fetchData(*url, std::move(cancellation));
+}
+
 QCoro::Task<QList<JiraAttachment>> JiraAPIClient::upload(QString issueIdOrKey, QString filename,
                                                          QByteArray data, std::optional<QString> mimeType)
 {

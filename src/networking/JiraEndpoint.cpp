@@ -100,6 +100,12 @@ QList<PathPiece> pathPieces(const JiraEndpoint::Case &endpointCase)
             [](const E::Projects &) -> QList<PathPiece> { return {literal("project")}; },
             [](const E::Priorities &) -> QList<PathPiece> { return {literal("priority")}; },
             [](const E::Myself &) -> QList<PathPiece> { return {literal("myself")}; },
+            [](const E::AttachmentContent &c) -> QList<PathPiece> {
+                return {literal("attachment/content/"), value(c.attachmentId)};
+            },
+            [](const E::AttachmentThumbnail &c) -> QList<PathPiece> {
+                return {literal("attachment/thumbnail/"), value(c.attachmentId)};
+            },
         },
         endpointCase);
 }
@@ -186,8 +192,13 @@ std::optional<JiraEndpoint::QueryItems> JiraEndpoint::queryItems() const
                           [](const UserSearch &c) -> std::optional<QueryItems> {
                               return QueryItems {{QStringLiteral("query"), c.query}};
                           },
-                          [](const AssignableUsers &c) -> std::optional<QueryItems> {
-                              return QueryItems {{QStringLiteral("project"), c.projectKey}};
+                          [&](const AssignableUsers &c) -> std::optional<QueryItems> {
+                              QueryItems items {{QStringLiteral("project"), c.projectKey}};
+                              if (c.startAt)
+                                  items.append({QStringLiteral("startAt"), number(*c.startAt)});
+                              if (c.maxResults)
+                                  items.append({QStringLiteral("maxResults"), number(*c.maxResults)});
+                              return items;
                           },
                           [&](const SearchJQL &c) -> std::optional<QueryItems> {
                               QueryItems items {{QStringLiteral("jql"), c.jql},
@@ -236,11 +247,6 @@ std::optional<QUrl> JiraEndpoint::url(const QString &cloudId, const QUrl &apiGat
     if (!url.isValid())
         return std::nullopt;
     return url;
-}
-
-bool JiraEndpoint::createsResource() const
-{
-    return std::holds_alternative<CreateIssue>(m_case) || std::holds_alternative<AddComment>(m_case);
 }
 
 } // namespace quillmere

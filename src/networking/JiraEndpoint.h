@@ -79,6 +79,8 @@ public:
     struct AssignableUsers
     {
         QString projectKey;
+        std::optional<qint64> startAt; // the paging items are sent only when given
+        std::optional<qint64> maxResults;
     };
     struct Project
     {
@@ -123,11 +125,21 @@ public:
     struct Myself
     {
     };
+    // An attachment's bytes and its thumbnail, by id: Jira answers with a redirect to its media store.
+    struct AttachmentContent
+    {
+        QString attachmentId;
+    };
+    struct AttachmentThumbnail
+    {
+        QString attachmentId;
+    };
 
     using Case = std::variant<BoardConfiguration, BoardIssues, Issue, EditIssue, DeleteIssue, Transitions,
                               DoTransition, Comments, AddComment, Attachments, CreateMeta, UserSearch,
                               AssignableUsers, Project, ProjectStatuses, ProjectVersions, SearchJQL, Boards,
-                              RankIssues, CreateIssue, ArchiveIssues, Fields, Projects, Priorities, Myself>;
+                              RankIssues, CreateIssue, ArchiveIssues, Fields, Projects, Priorities, Myself,
+                              AttachmentContent, AttachmentThumbnail>;
     using QueryItems = QList<QPair<QString, QString>>;
 
     template<typename C>
@@ -146,9 +158,6 @@ public:
     // id too) is percent-encoded as one path segment, so no value can reach another resource;
     // an empty value, "." or ".." gives no URL at all.
     std::optional<QUrl> url(const QString &cloudId, const QUrl &apiGateway) const;
-
-    // A call whose repetition could create a second resource when the first try's outcome is unknown.
-    bool createsResource() const;
 
     // The fixed field list of the JQL search.
     static const QString searchFields;

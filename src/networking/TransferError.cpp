@@ -9,6 +9,20 @@ TransferError::TransferError(QNetworkReply::NetworkError code, QString descripti
 {
 }
 
+void TransferError::setOutcomeUnknown(bool unknown)
+{
+    m_outcomeUnknown = unknown;
+    m_what = userMessage().toUtf8();
+}
+
+QString TransferError::userMessage() const
+{
+    if (!m_outcomeUnknown)
+        return m_description;
+    const QString sentence = m_description.endsWith(u'.') ? m_description : m_description + u'.';
+    return sentence + QStringLiteral(" Jira did not answer, so whether the change was made is not known.");
+}
+
 TransferError TransferError::badServerResponse()
 {
     return TransferError(QNetworkReply::UnknownServerError,

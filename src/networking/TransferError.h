@@ -21,13 +21,18 @@ public:
     QNetworkReply::NetworkError code() const { return m_code; }
     bool isCancellation() const { return m_code == QNetworkReply::OperationCanceledError; }
 
-    QString userMessage() const { return m_description; }
+    // The request went out and no answer came: whether a write was carried out is not known.
+    bool isOutcomeUnknown() const { return m_outcomeUnknown; }
+    void setOutcomeUnknown(bool unknown);
+
+    QString userMessage() const;
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     QNetworkReply::NetworkError m_code;
     QString m_description;
     QByteArray m_what;
+    bool m_outcomeUnknown = false;
 };
 
 } // namespace quillmere

@@ -21,13 +21,33 @@ Q_LOGGING_CATEGORY(lcBoardService, "com.quillmere.board-service")
 
 namespace {
 
-bool isUnauthorized(const std::exception_ptr &error)
+std::optional<APIError> apiErrorOf(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const APIError &apiError) {
-        return apiError.kind() == APIError::Kind::Unauthorized;
+        return apiError;
     } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The agile API saying that the board is not this user's to see (401 once the token was
+// refreshed, 403, 404): the platform API may still serve the project. Anything else (no
+// connection, a time-out, a 5xx, a local fault) is a failure to report, not a reason to make
+// up a board.
+bool isRefusal(const std::exception_ptr &error)
+{
+    const std::optional<APIError> apiError = apiErrorOf(error);
+    if (!apiError)
+        return false;
+    switch (apiError->kind()) {
+    case APIError::Kind::Unauthorized:
+    case APIError::Kind::NotFound:
+        return true;
+    case APIError::Kind::HttpError:
+        return apiError->statusCode() == 403;
+    default:
         return false;
     }
 }
@@ -42,9 +62,9 @@ JiraAgileBoard virtualBoard(const QString &projectKey)
     return board;
 }
 
-bool bringsNewIssues(const QList<JiraIssue> &page, QSet<QString> &gatheredIds)
+qsizetype appendNewIssues(QList<JiraIssue> &issues, const QList<JiraIssue> &page, QSet<QString> &gatheredIds)
 {
-    return bringsNewElements(page, gatheredIds, [](const JiraIssue &issue) { return issue.id; });
+    return appendNewElements(issues, page, gatheredIds, [](const JiraIssue &issue) { return issue.id; });
 }
 
 // ["1", "3"]: how the set of a column's status ids reads in the log.
@@ -80,14 +100,16 @@ void BoardService::noteAgileFailure(const std::exception_ptr &error, const char 
 {
     const QString description = APIError::describe(error);
     qCCritical(lcBoardService, "Agile API failed for %s: %s", call, qUtf8Printable(description));
-    if (isUnauthorized(error)) {
+    if (!isRefusal(error))
+        std::rethrow_exception(error);
+    const std::optional<APIError> apiError = apiErrorOf(error);
+    if (apiError->kind() == APIError::Kind::Unauthorized) {
         qCCritical(lcBoardService, "Agile API returned 401 for %s, falling back to Platform API", call);
         // A 401 of a site the user has left says nothing about the current one.
         if (siteGeneration == m_siteGeneration)
             m_agileAPIAvailable = false;
     } else if (qstrcmp(call, "boards") == 0) {
-        qCDebug(lcBoardService, "Agile API error was not 401, checking if we should fallback anyway: %s",
-                qUtf8Printable(description));
+        qCDebug(lcBoardService, "Agile API error was not 401, falling back: %s", qUtf8Printable(description));
     }
 }
 
@@ -108,6 +130,8 @@ QCoro::Task<QList<JiraAgileBoard>> BoardService::fetchBoards(std::optional<QStri
             qCInfo(lcBoardService, "Fetched %ld boards via Agile API", long(boards.size()));
             sortByName(boards, [](const JiraAgileBoard &board) { return board.name; });
             co_return boards;
+        } catch (const CancellationError &) {
+            throw; // the client is gone, and this service may be too
         } catch (...) {
             failure = std::current_exception();
         }
@@ -126,21 +150,25 @@ QCoro::Task<QList<JiraAgileBoard>> BoardService::fetchBoardsViaAgile()
     QList<JiraAgileBoard> boards;
     QSet<qint64> gatheredIds;
     qint64 startAt = 0;
-    for (;;) {
+    for (int pages = 1;; ++pages) {
         const JiraEndpoint endpoint = JiraEndpoint::Boards {.startAt = startAt};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
         const auto page = co_await m_apiClient.performWithRetry<JiraAgileBoardsResponse>(request);
-        const bool progress =
-            bringsNewElements(page.values, gatheredIds, [](const JiraAgileBoard &board) { return board.id; });
-        if (progress)
-            boards.append(page.values);
-        if (page.isLast || !progress)
+        const qsizetype added = appendNewElements(boards, page.values, gatheredIds,
+                                                  [](const JiraAgileBoard &board) { return board.id; });
+        if (page.isLast || added == 0)
             co_return boards;
+        if (pages == maxPagesPerRead) {
+            qCWarning(lcBoardService, "Stopped reading boards after %d pages, with %ld boards", pages,
+                      long(boards.size()));
+            co_return boards;
+        }
         startAt += page.values.size();
     }
 }
 
-QCoro::Task<JiraAgileBoardConfiguration> BoardService::fetchBoardConfiguration(qint64 boardId)
+QCoro::Task<JiraAgileBoardConfiguration> BoardService::fetchBoardConfiguration(qint64 boardId,
+                                                                               CancellationToken cancellation)
 {
     qCDebug(lcBoardService, "Fetching configuration for board: %ld", long(boardId));
     const quint64 siteGeneration = m_siteGeneration;
@@ -149,7 +177,10 @@ QCoro::Task<JiraAgileBoardConfiguration> BoardService::fetchBoardConfiguration(q
         try {
             const JiraEndpoint endpoint = JiraEndpoint::BoardConfiguration {boardId};
             const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-            co_return co_await m_apiClient.performWithRetry<JiraAgileBoardConfiguration>(request);
+            co_return co_await m_apiClient.performWithRetry<JiraAgileBoardConfiguration>(request, 0,
+                                                                                         cancellation);
+        } catch (const CancellationError &) {
+            throw; // the client is gone, and this service may be too
         } catch (...) {
             failure = std::current_exception();
         }
@@ -158,15 +189,16 @@ QCoro::Task<JiraAgileBoardConfiguration> BoardService::fetchBoardConfiguration(q
     if (!m_currentProjectKey)
         throw APIError::invalidRequest(
             QStringLiteral("Project key required for fallback board configuration"));
-    co_return co_await buildFallbackConfiguration(*m_currentProjectKey, boardId);
+    co_return co_await buildFallbackConfiguration(*m_currentProjectKey, boardId, cancellation);
 }
 
-QCoro::Task<JiraAgileBoardConfiguration> BoardService::buildFallbackConfiguration(QString projectKey,
-                                                                                  qint64 boardId)
+QCoro::Task<JiraAgileBoardConfiguration>
+BoardService::buildFallbackConfiguration(QString projectKey, qint64 boardId, CancellationToken cancellation)
 {
     const JiraEndpoint endpoint = JiraEndpoint::ProjectStatuses {projectKey};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-    const auto issueTypes = co_await m_apiClient.performWithRetry<QList<JiraIssueTypeStatuses>>(request);
+    const auto issueTypes =
+        co_await m_apiClient.performWithRetry<QList<JiraIssueTypeStatuses>>(request, 0, cancellation);
 
     struct NotedStatus
     {
@@ -204,7 +236,8 @@ QCoro::Task<JiraAgileBoardConfiguration> BoardService::buildFallbackConfiguratio
     co_return configuration;
 }
 
-QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std::optional<QString> jql)
+QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std::optional<QString> jql,
+                                                             CancellationToken cancellation)
 {
     qCDebug(lcBoardService, "Fetching issues for board: %ld, jql: %s", long(boardId),
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
@@ -214,7 +247,9 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
         qCDebug(lcBoardService, "Attempting Agile API for board issues, boardId: %ld", long(boardId));
         std::exception_ptr failure;
         try {
-            co_return co_await fetchIssuesViaAgile(boardId, jql);
+            co_return co_await fetchIssuesViaAgile(boardId, jql, cancellation);
+        } catch (const CancellationError &) {
+            throw; // the client is gone, and this service may be too
         } catch (...) {
             failure = std::current_exception();
         }
@@ -223,59 +258,76 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     if (!m_currentProjectKey)
         throw APIError::invalidRequest(QStringLiteral("Project key required for fallback issue fetching"));
     m_undecodableIssues.clear();
-    co_return co_await fetchIssuesViaJQL(*m_currentProjectKey);
+    co_return co_await fetchIssuesViaJQL(*m_currentProjectKey, cancellation);
 }
 
-QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, std::optional<QString> jql)
+QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, std::optional<QString> jql,
+                                                                CancellationToken cancellation)
 {
     qCDebug(lcBoardService, "Fetching issues via Agile API for board: %ld, jql: %s", long(boardId),
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
     QList<JiraIssue> issues;
     QSet<QString> gatheredIds;
+    QSet<QString> leftOut; // the unreadable issues noted so far
     qint64 startAt = 0;
-    for (;;) {
+    qint64 total = 0;
+    for (int pages = 1;; ++pages) {
         qCDebug(lcBoardService, "Agile API: requesting board/%ld/issue with startAt=%ld", long(boardId),
                 long(startAt));
         const JiraEndpoint endpoint = JiraEndpoint::BoardIssues {boardId, startAt, issuePageSize, jql};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-        const auto page = co_await m_apiClient.performWithRetry<JiraAgileBoardIssuesResponse>(request);
-        noteUndecodable(page.undecodableIssues);
+        const auto page =
+            co_await m_apiClient.performWithRetry<JiraAgileBoardIssuesResponse>(request, 0, cancellation);
         // Issues left out still took their places on the page.
-        const bool progress = bringsNewIssues(page.issues, gatheredIds) || !page.undecodableIssues.isEmpty();
-        if (progress) {
-            issues.append(page.issues);
-            startAt += page.issues.size() + page.undecodableIssues.size();
-        }
+        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds)
+            + noteUndecodable(page.undecodableIssues, leftOut);
+        startAt += page.issues.size() + page.undecodableIssues.size();
+        total = page.total - leftOut.size();
         qCDebug(lcBoardService, "Agile API: fetched %ld/%ld issues", long(issues.size()), long(page.total));
-        if (!progress || startAt >= page.total)
+        if (added == 0 || startAt >= page.total)
             break;
+        if (pages == maxPagesPerRead) {
+            qCWarning(lcBoardService, "Stopped reading board %ld after %d pages, with %ld of %ld issues",
+                      long(boardId), pages, long(issues.size()), long(page.total));
+            break;
+        }
     }
+    // Issues that moved between pages while they were read can be missed: say so.
+    if (issues.size() < total)
+        qCWarning(lcBoardService,
+                  "Board %ld lists %ld issues but %ld came back; some moved while it was read", long(boardId),
+                  long(total), long(issues.size()));
     qCInfo(lcBoardService, "Fetched total %ld issues for board %ld via Agile API", long(issues.size()),
            long(boardId));
     co_return issues;
 }
 
-QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey)
+QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey,
+                                                              CancellationToken cancellation)
 {
     const QString jql =
         QStringLiteral("project = ") + jqlQuoted(projectKey) + QStringLiteral(" ORDER BY rank ASC");
     QList<JiraIssue> issues;
     QSet<QString> gatheredIds;
+    QSet<QString> leftOut; // the unreadable issues noted so far
     QSet<QString> usedTokens;
     std::optional<QString> token;
-    for (;;) {
+    for (int pages = 1;; ++pages) {
         const JiraEndpoint endpoint = JiraEndpoint::SearchJQL {jql, issuePageSize, token};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-        const auto page = co_await m_apiClient.performWithRetry<JQLSearchResponse>(request);
-        noteUndecodable(page.undecodableIssues);
-        const bool progress = bringsNewIssues(page.issues, gatheredIds) || !page.undecodableIssues.isEmpty();
-        if (progress)
-            issues.append(page.issues);
+        const auto page = co_await m_apiClient.performWithRetry<JQLSearchResponse>(request, 0, cancellation);
+        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds)
+            + noteUndecodable(page.undecodableIssues, leftOut);
         qCDebug(lcBoardService, "Fetched %ld issues via JQL (isLast: %s)", long(issues.size()),
                 page.isLast.value_or(true) ? "true" : "false");
         if (!page.nextPageToken)
             break;
-        if (!progress || usedTokens.contains(*page.nextPageToken)) {
+        if (pages == maxPagesPerRead) {
+            qCWarning(lcBoardService, "Stopped the JQL search for project %s after %d pages, with %ld issues",
+                      qUtf8Printable(projectKey), pages, long(issues.size()));
+            break;
+        }
+        if (added == 0 || usedTokens.contains(*page.nextPageToken)) {
             qCWarning(lcBoardService,
                       "JQL search for project %s repeats itself; keeping the %ld issues gathered",
                       qUtf8Printable(projectKey), long(issues.size()));
@@ -289,13 +341,21 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey
     co_return issues;
 }
 
-void BoardService::noteUndecodable(const QList<UndecodableIssue> &undecodable)
+qsizetype BoardService::noteUndecodable(const QList<UndecodableIssue> &undecodable, QSet<QString> &leftOut)
 {
+    qsizetype added = 0;
     for (const UndecodableIssue &issue : undecodable) {
+        // A page read again holds the same unreadable issues: each is noted once.
+        const QString identity = issue.key + u'\n' + issue.reason;
+        if (leftOut.contains(identity))
+            continue;
+        leftOut.insert(identity);
         qCWarning(lcBoardService, "Left out issue %s: %s", qUtf8Printable(issue.key),
                   qUtf8Printable(issue.reason));
+        m_undecodableIssues.append(issue);
+        ++added;
     }
-    m_undecodableIssues.append(undecodable);
+    return added;
 }
 
 QList<BoardColumn> BoardService::buildColumns(const JiraAgileBoardConfiguration &configuration,

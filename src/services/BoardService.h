@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoardColumn.h"
+#include "CancellationToken.h"
 #include "JiraAgileBoard.h"
 #include "JiraAgileBoardConfiguration.h"
 #include "JiraIssue.h"
@@ -21,10 +22,10 @@ class JiraAPIClient;
 // What a Kanban board is made of: the boards of a project, a board's configuration, its issues
 // and the columns filled with them.
 //
-// The agile API may be out of reach for the signed-in user. Any failure of an agile call makes
-// that call fall back to the platform API: one virtual board per project, a configuration with
-// one column per workflow status, and a JQL search over the project. A 401 from the agile API
-// switches it off for every later call, until reset().
+// The agile API may be out of reach for the signed-in user. When it refuses a call (401, 403,
+// 404), that call falls back to the platform API: one virtual board per project, a configuration
+// with one column per workflow status, and a JQL search over the project. A 401 from the agile
+// API switches it off for every later call, until reset(). Any other failure reaches the caller.
 class BoardService : public QObject
 {
     Q_OBJECT
@@ -46,9 +47,13 @@ public:
 
     // The boards of the project (every board without a key), sorted by name.
     QCoro::Task<QList<JiraAgileBoard>> fetchBoards(std::optional<QString> projectKey = std::nullopt);
-    QCoro::Task<JiraAgileBoardConfiguration> fetchBoardConfiguration(qint64 boardId);
-    // Every issue of the board matching the JQL, in the server's order, all pages read.
-    QCoro::Task<QList<JiraIssue>> fetchBoardIssues(qint64 boardId, std::optional<QString> jql = std::nullopt);
+    // Cancelling the token ends a call at once, with the cancelled request's error.
+    QCoro::Task<JiraAgileBoardConfiguration> fetchBoardConfiguration(qint64 boardId,
+                                                                     CancellationToken cancellation = {});
+    // Every issue of the board matching the JQL, in the server's order, all pages read, each
+    // issue once.
+    QCoro::Task<QList<JiraIssue>> fetchBoardIssues(qint64 boardId, std::optional<QString> jql = std::nullopt,
+                                                   CancellationToken cancellation = {});
     // The issues that the last fetchBoardIssues() left out because they could not be read.
     const QList<UndecodableIssue> &undecodableIssues() const { return m_undecodableIssues; }
     // One column per configured column, holding the issues whose status it maps.
@@ -57,12 +62,17 @@ public:
 
 private:
     QCoro::Task<QList<JiraAgileBoard>> fetchBoardsViaAgile();
-    QCoro::Task<QList<JiraIssue>> fetchIssuesViaAgile(qint64 boardId, std::optional<QString> jql);
-    QCoro::Task<JiraAgileBoardConfiguration> buildFallbackConfiguration(QString projectKey, qint64 boardId);
-    QCoro::Task<QList<JiraIssue>> fetchIssuesViaJQL(QString projectKey);
-    // Logs a failed agile call and, for a 401 of the current site, switches the agile API off.
+    QCoro::Task<QList<JiraIssue>> fetchIssuesViaAgile(qint64 boardId, std::optional<QString> jql,
+                                                      CancellationToken cancellation);
+    QCoro::Task<JiraAgileBoardConfiguration> buildFallbackConfiguration(QString projectKey, qint64 boardId,
+                                                                        CancellationToken cancellation);
+    QCoro::Task<QList<JiraIssue>> fetchIssuesViaJQL(QString projectKey, CancellationToken cancellation);
+    // Logs a failed agile call and rethrows it unless it is a refusal; a 401 of the current site
+    // switches the agile API off.
     void noteAgileFailure(const std::exception_ptr &error, const char *call, quint64 siteGeneration);
-    void noteUndecodable(const QList<UndecodableIssue> &undecodable);
+    // Notes the issues of a page that could not be read and are not yet in `leftOut`; returns
+    // how many were new.
+    qsizetype noteUndecodable(const QList<UndecodableIssue> &undecodable, QSet<QString> &leftOut);
 
     JiraAPIClient &m_apiClient;
     bool m_agileAPIAvailable = true;

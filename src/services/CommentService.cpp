@@ -23,19 +23,22 @@ QCoro::Task<QList<JiraComment>> CommentService::fetchComments(QString issueKey)
     QList<JiraComment> comments;
     QSet<QString> gatheredIds;
     qint64 startAt = 0;
-    for (;;) {
+    for (int pages = 1;; ++pages) {
         const JiraEndpoint endpoint = JiraEndpoint::Comments {issueKey, startAt, pageSize};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
         const auto page = co_await m_apiClient.performWithRetry<JiraCommentsResponse>(request);
-        const bool progress = bringsNewElements(page.comments, gatheredIds,
-                                                [](const JiraComment &comment) { return comment.id; });
-        if (progress) {
-            comments.append(page.comments);
-            startAt += page.comments.size();
-        }
+        const qsizetype added = appendNewElements(comments, page.comments, gatheredIds,
+                                                  [](const JiraComment &comment) { return comment.id; });
+        startAt += page.comments.size();
         qCDebug(lcCommentService, "Fetched %ld/%ld comments", long(comments.size()), long(page.total));
-        if (!progress || startAt >= page.total)
+        if (added == 0 || startAt >= page.total)
             break;
+        if (pages == maxPagesPerRead) {
+            qCWarning(lcCommentService,
+                      "Stopped reading the comments of %s after %d pages, with %ld comments",
+                      qUtf8Printable(issueKey), pages, long(comments.size()));
+            break;
+        }
     }
     qCInfo(lcCommentService, "Fetched total %ld comments for %s", long(comments.size()),
            qUtf8Printable(issueKey));
@@ -48,9 +51,40 @@ QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocumen
     const JiraEndpoint endpoint = JiraEndpoint::AddComment {issueKey};
     const AddCommentRequest commentBody {std::move(body)};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, commentBody);
-    JiraComment comment = co_await m_apiClient.performWithRetry<JiraComment>(request);
-    qCInfo(lcCommentService, "Added comment %s to %s", qUtf8Printable(comment.id), qUtf8Printable(issueKey));
-    co_return comment;
+    std::optional<JiraComment> comment;
+    std::optional<APIError> unanswered;
+    try {
+        comment = co_await m_apiClient.performWithRetry<JiraComment>(request);
+    } catch (const APIError &error) {
+        if (!error.isOutcomeUnknown())
+            throw;
+        unanswered = error;
+    }
+    if (unanswered)
+        comment = co_await findPostedComment(issueKey, commentBody.body, *unanswered);
+    qCInfo(lcCommentService, "Added comment %s to %s", qUtf8Printable(comment->id), qUtf8Printable(issueKey));
+    co_return *comment;
+}
+
+// The post went out without an answer: the newest comment with the same text is the one it made.
+QCoro::Task<JiraComment> CommentService::findPostedComment(QString issueKey, ADFDocument body,
+                                                           APIError unanswered)
+{
+    qCWarning(lcCommentService, "Comment on %s went unanswered; reading the comments",
+              qUtf8Printable(issueKey));
+    std::optional<QList<JiraComment>> comments;
+    try {
+        comments = co_await fetchComments(issueKey);
+    } catch (...) {
+    }
+    if (!comments)
+        throw unanswered;
+    const QString text = body.plainText();
+    for (auto comment = comments->crbegin(); comment != comments->crend(); ++comment) {
+        if (comment->body && comment->body->plainText() == text)
+            co_return *comment;
+    }
+    throw unanswered.withChangeNotMade();
 }
 
 } // namespace quillmere

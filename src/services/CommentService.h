@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ADFDocument.h"
+#include "APIError.h"
 #include "JiraComment.h"
 
 #include <QCoroTask>
@@ -24,10 +25,13 @@ public:
 
     // Every page, in the server's order, each comment with its rendered body.
     QCoro::Task<QList<JiraComment>> fetchComments(QString issueKey);
-    // Sent once: the client retries it only when Jira did not take it (429).
+    // Sent once: the client retries it only when Jira did not take it (401, 429). When the answer
+    // is lost, the comments are read to find out whether it was posted.
     QCoro::Task<JiraComment> addComment(QString issueKey, ADFDocument body);
 
 private:
+    QCoro::Task<JiraComment> findPostedComment(QString issueKey, ADFDocument body, APIError unanswered);
+
     JiraAPIClient &m_apiClient;
 };
 

@@ -69,6 +69,10 @@ QCoro::Task<QList<JiraTransition>> IssueService::fetchTransitions(QString issueK
     const JiraEndpoint endpoint = JiraEndpoint::Transitions {issueKey};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
     const auto response = co_await m_apiClient.performWithRetry<JiraTransitionsResponse>(request);
+    QHash<QString, QString> targets;
+    for (const JiraTransition &transition : response.transitions)
+        targets.insert(transition.id, transition.to.id);
+    m_transitionTargets.insert(issueKey, targets);
     qCInfo(lcIssueService, "Fetched %ld transitions for %s", long(response.transitions.size()),
            qUtf8Printable(issueKey));
     co_return response.transitions;
@@ -81,9 +85,36 @@ QCoro::Task<> IssueService::performTransition(QString issueKey, QString transiti
     const JiraEndpoint endpoint = JiraEndpoint::DoTransition {issueKey};
     const TransitionRequest body {{transitionId}};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
-    co_await m_apiClient.performRequest<EmptyResponse>(request);
+    std::optional<APIError> unanswered;
+    try {
+        co_await m_apiClient.performRequest<EmptyResponse>(request);
+    } catch (const APIError &error) {
+        if (!error.isOutcomeUnknown())
+            throw;
+        unanswered = error;
+    }
+    if (unanswered)
+        co_await confirmTransition(issueKey, transitionId, *unanswered);
     qCInfo(lcIssueService, "Transition %s completed for %s", qUtf8Printable(transitionId),
            qUtf8Printable(issueKey));
+}
+
+QCoro::Task<> IssueService::confirmTransition(QString issueKey, QString transitionId, APIError unanswered)
+{
+    const std::optional<QString> target = m_transitionTargets.value(issueKey).value(transitionId);
+    if (!target)
+        throw unanswered;
+    qCWarning(lcIssueService, "Transition %s of %s went unanswered; reading the issue's status",
+              qUtf8Printable(transitionId), qUtf8Printable(issueKey));
+    std::optional<JiraIssue> now;
+    try {
+        now = co_await fetchIssue(issueKey);
+    } catch (...) {
+    }
+    if (!now)
+        throw unanswered;
+    if (!now->fields.status || now->fields.status->id != *target)
+        throw unanswered.withChangeNotMade();
 }
 
 QCoro::Task<> IssueService::rankIssue(QString issueKey, QString relativeTo, bool before)
@@ -125,8 +156,35 @@ QCoro::Task<> IssueService::deleteIssue(QString key)
     qCDebug(lcIssueService, "Deleting issue: %s", qUtf8Printable(key));
     const JiraEndpoint endpoint = JiraEndpoint::DeleteIssue {key};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-    co_await m_apiClient.performRequest<EmptyResponse>(request);
+    std::optional<APIError> unanswered;
+    try {
+        co_await m_apiClient.performRequest<EmptyResponse>(request);
+    } catch (const APIError &error) {
+        if (!error.isOutcomeUnknown())
+            throw;
+        unanswered = error;
+    }
+    if (unanswered)
+        co_await confirmDeletion(key, *unanswered);
     qCInfo(lcIssueService, "Deleted issue: %s", qUtf8Printable(key));
+}
+
+QCoro::Task<> IssueService::confirmDeletion(QString key, APIError unanswered)
+{
+    qCWarning(lcIssueService, "Deletion of %s went unanswered; reading the issue", qUtf8Printable(key));
+    bool gone = false;
+    bool stillThere = false;
+    try {
+        co_await fetchIssue(key);
+        stillThere = true;
+    } catch (const APIError &error) {
+        gone = error.kind() == APIError::Kind::NotFound;
+    } catch (...) {
+    }
+    if (stillThere)
+        throw unanswered.withChangeNotMade();
+    if (!gone)
+        throw unanswered;
 }
 
 QCoro::Task<> IssueService::archiveIssue(QString key)

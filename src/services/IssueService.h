@@ -1,5 +1,6 @@
 #pragma once
 
+#include "APIError.h"
 #include "AnyCodableValue.h"
 #include "JiraIssue.h"
 #include "JiraTransition.h"
@@ -40,7 +41,13 @@ public:
     QCoro::Task<> archiveIssue(QString key);
 
 private:
+    // A write whose answer was lost is looked up before it is reported: its effect decides.
+    QCoro::Task<> confirmTransition(QString issueKey, QString transitionId, APIError unanswered);
+    QCoro::Task<> confirmDeletion(QString key, APIError unanswered);
+
     JiraAPIClient &m_apiClient;
+    // Where each transition last listed for an issue leads: issue key → transition id → status id.
+    QHash<QString, QHash<QString, QString>> m_transitionTargets;
 };
 
 } // namespace quillmere

@@ -2,6 +2,7 @@
 
 #include "JiraAPIClient.h"
 #include "NameSort.h"
+#include "PageProgress.h"
 
 #include <QLoggingCategory>
 
@@ -35,9 +36,27 @@ QCoro::Task<JiraUser> UserService::fetchCurrentUser()
 QCoro::Task<QList<JiraUser>> UserService::fetchAssignableUsers(QString projectKey)
 {
     qCDebug(lcUserService, "Fetching assignable users for project: %s", qUtf8Printable(projectKey));
-    const JiraEndpoint endpoint = JiraEndpoint::AssignableUsers {projectKey};
-    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-    QList<JiraUser> users = co_await m_apiClient.performWithRetry<QList<JiraUser>>(request);
+    // Page by page until the service has no more: a page may hold fewer than asked for while
+    // more follow, so only an empty page (or one of people already listed) ends the list.
+    QList<JiraUser> users;
+    QSet<QString> gatheredIds;
+    qint64 startAt = 0;
+    for (int pages = 1;; ++pages) {
+        const JiraEndpoint endpoint = JiraEndpoint::AssignableUsers {projectKey, startAt, assignablePageSize};
+        const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+        const auto page = co_await m_apiClient.performWithRetry<QList<JiraUser>>(request);
+        const qsizetype added =
+            appendNewElements(users, page, gatheredIds, [](const JiraUser &user) { return user.accountId; });
+        if (added == 0)
+            break;
+        if (pages == maxPagesPerRead) {
+            qCWarning(lcUserService,
+                      "Stopped reading the assignable users of %s after %d pages, with %ld users",
+                      qUtf8Printable(projectKey), pages, long(users.size()));
+            break;
+        }
+        startAt += page.size();
+    }
     qCInfo(lcUserService, "Found %ld assignable users for project %s", long(users.size()),
            qUtf8Printable(projectKey));
     sortByName(users, [](const JiraUser &user) { return user.displayName; });

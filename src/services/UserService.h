@@ -18,6 +18,8 @@ class UserService : public QObject
     Q_OBJECT
 
 public:
+    static constexpr qint64 assignablePageSize = 50;
+
     explicit UserService(JiraAPIClient &apiClient, QObject *parent = nullptr);
 
     // The text is sent as given; the answer in the server's order.

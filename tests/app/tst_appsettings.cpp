@@ -151,7 +151,7 @@ private slots:
         QTest::newRow("int from bool is wrong")
             << QByteArray(R"({"autoRefreshInterval": true})") << "autoRefreshInterval" << QVariant(5);
         QTest::newRow("double from integer")
-            << QByteArray(R"({"board.fontSizeScale": 2})") << "fontSizeScale" << QVariant(2.0);
+            << QByteArray(R"({"ui.detailPanelWidth": 600})") << "detailPanelWidth" << QVariant(600.0);
         QTest::newRow("double from string is wrong")
             << QByteArray(R"({"ui.detailPanelWidth": "600"})") << "detailPanelWidth" << QVariant(520.0);
         QTest::newRow("list of one") << QByteArray(R"({"board.columnOrder": ["Done"]})") << "columnOrder"

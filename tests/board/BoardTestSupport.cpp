@@ -45,6 +45,7 @@ JiraFixture::JiraFixture()
     : site(server)
     , client(server.baseUrl())
 {
+    server.grantAccessToken(QStringLiteral("board-test-token"));
     client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());
     client.setSleeper([](Seconds, CancellationToken) -> QCoro::Task<> { co_return; });
     preferences = std::make_unique<QSettings>(directory.filePath(QStringLiteral("preferences.json")),

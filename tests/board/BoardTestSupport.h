@@ -2,10 +2,12 @@
 
 #include "APIError.h"
 #include "AppSettings.h"
+#include "AttachmentService.h"
 #include "BoardColumn.h"
 #include "BoardColumnListModel.h"
 #include "BoardIssueActions.h"
 #include "BoardService.h"
+#include "CommentService.h"
 #include "FakeJiraServer.h"
 #include "FakeJiraSite.h"
 #include "FieldService.h"
@@ -38,6 +40,8 @@ struct JiraFixture
     ProjectService projectService {client};
     UserService userService {client};
     FieldService fieldService {client};
+    CommentService commentService {client};
+    AttachmentService attachmentService {client};
     QTemporaryDir directory;
     std::unique_ptr<QSettings> preferences;
     std::unique_ptr<AppSettings> settings;

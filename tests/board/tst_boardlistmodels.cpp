@@ -70,12 +70,12 @@ private slots:
         QFETCH(int, flagChanges);
         ColumnRowListModel model(QStringLiteral("To Do"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.sync(flat(from), {}, std::nullopt);
+        model.sync(flat(from), {}, {});
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-        model.sync(flat(to), {}, std::nullopt);
+        model.sync(flat(to), {}, {});
         QCOMPARE(rows(model), keyList(to));
         QCOMPARE(resets.count(), 0);
         QCOMPARE(moved.count(), moves);
@@ -86,11 +86,11 @@ private slots:
     {
         ColumnRowListModel model(QStringLiteral("To Do"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.sync(flat("A,B,C"), {}, std::nullopt);
+        model.sync(flat("A,B,C"), {}, {});
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QList<JiraIssue> edited = issuesWithKeys("A,B,C");
         edited[1].fields.summary = QStringLiteral("Edited");
-        model.sync({Swimlane {QStringLiteral("__flat__"), {}, edited, {}}}, {}, std::nullopt);
+        model.sync({Swimlane {QStringLiteral("__flat__"), {}, edited, {}}}, {}, {});
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().first().value<QModelIndex>().row(), 1);
         QCOMPARE(model.data(model.index(1), ColumnRowListModel::IssueRole)
@@ -103,7 +103,7 @@ private slots:
         // A card whose estimate appears through the board's estimation field changes too.
         edited[2].fields.additionalFields.insert("customfield_10016", 2.5);
         model.sync({Swimlane {QStringLiteral("__flat__"), {}, edited, {}}}, {},
-                   QStringLiteral("customfield_10016"));
+                   CardPresentation {QStringLiteral("customfield_10016")});
         QCOMPARE(model.data(model.index(2), ColumnRowListModel::StoryPointsTextRole).toString(),
                  QStringLiteral("2.5 pts"));
         QCOMPARE(changed.count(), 2);
@@ -117,7 +117,7 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QList<Swimlane> lanes {{"u1", "Dev", issuesWithKeys("A,B"), {}},
                                      {"u2", "Noor", issuesWithKeys("C"), QStringLiteral("color_4")}};
-        model.sync(lanes, {}, std::nullopt);
+        model.sync(lanes, {}, {});
         QCOMPARE(rows(model), QStringList({"#u1", "A", "B", "#u2", "C"}));
         const auto flag = [&](int row, int role) { return model.data(model.index(row), role).toBool(); };
         QVERIFY(flag(1, ColumnRowListModel::IsFirstInGroupRole)
@@ -130,14 +130,14 @@ private slots:
                  QStringLiteral("color_4"));
         QCOMPARE(model.data(model.index(0), ColumnRowListModel::IssueCountRole).toInt(), 2);
 
-        model.sync(lanes, {"u1"}, std::nullopt);
+        model.sync(lanes, {"u1"}, {});
         QCOMPARE(rows(model), QStringList({"#u1", "#u2", "C"}));
         QVERIFY(flag(0, ColumnRowListModel::IsCollapsedRole));
         QCOMPARE(model.data(model.index(0), ColumnRowListModel::IssueCountRole).toInt(), 2);
 
         // B moves to the other lane: its row moves and the neighbours' flags follow.
         model.sync({{"u1", "Dev", issuesWithKeys("A"), {}}, {"u2", "Noor", issuesWithKeys("B,C"), {}}}, {},
-                   std::nullopt);
+                   {});
         QCOMPARE(rows(model), QStringList({"#u1", "A", "#u2", "B", "C"}));
         QCOMPARE(model.data(model.index(3), ColumnRowListModel::LaneIdRole).toString(), QStringLiteral("u2"));
         QVERIFY(flag(1, ColumnRowListModel::IsLastInGroupRole));
@@ -151,7 +151,7 @@ private slots:
         issue.fields.description = ADFDocument {};
         issue.fields.labels = QStringList {"sync"};
         ColumnRowListModel model(QStringLiteral("To Do"));
-        model.sync({Swimlane {QStringLiteral("__flat__"), {}, {issue}, {}}}, {}, std::nullopt);
+        model.sync({Swimlane {QStringLiteral("__flat__"), {}, {issue}, {}}}, {}, {});
         const QVariantMap card = model.data(model.index(0), ColumnRowListModel::IssueRole).toMap();
         const QVariantMap fields = card.value("fields").toMap();
         QCOMPARE(card.value("key").toString(), QStringLiteral("ORB-1"));
@@ -162,6 +162,36 @@ private slots:
         QVERIFY(!fields.contains("comment"));
     }
 
+    // A card carries only the chosen fields, as the lines it draws; choosing another field
+    // changes the rows whose lines change, and only those.
+    void cardsCarryTheChosenFields()
+    {
+        ColumnRowListModel model(QStringLiteral("To Do"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<JiraIssue> issues = issuesWithKeys("A,B");
+        issues[0].fields.additionalFields.insert("customfield_1", QStringLiteral("Hearth"));
+        issues[0].fields.additionalFields.insert("customfield_2", true);
+        issues[1].fields.additionalFields.insert("customfield_3", QStringLiteral("not chosen"));
+        CardPresentation cards;
+        for (const char *id : {"customfield_1", "customfield_2", "customfield_3"})
+            cards.fieldDefinitions.insert(id, JiraField {id, QStringLiteral("Name of ") + id});
+
+        model.sync({Swimlane {QStringLiteral("__flat__"), {}, issues, {}}}, {}, cards);
+        QCOMPARE(model.data(model.index(0), ColumnRowListModel::AdditionalFieldsRole).toList().size(), 0);
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        cards.extraFieldIds = QStringList {"customfield_2", "customfield_1"};
+        model.sync({Swimlane {QStringLiteral("__flat__"), {}, issues, {}}}, {}, cards);
+        QCOMPARE(changed.count(), 1);
+        const QVariantList lines =
+            model.data(model.index(0), ColumnRowListModel::AdditionalFieldsRole).toList();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).toMap().value("kind"), QVariant("flag"));
+        QCOMPARE(lines.at(1).toMap().value("name"), QVariant("Name of customfield_1"));
+        QCOMPARE(lines.at(1).toMap().value("text"), QVariant("Hearth"));
+        QVERIFY(model.data(model.index(1), ColumnRowListModel::AdditionalFieldsRole).toList().isEmpty());
+    }
+
     void rowsKeepTheirChildModels()
     {
         BoardColumnListModel model;
@@ -170,11 +200,11 @@ private slots:
             const BoardColumn built = makeColumn(name, {}, issuesWithKeys(keys));
             return ColumnPresentation {built, {Swimlane {QStringLiteral("__flat__"), {}, built.issues, {}}}};
         };
-        model.sync({column("To Do", "A,B"), column("Done", "C")}, {}, std::nullopt);
+        model.sync({column("To Do", "A,B"), column("Done", "C")}, {}, {});
         ColumnRowListModel *doneRows = model.rowsAt(1);
         QAbstractItemModelTester rowTester(doneRows, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-        model.sync({column("Done", "C,B"), column("To Do", "A")}, {}, std::nullopt);
+        model.sync({column("Done", "C,B"), column("To Do", "A")}, {}, {});
         QCOMPARE(model.rowsAt(0), doneRows);
         QCOMPARE(rows(*doneRows), QStringList({"C", "B"}));
         QCOMPARE(model.data(model.index(0), BoardColumnListModel::IssueCountRole).toInt(), 2);

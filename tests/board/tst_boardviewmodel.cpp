@@ -9,6 +9,8 @@
 using namespace quillmere;
 using namespace quillmere::testing;
 
+Q_DECLARE_METATYPE(FakeJiraServer::Fault)
+
 namespace {
 
 const QDateTime startOfTest(QDate(2026, 11, 20), QTime(10, 0), QTimeZone::utc());
@@ -219,26 +221,68 @@ private slots:
         QCOMPARE(columnsChanged.count(), 2); // sorting in place notifies, changed or not
     }
 
+    // A failed reload leaves the board as it was, says why beside it, and keeps the time of the
+    // last load that worked.
+    void failedLoadKeepsTheBoard_data()
+    {
+        QTest::addColumn<FakeJiraServer::Fault>("fault");
+        QTest::addColumn<QString>("error");
+        // Without a project the service has no platform fall-back: its error is the board's.
+        QTest::newRow("refused") << FakeJiraServer::Fault {.status = 403}
+                                 << "Invalid request: Project key required for fallback issue fetching";
+        QTest::newRow("server error")
+            << FakeJiraServer::Fault {.status = 503} << "Server error (503): Injected failure";
+        QTest::newRow("no answer") << FakeJiraServer::Fault {.connection =
+                                                                 FakeJiraServer::Connection::DropBeforeActing}
+                                   << "Network error: ";
+    }
+
     void failedLoadKeepsTheBoard()
     {
+        QFETCH(FakeJiraServer::Fault, fault);
+        QFETCH(QString, error);
         BoardViewModel &board = makeBoard();
         run(board.loadBoard(1));
         const QList<BoardColumn> loaded = board.columns();
         const auto types = board.discoveredIssueTypes();
+        QSignalSpy refreshTimeChanged(&board, &BoardViewModel::lastRefreshTimeChanged);
 
         m_now = startOfTest.addSecs(60);
-        m_jira->server.injectFault("GET", m_jira->agile("board/1/issue"), {.status = 403});
+        // Every send fails, the client's retries and Qt's own re-sends of a dropped GET included.
+        m_jira->server.injectFault("GET", m_jira->agile("board/1/issue"), fault, 100);
         run(board.loadBoard(1));
-        // Without a project the service has no platform fall-back: its error is the board's.
-        QCOMPARE(board.error(),
-                 QStringLiteral("Invalid request: Project key required for fallback issue fetching"));
+        QVERIFY(board.error());
+        QVERIFY2(board.error()->startsWith(error), qPrintable(*board.error()));
         QCOMPARE(board.columns(), loaded);
         QCOMPARE(board.discoveredIssueTypes(), types);
-        QCOMPARE(board.lastRefreshTime(), m_now);
+        QCOMPARE(board.lastRefreshTime(), startOfTest);
+        QCOMPARE(refreshTimeChanged.count(), 0);
         QVERIFY(!board.isLoading());
 
+        m_jira->server.clearFaults();
         run(board.loadBoard(1));
         QVERIFY(!board.error());
+        QCOMPARE(board.lastRefreshTime(), m_now);
+    }
+
+    // With the service hanging, the load ends as failed within its bound, and its requests stop.
+    void aLoadHasAnOverallBound()
+    {
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(1));
+        board.setLoadTimeLimit(std::chrono::milliseconds(1000));
+        m_jira->server.injectFault("GET", m_jira->agile("board/1/configuration"),
+                                   {.connection = FakeJiraServer::Connection::Hang}, 100);
+
+        run(board.loadBoard(1));
+
+        QVERIFY(board.error());
+        QCOMPARE(*board.error(),
+                 QStringLiteral("The board took too long to load. Jira may be slow or out of reach."));
+        QVERIFY(board.hasColumns());
+        QVERIFY(!board.isLoading() && !board.isLoadUnderWay());
+        QCOMPARE(board.lastRefreshTime(), startOfTest);
+        QCOMPARE(issueRequests(1).size(), 1); // the first load's only
     }
 
     void identicalReloadDoesNotNotify()

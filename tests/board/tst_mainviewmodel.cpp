@@ -40,9 +40,9 @@ private:
 
     MainViewModel &makeModel()
     {
-        m_model = std::make_unique<MainViewModel>(
-            MainViewModel::Services {m_jira->projectService, m_jira->boardService, m_jira->issueService,
-                                     m_jira->userService, m_jira->fieldService, *m_jira->settings});
+        m_model = std::make_unique<MainViewModel>(MainViewModel::Services {
+            m_jira->projectService, m_jira->boardService, m_jira->issueService, m_jira->userService,
+            m_jira->fieldService, *m_jira->settings, m_jira->commentService, m_jira->attachmentService});
         attachModelTesters(m_model->boardViewModel()->columnModel());
         return *m_model;
     }
@@ -265,7 +265,8 @@ private slots:
         run(model.loadAssignableUsersIfNeeded());
         QVERIFY(!model.assignableUsers().isEmpty());
         run(model.loadAssignableUsersIfNeeded());
-        QCOMPARE(requests(users), 1);
+        // One load: its first page, then the empty page that ends the list.
+        QCOMPARE(requests(users), 2);
 
         // The users of the previous project never arrive in the next one.
         m_jira->delay("GET", users, 300);
@@ -332,6 +333,26 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(&model.autoRefreshTimer()), "timeout"));
         QVERIFY(waitUntil([&] { return model.boardViewModel()->hasColumns(); }));
         QVERIFY(model.autoRefreshTimer().isActive());
+    }
+
+    // A load that is slow is not made slower by auto-refreshes piling onto it.
+    void autoRefreshNeverStacksOnALoadUnderWay()
+    {
+        m_jira->settings->setSelectedBoardId(1);
+        MainViewModel &model = makeModel();
+        model.setupAutoRefresh();
+        m_jira->delay("GET", m_jira->agile("board/1/configuration"), 300);
+        QCoro::Task<> load = model.boardViewModel()->loadBoard(1);
+        QVERIFY(model.boardViewModel()->isLoadUnderWay());
+
+        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(&model.autoRefreshTimer()), "timeout"));
+        run(std::move(load));
+        QVERIFY(model.boardViewModel()->hasColumns());
+        QCOMPARE(configurationRequests(), 1);
+
+        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(&model.autoRefreshTimer()), "timeout"));
+        QVERIFY(waitUntil(
+            [&] { return configurationRequests() == 2 && !model.boardViewModel()->isLoadUnderWay(); }));
     }
 
     void stopEndsTheSession()

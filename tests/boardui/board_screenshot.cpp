@@ -30,6 +30,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("cardConfig.showEpic"), true},
         {QStringLiteral("cardConfig.showStoryPoints"), true},
         {QStringLiteral("cardConfig.showDueDate"), true},
+        // Squad and code reviewer, as chosen in the settings' card appearance tab.
+        {QStringLiteral("cardConfig.customFieldIds"),
+         QStringList {QStringLiteral("customfield_10040"), QStringLiteral("customfield_10043")}},
     });
     QQuickWindow *window = session.window();
     if (!window) {

@@ -82,6 +82,7 @@ class TestKanbanBoard : public QObject
 
         explicit Board(bool chooseBoard)
         {
+            server.grantAccessToken(QStringLiteral("board-view-token"));
             client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());
             client.setSleeper([](auto, auto) -> QCoro::Task<> { co_return; });
             if (chooseBoard)
@@ -252,6 +253,30 @@ private slots:
         QTRY_COMPARE(board.shownState(), QStringLiteral("boardState"));
     }
 
+    // A refresh that fails while the board is on screen keeps the board and says so above it,
+    // with Retry; the notice goes once a load works.
+    void failedRefreshOverTheBoard()
+    {
+        Board board(true);
+        QVERIFY(board.load());
+        board.server.injectFault("GET", board.site.agilePattern(QStringLiteral("board/1/issue")),
+                                 {.status = 503}, 1 + JiraAPIClient::maxRetries);
+        QQuickItem *notice = board.named(QStringLiteral("loadFailureNotice"));
+        QVERIFY(notice && !notice->isVisible());
+
+        board.model->startRefresh();
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(board.shownState(), QStringLiteral("boardState"));
+        QCOMPARE(board.named(QStringLiteral("loadFailureText"))->property("text").toString(),
+                 QStringLiteral("Could not refresh the board: Server error (503): Injected failure"));
+
+        QQuickItem *retry = board.named(QStringLiteral("loadFailureRetry"));
+        QTest::mouseClick(board.window.get(), Qt::LeftButton, {},
+                          retry->mapToScene(QPointF(10, 10)).toPoint());
+        QTRY_VERIFY(!notice->isVisible());
+        QVERIFY(!board.model->error());
+    }
+
     void searchThatMatchesNothing()
     {
         Board board(true);
@@ -353,11 +378,21 @@ private slots:
         QTest::mousePress(board.window.get(), Qt::LeftButton, {}, from.toPoint());
         for (int step = 1; step <= 12; ++step)
             QTest::mouseMove(board.window.get(), (from + (nearBottom - from) * step / 12.0).toPoint());
-        QTRY_VERIFY_WITH_TIMEOUT(board.card(QStringLiteral("LONG-150")), 20000);
+        // The target is built a little before it comes into sight: wait until it is on screen,
+        // clear of the edges that scroll.
+        const auto targetPoint = [&]() -> std::optional<QPointF> {
+            QQuickItem *target = board.card(QStringLiteral("LONG-150"));
+            if (!target)
+                return std::nullopt;
+            const QPointF point = target->mapToScene(QPointF(40, target->height() * 0.25));
+            const qreal top = list->mapToScene(QPointF(0, 60)).y();
+            const qreal bottom = list->mapToScene(QPointF(0, list->height() - 60)).y();
+            return point.y() > top && point.y() < bottom ? std::optional(point) : std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(targetPoint(), 20000);
         QVERIFY(!board.builtCards().contains(QStringLiteral("LONG-3")));
 
-        QQuickItem *target = board.card(QStringLiteral("LONG-150"));
-        const QPointF onTarget = target->mapToScene(QPointF(40, target->height() * 0.25));
+        const QPointF onTarget = *targetPoint();
         QTest::mouseMove(board.window.get(), onTarget.toPoint());
         QTest::mouseMove(board.window.get(), onTarget.toPoint() + QPoint(0, 1));
         QTest::mouseRelease(board.window.get(), Qt::LeftButton, {}, onTarget.toPoint() + QPoint(0, 1));

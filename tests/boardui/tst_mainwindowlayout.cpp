@@ -196,6 +196,42 @@ private slots:
         QTRY_COMPARE(qRound(sceneRect(placeholder).center().x()), qRound(sceneRect(column).center().x()));
     }
 
+    void shiftWheelScrollsTheBoardSideways()
+    {
+        DemoSession session(chosenBoard());
+        resize(session, 1000, 700);
+        QVERIFY(session.waitForBoard());
+        QQuickItem *canvas = item(session, QStringLiteral("boardState"));
+        QVERIFY(canvas);
+        QObject *flickable = canvas->property("contentItem").value<QObject *>();
+        QTRY_VERIFY(flickable->property("contentWidth").toDouble() > canvas->width());
+        QTest::qWait(100);
+
+        // The columns overflow: the scroll bar stays in sight.
+        QQuickItem *scrollBar = findItem(canvas, [](QQuickItem *candidate) {
+            return candidate->inherits("QQuickScrollBar")
+                && candidate->property("orientation").toInt() == Qt::Horizontal;
+        });
+        QVERIFY(scrollBar);
+        constexpr int alwaysOn = 2;
+        QTRY_COMPARE(scrollBar->property("policy").toInt(), alwaysOn);
+        QVERIFY(scrollBar->isVisible());
+
+        // Over a card, and over the gap below the last card of a column.
+        QQuickItem *card = item(session, QStringLiteral("card:ORB-17"));
+        QVERIFY(card);
+        const QPointF overCard = card->mapToScene(QPointF(20, 20));
+        const QPointF overGap(canvas->mapToScene(QPointF(300, canvas->height() - 30)));
+        double lastX = flickable->property("contentX").toDouble();
+        for (const QPointF &at : {overCard, overGap}) {
+            QWheelEvent wheel(at, session.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::ShiftModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(session.window(), &wheel);
+            QTRY_VERIFY(flickable->property("contentX").toDouble() > lastX);
+            lastX = flickable->property("contentX").toDouble();
+        }
+    }
+
     void rightClickSelectsTheCard()
     {
         DemoSession session(chosenBoard());

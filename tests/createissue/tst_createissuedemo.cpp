@@ -1,10 +1,12 @@
 // The whole application against the fake Jira Cloud: the toolbar opens the sheet, an issue of
 // each type of the sample project is created through it and shows on the board, opened.
+#include "AppCommands.h"
 #include "BoardViewModel.h"
 #include "CreateIssueViewModel.h"
 #include "DemoSession.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickStyle>
 #include <QTest>
 
@@ -19,6 +21,21 @@ QQuickWindow *sheetWindow()
             return qobject_cast<QQuickWindow *>(window);
     }
     return nullptr;
+}
+
+// Waits until the sheet's form has loaded and is laid out.
+void waitUntilLoaded(QQuickWindow *sheet)
+{
+    const QPointer<QQuickWindow> window(sheet);
+    const auto loaded = [window] {
+        if (!window)
+            return false;
+        auto *model = window->property("viewModel").value<CreateIssueViewModel *>();
+        return model && model->createMeta() && !model->isLoadingMeta();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(), 10000);
+    QVERIFY(window && QTest::qWaitForWindowExposed(window));
+    QTest::qWait(100);
 }
 
 bool boardHolds(const BoardViewModel &board, const QString &key)
@@ -42,6 +59,7 @@ private slots:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
     void eachTypeIsCreatedAndShown_data();
     void eachTypeIsCreatedAndShown();
+    void escapeAndCancelCloseTheSheet();
 };
 
 void TestCreateIssueDemo::eachTypeIsCreatedAndShown_data()
@@ -93,12 +111,41 @@ void TestCreateIssueDemo::eachTypeIsCreatedAndShown()
                       create->mapToScene(QPointF(create->width() / 2, create->height() / 2)).toPoint());
 
     QTRY_VERIFY_WITH_TIMEOUT(!sheetWindow(), 10000);
-    QVERIFY(!session.app().commands()->showCreateIssueSheet());
+    QTRY_VERIFY(!session.app().commands()->showCreateIssueSheet());
     const QString key = session.board()->selectedIssueKey().value_or(QString());
     QVERIFY(key.startsWith(QLatin1String("ORB-")));
     QCOMPARE(session.site.issue(key)[QLatin1String("fields")][QLatin1String("summary")].toString(),
              QStringLiteral("New ") + typeName);
     QTRY_VERIFY_WITH_TIMEOUT(boardHolds(*session.board(), key), 10000);
+}
+
+void TestCreateIssueDemo::escapeAndCancelCloseTheSheet()
+{
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    AppCommands &commands = *session.app().commands();
+
+    commands.setShowCreateIssueSheet(true);
+    QTRY_VERIFY(sheetWindow());
+    sheetWindow()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(sheetWindow()));
+    waitUntilLoaded(sheetWindow());
+    QTest::keyClick(sheetWindow(), Qt::Key_Escape);
+    QTRY_VERIFY(!sheetWindow());
+    QTRY_VERIFY(!commands.showCreateIssueSheet());
+
+    // The command opens it again, with a new form.
+    commands.setShowCreateIssueSheet(true);
+    QTRY_VERIFY(sheetWindow());
+    waitUntilLoaded(sheetWindow());
+    QQuickItem *cancel = findItemByName(sheetWindow()->contentItem(), QStringLiteral("cancelButton"));
+    QVERIFY(cancel);
+    QTest::mouseClick(sheetWindow(), Qt::LeftButton, {},
+                      cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
+    QTRY_VERIFY(!sheetWindow());
+    QTRY_VERIFY(!commands.showCreateIssueSheet());
+    QVERIFY(session.board()->selectedIssueKey() == std::nullopt);
 }
 
 QTEST_MAIN(TestCreateIssueDemo)

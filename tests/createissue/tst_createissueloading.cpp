@@ -181,7 +181,8 @@ void TestCreateIssueLoading::usersAreLoadedOnce()
     model.startLoadAssignableUsers();
     QTRY_VERIFY(!model.assignableUsers().isEmpty());
     run(model.loadAssignableUsers());
-    QCOMPARE(fixture.platformRequests("GET", "user/assignable/search").size(), 1);
+    // One load, read page by page from the start.
+    QCOMPARE(queryValues(fixture.platformRequests("GET", "user/assignable/search"), "startAt").count("0"), 1);
 
     CreateIssueFixture failing;
     failing.failPlatform("GET", "user/assignable/search", 404);
@@ -189,7 +190,7 @@ void TestCreateIssueLoading::usersAreLoadedOnce()
     QVERIFY(failing.model->assignableUsers().isEmpty());
     QCOMPARE(failing.model->errorText(), QString());
     run(failing.model->loadAssignableUsers());
-    QCOMPARE(failing.platformRequests("GET", "user/assignable/search").size(), 2);
+    QCOMPARE(queryValues(failing.platformRequests("GET", "user/assignable/search"), "startAt").count("0"), 2);
 }
 
 void TestCreateIssueLoading::parentCandidatesFollowTheIssueType()

@@ -138,6 +138,8 @@ Response FakeIdentityService::issueTokens(const QString &scope)
     ++m_serial;
     m_lastAccessToken = QStringLiteral("access-%1").arg(m_serial);
     m_accessTokens.insert(m_lastAccessToken);
+    m_server.grantAccessToken(m_lastAccessToken,
+                              QDateTime::currentDateTimeUtc().addSecs(m_accessTokenLifetime));
     const QString refreshToken = QStringLiteral("refresh-%1").arg(m_serial);
     m_refreshTokens.insert(refreshToken);
     return Response::json(QJsonObject {

@@ -88,6 +88,7 @@ void FakeJiraSite::registerAttachmentRoutes()
                 continue;
             const QString id = QString::number(m_nextAttachmentId++);
             m_attachmentContent.insert(id, part.data);
+            m_attachmentTypes.insert(id, part.contentType);
             const QJsonObject attachment {
                 {QStringLiteral("self"), m_siteUrl + QStringLiteral("/rest/api/3/attachment/") + id},
                 {QStringLiteral("id"), id},
@@ -112,6 +113,32 @@ void FakeJiraSite::registerAttachmentRoutes()
         m_issues[index] = issue;
         return Response::json(created);
     });
+
+    // The gateway sends the bytes from the media store: a 303 to a URL that carries its own
+    // authority and takes no token.
+    platformRoute("GET", QStringLiteral("attachment/(content|thumbnail)/([^/]+)"),
+                  [this](const Request &request) {
+                      const QString kind = request.captures.at(0);
+                      const QString id = request.captures.at(1);
+                      const QHash<QString, QByteArray> &files =
+                          kind == QLatin1String("content") ? m_attachmentContent : m_attachmentThumbnails;
+                      if (!files.contains(id))
+                          return Response::jiraError(
+                              404, {QStringLiteral("The attachment with id '%1' does not exist").arg(id)});
+                      QUrl media = m_server.mediaBaseUrl();
+                      media.setPath(QStringLiteral("/media/%1/%2").arg(kind, id));
+                      return Response::redirect(media, 303);
+                  });
+    m_server.route(
+        "GET", QStringLiteral("/media/(content|thumbnail)/([^/]+)"), [this](const Request &request) {
+            const bool content = request.captures.at(0) == QLatin1String("content");
+            const QString id = request.captures.at(1);
+            const QByteArray bytes = (content ? m_attachmentContent : m_attachmentThumbnails).value(id);
+            if (bytes.isNull())
+                return Response::raw("Not found", "text/plain", 404);
+            const QByteArray type = content ? m_attachmentTypes.value(id) : QByteArray("image/png");
+            return Response::raw(bytes, type.isEmpty() ? QByteArray("application/octet-stream") : type);
+        });
 }
 
 } // namespace quillmere

@@ -171,6 +171,7 @@ FakeJiraServer::FakeJiraServer(QObject *parent)
     : QAbstractHttpServer(parent)
 {
     m_port = listen(QHostAddress::LocalHost, 0);
+    m_mediaPort = listen(QHostAddress::LocalHost, 0);
 }
 
 FakeJiraServer::~FakeJiraServer() = default;
@@ -178,6 +179,32 @@ FakeJiraServer::~FakeJiraServer() = default;
 QUrl FakeJiraServer::baseUrl() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+QUrl FakeJiraServer::mediaBaseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_mediaPort));
+}
+
+void FakeJiraServer::grantAccessToken(const QString &token, std::optional<QDateTime> expiresAt)
+{
+    m_accessTokens.insert(token, expiresAt);
+}
+
+void FakeJiraServer::revokeAccessToken(const QString &token)
+{
+    m_accessTokens.remove(token);
+}
+
+bool FakeJiraServer::isAuthorized(const Request &request) const
+{
+    const QByteArray authorization = request.header("Authorization");
+    if (!authorization.startsWith("Bearer "))
+        return false;
+    const auto granted = m_accessTokens.constFind(QString::fromUtf8(authorization.mid(7)));
+    if (granted == m_accessTokens.cend())
+        return false;
+    return !granted.value() || QDateTime::currentDateTimeUtc() < *granted.value();
 }
 
 void FakeJiraServer::route(const QByteArray &method, const QString &pathPattern, Handler handler)
@@ -227,6 +254,22 @@ bool FakeJiraServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     emit requestReceived(request.method, request.path);
 
     const std::optional<Fault> fault = takeFault(request);
+    const Connection connection = fault ? fault->connection : Connection::Answer;
+    if (connection == Connection::Hang)
+        return true;
+    if (connection == Connection::ActThenDrop && handler)
+        handler(request);
+    if (connection != Connection::Answer) {
+        // Closed once this request's handling is over, as a lost connection would be.
+        QMetaObject::invokeMethod(
+            this,
+            [socket = QPointer<QTcpSocket>(socket)] {
+                if (socket)
+                    socket->abort();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
     Response response;
     if (fault && fault->status)
         response = Response::jiraError(*fault->status, {QStringLiteral("Injected failure")});

@@ -2,6 +2,7 @@
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -67,6 +68,14 @@ public:
 
     using Handler = std::function<Response(const Request &)>;
 
+    // What becomes of the connection of a faulty call.
+    enum class Connection {
+        Answer, // the call is answered
+        ActThenDrop, // the handler acts, then the connection closes before any answer
+        DropBeforeActing, // the connection closes at once; the handler is not called
+        Hang, // nothing happens and nothing is answered while the client waits
+    };
+
     // How a route misbehaves for its next calls. With a status, the route's handler is not
     // called and the answer is that status with a Jira error body; without one, the handler
     // answers and the fault only delays it, adds Retry-After, or spoils the body.
@@ -76,6 +85,7 @@ public:
         QByteArray retryAfter; // sent as the Retry-After header when not empty
         std::chrono::milliseconds delay {0};
         bool malformedBody = false; // the body is replaced by text that is not JSON
+        Connection connection = Connection::Answer;
     };
 
     explicit FakeJiraServer(QObject *parent = nullptr);
@@ -83,6 +93,14 @@ public:
 
     // "http://127.0.0.1:<port>"
     QUrl baseUrl() const;
+    // The same server on a second port: another origin, as the media store is another host.
+    QUrl mediaBaseUrl() const;
+
+    // The bearer tokens the gateway takes, as the identity service issued them. A token that was
+    // never granted, is revoked or has expired is refused by every REST route.
+    void grantAccessToken(const QString &token, std::optional<QDateTime> expiresAt = std::nullopt);
+    void revokeAccessToken(const QString &token);
+    bool isAuthorized(const Request &request) const;
 
     // Answers `method` requests whose whole path matches `pathPattern` (a regular expression,
     // anchored at both ends, matched against the path as sent, so "%2F" never matches "/").
@@ -129,6 +147,8 @@ private:
                  std::chrono::milliseconds delay);
 
     quint16 m_port = 0;
+    quint16 m_mediaPort = 0;
+    QHash<QString, std::optional<QDateTime>> m_accessTokens; // token → expiry
     QList<Route> m_routes;
     QList<PendingFault> m_faults;
     QList<Request> m_received;

@@ -103,9 +103,19 @@ void FakeJiraSite::load(const QString &path)
 
     const QJsonObject attachments = readJson(directory, QStringLiteral("attachments.json")).toObject();
     for (auto it = attachments.constBegin(); it != attachments.constEnd(); ++it) {
-        QFile content(directory.filePath(it.value().toObject().value(QLatin1String("file")).toString()));
+        const QJsonObject entry = it.value().toObject();
+        QFile content(directory.filePath(entry.value(QLatin1String("file")).toString()));
         if (content.open(QIODevice::ReadOnly))
             m_attachmentContent.insert(it.key(), content.readAll());
+        m_attachmentTypes.insert(it.key(),
+                                 entry.value(QLatin1String("metadata"))
+                                     .toObject()
+                                     .value(QLatin1String("mimeType"))
+                                     .toString()
+                                     .toLatin1());
+        QFile thumbnail(directory.filePath(entry.value(QLatin1String("thumbnailFile")).toString()));
+        if (thumbnail.open(QIODevice::ReadOnly))
+            m_attachmentThumbnails.insert(it.key(), thumbnail.readAll());
     }
 
     const QJsonArray boards = readJson(directory, QStringLiteral("boards.json"))
@@ -142,7 +152,19 @@ QString FakeJiraSite::agilePattern(const QString &pathPattern) const
 void FakeJiraSite::platformRoute(const QByteArray &method, const QString &pathPattern,
                                  FakeJiraServer::Handler handler)
 {
-    m_server.route(method, platformPattern(pathPattern), std::move(handler));
+    m_server.route(method, platformPattern(pathPattern),
+                   [this, handler = std::move(handler)](const Request &request) {
+                       if (!m_server.isAuthorized(request))
+                           return gatewayUnauthorized();
+                       return handler(request);
+                   });
+}
+
+FakeJiraServer::Response FakeJiraSite::gatewayUnauthorized()
+{
+    return Response::json(QJsonObject {{QStringLiteral("code"), 401},
+                                       {QStringLiteral("message"), QStringLiteral("Unauthorized")}},
+                          401);
 }
 
 void FakeJiraSite::agileRoute(const QByteArray &method, const QString &pathPattern,
@@ -150,6 +172,8 @@ void FakeJiraSite::agileRoute(const QByteArray &method, const QString &pathPatte
 {
     m_server.route(
         method, agilePattern(pathPattern), [this, handler = std::move(handler)](const Request &request) {
+            if (!m_server.isAuthorized(request))
+                return gatewayUnauthorized();
             if (m_agileScopeWithheld)
                 return Response::json(QJsonObject {{QStringLiteral("code"), 401},
                                                    {QStringLiteral("message"),

@@ -101,9 +101,11 @@ private:
     void registerSearchRoutes();
     void registerCreateRoutes();
 
+    // Every REST route checks the bearer token first, as the gateway does.
     void platformRoute(const QByteArray &method, const QString &pathPattern, FakeJiraServer::Handler handler);
     void agileRoute(const QByteArray &method, const QString &pathPattern, FakeJiraServer::Handler handler);
 
+    static Response gatewayUnauthorized();
     qsizetype indexOfIssue(const QString &keyOrId) const;
     QJsonObject project(const QString &keyOrId) const;
     QJsonObject user(const QString &accountId) const;
@@ -155,6 +157,8 @@ private:
     QSet<QString> m_archived;
     QHash<QString, QJsonArray> m_comments; // by issue key
     QHash<QString, QByteArray> m_attachmentContent;
+    QHash<QString, QByteArray> m_attachmentThumbnails;
+    QHash<QString, QByteArray> m_attachmentTypes; // MIME type of the content
     int m_nextCommentId = 20000;
     int m_nextAttachmentId = 20000;
 };

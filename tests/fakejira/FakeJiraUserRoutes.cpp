@@ -30,12 +30,19 @@ void FakeJiraSite::registerUserRoutes()
         if (project(key).isEmpty())
             return Response::jiraError(404,
                                        {QStringLiteral("No project could be found with key '%1'.").arg(key)});
-        QJsonArray active;
+        // A bare array, 50 at a time unless asked otherwise, as Jira pages it.
+        const int first = startAt(request);
+        const int size = pageSize(request, 50, 1000);
+        QJsonArray page;
+        int index = 0;
         for (const QJsonValue &value : m_users) {
-            if (value.toObject().value(QLatin1String("active")).toBool())
-                active.append(value);
+            if (!value.toObject().value(QLatin1String("active")).toBool())
+                continue;
+            if (index >= first && page.size() < size)
+                page.append(value);
+            ++index;
         }
-        return Response::json(active);
+        return Response::json(page);
     });
 }
 

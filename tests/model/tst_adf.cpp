@@ -177,6 +177,31 @@ private Q_SLOTS:
             << QByteArray(
                    R"({"type": "text", "text": "a", "marks": [{"type": "backgroundColor", "attrs": {"color": "yellow"}}]})")
             << ADFNode::Kind::Text;
+        // Alignment, indentation and breakout ride on blocks as marks; a save must keep them.
+        QTest::newRow("alignment on a paragraph")
+            << QByteArray(
+                   R"({"type": "paragraph", "marks": [{"type": "alignment", "attrs": {"align": "center"}}], "content": [{"type": "text", "text": "a"}]})")
+            << QByteArray(
+                   R"({"type": "paragraph", "marks": [{"type": "alignment", "attrs": {"align": "center"}}], "content": [{"type": "text", "text": "a"}]})")
+            << ADFNode::Kind::Paragraph;
+        QTest::newRow("indentation on a heading")
+            << QByteArray(
+                   R"({"type": "heading", "attrs": {"level": 2}, "marks": [{"type": "indentation", "attrs": {"level": 1}}]})")
+            << QByteArray(
+                   R"({"type": "heading", "attrs": {"level": 2}, "marks": [{"type": "indentation", "attrs": {"level": 1}}]})")
+            << ADFNode::Kind::Heading;
+        QTest::newRow("breakout on a code block")
+            << QByteArray(
+                   R"({"type": "codeBlock", "marks": [{"type": "breakout", "attrs": {"mode": "wide"}}]})")
+            << QByteArray(
+                   R"({"type": "codeBlock", "marks": [{"type": "breakout", "attrs": {"mode": "wide"}}]})")
+            << ADFNode::Kind::CodeBlock;
+        QTest::newRow("marks on an unknown node")
+            << QByteArray(
+                   R"({"type": "expand", "marks": [{"type": "fragment", "attrs": {"localId": "f"}}], "content": []})")
+            << QByteArray(
+                   R"({"type": "expand", "marks": [{"type": "fragment", "attrs": {"localId": "f"}}], "content": []})")
+            << ADFNode::Kind::Unknown;
     }
 
     void nodeWriteBack()

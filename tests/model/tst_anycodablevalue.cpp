@@ -23,9 +23,11 @@ private Q_SLOTS:
         QTest::newRow("null") << QByteArray("null") << AnyCodableValue();
         QTest::newRow("empty array") << QByteArray("[]") << AnyCodableValue(AnyCodableValue::Array {});
         QTest::newRow("empty object") << QByteArray("{}") << AnyCodableValue(AnyCodableValue::Object {});
-        QTest::newRow("beyond int64") << QByteArray("18446744073709551616") << AnyCodableValue(18446744073709551616.0);
+        QTest::newRow("beyond int64")
+            << QByteArray("18446744073709551616") << AnyCodableValue(18446744073709551616.0);
         QTest::newRow("mixed array") << QByteArray(R"([1, "x", null, {"a": false}])")
-                                     << AnyCodableValue::array({1, "x", nullptr, AnyCodableValue::object({{"a", false}})});
+                                     << AnyCodableValue::array(
+                                            {1, "x", nullptr, AnyCodableValue::object({{"a", false}})});
     }
 
     void decodesEachCase()
@@ -44,7 +46,8 @@ private Q_SLOTS:
         QVERIFY(encoded.contains(QStringLiteral("a")));
         QVERIFY(encoded.value(QStringLiteral("a")).isNull());
         QVERIFY(decodeJson<AnyCodableValue>(QJsonDocument(encoded).toJson()) == decoded);
-        const AnyCodableValue::Array &b = *decoded[QStringLiteral("b")]->arrayValue();
+        // A copy: the member comes back as a temporary optional.
+        const AnyCodableValue::Array b = *decoded[QStringLiteral("b")]->arrayValue();
         QCOMPARE(b[0].type(), AnyCodableValue::Type::Int);
         QCOMPARE(b[1].type(), AnyCodableValue::Type::Double);
     }

@@ -1,4 +1,5 @@
 #include "FakeJiraServer.h"
+#include "FakeJiraSite.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonArray>
@@ -13,6 +14,8 @@
 
 using namespace quillmere;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(FakeJiraServer::Connection)
 
 namespace {
 
@@ -121,6 +124,86 @@ private slots:
         const Answer answer =
             QCoro::waitFor(send(m_nam, "GET", m_server->baseUrl().resolved(QUrl("/rest/api/3/issue/X-2"))));
         QCOMPARE(answer.status, 200);
+    }
+
+    // A connection fault ends the exchange without an answer; the route acts only when told to.
+    void connectionFaults_data()
+    {
+        QTest::addColumn<FakeJiraServer::Connection>("connection");
+        QTest::addColumn<bool>("acts");
+        QTest::addColumn<QNetworkReply::NetworkError>("error");
+        QTest::newRow("act, then drop")
+            << FakeJiraServer::Connection::ActThenDrop << true << QNetworkReply::RemoteHostClosedError;
+        QTest::newRow("drop before acting")
+            << FakeJiraServer::Connection::DropBeforeActing << false << QNetworkReply::RemoteHostClosedError;
+        QTest::newRow("hang") << FakeJiraServer::Connection::Hang << false
+                              << QNetworkReply::OperationCanceledError;
+    }
+
+    void connectionFaults()
+    {
+        QFETCH(FakeJiraServer::Connection, connection);
+        QFETCH(bool, acts);
+        QFETCH(QNetworkReply::NetworkError, error);
+        int handled = 0;
+        m_server->route("GET", QStringLiteral("/count"), [&handled](const FakeJiraServer::Request &) {
+            ++handled;
+            return FakeJiraServer::Response::empty();
+        });
+        // Qt sends a dropped GET again by itself: every send meets the fault.
+        m_server->injectFault("GET", QStringLiteral("/count"), {.connection = connection}, 10);
+        QNetworkRequest request(m_server->baseUrl().resolved(QUrl("/count")));
+        request.setTransferTimeout(300);
+        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+            m_nam.get(request), [](QNetworkReply *r) { r->deleteLater(); });
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(10000));
+
+        QCOMPARE(reply->error(), error);
+        QVERIFY(!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+        const qsizetype received = m_server->receivedRequests("GET", QStringLiteral("/count")).size();
+        QVERIFY(received >= 1);
+        QCOMPARE(handled, acts ? received : 0);
+    }
+
+    // The gateway takes only a token the identity service issued, and only while it is valid.
+    void restRoutesCheckTheBearerToken_data()
+    {
+        QTest::addColumn<QByteArray>("authorization");
+        QTest::addColumn<int>("status");
+        QTest::newRow("granted") << QByteArray("Bearer granted") << 200;
+        QTest::newRow("none") << QByteArray() << 401;
+        QTest::newRow("not a bearer") << QByteArray("Basic Z3JhbnRlZA==") << 401;
+        QTest::newRow("unknown") << QByteArray("Bearer forged") << 401;
+        QTest::newRow("expired") << QByteArray("Bearer expired") << 401;
+        QTest::newRow("revoked") << QByteArray("Bearer revoked") << 401;
+    }
+
+    void restRoutesCheckTheBearerToken()
+    {
+        QFETCH(QByteArray, authorization);
+        QFETCH(int, status);
+        FakeJiraSite site(*m_server);
+        m_server->grantAccessToken(QStringLiteral("granted"));
+        m_server->grantAccessToken(QStringLiteral("expired"), QDateTime::currentDateTimeUtc().addSecs(-1));
+        m_server->grantAccessToken(QStringLiteral("revoked"));
+        m_server->revokeAccessToken(QStringLiteral("revoked"));
+
+        for (const QString &path : {QStringLiteral("/ex/jira/%1/rest/api/3/myself"),
+                                    QStringLiteral("/ex/jira/%1/rest/agile/1.0/board"),
+                                    QStringLiteral("/ex/jira/%1/rest/api/3/attachment/content/10200")}) {
+            QNetworkRequest request(m_server->baseUrl().resolved(QUrl(path.arg(site.cloudId()))));
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                 QNetworkRequest::ManualRedirectPolicy);
+            if (!authorization.isEmpty())
+                request.setRawHeader("Authorization", authorization);
+            std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+                m_nam.get(request), [](QNetworkReply *r) { r->deleteLater(); });
+            QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+            QVERIFY(finished.wait(10000));
+            const int expected = status == 200 && path.contains(QLatin1String("attachment")) ? 303 : status;
+            QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), expected);
+        }
     }
 
 private:

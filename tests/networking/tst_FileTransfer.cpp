@@ -19,7 +19,9 @@ Q_DECLARE_METATYPE(MultipartFormData)
 
 namespace {
 
-const QByteArray fileBytes("\x00\x01\x02png\r\n--not-a-boundary", 26);
+// A NUL, a CRLF and something like a boundary: all of it must travel byte for byte.
+const char fileData[] = "\x00\x01\x02png\r\n--not-a-boundary";
+const QByteArray fileBytes(fileData, sizeof fileData - 1);
 
 } // namespace
 
@@ -300,7 +302,7 @@ private slots:
     {
         m_gateway->route("POST", "/ex/jira/cloud-1/rest/api/3/issue/X-1/attachments", [](const Request &) {
             return Response::json(
-                QJsonArray {QJsonObject {{"id", "10"}, {"filename", "Photo.JPG"}, {"size", 26}}});
+                QJsonArray {QJsonObject {{"id", "10"}, {"filename", "Photo.JPG"}, {"size", 24}}});
         });
         const auto outcome = run(m_client->upload("X-1", "Photo.JPG", fileBytes));
         QVERIFY(outcome.value);

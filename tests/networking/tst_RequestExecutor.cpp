@@ -4,6 +4,7 @@
 #include "NetworkTestSupport.h"
 #include "TransferError.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillmere;
@@ -11,6 +12,7 @@ using namespace quillmere::test;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(APIError::Kind)
+Q_DECLARE_METATYPE(FakeJiraServer::Fault)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<double>)
 
@@ -440,7 +442,43 @@ private slots:
         const std::optional<APIError> error =
             run(m_client->performRequest<JiraUser>(build(JiraEndpoint::Myself {}), cancellation)).apiError();
         QCOMPARE(error->kind(), APIError::Kind::NetworkError);
-        QVERIFY(m_server->receivedRequests().isEmpty());
+        // A request that does reach the server, sent after the cancelled one: by the time it is
+        // answered, anything the cancelled one had sent would have arrived too.
+        m_answer = FakeJiraServer::Response::raw(userJson, "application/json");
+        QVERIFY(run(m_client->performRequest<JiraUser>(build(JiraEndpoint::Myself {}))).value);
+        QCOMPARE(m_server->receivedRequests().size(), 1);
+    }
+
+    // A client destroyed while a request waits for its answer, or for its retry, ends it: the
+    // caller hears CancellationError and nothing stays suspended.
+    void aDestroyedClientEndsItsRequests_data()
+    {
+        QTest::addColumn<FakeJiraServer::Fault>("fault");
+        QTest::newRow("waiting for the answer")
+            << FakeJiraServer::Fault {.connection = FakeJiraServer::Connection::Hang};
+        QTest::newRow("waiting to retry") << FakeJiraServer::Fault {.status = 503};
+    }
+
+    void aDestroyedClientEndsItsRequests()
+    {
+        QFETCH(FakeJiraServer::Fault, fault);
+        m_server->injectFault("GET", QStringLiteral(".*"), fault);
+        QSignalSpy received(m_server.get(), &FakeJiraServer::requestReceived);
+        LogCapture capture;
+        QCoro::Task<Outcome<JiraUser>> pending =
+            test::capture(m_client->performWithRetry<JiraUser>(build(JiraEndpoint::Myself {})));
+        QVERIFY(received.wait());
+        if (fault.status) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                capture.formatted().join(u'\n').contains(QStringLiteral("Transient error")), 10000);
+        }
+
+        m_client.reset();
+
+        QTRY_VERIFY(pending.isReady());
+        const Outcome<JiraUser> outcome = QCoro::waitFor(std::move(pending));
+        QVERIFY(outcome.failedWith<CancellationError>());
+        QCOMPARE(m_server->receivedRequests().size(), 1);
     }
 
 private:

@@ -33,6 +33,11 @@ FakeJiraServer::Fault lostConnection()
     return {.delay = 10s};
 }
 
+FakeJiraServer::Fault dropped(FakeJiraServer::Connection connection)
+{
+    return {.connection = connection};
+}
+
 FakeJiraServer::Fault undecodable()
 {
     return {.malformedBody = true};
@@ -145,14 +150,25 @@ private slots:
         QTest::newRow("create: lost connection is not")
             << create << Faults {lostConnection()} << 1 << QList<double> {}
             << std::optional<K>(K::NetworkError) << QStringList {};
-        QTest::newRow("create: 401 is not") << create << Faults {status(401)} << 1 << QList<double> {}
-                                            << std::optional<K>(K::Unauthorized) << QStringList {};
         QTest::newRow("comment: 502 is not") << comment << Faults {status(502)} << 1 << QList<double> {}
                                              << std::optional<K>(K::ServerError) << QStringList {};
         QTest::newRow("comment: 429 is retried") << comment << Faults {status(429)} << 2 << QList<double> {2}
                                                  << success << QStringList {rateLimitedLine(2, 1)};
-        QTest::newRow("archive: 503 is retried") << archive << Faults {status(503)} << 2 << QList<double> {1}
-                                                 << success << QStringList {transientLine(1, 1)};
+        QTest::newRow("archive: 503 is not") << archive << Faults {status(503)} << 1 << QList<double> {}
+                                             << std::optional<K>(K::ServerError) << QStringList {};
+        // Neither the retry nor Qt's own re-send after a dropped connection sends a write again.
+        QTest::newRow("comment: dropped after acting")
+            << comment << Faults {dropped(FakeJiraServer::Connection::ActThenDrop)} << 1 << QList<double> {}
+            << std::optional<K>(K::NetworkError) << QStringList {};
+        QTest::newRow("create: dropped before acting")
+            << create << Faults {dropped(FakeJiraServer::Connection::DropBeforeActing)} << 1
+            << QList<double> {} << std::optional<K>(K::NetworkError) << QStringList {};
+        QTest::newRow("archive: dropped after acting")
+            << archive << Faults {dropped(FakeJiraServer::Connection::ActThenDrop)} << 1 << QList<double> {}
+            << std::optional<K>(K::NetworkError) << QStringList {};
+        // Qt files a 407 among the proxy errors, but it is the service's answer.
+        QTest::newRow("407") << read << Faults {status(407)} << 1 << QList<double> {}
+                             << std::optional<K>(K::HttpError) << QStringList {};
     }
 
     void sequences()

@@ -9,6 +9,7 @@ SiteFixture::SiteFixture(const QString &siteDirectory)
     : site(server, siteDirectory)
     , client(server.baseUrl())
 {
+    server.grantAccessToken(StaticTokenProvider::token);
     client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());
     client.setSleeper([this](Seconds wait, CancellationToken) -> QCoro::Task<> {
         retryWaits.append(wait.count());
@@ -78,7 +79,8 @@ FakeJiraServer::Handler scriptedPages(const QList<PageScript> &pages, const QStr
     auto served = std::make_shared<int>(0);
     return [=](const FakeJiraServer::Request &request) {
         const PageScript page = pages.value((*served)++, {0, 0});
-        const int first = page.ignoresOffset ? 0 : request.queryValue(QStringLiteral("startAt")).toInt();
+        const int first =
+            page.ignoresOffset ? 0 : request.queryValue(QStringLiteral("startAt")).toInt() - page.shift;
         QJsonArray items;
         for (int number = first; number < first + page.count; ++number)
             items.append(item(number));

@@ -23,8 +23,10 @@ namespace quillmere::test {
 class StaticTokenProvider : public TokenProvider
 {
 public:
+    static inline const QString token = QStringLiteral("service-test-token");
+
     QCoro::Task<> refreshTokenIfNeeded() override { co_return; }
-    QCoro::Task<QString> currentAccessToken() override { co_return QStringLiteral("service-test-token"); }
+    QCoro::Task<QString> currentAccessToken() override { co_return QString(token); }
 };
 
 // The sample site behind the fake Jira Cloud, and a client signed in to it whose retry waits
@@ -93,6 +95,7 @@ struct PageScript
     int count;
     std::optional<int> total;
     bool ignoresOffset = false;
+    int shift = 0; // the items start this many before the offset, as after a deletion meanwhile
 };
 
 // Answers the n-th request with the n-th page of the script (an empty one past its end), the

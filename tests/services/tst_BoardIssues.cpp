@@ -1,4 +1,5 @@
 #include "BoardService.h"
+#include "PageProgress.h"
 #include "ServiceTestSupport.h"
 
 #include <QJsonArray>
@@ -90,6 +91,9 @@ private slots:
             << QList<PageScript> {{50, 80}, {0, 80}} << QStringList({"0", "50"}) << 50;
         QTest::newRow("offset ignored")
             << QList<PageScript> {{50, 200, true}, {50, 200, true}} << QStringList({"0", "50"}) << 50;
+        // An issue ranked away between the reads pulls the next page one place forward.
+        QTest::newRow("an issue comes twice")
+            << QList<PageScript> {{50, 100}, {50, 100, false, 1}} << QStringList({"0", "50"}) << 99;
     }
 
     void agilePagingLoop()
@@ -136,7 +140,49 @@ private slots:
         QVERIFY(!searches.first().hasQueryItem("nextPageToken"));
     }
 
-    void agileFailureOnALaterPageDropsWhatWasGathered()
+    // An issue that moved while the pages were read is kept once, and the shortfall is said.
+    void aShortfallAgainstTheTotalIsLogged()
+    {
+        SiteFixture fixture;
+        fixture.answerAgile("GET", QStringLiteral("board/9/issue"),
+                            scriptedPages({{50, 100}, {50, 100, false, 1}}, QStringLiteral("issues"),
+                                          [](int number) { return issueJson(number); }));
+        BoardService service(fixture.client);
+        LogCapture log(QStringLiteral("com.quillmere.board-service"));
+
+        QVERIFY(run(service.fetchBoardIssues(9)).value);
+
+        QVERIFY(log.lines.contains(QStringLiteral(
+            "warning: Board 9 lists 100 issues but 99 came back; some moved while it was read")));
+    }
+
+    // A service whose total keeps growing with ever-new issues is not read without end.
+    void pagingHasAHardBound()
+    {
+        SiteFixture fixture;
+        fixture.answerAgile("GET", QStringLiteral("board/9/issue"), [](const Request &request) {
+            const int startAt = request.queryValue("startAt").toInt();
+            return Response::json(QJsonObject {{"startAt", startAt},
+                                               {"maxResults", 50},
+                                               {"total", startAt + 2},
+                                               {"issues", QJsonArray {issueJson(startAt)}}});
+        });
+        BoardService service(fixture.client);
+        LogCapture log(QStringLiteral("com.quillmere.board-service"));
+
+        const auto outcome = run(service.fetchBoardIssues(9));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->size(), maxPagesPerRead);
+        QCOMPARE(fixture.agileRequests("GET", QStringLiteral("board/9/issue")).size(), maxPagesPerRead);
+        QVERIFY(log.lines.contains(
+            QStringLiteral("warning: Stopped reading board 9 after %1 pages, with %1 of %2 issues")
+                .arg(maxPagesPerRead)
+                .arg(maxPagesPerRead + 1)));
+    }
+
+    // A failure that is not a refusal is the load's error: no made-up board from the project.
+    void agileServerErrorOnALaterPageIsTheError()
     {
         SiteFixture fixture;
         fixture.answerAgile("GET", QStringLiteral("board/9/issue"), [](const Request &request) {
@@ -150,11 +196,9 @@ private slots:
 
         const auto outcome = run(service.fetchBoardIssues(9));
 
-        QVERIFY(outcome.value);
-        QCOMPARE(outcome.value->size(), 20);
-        QVERIFY(outcome.value->first().key.startsWith(QLatin1String("NOVA-")));
+        QCOMPARE(outcome.apiError()->kind(), APIError::Kind::ServerError);
         QVERIFY(service.agileAPIAvailable());
-        QCOMPARE(fixture.platformRequests("GET", QStringLiteral("search/jql")).size(), 1);
+        QVERIFY(fixture.platformRequests("GET", QStringLiteral("search/jql")).isEmpty());
     }
 
     // Continuation tokens until none comes; a token sent before, or a page of issues already

@@ -6,6 +6,9 @@
 
 using namespace quillmere;
 using namespace quillmere::test;
+
+Q_DECLARE_METATYPE(FakeJiraServer::Fault)
+Q_DECLARE_METATYPE(std::optional<APIError::Kind>)
 using Request = FakeJiraServer::Request;
 using Response = FakeJiraServer::Response;
 
@@ -230,24 +233,58 @@ private slots:
         QVERIFY(fixture.server.receivedRequests().isEmpty());
     }
 
-    void otherAgileFailuresFallBackForThatCallOnly()
+    // Only the agile API's refusal (403, 404) stands in the platform API for that one call; a
+    // failure of any other kind is the caller's error, with no made-up board or columns.
+    void agileFailuresFallBackOnlyWhenRefused_data()
     {
+        QTest::addColumn<bool>("boards");
+        QTest::addColumn<FakeJiraServer::Fault>("fault");
+        QTest::addColumn<std::optional<APIError::Kind>>("failure"); // nothing: the fall-back answers
+
+        using K = APIError::Kind;
+        const std::optional<K> fallsBack;
+        const FakeJiraServer::Fault dropped {.connection = FakeJiraServer::Connection::DropBeforeActing};
+        for (const bool boards : {true, false}) {
+            const char *call = boards ? "boards" : "configuration";
+            QTest::addRow("%s: 403", call) << boards << FakeJiraServer::Fault {.status = 403} << fallsBack;
+            QTest::addRow("%s: 404", call) << boards << FakeJiraServer::Fault {.status = 404} << fallsBack;
+            QTest::addRow("%s: 500", call)
+                << boards << FakeJiraServer::Fault {.status = 500} << std::optional<K>(K::ServerError);
+            QTest::addRow("%s: no answer", call) << boards << dropped << std::optional<K>(K::NetworkError);
+            QTest::addRow("%s: undecodable", call) << boards << FakeJiraServer::Fault {.malformedBody = true}
+                                                   << std::optional<K>(K::DecodingError);
+        }
+    }
+
+    void agileFailuresFallBackOnlyWhenRefused()
+    {
+        QFETCH(bool, boards);
+        QFETCH(FakeJiraServer::Fault, fault);
+        QFETCH(std::optional<APIError::Kind>, failure);
         SiteFixture fixture;
-        fixture.failAgile("GET", QStringLiteral("board/1/configuration"), 500, 1 + JiraAPIClient::maxRetries);
+        const QString path = boards ? QStringLiteral("board") : QStringLiteral("board/1/configuration");
+        // Enough for every send, Qt's own resends of a dropped GET included.
+        fixture.server.injectFault("GET", fixture.site.agilePattern(path), fault, 100);
         BoardService service(fixture.client);
         service.setCurrentProjectKey(QStringLiteral("ORB"));
 
-        const auto fallback = run(service.fetchBoardConfiguration(1));
-        const auto agile = run(service.fetchBoardConfiguration(1));
+        const std::optional<APIError> error = boards
+            ? run(service.fetchBoards(QStringLiteral("ORB"))).apiError()
+            : run(service.fetchBoardConfiguration(1)).apiError();
 
-        QVERIFY(fallback.value);
-        QCOMPARE(fallback.value->name, QStringLiteral("ORB Board"));
         QVERIFY(service.agileAPIAvailable());
+        if (failure) {
+            QVERIFY(error);
+            QCOMPARE(error->kind(), *failure);
+            QVERIFY(fixture.platformRequests("GET", QStringLiteral("project/ORB/statuses")).isEmpty());
+        } else {
+            QVERIFY(!error);
+        }
+        // The next call tries the agile API again.
+        fixture.server.clearFaults();
+        const auto agile = run(service.fetchBoardConfiguration(1));
         QVERIFY(agile.value);
         QCOMPARE(agile.value->name, QStringLiteral("ORB board"));
-        QCOMPARE(agile.value->columnConfig.columns.size(), 5);
-        QCOMPARE(fixture.agileRequests("GET", QStringLiteral("board/1/configuration")).size(),
-                 2 + JiraAPIClient::maxRetries);
     }
 
     void fallbackNeedsAProjectKey_data()

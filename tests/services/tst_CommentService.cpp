@@ -8,6 +8,8 @@ using namespace quillmere;
 using namespace quillmere::test;
 using Request = FakeJiraServer::Request;
 
+Q_DECLARE_METATYPE(FakeJiraServer::Connection)
+
 namespace {
 
 QJsonObject commentJson(int number)
@@ -84,6 +86,10 @@ private slots:
             << QList<PageScript> {{50, 200}, {50, 90}} << QStringList({"0", "50"}) << 100;
         QTest::newRow("offset ignored")
             << QList<PageScript> {{50, 500, true}, {50, 500, true}} << QStringList({"0", "50"}) << 50;
+        // A comment deleted between the reads pulls the next page one place forward: its first
+        // comment was read already and is kept once.
+        QTest::newRow("a comment comes twice")
+            << QList<PageScript> {{50, 100}, {50, 100, false, 1}} << QStringList({"0", "50"}) << 99;
     }
 
     void pagingLoop()
@@ -100,6 +106,10 @@ private slots:
 
         QVERIFY(outcome.value);
         QCOMPARE(outcome.value->size(), gathered);
+        QSet<QString> ids;
+        for (const JiraComment &comment : *outcome.value)
+            ids.insert(comment.id);
+        QCOMPARE(ids.size(), gathered);
         QCOMPARE(queryValues(fixture.platformRequests("GET", QStringLiteral("issue/K-1/comment")), "startAt"),
                  offsets);
     }
@@ -165,6 +175,42 @@ private slots:
 
         QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment")).size(), sends);
         QCOMPARE(fixture.site.comments(QStringLiteral("ORB-7")).size() - before, comments);
+    }
+
+    // The connection drops after the post went out: it is not posted again, and the comments
+    // tell whether it arrived.
+    void aCommentWhoseAnswerIsLost_data()
+    {
+        QTest::addColumn<FakeJiraServer::Connection>("connection");
+        QTest::addColumn<int>("comments");
+        QTest::newRow("posted") << FakeJiraServer::Connection::ActThenDrop << 1;
+        QTest::newRow("not posted") << FakeJiraServer::Connection::DropBeforeActing << 0;
+    }
+
+    void aCommentWhoseAnswerIsLost()
+    {
+        QFETCH(FakeJiraServer::Connection, connection);
+        QFETCH(int, comments);
+        SiteFixture fixture;
+        fixture.server.injectFault("POST",
+                                   fixture.site.platformPattern(QStringLiteral("issue/ORB-7/comment")),
+                                   {.connection = connection});
+        const qsizetype before = fixture.site.comments(QStringLiteral("ORB-7")).size();
+        CommentService service(fixture.client);
+
+        const auto outcome =
+            run(service.addComment(QStringLiteral("ORB-7"), paragraph(QStringLiteral("Once"))));
+
+        QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment")).size(), 1);
+        QCOMPARE(fixture.site.comments(QStringLiteral("ORB-7")).size() - before, comments);
+        if (comments) {
+            QVERIFY(outcome.value);
+            QCOMPARE(outcome.value->id,
+                     fixture.site.comments(QStringLiteral("ORB-7")).last()["id"].toString());
+        } else {
+            QCOMPARE(outcome.apiError()->kind(), APIError::Kind::NetworkError);
+            QVERIFY(!outcome.apiError()->isOutcomeUnknown());
+        }
     }
 
 private:

@@ -40,7 +40,8 @@ private slots:
         const QByteArray form =
             "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.txt\"\r\n\r\na\r\n--b--\r\n";
         const QList<QPair<QByteArray, QByteArray>> multipart {
-            {"Content-Type", "multipart/form-data; boundary=b"}};
+            {"Content-Type", "multipart/form-data; boundary=b"},
+            {"Authorization", "Bearer " + StaticTokenProvider::token.toUtf8()}};
 
         QCOMPARE(run(postStatus(url, multipart, form)).value, 403);
         QCOMPARE(

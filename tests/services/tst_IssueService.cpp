@@ -14,6 +14,8 @@ using Response = FakeJiraServer::Response;
 
 using FieldMap = QHash<QString, AnyCodableValue>;
 
+Q_DECLARE_METATYPE(FakeJiraServer::Connection)
+
 namespace {
 
 QString statusOf(const QJsonObject &issue)
@@ -310,6 +312,70 @@ private slots:
 
         QCOMPARE(fixture.server.receivedRequests(method, pattern).size(), sends);
         QCOMPARE(!error, succeeds);
+    }
+
+    // The connection drops after the request went out: the write is never sent again, and where
+    // the service can look the outcome up, its effect decides what the caller hears.
+    void aWriteWhoseAnswerIsLost_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeJiraServer::Connection>("connection");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<bool>("outcomeUnknown"); // the error says the change may have been made
+        QTest::addColumn<QString>("statusAfter"); // ORB-8's status, or "" when it is gone
+
+        using C = FakeJiraServer::Connection;
+        const QString issue = QStringLiteral("rest/api/3/issue/ORB-8");
+        const QString todo = QStringLiteral("10006");
+        const QString moved = QStringLiteral("10002");
+        QTest::newRow("transition made") << "transition" << QByteArray("POST") << issue + "/transitions"
+                                         << C::ActThenDrop << true << false << moved;
+        QTest::newRow("transition not made") << "transition" << QByteArray("POST") << issue + "/transitions"
+                                             << C::DropBeforeActing << false << false << todo;
+        QTest::newRow("delete made") << "delete" << QByteArray("DELETE") << issue << C::ActThenDrop << true
+                                     << false << QString();
+        QTest::newRow("delete not made")
+            << "delete" << QByteArray("DELETE") << issue << C::DropBeforeActing << false << false << todo;
+        QTest::newRow("update") << "update" << QByteArray("PUT") << issue << C::ActThenDrop << false << true
+                                << todo;
+        QTest::newRow("rank") << "rank" << QByteArray("PUT") << "rest/agile/1.0/issue/rank" << C::ActThenDrop
+                              << false << true << todo;
+        QTest::newRow("archive") << "archive" << QByteArray("PUT") << "rest/api/3/issue/archive"
+                                 << C::ActThenDrop << false << true << todo;
+    }
+
+    void aWriteWhoseAnswerIsLost()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(FakeJiraServer::Connection, connection);
+        QFETCH(bool, succeeds);
+        QFETCH(bool, outcomeUnknown);
+        QFETCH(QString, statusAfter);
+        SiteFixture fixture;
+        const QString pattern = QStringLiteral("/ex/jira/[^/]+/") + QRegularExpression::escape(path);
+        IssueService service(fixture.client);
+        // As the board does: the transitions are listed before one is performed.
+        QVERIFY(run(service.fetchTransitions(QStringLiteral("ORB-8"))).value);
+        fixture.server.injectFault(method, pattern, {.connection = connection});
+
+        const std::exception_ptr error = runOperation(service, operation);
+
+        QCOMPARE(fixture.server.receivedRequests(method, pattern).size(), 1);
+        QCOMPARE(!error, succeeds);
+        if (error) {
+            const APIError apiError = *Outcome<void> {{}, error}.apiError();
+            QCOMPARE(apiError.kind(), APIError::Kind::NetworkError);
+            QCOMPARE(apiError.isOutcomeUnknown(), outcomeUnknown);
+            QCOMPARE(
+                apiError.userMessage().contains(QStringLiteral("whether the change was made is not known")),
+                outcomeUnknown);
+        }
+        const QJsonObject after = fixture.site.issue(QStringLiteral("ORB-8"));
+        QCOMPARE(after.isEmpty() ? QString() : statusOf(after), statusAfter);
     }
 
     void archiveTakesTheIssueOffTheBoard()

@@ -53,7 +53,36 @@ private slots:
                  QStringList({"Dev Raghunathan", "Felix Okonkwo-Braun", "Ines Calloway", "Maren Achterberg",
                               "Noor Haddad", "Tomasz Wierzba", "Yui Takamori"}));
         const auto requests = fixture.platformRequests("GET", QStringLiteral("user/assignable/search"));
-        QCOMPARE(requests.first().query, (QList<QPair<QString, QString>> {{"project", "ORB"}}));
+        QCOMPARE(
+            requests.first().query,
+            (QList<QPair<QString, QString>> {{"project", "ORB"}, {"startAt", "0"}, {"maxResults", "50"}}));
+    }
+
+    // A project of more than one page of people lists them all, each once, until the service
+    // has no more; a short page does not mean the last.
+    void assignableUsersAreReadPageByPage()
+    {
+        SiteFixture fixture;
+        fixture.answerPlatform("GET", QStringLiteral("user/assignable/search"), [](const Request &request) {
+            // At most 40 a page, whatever was asked; one person twice across a page boundary.
+            const int startAt = request.queryValue("startAt").toInt();
+            QJsonArray page;
+            for (int number = std::max(0, startAt - 1); number < std::min(startAt + 40, 120); ++number)
+                page.append(user(QString::number(number),
+                                 QStringLiteral("Person %1").arg(number, 3, 10, QLatin1Char('0'))));
+            return Response::json(page);
+        });
+        UserService service(fixture.client);
+
+        const auto outcome = run(service.fetchAssignableUsers(QStringLiteral("K")));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->size(), 120);
+        QCOMPARE(outcome.value->first().displayName, QStringLiteral("Person 000"));
+        QCOMPARE(outcome.value->last().displayName, QStringLiteral("Person 119"));
+        QCOMPARE(
+            queryValues(fixture.platformRequests("GET", QStringLiteral("user/assignable/search")), "startAt"),
+            QStringList({"0", "40", "81", "121"}));
     }
 
     // Accents and case do not decide the order; people with the same name keep the server's.

@@ -90,6 +90,28 @@ TestCase {
         verify(findChild(card, "cardStoryPoints").visible)
     }
 
+    // The chosen fields' lines, in their order; service text stays text; none, no block.
+    function test_additionalFields() {
+        const lines = [
+            {id: "customfield_1", name: "Squad", kind: "text", text: "<b>Hearth</b>", flag: false, avatarURL: ""},
+            {id: "customfield_2", name: "Flagged", kind: "flag", text: "", flag: true, avatarURL: ""},
+            {id: "customfield_3", name: "Reviewer", kind: "user", text: "Ada", flag: false, avatarURL: ""},
+        ]
+        const card = createTemporaryObject(cardComponent, testCase, {
+            issue: Fixtures.issue("KAN-6", "Fields"), settings: everything, additionalFields: lines})
+        verify(findChild(card, "cardAdditionalFields").visible)
+        const text = findChild(findChild(card, "cardField:customfield_1"), "cardFieldValue")
+        compare(text.text, "<b>Hearth</b>")
+        compare(text.textFormat, Text.PlainText)
+        verify(findChild(findChild(card, "cardField:customfield_2"), "cardFieldFlag").visible)
+        verify(!findChild(findChild(card, "cardField:customfield_2"), "cardFieldValue").visible)
+        compare(findChild(findChild(card, "cardField:customfield_3"), "cardFieldValue").text, "Ada")
+
+        const bare = createTemporaryObject(cardComponent, testCase, {
+            issue: Fixtures.issue("KAN-7", "No fields"), settings: everything})
+        verify(!findChild(bare, "cardAdditionalFields").visible)
+    }
+
     function test_selectedCardHasTheAccentBorder() {
         const card = createTemporaryObject(cardComponent, testCase, {
             issue: Fixtures.issue("KAN-4", "Chosen"), settings: everything, isSelected: true})

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.BoardUI
+import Quillmere.IssueDetail
+
+// An image attachment in full, scaled to fit, fetched by id through the authorised provider.
+LightboxWindow {
+    id: lightbox
+
+    readonly property bool hasContent: (lightbox.attachment.content ?? "") !== ""
+    readonly property bool failed: !lightbox.hasContent || image.status === Image.Error
+
+    Image {
+        id: image
+        objectName: "lightboxImage"
+        anchors.fill: parent
+        anchors.margins: 24
+        asynchronous: true
+        cache: false
+        fillMode: Image.PreserveAspectFit
+        source: lightbox.hasContent ? "image://attachment/content/" + lightbox.attachment.id : ""
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        scale: 1.5
+        running: image.status === Image.Loading
+        visible: running
+    }
+
+    ColumnLayout {
+        objectName: "lightboxFailure"
+        anchors.centerIn: parent
+        spacing: 8
+        visible: lightbox.failed
+
+        SymbolIcon {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 36
+            implicitHeight: 36
+            name: "exclamationmark.triangle"
+            color: "white"
+        }
+        Label {
+            text: qsTr("Failed to load image")
+            color: "white"
+        }
+    }
+}

@@ -1,0 +1,250 @@
+#include "APIError.h"
+#include "AnalyticsEvent.h"
+#include "AttachmentService.h"
+#include "CommentFormat.h"
+#include "CommentService.h"
+#include "IssueDetailLog.h"
+#include "IssueDetailViewModel.h"
+#include "IssueService.h"
+#include "UserService.h"
+
+#include <QPointer>
+
+namespace quillmere {
+
+QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
+{
+    const std::optional<QString> shown = shownIssueKey();
+    if (!shown)
+        co_return;
+    const QString key = *shown;
+    const quint64 generation = m_generation;
+    QPointer<IssueDetailViewModel> self(this);
+    assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
+    setSaveError(std::nullopt);
+    std::optional<QString> failure;
+    try {
+        co_await m_services.issueService.performTransition(key, transition.id);
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        if (isShown(key, generation))
+            setSaveError(QStringLiteral("Failed to change status: ") + *failure);
+        qCCritical(lcIssueDetailViewModel, "Failed to change status of %s: %s", qUtf8Printable(key),
+                   qUtf8Printable(*failure));
+        assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
+        co_return;
+    }
+    qCInfo(lcIssueDetailViewModel, "Changed status of %s to '%s'", qUtf8Printable(key),
+           qUtf8Printable(transition.to.name));
+    record(AnalyticsEvent::statusChanged,
+           oneProperty(QStringLiteral("source"), QStringLiteral("detail_panel")));
+    if (isShown(key, generation))
+        setEditingField(std::nullopt);
+    const std::optional<JiraIssue> reloaded = co_await fetchIssue(key, generation);
+    if (!self)
+        co_return;
+    notifyIssueUpdated(reloaded, key, generation);
+    assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
+}
+
+struct IssueDetailViewModel::DestructiveAction
+{
+    QCoro::Task<> (IssueService::*call)(QString);
+    const char *successLog;
+    QString event;
+    QString failurePrefix;
+    const char *failureLog;
+};
+
+QCoro::Task<bool> IssueDetailViewModel::deleteIssue()
+{
+    return performDestructiveAction({&IssueService::deleteIssue, "Deleted issue %s",
+                                     AnalyticsEvent::issueDeleted, QStringLiteral("Failed to delete issue: "),
+                                     "Failed to delete issue %s: %s"});
+}
+
+QCoro::Task<bool> IssueDetailViewModel::archiveIssue()
+{
+    return performDestructiveAction(
+        {&IssueService::archiveIssue, "Archived issue %s", AnalyticsEvent::issueArchived,
+         QStringLiteral("Failed to archive issue: "), "Failed to archive issue %s: %s"});
+}
+
+QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveAction chosen)
+{
+    const std::optional<QString> shown = shownIssueKey();
+    if (!shown)
+        co_return false;
+    const QString key = *shown;
+    const quint64 generation = m_generation;
+    QPointer<IssueDetailViewModel> self(this);
+    assign(m_isPerformingDestructiveAction, true,
+           &IssueDetailViewModel::isPerformingDestructiveActionChanged);
+    setSaveError(std::nullopt);
+    std::optional<QString> failure;
+    try {
+        co_await (m_services.issueService.*chosen.call)(key);
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!self)
+        co_return !failure;
+    if (failure) {
+        if (isShown(key, generation))
+            setSaveError(chosen.failurePrefix + *failure);
+        qCCritical(lcIssueDetailViewModel, chosen.failureLog, qUtf8Printable(key), qUtf8Printable(*failure));
+        assign(m_isPerformingDestructiveAction, false,
+               &IssueDetailViewModel::isPerformingDestructiveActionChanged);
+        co_return false;
+    }
+    qCInfo(lcIssueDetailViewModel, chosen.successLog, qUtf8Printable(key));
+    record(chosen.event);
+    if (onIssueRemoved)
+        onIssueRemoved(key);
+    assign(m_isPerformingDestructiveAction, false,
+           &IssueDetailViewModel::isPerformingDestructiveActionChanged);
+    co_return true;
+}
+
+QCoro::Task<> IssueDetailViewModel::uploadAttachments()
+{
+    const std::optional<QString> shown = shownIssueKey();
+    if (!shown || m_pendingAttachments->count() == 0)
+        co_return;
+    const QString key = *shown;
+    const quint64 generation = m_generation;
+    QPointer<IssueDetailViewModel> self(this);
+    assign(m_isUploadingAttachments, true, &IssueDetailViewModel::isUploadingAttachmentsChanged);
+    setSaveError(std::nullopt);
+    // Files added while this upload runs wait for the next one.
+    const QList<PendingAttachmentListModel::Entry> files = m_pendingAttachments->takeAll();
+    QList<PendingAttachmentListModel::Entry> failed;
+    qint64 sent = 0;
+    for (const PendingAttachmentListModel::Entry &file : files) {
+        const PendingAttachment &attachment = file.attachment;
+        std::optional<QString> failure;
+        try {
+            co_await m_services.attachmentService.uploadAttachment(key, attachment.filename, attachment.data,
+                                                                   attachment.mimeType);
+        } catch (...) {
+            failure = APIError::describe(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (!failure) {
+            ++sent;
+            continue;
+        }
+        const QString message = QStringLiteral("Failed to upload %1: %2").arg(attachment.filename, *failure);
+        qCCritical(lcIssueDetailViewModel, "Failed to upload attachment: %s", qUtf8Printable(*failure));
+        failed.append({attachment, message});
+        if (isShown(key, generation))
+            setSaveError(message);
+    }
+    assign(m_isUploadingAttachments, false, &IssueDetailViewModel::isUploadingAttachmentsChanged);
+    if (sent > 0)
+        record(AnalyticsEvent::attachmentsUploaded, oneProperty(QStringLiteral("count"), sent));
+    // A file that did not arrive stays listed with its reason, for the issue it was meant for.
+    if (isShown(key, generation))
+        for (const PendingAttachmentListModel::Entry &file : std::as_const(failed))
+            m_pendingAttachments->append(file.attachment, file.error);
+    co_await fetchIssue(key, generation);
+}
+
+QCoro::Task<> IssueDetailViewModel::searchUsers(QString query)
+{
+    const quint64 search = ++m_userSearchGeneration;
+    if (query.trimmed().isEmpty()) {
+        assign(m_userSearchResults, QList<JiraUser>(), &IssueDetailViewModel::userSearchResultsChanged);
+        co_return;
+    }
+    QPointer<IssueDetailViewModel> self(this);
+    std::optional<QList<JiraUser>> found;
+    try {
+        found = co_await m_services.userService.searchUsers(query);
+    } catch (...) {
+        qCCritical(lcIssueDetailViewModel, "User search failed: %s",
+                   qUtf8Printable(APIError::describe(std::current_exception())));
+    }
+    // An answer to an older search never replaces the newer one's.
+    if (!self || !found || search != m_userSearchGeneration)
+        co_return;
+    assign(m_userSearchResults, *found, &IssueDetailViewModel::userSearchResultsChanged);
+}
+
+QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
+{
+    const std::optional<QString> shown = shownIssueKey();
+    if (!shown) {
+        qCCritical(lcIssueDetailViewModel, "Cannot add comment: no issue loaded");
+        co_return false;
+    }
+    const QString key = *shown;
+    const quint64 generation = m_generation;
+    QPointer<IssueDetailViewModel> self(this);
+    std::optional<JiraComment> added;
+    QString failure;
+    try {
+        added = co_await m_services.commentService.addComment(key, body);
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!self)
+        co_return added.has_value();
+    if (!added) {
+        qCCritical(lcIssueDetailViewModel, "Failed to add comment to %s: %s", qUtf8Printable(key),
+                   qUtf8Printable(failure));
+        if (isShown(key, generation))
+            assign(m_commentError, std::optional(QStringLiteral("Failed to add comment: ") + failure),
+                   &IssueDetailViewModel::commentErrorChanged);
+        co_return false;
+    }
+    qCInfo(lcIssueDetailViewModel, "Added comment %s to %s", qUtf8Printable(added->id), qUtf8Printable(key));
+    record(AnalyticsEvent::commentAdded);
+    if (isShown(key, generation)) {
+        m_comments.append(*added);
+        emit commentsChanged();
+    }
+    co_return true;
+}
+
+QCoro::Task<> IssueDetailViewModel::submitComment()
+{
+    if (m_isSubmittingComment || !m_commentContent || isCommentEmpty())
+        co_return;
+    const ADFDocument document = *m_commentContent;
+    const quint64 generation = m_generation;
+    QPointer<IssueDetailViewModel> self(this);
+    assign(m_isSubmittingComment, true, &IssueDetailViewModel::isSubmittingCommentChanged);
+    assign(m_commentError, std::optional<QString>(), &IssueDetailViewModel::commentErrorChanged);
+    const bool posted = co_await addComment(document);
+    // Another issue shown meanwhile has a composer of its own.
+    if (!self || generation != m_generation)
+        co_return;
+    assign(m_isSubmittingComment, false, &IssueDetailViewModel::isSubmittingCommentChanged);
+    if (posted) {
+        setCommentContent(std::nullopt);
+        assign(m_replyingToComment, std::optional<JiraComment>(),
+               &IssueDetailViewModel::replyingToCommentChanged);
+    }
+}
+
+void IssueDetailViewModel::startReply(const JiraComment &comment)
+{
+    assign(m_replyingToComment, std::optional(comment), &IssueDetailViewModel::replyingToCommentChanged);
+    const QString author = comment.author ? comment.author->displayName : QStringLiteral("Someone");
+    setCommentContent(makeReplyQuote(comment, author));
+}
+
+void IssueDetailViewModel::cancelReply()
+{
+    assign(m_replyingToComment, std::optional<JiraComment>(),
+           &IssueDetailViewModel::replyingToCommentChanged);
+    setCommentContent(std::nullopt);
+}
+
+} // namespace quillmere

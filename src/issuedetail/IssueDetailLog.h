@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace quillmere {
+
+Q_DECLARE_LOGGING_CATEGORY(lcIssueDetailViewModel)
+
+} // namespace quillmere

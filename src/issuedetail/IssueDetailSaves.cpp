@@ -1,0 +1,284 @@
+#include "APIError.h"
+#include "AnalyticsEvent.h"
+#include "IssueDetailLog.h"
+#include "IssueDetailViewModel.h"
+#include "IssueService.h"
+#include "ProjectService.h"
+#include "UserService.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace quillmere {
+
+// Built outside the coroutines: GCC 12 mishandles initializer lists inside a coroutine's body.
+QHash<QString, AnyCodableValue> IssueDetailViewModel::oneField(const QString &key,
+                                                               const AnyCodableValue &value)
+{
+    QHash<QString, AnyCodableValue> fields;
+    fields.insert(key, value);
+    return fields;
+}
+
+QVariantMap IssueDetailViewModel::oneProperty(const QString &name, const QVariant &value)
+{
+    QVariantMap properties;
+    properties.insert(name, value);
+    return properties;
+}
+
+template<typename T, typename Fetch, typename StillWanted>
+QCoro::Task<> IssueDetailViewModel::runOptionLoader(OptionListSlot<T> slot, Fetch fetch,
+                                                    StillWanted stillWanted, QString failureMessage,
+                                                    bool emptyOnFailure)
+{
+    QPointer<IssueDetailViewModel> self(this);
+    assign(this->*slot.flag, true, slot.flagChanged);
+    std::optional<QList<T>> result;
+    QString failure;
+    try {
+        result = co_await fetch();
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (stillWanted()) {
+        if (result)
+            assign(this->*slot.list, *result, slot.listChanged);
+        else if (emptyOnFailure)
+            assign(this->*slot.list, QList<T>(), slot.listChanged);
+    }
+    if (!result)
+        qCCritical(lcIssueDetailViewModel).noquote() << failureMessage.arg(failure);
+    assign(this->*slot.flag, false, slot.flagChanged);
+}
+
+std::optional<QString> IssueDetailViewModel::shownProjectKey() const
+{
+    if (!m_issue || !m_issue->fields.project)
+        return std::nullopt;
+    return m_issue->fields.project->key;
+}
+
+QCoro::Task<> IssueDetailViewModel::loadAssignableUsers()
+{
+    const std::optional<QString> project = shownProjectKey();
+    if (!project)
+        co_return;
+    const OptionListSlot<JiraUser> slot {&IssueDetailViewModel::m_assignableUsers,
+                                         &IssueDetailViewModel::assignableUsersChanged,
+                                         &IssueDetailViewModel::m_isLoadingAssignableUsers,
+                                         &IssueDetailViewModel::isLoadingAssignableUsersChanged};
+    const auto fetch = [this, project] { return m_services.userService.fetchAssignableUsers(*project); };
+    const auto stillWanted = [this, project] { return shownProjectKey() == project; };
+    const QString failure = QStringLiteral("Failed to load assignable users: %1");
+    co_await runOptionLoader(slot, fetch, stillWanted, failure);
+}
+
+QCoro::Task<> IssueDetailViewModel::loadVersions()
+{
+    const std::optional<QString> project = shownProjectKey();
+    if (!project)
+        co_return;
+    const OptionListSlot<JiraFixVersion> slot {
+        &IssueDetailViewModel::m_availableVersions, &IssueDetailViewModel::availableVersionsChanged,
+        &IssueDetailViewModel::m_isLoadingVersions, &IssueDetailViewModel::isLoadingVersionsChanged};
+    const auto fetch = [this, project] { return m_services.projectService.fetchVersions(*project); };
+    const auto stillWanted = [this, project] { return shownProjectKey() == project; };
+    const QString failure = QStringLiteral("Failed to load versions: %1");
+    co_await runOptionLoader(slot, fetch, stillWanted, failure);
+}
+
+QCoro::Task<> IssueDetailViewModel::loadPriorities()
+{
+    const OptionListSlot<JiraPriority> slot {
+        &IssueDetailViewModel::m_availablePriorities, &IssueDetailViewModel::availablePrioritiesChanged,
+        &IssueDetailViewModel::m_isLoadingPriorities, &IssueDetailViewModel::isLoadingPrioritiesChanged};
+    const auto fetch = [this] { return m_services.projectService.fetchPriorities(); };
+    const auto always = [] { return true; };
+    const QString failure = QStringLiteral("Failed to load priorities: %1");
+    co_await runOptionLoader(slot, fetch, always, failure);
+}
+
+QCoro::Task<> IssueDetailViewModel::loadIssueTypes()
+{
+    const std::optional<QString> project = shownProjectKey();
+    if (!project)
+        co_return;
+    const OptionListSlot<JiraIssueType> slot {
+        &IssueDetailViewModel::m_availableIssueTypes, &IssueDetailViewModel::availableIssueTypesChanged,
+        &IssueDetailViewModel::m_isLoadingIssueTypes, &IssueDetailViewModel::isLoadingIssueTypesChanged};
+    const auto fetch = [this, project] { return fetchSameKindIssueTypes(*project); };
+    const auto stillWanted = [this, project] { return shownProjectKey() == project; };
+    const QString failure = QStringLiteral("Failed to load issue types: %1");
+    co_await runOptionLoader(slot, fetch, stillWanted, failure);
+}
+
+QCoro::Task<QList<JiraIssueType>> IssueDetailViewModel::fetchSameKindIssueTypes(QString projectKey)
+{
+    QPointer<IssueDetailViewModel> self(this);
+    const JiraProject project = co_await m_services.projectService.fetchProject(projectKey);
+    // The kind is judged when the answer comes, from the issue shown then.
+    const bool subtask =
+        self && self->m_issue && self->m_issue->fields.issuetype && self->m_issue->fields.issuetype->subtask;
+    QList<JiraIssueType> types;
+    for (const JiraIssueType &type : project.issueTypes.value_or(QList<JiraIssueType>()))
+        if (type.subtask == subtask)
+            types.append(type);
+    co_return types;
+}
+
+QCoro::Task<> IssueDetailViewModel::loadTransitions()
+{
+    if (!m_issueKey) {
+        assign(m_isLoadingTransitions, false, &IssueDetailViewModel::isLoadingTransitionsChanged);
+        co_return;
+    }
+    const QString key = *m_issueKey;
+    const quint64 generation = m_generation;
+    const OptionListSlot<JiraTransition> slot {
+        &IssueDetailViewModel::m_availableTransitions, &IssueDetailViewModel::availableTransitionsChanged,
+        &IssueDetailViewModel::m_isLoadingTransitions, &IssueDetailViewModel::isLoadingTransitionsChanged};
+    const auto fetch = [this, key] { return m_services.issueService.fetchTransitions(key); };
+    const auto stillWanted = [this, key, generation] { return isShown(key, generation); };
+    const QString failure =
+        QStringLiteral("Failed to load transitions for %1: %2").arg(key, QStringLiteral("%1"));
+    co_await runOptionLoader(slot, fetch, stillWanted, failure, true);
+}
+
+QCoro::Task<> IssueDetailViewModel::saveField(QString fieldKey, AnyCodableValue value)
+{
+    const std::optional<QString> key = shownIssueKey();
+    if (!key)
+        co_return;
+    const QString shown = *key;
+    const quint64 generation = m_generation;
+    co_await sendFieldUpdate(shown, generation, fieldKey, value);
+}
+
+QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generation, QString fieldKey,
+                                                    AnyCodableValue value)
+{
+    QPointer<IssueDetailViewModel> self(this);
+    assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
+    setSaveError(std::nullopt);
+    const QHash<QString, AnyCodableValue> fields = oneField(fieldKey, value);
+    std::optional<QString> failure;
+    try {
+        co_await m_services.issueService.updateIssue(key, fields);
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        if (isShown(key, generation))
+            setSaveError(QStringLiteral("Failed to save: ") + *failure);
+        qCCritical(lcIssueDetailViewModel, "Failed to save field %s on %s: %s", qUtf8Printable(fieldKey),
+                   qUtf8Printable(key), qUtf8Printable(*failure));
+        assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
+        co_return;
+    }
+    record(AnalyticsEvent::fieldEdited, oneProperty(QStringLiteral("field"), fieldKey));
+    if (isShown(key, generation))
+        setEditingField(std::nullopt);
+    const std::optional<JiraIssue> reloaded = co_await fetchIssue(key, generation);
+    if (!self)
+        co_return;
+    notifyIssueUpdated(reloaded, key, generation);
+    assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
+}
+
+void IssueDetailViewModel::notifyIssueUpdated(const std::optional<JiraIssue> &reloaded, const QString &key,
+                                              quint64 generation)
+{
+    if (!onIssueUpdated)
+        return;
+    if (reloaded)
+        onIssueUpdated(*reloaded);
+    else if (isShown(key, generation) && m_issue)
+        onIssueUpdated(*m_issue);
+}
+
+QCoro::Task<> IssueDetailViewModel::saveSummary()
+{
+    if (m_draftSummary.trimmed().isEmpty()) {
+        setSaveError(QStringLiteral("Summary cannot be empty"));
+        co_return;
+    }
+    const QString field = QStringLiteral("summary");
+    const AnyCodableValue value(m_draftSummary);
+    co_await saveField(field, value);
+}
+
+QCoro::Task<> IssueDetailViewModel::saveDescription()
+{
+    AnyCodableValue value;
+    if (m_draftDescription) {
+        try {
+            value = AnyCodableValue::fromJsonValue(m_draftDescription->toJson());
+        } catch (const std::exception &) {
+            setSaveError(QStringLiteral("Failed to encode description"));
+            co_return;
+        }
+    }
+    const QString field = QStringLiteral("description");
+    co_await saveField(field, value);
+}
+
+QCoro::Task<> IssueDetailViewModel::saveLabels()
+{
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    AnyCodableValue::Array labels;
+    for (const QString &label : std::as_const(m_draftLabels)) {
+        // Jira refuses a label with a blank in it; say so before sending.
+        if (label.contains(blank)) {
+            setSaveError(QStringLiteral("Labels cannot contain spaces: \"%1\"").arg(label));
+            co_return;
+        }
+        labels.append(label);
+    }
+    const QString field = QStringLiteral("labels");
+    const AnyCodableValue value(labels);
+    co_await saveField(field, value);
+}
+
+QCoro::Task<> IssueDetailViewModel::saveStoryPoints()
+{
+    const QString field = m_estimationFieldId.value_or(defaultStoryPointsField);
+    if (m_draftStoryPoints.trimmed().isEmpty()) {
+        const AnyCodableValue cleared;
+        co_await saveField(field, cleared);
+        co_return;
+    }
+    const std::optional<double> points = parseStoryPoints(m_draftStoryPoints);
+    if (!points) {
+        setSaveError(QStringLiteral("Invalid number"));
+        co_return;
+    }
+    const AnyCodableValue value(*points);
+    co_await saveField(field, value);
+}
+
+QCoro::Task<> IssueDetailViewModel::saveDueDate()
+{
+    AnyCodableValue value;
+    if (m_draftHasDueDate)
+        value = m_draftDueDate.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString field = QStringLiteral("duedate");
+    co_await saveField(field, value);
+}
+
+QCoro::Task<> IssueDetailViewModel::changeIssueType(JiraIssueType issueType)
+{
+    if (m_issue && m_issue->fields.issuetype && m_issue->fields.issuetype->id == issueType.id) {
+        setEditingField(std::nullopt);
+        co_return;
+    }
+    const QString field = QStringLiteral("issuetype");
+    const AnyCodableValue value(oneField(QStringLiteral("id"), issueType.id));
+    co_await saveField(field, value);
+}
+
+} // namespace quillmere

@@ -1,0 +1,590 @@
+#include "IssueDetailViewModel.h"
+
+#include "APIError.h"
+#include "AnalyticsEvent.h"
+#include "CommentFormat.h"
+#include "CommentService.h"
+#include "IssueDetailLog.h"
+#include "IssueService.h"
+#include "UsageEventSink.h"
+
+#include <QJsonDocument>
+#include <QLocale>
+#include <QPointer>
+
+#include <cmath>
+
+namespace quillmere {
+
+namespace {
+
+template<typename Record>
+QVariantList jsonList(const QList<Record> &records)
+{
+    QVariantList list;
+    list.reserve(records.size());
+    for (const Record &record : records)
+        list.append(record.toJson().toVariant());
+    return list;
+}
+
+template<typename Record>
+QVariant jsonOrNull(const std::optional<Record> &record)
+{
+    return record ? record->toJson().toVariant() : QVariant::fromValue(nullptr);
+}
+
+// A record from QML's JSON; nothing for null or a value that does not decode.
+template<typename Record>
+std::optional<Record> fromQml(const QVariant &value)
+{
+    const QJsonValue json = QJsonValue::fromVariant(value);
+    if (!json.isObject())
+        return std::nullopt;
+    try {
+        return JsonReader(json).decode<Record>();
+    } catch (const std::exception &error) {
+        qCWarning(lcIssueDetailViewModel) << "Ignored a record that does not decode:" << error.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> nonEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+} // namespace
+
+IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_pendingAttachments(new PendingAttachmentListModel(this))
+{
+}
+
+IssueDetailViewModel::~IssueDetailViewModel() = default;
+
+bool IssueDetailViewModel::isShown(const QString &key, quint64 generation) const
+{
+    return m_generation == generation && m_issueKey == key;
+}
+
+std::optional<QString> IssueDetailViewModel::shownIssueKey() const
+{
+    return m_issue ? std::optional(m_issue->key) : std::nullopt;
+}
+
+void IssueDetailViewModel::record(const QString &event, const QVariantMap &properties)
+{
+    if (m_usageEvents)
+        m_usageEvents->capture(event, properties);
+}
+
+QCoro::Task<> IssueDetailViewModel::load(QString issueKey)
+{
+    if (m_issueKey == issueKey && m_issue) {
+        qCDebug(lcIssueDetailViewModel, "Issue %s already loaded", qUtf8Printable(issueKey));
+        co_return;
+    }
+    const bool anotherIssue = m_issueKey != issueKey;
+    ++m_generation;
+    assign(m_issueKey, std::optional(issueKey), &IssueDetailViewModel::issueKeyChanged);
+    assign(m_issue, std::optional<JiraIssue>(), &IssueDetailViewModel::issueChanged);
+    assign(m_comments, QList<JiraComment>(), &IssueDetailViewModel::commentsChanged);
+    assign(m_isLoadingIssue, true, &IssueDetailViewModel::isLoadingIssueChanged);
+    assign(m_error, std::optional<QString>(), &IssueDetailViewModel::errorChanged);
+    setEditingField(std::nullopt);
+    assign(m_availableTransitions, QList<JiraTransition>(),
+           &IssueDetailViewModel::availableTransitionsChanged);
+    if (anotherIssue)
+        resetForAnotherIssue();
+    record(AnalyticsEvent::issueOpened);
+    co_await loadBoth(issueKey);
+}
+
+void IssueDetailViewModel::resetForAnotherIssue()
+{
+    setSaveError(std::nullopt);
+    setDraftSummary(QString());
+    setDraftDescription(std::nullopt);
+    setDraftLabels({});
+    setDraftLabelInput(QString());
+    setDraftStoryPoints(QString());
+    setDraftHasDueDate(false);
+    setSelectedVersionIds({});
+    setUserSearchQuery(QString());
+    assign(m_userSearchResults, QList<JiraUser>(), &IssueDetailViewModel::userSearchResultsChanged);
+    ++m_userSearchGeneration;
+    m_pendingAttachments->clear();
+    setCommentContent(std::nullopt);
+    assign(m_replyingToComment, std::optional<JiraComment>(),
+           &IssueDetailViewModel::replyingToCommentChanged);
+    assign(m_isSubmittingComment, false, &IssueDetailViewModel::isSubmittingCommentChanged);
+    assign(m_commentError, std::optional<QString>(), &IssueDetailViewModel::commentErrorChanged);
+}
+
+QCoro::Task<> IssueDetailViewModel::reload()
+{
+    if (!m_issueKey)
+        co_return;
+    const QString key = *m_issueKey;
+    co_await loadBoth(key);
+}
+
+QCoro::Task<> IssueDetailViewModel::loadBoth(QString key)
+{
+    // Both start before either is awaited, so the two requests run side by side.
+    QCoro::Task<> issue = loadIssue(key);
+    QCoro::Task<> comments = loadComments(key);
+    co_await std::move(issue);
+    co_await std::move(comments);
+}
+
+QCoro::Task<> IssueDetailViewModel::loadIssue(QString key)
+{
+    co_await fetchIssue(key, m_generation);
+}
+
+QCoro::Task<std::optional<JiraIssue>> IssueDetailViewModel::fetchIssue(QString key, quint64 generation)
+{
+    QPointer<IssueDetailViewModel> self(this);
+    if (isShown(key, generation))
+        assign(m_isLoadingIssue, true, &IssueDetailViewModel::isLoadingIssueChanged);
+    std::optional<JiraIssue> fetched;
+    QString failure;
+    try {
+        fetched = co_await m_services.issueService.fetchIssue(key);
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!self)
+        co_return fetched;
+    if (fetched)
+        qCInfo(lcIssueDetailViewModel, "Loaded issue: %s", qUtf8Printable(key));
+    else
+        qCCritical(lcIssueDetailViewModel, "Failed to load issue %s: %s", qUtf8Printable(key),
+                   qUtf8Printable(failure));
+    if (!isShown(key, generation))
+        co_return fetched;
+    if (fetched)
+        applyIssue(*fetched);
+    else
+        assign(m_error, std::optional(failure), &IssueDetailViewModel::errorChanged);
+    assign(m_isLoadingIssue, false, &IssueDetailViewModel::isLoadingIssueChanged);
+    co_return fetched;
+}
+
+void IssueDetailViewModel::applyIssue(const JiraIssue &issue)
+{
+    // The option lists that belong to a project start again for an issue of another project.
+    const std::optional<QString> project =
+        issue.fields.project ? std::optional(issue.fields.project->key) : std::nullopt;
+    if (project != m_optionListsProject) {
+        m_optionListsProject = project;
+        assign(m_assignableUsers, QList<JiraUser>(), &IssueDetailViewModel::assignableUsersChanged);
+        assign(m_availableVersions, QList<JiraFixVersion>(), &IssueDetailViewModel::availableVersionsChanged);
+        assign(m_availableIssueTypes, QList<JiraIssueType>(),
+               &IssueDetailViewModel::availableIssueTypesChanged);
+    }
+    assign(m_issue, std::optional(issue), &IssueDetailViewModel::issueChanged);
+}
+
+QCoro::Task<> IssueDetailViewModel::loadComments(QString key)
+{
+    QPointer<IssueDetailViewModel> self(this);
+    const quint64 generation = m_generation;
+    if (isShown(key, generation))
+        assign(m_isLoadingComments, true, &IssueDetailViewModel::isLoadingCommentsChanged);
+    std::optional<QList<JiraComment>> fetched;
+    QString failure;
+    try {
+        fetched = co_await m_services.commentService.fetchComments(key);
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!self || !isShown(key, generation))
+        co_return;
+    if (fetched) {
+        assign(m_comments, *fetched, &IssueDetailViewModel::commentsChanged);
+        qCInfo(lcIssueDetailViewModel, "Loaded %lld comments for %s", qint64(m_comments.size()),
+               qUtf8Printable(key));
+    } else {
+        qCCritical(lcIssueDetailViewModel, "Failed to load comments for %s: %s", qUtf8Printable(key),
+                   qUtf8Printable(failure));
+    }
+    assign(m_isLoadingComments, false, &IssueDetailViewModel::isLoadingCommentsChanged);
+}
+
+QCoro::Task<> IssueDetailViewModel::refreshVersions()
+{
+    if (m_issue)
+        co_await loadVersions();
+}
+
+void IssueDetailViewModel::startEditing(EditingField field)
+{
+    if (!m_issue)
+        return;
+    const JiraIssue issue = *m_issue;
+    setEditingField(field);
+    setSaveError(std::nullopt);
+    switch (field) {
+    case None:
+        break;
+    case Summary:
+        setDraftSummary(issue.fields.summary);
+        break;
+    case Description:
+        setDraftDescription(issue.fields.description);
+        break;
+    case Assignee:
+        if (m_assignableUsers.isEmpty())
+            loadAssignableUsers();
+        break;
+    case Labels:
+        setDraftLabels(issue.fields.labels.value_or(QList<QString>()));
+        setDraftLabelInput(QString());
+        break;
+    case FixVersions: {
+        QSet<QString> ids;
+        for (const JiraFixVersion &version : issue.fields.fixVersions.value_or(QList<JiraFixVersion>()))
+            ids.insert(version.id);
+        setSelectedVersionIds(ids);
+        if (m_availableVersions.isEmpty())
+            loadVersions();
+        break;
+    }
+    case StoryPoints:
+        setDraftStoryPoints(storyPointsText(storyPointEstimate(issue)));
+        break;
+    case DueDate:
+        if (!issue.fields.duedate) {
+            setDraftDueDate(QDateTime::currentDateTime());
+            setDraftHasDueDate(false);
+        } else {
+            setDraftDueDate(parseDueDate(issue.fields.duedate).value_or(QDateTime::currentDateTime()));
+            setDraftHasDueDate(true);
+        }
+        break;
+    case Priority:
+        if (m_availablePriorities.isEmpty())
+            loadPriorities();
+        break;
+    case IssueType:
+        if (m_availableIssueTypes.isEmpty())
+            loadIssueTypes();
+        break;
+    case Status:
+        assign(m_availableTransitions, QList<JiraTransition>(),
+               &IssueDetailViewModel::availableTransitionsChanged);
+        assign(m_isLoadingTransitions, true, &IssueDetailViewModel::isLoadingTransitionsChanged);
+        loadTransitions();
+        break;
+    }
+}
+
+std::optional<double> IssueDetailViewModel::storyPointEstimate(const JiraIssue &issue) const
+{
+    if (m_estimationFieldId) {
+        const auto found = issue.fields.additionalFields.constFind(*m_estimationFieldId);
+        if (found != issue.fields.additionalFields.cend())
+            return found->numberValue();
+    }
+    return issue.fields.storyPoints;
+}
+
+QString IssueDetailViewModel::storyPointsText(std::optional<double> points)
+{
+    if (!points || !std::isfinite(*points))
+        return QString();
+    const double whole = std::trunc(*points);
+    if (*points - whole == 0 && std::abs(whole) < 9.2e18)
+        return QString::number(qint64(whole));
+    return QString::number(*points, 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<double> IssueDetailViewModel::parseStoryPoints(const QString &text)
+{
+    // Strictly a number: no blanks around it, nothing after it, and finite.
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QDateTime> IssueDetailViewModel::parseDueDate(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QDate date = QDate::fromString(*text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return std::nullopt;
+    return date.startOfDay();
+}
+
+QList<JiraAttachment> IssueDetailViewModel::attachments() const
+{
+    return m_issue ? m_issue->fields.attachment.value_or(QList<JiraAttachment>()) : QList<JiraAttachment>();
+}
+
+bool IssueDetailViewModel::isCommentEmpty() const
+{
+    return !m_commentContent || m_commentContent->plainText().trimmed().isEmpty();
+}
+
+// Setters: each notifies only on a change.
+
+void IssueDetailViewModel::setEditingField(std::optional<EditingField> field)
+{
+    if (field == None)
+        field = std::nullopt;
+    assign(m_editingField, field, &IssueDetailViewModel::editingFieldChanged);
+}
+
+void IssueDetailViewModel::setSaveError(const std::optional<QString> &message)
+{
+    assign(m_saveError, message, &IssueDetailViewModel::saveErrorChanged);
+}
+
+void IssueDetailViewModel::setDraftSummary(const QString &text)
+{
+    assign(m_draftSummary, text, &IssueDetailViewModel::draftSummaryChanged);
+}
+
+void IssueDetailViewModel::setDraftDescription(const std::optional<ADFDocument> &document)
+{
+    assign(m_draftDescription, document, &IssueDetailViewModel::draftDescriptionChanged);
+}
+
+void IssueDetailViewModel::setDraftLabels(const QStringList &labels)
+{
+    assign(m_draftLabels, labels, &IssueDetailViewModel::draftLabelsChanged);
+}
+
+void IssueDetailViewModel::setDraftLabelInput(const QString &text)
+{
+    assign(m_draftLabelInput, text, &IssueDetailViewModel::draftLabelInputChanged);
+}
+
+void IssueDetailViewModel::setDraftStoryPoints(const QString &text)
+{
+    assign(m_draftStoryPoints, text, &IssueDetailViewModel::draftStoryPointsChanged);
+}
+
+void IssueDetailViewModel::setDraftDueDate(const QDateTime &date)
+{
+    assign(m_draftDueDate, date, &IssueDetailViewModel::draftDueDateChanged);
+}
+
+void IssueDetailViewModel::setDraftHasDueDate(bool has)
+{
+    assign(m_draftHasDueDate, has, &IssueDetailViewModel::draftHasDueDateChanged);
+}
+
+void IssueDetailViewModel::setUserSearchQuery(const QString &text)
+{
+    assign(m_userSearchQuery, text, &IssueDetailViewModel::userSearchQueryChanged);
+}
+
+void IssueDetailViewModel::setSelectedVersionIds(const QSet<QString> &ids)
+{
+    assign(m_selectedVersionIds, ids, &IssueDetailViewModel::selectedVersionIdsChanged);
+}
+
+void IssueDetailViewModel::setCommentContent(const std::optional<ADFDocument> &document)
+{
+    assign(m_commentContent, document, &IssueDetailViewModel::commentContentChanged);
+}
+
+// The QML faces.
+
+QVariant IssueDetailViewModel::issueValue() const
+{
+    return jsonOrNull(m_issue);
+}
+
+QVariantList IssueDetailViewModel::commentList() const
+{
+    return jsonList(m_comments);
+}
+
+QVariantList IssueDetailViewModel::attachmentList() const
+{
+    return jsonList(attachments());
+}
+
+void IssueDetailViewModel::setEditingFieldValue(EditingField field)
+{
+    setEditingField(field == None ? std::nullopt : std::optional(field));
+}
+
+void IssueDetailViewModel::setSaveErrorText(const QString &message)
+{
+    setSaveError(nonEmpty(message));
+}
+
+QVariant IssueDetailViewModel::draftDescriptionValue() const
+{
+    return jsonOrNull(m_draftDescription);
+}
+
+void IssueDetailViewModel::setDraftDescriptionValue(const QVariant &document)
+{
+    setDraftDescription(fromQml<ADFDocument>(document));
+}
+
+QVariantList IssueDetailViewModel::assignableUserList() const
+{
+    return jsonList(m_assignableUsers);
+}
+
+QVariantList IssueDetailViewModel::userSearchResultList() const
+{
+    return jsonList(m_userSearchResults);
+}
+
+QVariantList IssueDetailViewModel::availableVersionList() const
+{
+    return jsonList(m_availableVersions);
+}
+
+QStringList IssueDetailViewModel::selectedVersionIdList() const
+{
+    QStringList ids(m_selectedVersionIds.cbegin(), m_selectedVersionIds.cend());
+    ids.sort();
+    return ids;
+}
+
+void IssueDetailViewModel::setSelectedVersionIdList(const QStringList &ids)
+{
+    setSelectedVersionIds(QSet<QString>(ids.cbegin(), ids.cend()));
+}
+
+QVariantList IssueDetailViewModel::availablePriorityList() const
+{
+    return jsonList(m_availablePriorities);
+}
+
+QVariantList IssueDetailViewModel::availableIssueTypeList() const
+{
+    return jsonList(m_availableIssueTypes);
+}
+
+QVariantList IssueDetailViewModel::availableTransitionList() const
+{
+    return jsonList(m_availableTransitions);
+}
+
+QVariant IssueDetailViewModel::commentContentValue() const
+{
+    return jsonOrNull(m_commentContent);
+}
+
+void IssueDetailViewModel::setCommentContentValue(const QVariant &document)
+{
+    setCommentContent(fromQml<ADFDocument>(document));
+}
+
+QVariant IssueDetailViewModel::replyingToCommentValue() const
+{
+    return jsonOrNull(m_replyingToComment);
+}
+
+// Started from QML: each runs to its end on its own and never throws.
+
+void IssueDetailViewModel::startLoad(const QString &issueKey)
+{
+    load(issueKey);
+}
+
+void IssueDetailViewModel::startReload()
+{
+    reload();
+}
+
+void IssueDetailViewModel::startSaveField(const QString &fieldKey, const QVariant &value)
+{
+    saveField(fieldKey, AnyCodableValue::fromJsonValue(QJsonValue::fromVariant(value)));
+}
+
+void IssueDetailViewModel::startSaveSummary()
+{
+    saveSummary();
+}
+
+void IssueDetailViewModel::startSaveDescription()
+{
+    saveDescription();
+}
+
+void IssueDetailViewModel::startSaveLabels()
+{
+    saveLabels();
+}
+
+void IssueDetailViewModel::startSaveStoryPoints()
+{
+    saveStoryPoints();
+}
+
+void IssueDetailViewModel::startSaveDueDate()
+{
+    saveDueDate();
+}
+
+void IssueDetailViewModel::startChangeIssueType(const QVariant &issueType)
+{
+    if (const auto type = fromQml<JiraIssueType>(issueType))
+        changeIssueType(*type);
+}
+
+void IssueDetailViewModel::startChangeStatus(const QVariant &transition)
+{
+    if (const auto chosen = fromQml<JiraTransition>(transition))
+        changeStatus(*chosen);
+}
+
+void IssueDetailViewModel::startDeleteIssue(const QString &confirmedKey)
+{
+    if (shownIssueKey() == confirmedKey)
+        deleteIssue();
+    else
+        qCWarning(lcIssueDetailViewModel, "Not deleting %s: it is no longer the issue shown",
+                  qUtf8Printable(confirmedKey));
+}
+
+void IssueDetailViewModel::startArchiveIssue(const QString &confirmedKey)
+{
+    if (shownIssueKey() == confirmedKey)
+        archiveIssue();
+    else
+        qCWarning(lcIssueDetailViewModel, "Not archiving %s: it is no longer the issue shown",
+                  qUtf8Printable(confirmedKey));
+}
+
+void IssueDetailViewModel::startUploadAttachments()
+{
+    uploadAttachments();
+}
+
+void IssueDetailViewModel::startSearchUsers(const QString &query)
+{
+    searchUsers(query);
+}
+
+void IssueDetailViewModel::startSubmitComment()
+{
+    submitComment();
+}
+
+void IssueDetailViewModel::startReplyTo(const QVariant &comment)
+{
+    if (const auto chosen = fromQml<JiraComment>(comment))
+        startReply(*chosen);
+}
+
+} // namespace quillmere

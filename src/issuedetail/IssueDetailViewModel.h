@@ -1,0 +1,436 @@
+#pragma once
+
+#include "ADFDocument.h"
+#include "AnyCodableValue.h"
+#include "JiraComment.h"
+#include "JiraFixVersion.h"
+#include "JiraIssue.h"
+#include "JiraIssueType.h"
+#include "JiraPriority.h"
+#include "JiraTransition.h"
+#include "JiraUser.h"
+#include "PendingAttachmentListModel.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+#include <QtQmlIntegration>
+
+#include <functional>
+#include <optional>
+
+namespace quillmere {
+
+class AttachmentService;
+class CommentService;
+class IssueService;
+class ProjectService;
+class UsageEventSink;
+class UserService;
+
+// Everything the issue detail panel shows and edits: the issue with its comments, loading and
+// error state, the open inline editor with its drafts, the editors' option lists, the files
+// waiting for upload, the comment composer, and the two callbacks that tell the board.
+//
+// Operations never throw: failures end as text in `error`, `saveError` or `commentError` and
+// as log lines. Every result applies only to the issue it was asked for: a fetch started for
+// one issue writes nothing once another is shown. Showing another issue resets what the user
+// typed or picked for the previous one.
+class IssueDetailViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the main view model")
+
+    // Records cross to QML in their JSON form; an absent record or document is null.
+    Q_PROPERTY(QVariant issue READ issueValue NOTIFY issueChanged)
+    Q_PROPERTY(QVariantList comments READ commentList NOTIFY commentsChanged)
+    Q_PROPERTY(QVariantList attachments READ attachmentList NOTIFY issueChanged)
+    Q_PROPERTY(bool isLoadingIssue READ isLoadingIssue NOTIFY isLoadingIssueChanged)
+    Q_PROPERTY(bool isLoadingComments READ isLoadingComments NOTIFY isLoadingCommentsChanged)
+    // Texts below are empty when there is nothing to say.
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
+    Q_PROPERTY(QString issueKey READ issueKeyText NOTIFY issueKeyChanged)
+    Q_PROPERTY(EditingField editingField READ editingFieldValue WRITE setEditingFieldValue NOTIFY
+                   editingFieldChanged)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    Q_PROPERTY(QString saveError READ saveErrorText WRITE setSaveErrorText NOTIFY saveErrorChanged)
+
+    Q_PROPERTY(QString draftSummary READ draftSummary WRITE setDraftSummary NOTIFY draftSummaryChanged)
+    Q_PROPERTY(QVariant draftDescription READ draftDescriptionValue WRITE setDraftDescriptionValue NOTIFY
+                   draftDescriptionChanged)
+    Q_PROPERTY(QStringList draftLabels READ draftLabels WRITE setDraftLabels NOTIFY draftLabelsChanged)
+    Q_PROPERTY(
+        QString draftLabelInput READ draftLabelInput WRITE setDraftLabelInput NOTIFY draftLabelInputChanged)
+    Q_PROPERTY(QString draftStoryPoints READ draftStoryPoints WRITE setDraftStoryPoints NOTIFY
+                   draftStoryPointsChanged)
+    Q_PROPERTY(QDateTime draftDueDate READ draftDueDate WRITE setDraftDueDate NOTIFY draftDueDateChanged)
+    Q_PROPERTY(
+        bool draftHasDueDate READ draftHasDueDate WRITE setDraftHasDueDate NOTIFY draftHasDueDateChanged)
+
+    Q_PROPERTY(QVariantList assignableUsers READ assignableUserList NOTIFY assignableUsersChanged)
+    Q_PROPERTY(
+        bool isLoadingAssignableUsers READ isLoadingAssignableUsers NOTIFY isLoadingAssignableUsersChanged)
+    Q_PROPERTY(QVariantList userSearchResults READ userSearchResultList NOTIFY userSearchResultsChanged)
+    Q_PROPERTY(
+        QString userSearchQuery READ userSearchQuery WRITE setUserSearchQuery NOTIFY userSearchQueryChanged)
+    Q_PROPERTY(QVariantList availableVersions READ availableVersionList NOTIFY availableVersionsChanged)
+    Q_PROPERTY(bool isLoadingVersions READ isLoadingVersions NOTIFY isLoadingVersionsChanged)
+    // A set: order carries no meaning.
+    Q_PROPERTY(QStringList selectedVersionIds READ selectedVersionIdList WRITE setSelectedVersionIdList NOTIFY
+                   selectedVersionIdsChanged)
+    Q_PROPERTY(QVariantList availablePriorities READ availablePriorityList NOTIFY availablePrioritiesChanged)
+    Q_PROPERTY(bool isLoadingPriorities READ isLoadingPriorities NOTIFY isLoadingPrioritiesChanged)
+    Q_PROPERTY(QVariantList availableIssueTypes READ availableIssueTypeList NOTIFY availableIssueTypesChanged)
+    Q_PROPERTY(bool isLoadingIssueTypes READ isLoadingIssueTypes NOTIFY isLoadingIssueTypesChanged)
+    Q_PROPERTY(
+        QVariantList availableTransitions READ availableTransitionList NOTIFY availableTransitionsChanged)
+    Q_PROPERTY(bool isLoadingTransitions READ isLoadingTransitions NOTIFY isLoadingTransitionsChanged)
+
+    Q_PROPERTY(quillmere::PendingAttachmentListModel *pendingAttachments READ pendingAttachments CONSTANT)
+    Q_PROPERTY(bool isUploadingAttachments READ isUploadingAttachments NOTIFY isUploadingAttachmentsChanged)
+    Q_PROPERTY(bool isPerformingDestructiveAction READ isPerformingDestructiveAction NOTIFY
+                   isPerformingDestructiveActionChanged)
+
+    // The comment composer: its document (null when empty), the comment being answered, the
+    // post under way and the last post's failure.
+    Q_PROPERTY(QVariant commentContent READ commentContentValue WRITE setCommentContentValue NOTIFY
+                   commentContentChanged)
+    Q_PROPERTY(QVariant replyingToComment READ replyingToCommentValue NOTIFY replyingToCommentChanged)
+    Q_PROPERTY(bool isSubmittingComment READ isSubmittingComment NOTIFY isSubmittingCommentChanged)
+    Q_PROPERTY(bool isCommentEmpty READ isCommentEmpty NOTIFY commentContentChanged)
+    Q_PROPERTY(QString commentError READ commentErrorText NOTIFY commentErrorChanged)
+
+public:
+    // The inline editor that is open; None when no editor is.
+    enum EditingField {
+        None = -1,
+        Summary,
+        Description,
+        Assignee,
+        Labels,
+        FixVersions,
+        StoryPoints,
+        DueDate,
+        Priority,
+        IssueType,
+        Status
+    };
+    Q_ENUM(EditingField)
+
+    struct Services
+    {
+        IssueService &issueService;
+        CommentService &commentService;
+        UserService &userService;
+        AttachmentService &attachmentService;
+        ProjectService &projectService;
+    };
+
+    // Where story points are written when the board does not name its estimation field.
+    static inline const QString defaultStoryPointsField = QStringLiteral("story_points");
+
+    explicit IssueDetailViewModel(const Services &services, QObject *parent = nullptr);
+    ~IssueDetailViewModel() override;
+
+    void setUsageEventSink(UsageEventSink *sink) { m_usageEvents = sink; }
+    // The board's estimation field, where the site keeps story points; none: "story_points".
+    void setEstimationFieldId(const std::optional<QString> &fieldId) { m_estimationFieldId = fieldId; }
+    const std::optional<QString> &estimationFieldId() const { return m_estimationFieldId; }
+
+    std::function<void(const JiraIssue &)> onIssueUpdated;
+    std::function<void(const QString &)> onIssueRemoved;
+
+    // Loading.
+    QCoro::Task<> load(QString issueKey);
+    QCoro::Task<> reload();
+    QCoro::Task<> loadIssue(QString key);
+    QCoro::Task<> loadComments(QString key);
+    QCoro::Task<> refreshVersions();
+    void startEditing(EditingField field);
+
+    // Option lists.
+    QCoro::Task<> loadAssignableUsers();
+    QCoro::Task<> loadVersions();
+    QCoro::Task<> loadPriorities();
+    QCoro::Task<> loadIssueTypes();
+    QCoro::Task<> loadTransitions();
+
+    // Saves of the shown issue.
+    QCoro::Task<> saveField(QString fieldKey, AnyCodableValue value);
+    QCoro::Task<> saveSummary();
+    QCoro::Task<> saveDescription();
+    QCoro::Task<> saveLabels();
+    QCoro::Task<> saveStoryPoints();
+    QCoro::Task<> saveDueDate();
+    QCoro::Task<> changeIssueType(JiraIssueType issueType);
+    QCoro::Task<> changeStatus(JiraTransition transition);
+    QCoro::Task<bool> deleteIssue();
+    QCoro::Task<bool> archiveIssue();
+    QCoro::Task<> uploadAttachments();
+    QCoro::Task<> searchUsers(QString query);
+
+    // Comments: addComment posts a document to the shown issue; submitComment posts the
+    // composer's document once and empties the composer when the post succeeded.
+    QCoro::Task<bool> addComment(ADFDocument body);
+    QCoro::Task<> submitComment();
+    void startReply(const JiraComment &comment);
+    Q_INVOKABLE void cancelReply();
+
+    // "yyyy-MM-dd" in the local time zone; nothing for any other text.
+    static std::optional<QDateTime> parseDueDate(const std::optional<QString> &text);
+    // The editor's text of an estimate: whole numbers without a fraction, others in their
+    // shortest form.
+    static QString storyPointsText(std::optional<double> points);
+    // A finite number written in the C locale with nothing around it; nothing otherwise.
+    static std::optional<double> parseStoryPoints(const QString &text);
+
+    // The same operations, started from QML without waiting for them.
+    Q_INVOKABLE void startLoad(const QString &issueKey);
+    Q_INVOKABLE void startReload();
+    Q_INVOKABLE void beginEditing(quillmere::IssueDetailViewModel::EditingField field)
+    {
+        startEditing(field);
+    }
+    Q_INVOKABLE void startSaveField(const QString &fieldKey, const QVariant &value);
+    Q_INVOKABLE void startSaveSummary();
+    Q_INVOKABLE void startSaveDescription();
+    Q_INVOKABLE void startSaveLabels();
+    Q_INVOKABLE void startSaveStoryPoints();
+    Q_INVOKABLE void startSaveDueDate();
+    Q_INVOKABLE void startChangeIssueType(const QVariant &issueType);
+    Q_INVOKABLE void startChangeStatus(const QVariant &transition);
+    // Act only while `confirmedKey`, the key the confirmation named, is still the issue shown.
+    Q_INVOKABLE void startDeleteIssue(const QString &confirmedKey);
+    Q_INVOKABLE void startArchiveIssue(const QString &confirmedKey);
+    Q_INVOKABLE void startUploadAttachments();
+    Q_INVOKABLE void startSearchUsers(const QString &query);
+    Q_INVOKABLE void startSubmitComment();
+    Q_INVOKABLE void startReplyTo(const QVariant &comment);
+
+    // State.
+    const std::optional<JiraIssue> &issue() const { return m_issue; }
+    const QList<JiraComment> &comments() const { return m_comments; }
+    QList<JiraAttachment> attachments() const;
+    bool isLoadingIssue() const { return m_isLoadingIssue; }
+    bool isLoadingComments() const { return m_isLoadingComments; }
+    const std::optional<QString> &error() const { return m_error; }
+    const std::optional<QString> &issueKey() const { return m_issueKey; }
+    std::optional<EditingField> editingField() const { return m_editingField; }
+    void setEditingField(std::optional<EditingField> field);
+    bool isSaving() const { return m_isSaving; }
+    const std::optional<QString> &saveError() const { return m_saveError; }
+    void setSaveError(const std::optional<QString> &message);
+
+    const QString &draftSummary() const { return m_draftSummary; }
+    void setDraftSummary(const QString &text);
+    const std::optional<ADFDocument> &draftDescription() const { return m_draftDescription; }
+    void setDraftDescription(const std::optional<ADFDocument> &document);
+    const QStringList &draftLabels() const { return m_draftLabels; }
+    void setDraftLabels(const QStringList &labels);
+    const QString &draftLabelInput() const { return m_draftLabelInput; }
+    void setDraftLabelInput(const QString &text);
+    const QString &draftStoryPoints() const { return m_draftStoryPoints; }
+    void setDraftStoryPoints(const QString &text);
+    const QDateTime &draftDueDate() const { return m_draftDueDate; }
+    void setDraftDueDate(const QDateTime &date);
+    bool draftHasDueDate() const { return m_draftHasDueDate; }
+    void setDraftHasDueDate(bool has);
+
+    const QList<JiraUser> &assignableUsers() const { return m_assignableUsers; }
+    bool isLoadingAssignableUsers() const { return m_isLoadingAssignableUsers; }
+    const QList<JiraUser> &userSearchResults() const { return m_userSearchResults; }
+    const QString &userSearchQuery() const { return m_userSearchQuery; }
+    void setUserSearchQuery(const QString &text);
+    const QList<JiraFixVersion> &availableVersions() const { return m_availableVersions; }
+    bool isLoadingVersions() const { return m_isLoadingVersions; }
+    const QSet<QString> &selectedVersionIds() const { return m_selectedVersionIds; }
+    void setSelectedVersionIds(const QSet<QString> &ids);
+    const QList<JiraPriority> &availablePriorities() const { return m_availablePriorities; }
+    bool isLoadingPriorities() const { return m_isLoadingPriorities; }
+    const QList<JiraIssueType> &availableIssueTypes() const { return m_availableIssueTypes; }
+    bool isLoadingIssueTypes() const { return m_isLoadingIssueTypes; }
+    const QList<JiraTransition> &availableTransitions() const { return m_availableTransitions; }
+    bool isLoadingTransitions() const { return m_isLoadingTransitions; }
+    PendingAttachmentListModel *pendingAttachments() const { return m_pendingAttachments; }
+    bool isUploadingAttachments() const { return m_isUploadingAttachments; }
+    bool isPerformingDestructiveAction() const { return m_isPerformingDestructiveAction; }
+
+    const std::optional<ADFDocument> &commentContent() const { return m_commentContent; }
+    void setCommentContent(const std::optional<ADFDocument> &document);
+    const std::optional<JiraComment> &replyingToComment() const { return m_replyingToComment; }
+    bool isSubmittingComment() const { return m_isSubmittingComment; }
+    bool isCommentEmpty() const;
+    const std::optional<QString> &commentError() const { return m_commentError; }
+
+    // The QML faces of the state.
+    QVariant issueValue() const;
+    QVariantList commentList() const;
+    QVariantList attachmentList() const;
+    QString errorText() const { return m_error.value_or(QString()); }
+    QString issueKeyText() const { return m_issueKey.value_or(QString()); }
+    EditingField editingFieldValue() const { return m_editingField.value_or(None); }
+    void setEditingFieldValue(EditingField field);
+    QString saveErrorText() const { return m_saveError.value_or(QString()); }
+    void setSaveErrorText(const QString &message);
+    QVariant draftDescriptionValue() const;
+    void setDraftDescriptionValue(const QVariant &document);
+    QVariantList assignableUserList() const;
+    QVariantList userSearchResultList() const;
+    QVariantList availableVersionList() const;
+    QStringList selectedVersionIdList() const;
+    void setSelectedVersionIdList(const QStringList &ids);
+    QVariantList availablePriorityList() const;
+    QVariantList availableIssueTypeList() const;
+    QVariantList availableTransitionList() const;
+    QVariant commentContentValue() const;
+    void setCommentContentValue(const QVariant &document);
+    QVariant replyingToCommentValue() const;
+    QString commentErrorText() const { return m_commentError.value_or(QString()); }
+
+signals:
+    void issueChanged();
+    void commentsChanged();
+    void isLoadingIssueChanged();
+    void isLoadingCommentsChanged();
+    void errorChanged();
+    void issueKeyChanged();
+    void editingFieldChanged();
+    void isSavingChanged();
+    void saveErrorChanged();
+    void draftSummaryChanged();
+    void draftDescriptionChanged();
+    void draftLabelsChanged();
+    void draftLabelInputChanged();
+    void draftStoryPointsChanged();
+    void draftDueDateChanged();
+    void draftHasDueDateChanged();
+    void assignableUsersChanged();
+    void isLoadingAssignableUsersChanged();
+    void userSearchResultsChanged();
+    void userSearchQueryChanged();
+    void availableVersionsChanged();
+    void isLoadingVersionsChanged();
+    void selectedVersionIdsChanged();
+    void availablePrioritiesChanged();
+    void isLoadingPrioritiesChanged();
+    void availableIssueTypesChanged();
+    void isLoadingIssueTypesChanged();
+    void availableTransitionsChanged();
+    void isLoadingTransitionsChanged();
+    void isUploadingAttachmentsChanged();
+    void isPerformingDestructiveActionChanged();
+    void commentContentChanged();
+    void replyingToCommentChanged();
+    void isSubmittingCommentChanged();
+    void commentErrorChanged();
+
+private:
+    // Stores a value and notifies only when it differs from the stored one.
+    template<typename T>
+    void assign(T &member, const T &value, void (IssueDetailViewModel::*changed)())
+    {
+        if (member == value)
+            return;
+        member = value;
+        emit(this->*changed)();
+    }
+
+    // Where an option loader keeps its list and its loading flag.
+    template<typename T>
+    struct OptionListSlot
+    {
+        QList<T> IssueDetailViewModel::*list;
+        void (IssueDetailViewModel::*listChanged)();
+        bool IssueDetailViewModel::*flag;
+        void (IssueDetailViewModel::*flagChanged)();
+    };
+    // The frame of every option loader: the flag is up while the call runs; a result is stored
+    // while `stillWanted()` holds; a failure is logged and, with `emptyOnFailure`, empties the list.
+    template<typename T, typename Fetch, typename StillWanted>
+    QCoro::Task<> runOptionLoader(OptionListSlot<T> slot, Fetch fetch, StillWanted stillWanted,
+                                  QString failureMessage, bool emptyOnFailure = false);
+    // The project's issue types of the same kind (sub-task or not) as the shown issue's type.
+    QCoro::Task<QList<JiraIssueType>> fetchSameKindIssueTypes(QString projectKey);
+    // The project key of the loaded issue.
+    std::optional<QString> shownProjectKey() const;
+    void notifyIssueUpdated(const std::optional<JiraIssue> &reloaded, const QString &key, quint64 generation);
+
+    static QHash<QString, AnyCodableValue> oneField(const QString &key, const AnyCodableValue &value);
+    static QVariantMap oneProperty(const QString &name, const QVariant &value);
+
+    // Whether `key`, read when an operation began at load `generation`, is still the issue shown.
+    bool isShown(const QString &key, quint64 generation) const;
+    // The key of the loaded issue: what saves and actions act on.
+    std::optional<QString> shownIssueKey() const;
+    // Fetches the issue and applies it while it is still the one shown; the fetched issue, or
+    // nothing after a failure.
+    QCoro::Task<std::optional<JiraIssue>> fetchIssue(QString key, quint64 generation);
+    // The issue and its comments, together.
+    QCoro::Task<> loadBoth(QString key);
+    void applyIssue(const JiraIssue &issue);
+    // Sends one field update of issue `key` and, after it, reloads the issue and tells the board.
+    QCoro::Task<> sendFieldUpdate(QString key, quint64 generation, QString fieldKey, AnyCodableValue value);
+    // Runs a delete or an archive of the shown issue.
+    struct DestructiveAction;
+    QCoro::Task<bool> performDestructiveAction(DestructiveAction action);
+    // Resets what belongs to the previous issue: drafts, errors, selections, pending files and
+    // the composer.
+    void resetForAnotherIssue();
+    void record(const QString &event, const QVariantMap &properties = {});
+    // The estimate of the shown issue, where the site keeps it.
+    std::optional<double> storyPointEstimate(const JiraIssue &issue) const;
+
+    Services m_services;
+    UsageEventSink *m_usageEvents = nullptr;
+    std::optional<QString> m_estimationFieldId;
+    // Counts the issues shown; a result of an older count belongs to an issue no longer shown.
+    quint64 m_generation = 0;
+    // Counts the user searches; only the newest stores its answer.
+    quint64 m_userSearchGeneration = 0;
+    // The project whose users, versions and issue types the option lists hold.
+    std::optional<QString> m_optionListsProject;
+
+    std::optional<JiraIssue> m_issue;
+    QList<JiraComment> m_comments;
+    bool m_isLoadingIssue = false;
+    bool m_isLoadingComments = false;
+    std::optional<QString> m_error;
+    std::optional<QString> m_issueKey;
+    std::optional<EditingField> m_editingField;
+    bool m_isSaving = false;
+    std::optional<QString> m_saveError;
+    QString m_draftSummary;
+    std::optional<ADFDocument> m_draftDescription;
+    QStringList m_draftLabels;
+    QString m_draftLabelInput;
+    QString m_draftStoryPoints;
+    QDateTime m_draftDueDate = QDateTime::currentDateTime();
+    bool m_draftHasDueDate = false;
+    QList<JiraUser> m_assignableUsers;
+    bool m_isLoadingAssignableUsers = false;
+    QList<JiraUser> m_userSearchResults;
+    QString m_userSearchQuery;
+    QList<JiraFixVersion> m_availableVersions;
+    bool m_isLoadingVersions = false;
+    QSet<QString> m_selectedVersionIds;
+    QList<JiraPriority> m_availablePriorities;
+    bool m_isLoadingPriorities = false;
+    QList<JiraIssueType> m_availableIssueTypes;
+    bool m_isLoadingIssueTypes = false;
+    QList<JiraTransition> m_availableTransitions;
+    bool m_isLoadingTransitions = false;
+    PendingAttachmentListModel *m_pendingAttachments;
+    bool m_isUploadingAttachments = false;
+    bool m_isPerformingDestructiveAction = false;
+    std::optional<ADFDocument> m_commentContent;
+    std::optional<JiraComment> m_replyingToComment;
+    bool m_isSubmittingComment = false;
+    std::optional<QString> m_commentError;
+};
+
+} // namespace quillmere

@@ -1,0 +1,234 @@
+#include "ADFInlineContent.h"
+
+#include <QRegularExpression>
+
+namespace quillmere::ADFInlineContent {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// What the marks of one run add up to; unset members leave the TextEdit's own.
+struct RunAttributes
+{
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    std::optional<QString> fontFamily;
+    std::optional<qreal> pointSize;
+    std::optional<QColor> background;
+    std::optional<QColor> color;
+    std::optional<QString> verticalAlign;
+    // A link mark sets the colour and underline whether or not its href parses.
+    std::optional<QUrl> link;
+};
+
+QString cssColor(const QColor &color)
+{
+    if (color.alpha() == 255)
+        return color.name(QColor::HexRgb);
+    return u"rgba(%1,%2,%3,%4)"_s.arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'g', 3));
+}
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped().replace(u'\n', u"<br/>"_s);
+}
+
+QString css(const RunAttributes &run)
+{
+    QStringList rules;
+    if (run.bold)
+        rules << u"font-weight:bold"_s;
+    if (run.italic)
+        rules << u"font-style:italic"_s;
+    if (run.fontFamily)
+        rules << u"font-family:'%1'"_s.arg(*run.fontFamily);
+    if (run.pointSize)
+        rules << u"font-size:%1pt"_s.arg(*run.pointSize);
+    if (run.background)
+        rules << u"background-color:"_s + cssColor(*run.background);
+    if (run.color)
+        rules << u"color:"_s + cssColor(*run.color);
+    if (run.verticalAlign)
+        rules << u"vertical-align:"_s + *run.verticalAlign;
+    QStringList decorations;
+    if (run.underline)
+        decorations << u"underline"_s;
+    if (run.strike)
+        decorations << u"line-through"_s;
+    if (!decorations.isEmpty())
+        rules << u"text-decoration:"_s + decorations.join(u' ');
+    return rules.join(u';');
+}
+
+QString span(const QString &text, const RunAttributes &run)
+{
+    const QString style = css(run);
+    QString inner =
+        style.isEmpty() ? escaped(text) : u"<span style=\"%1\">%2</span>"_s.arg(style, escaped(text));
+    if (run.link)
+        inner = u"<a href=\"%1\">%2</a>"_s.arg(run.link->toString(QUrl::FullyEncoded).toHtmlEscaped(), inner);
+    return inner;
+}
+
+RunAttributes linked(RunAttributes run, const QUrl &url, const InlineTextStyle &style)
+{
+    run.link = url;
+    run.color = style.linkColor;
+    run.underline = true;
+    return run;
+}
+
+} // namespace
+
+std::optional<QUrl> parsedUrl(const QString &href)
+{
+    if (href.isEmpty())
+        return std::nullopt;
+    const QUrl url(href, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QColor> colorFromHex(const QString &hex)
+{
+    QString digits = hex.trimmed();
+    digits.remove(u'#');
+    bool ok = false;
+    const quint64 value = digits.toULongLong(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    if (digits.size() == 8)
+        return QColor(int((value >> 24) & 0xff), int((value >> 16) & 0xff), int((value >> 8) & 0xff),
+                      int(value & 0xff));
+    if (digits.size() == 6)
+        return QColor(int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff));
+    return std::nullopt;
+}
+
+QList<DetectedLink> detectLinks(const QString &text)
+{
+    QList<DetectedLink> links;
+    if (!text.contains(u"://"_s) && !text.contains(u"www."_s, Qt::CaseInsensitive))
+        return links;
+    static const QRegularExpression address(u"(?:\\b[a-z][a-z0-9+.\\-]*://|\\bwww\\.)[^\\s<>\"]+"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trailing(u"[.,;:!?'\")\\]]+$"_s);
+    for (auto matches = address.globalMatch(text); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        QString found = match.captured();
+        found.remove(trailing);
+        const bool bare = found.startsWith(u"www."_s, Qt::CaseInsensitive);
+        if (bare && found.size() <= 4)
+            continue;
+        const std::optional<QUrl> url = parsedUrl(bare ? u"http://"_s + found : found);
+        if (!url || url->host().isEmpty())
+            continue;
+        links.append({match.capturedStart(), found.size(), *url});
+    }
+    return links;
+}
+
+QString styledText(const QString &text, const QList<ADFMark> &marks, const InlineTextStyle &style)
+{
+    RunAttributes run;
+    bool linkMarked = false;
+    for (const ADFMark &mark : marks) {
+        switch (mark.kind()) {
+        case ADFMark::Kind::Strong:
+            run.bold = true;
+            break;
+        case ADFMark::Kind::Em:
+            run.italic = true;
+            break;
+        case ADFMark::Kind::Code:
+            run.fontFamily = style.monospaceFamily;
+            run.pointSize = style.bodyPointSize;
+            run.background = style.codeBackground;
+            break;
+        case ADFMark::Kind::Strike:
+            run.strike = true;
+            break;
+        case ADFMark::Kind::Underline:
+            run.underline = true;
+            break;
+        case ADFMark::Kind::Link: {
+            const std::optional<QUrl> url = parsedUrl(mark.as<ADFMark::Link>()->href);
+            run = linked(run, url.value_or(QUrl()), style);
+            if (!url)
+                run.link.reset();
+            linkMarked = linkMarked || url.has_value();
+            break;
+        }
+        case ADFMark::Kind::TextColor:
+            if (const std::optional<QColor> color = colorFromHex(mark.as<ADFMark::TextColor>()->color))
+                run.color = *color;
+            break;
+        case ADFMark::Kind::Subsup:
+            run.verticalAlign = mark.as<ADFMark::Subsup>()->type == "sub"_L1 ? u"sub"_s : u"super"_s;
+            run.fontFamily.reset();
+            run.pointSize = style.basePointSize * 0.75;
+            break;
+        case ADFMark::Kind::Unknown:
+            break;
+        }
+    }
+    if (linkMarked)
+        return span(text, run);
+
+    QString html;
+    qsizetype done = 0;
+    for (const DetectedLink &link : detectLinks(text)) {
+        html += span(text.mid(done, link.start - done), run);
+        html += span(text.mid(link.start, link.length), linked(run, link.url, style));
+        done = link.start + link.length;
+    }
+    if (done < text.size() || text.isEmpty())
+        html += span(text.mid(done), run);
+    return html;
+}
+
+QString html(const ADFNode &node, const InlineTextStyle &style)
+{
+    switch (node.kind()) {
+    case ADFNode::Kind::Text: {
+        const ADFNode::Text *text = node.as<ADFNode::Text>();
+        return styledText(text->text, text->marks, style);
+    }
+    case ADFNode::Kind::Emoji:
+        return escaped(node.as<ADFNode::Emoji>()->text.value_or(QString()));
+    case ADFNode::Kind::Mention: {
+        RunAttributes run;
+        run.color = style.mentionColor;
+        return span(node.as<ADFNode::Mention>()->text, run);
+    }
+    case ADFNode::Kind::InlineCard: {
+        const QString url = node.as<ADFNode::InlineCard>()->url;
+        RunAttributes run;
+        run.color = style.linkColor;
+        run.underline = true;
+        run.link = parsedUrl(url);
+        return span(url, run);
+    }
+    case ADFNode::Kind::HardBreak:
+        return u"<br/>"_s;
+    default:
+        return {};
+    }
+}
+
+QString buildHtml(const QList<ADFNode> &nodes, const InlineTextStyle &style)
+{
+    QString result;
+    for (const ADFNode &node : nodes)
+        result += html(node, style);
+    return result;
+}
+
+} // namespace quillmere::ADFInlineContent

@@ -1,0 +1,101 @@
+#include "ADFRendering.h"
+
+#include "ADFBlockModel.h"
+#include "JsonVariant.h"
+#include "RichTextLog.h"
+
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QJsonValue>
+#include <QLocale>
+#include <QPalette>
+
+namespace quillmere {
+
+using namespace Qt::StringLiterals;
+
+ADFRendering::ADFRendering(QObject *parent)
+    : QObject(parent)
+{
+}
+
+qreal ADFRendering::bodyPointSize() const
+{
+    const qreal size = QGuiApplication::font().pointSizeF();
+    return size > 0 ? size : 10;
+}
+
+qreal ADFRendering::captionPointSize() const
+{
+    return bodyPointSize() * textStyleScale(TextStyle::Caption);
+}
+
+qreal ADFRendering::subheadlinePointSize() const
+{
+    return bodyPointSize() * textStyleScale(TextStyle::Subheadline);
+}
+
+qreal ADFRendering::title2PointSize() const
+{
+    return bodyPointSize() * textStyleScale(TextStyle::Title2);
+}
+
+QString ADFRendering::monospaceFamily() const
+{
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+QVariantList ADFRendering::blocks(const QVariant &document) const
+{
+    const QJsonValue json = jsonFromVariant(document);
+    if (json.isNull() || json.isUndefined())
+        return {};
+    std::optional<ADFDocument> decoded;
+    try {
+        decoded = ADFDocument::fromJson(JsonReader(json));
+    } catch (const DecodingError &error) {
+        qCWarning(lcRichText, "Cannot render a document: %s", qUtf8Printable(error.description()));
+        return {
+            QVariantMap {{u"kind"_s, u"unreadable"_s},
+                         {u"text"_s, tr("This content cannot be displayed: it is not a valid document.")}}};
+    }
+    const QPalette palette = QGuiApplication::palette();
+    QColor codeBackground = palette.color(QPalette::Base);
+    codeBackground.setAlphaF(0.5);
+    InlineTextStyle style;
+    style.bodyPointSize = bodyPointSize();
+    style.basePointSize = style.bodyPointSize;
+    style.monospaceFamily = monospaceFamily();
+    style.linkColor = palette.color(QPalette::Link);
+    style.mentionColor = palette.color(QPalette::Highlight);
+    style.codeBackground = codeBackground;
+    return ADFBlockModel(style).blocks(*decoded);
+}
+
+bool ADFRendering::isOpenableLink(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http"_L1 || scheme == "https"_L1 || scheme == "mailto"_L1);
+}
+
+bool ADFRendering::openLink(const QString &url) const
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!isOpenableLink(parsed)) {
+        qCInfo(lcRichText, "Not opening a link of scheme \"%s\"", qUtf8Printable(parsed.scheme()));
+        return false;
+    }
+    return QDesktopServices::openUrl(parsed);
+}
+
+QString ADFRendering::sizeText(const QVariant &bytes) const
+{
+    bool ok = false;
+    const qint64 size = bytes.toLongLong(&ok);
+    if (!bytes.isValid() || bytes.isNull() || !ok)
+        return tr("Unknown size");
+    return QLocale().formattedDataSize(size, 1, QLocale::DataSizeSIFormat);
+}
+
+} // namespace quillmere

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillmere {
+
+// What the renderer's QML asks of C++: the block maps of a document, the type ramp, and the
+// opening of links and files from issue content.
+class ADFRendering : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(qreal bodyPointSize READ bodyPointSize CONSTANT)
+    Q_PROPERTY(qreal captionPointSize READ captionPointSize CONSTANT)
+    Q_PROPERTY(qreal subheadlinePointSize READ subheadlinePointSize CONSTANT)
+    Q_PROPERTY(qreal title2PointSize READ title2PointSize CONSTANT)
+    Q_PROPERTY(QString monospaceFamily READ monospaceFamily CONSTANT)
+
+public:
+    explicit ADFRendering(QObject *parent = nullptr);
+
+    qreal bodyPointSize() const;
+    qreal captionPointSize() const;
+    qreal subheadlinePointSize() const;
+    qreal title2PointSize() const;
+    QString monospaceFamily() const;
+
+    // The block maps of a document given as its JSON (see ADFBlockModel); empty for an absent
+    // document or one without content. A document that cannot be read gives one block of kind
+    // "unreadable" whose "text" says so.
+    Q_INVOKABLE QVariantList blocks(const QVariant &document) const;
+
+    // Hands a link from issue content to the desktop: only http, https and mailto, so content
+    // cannot start a program or open a local file. Returns whether it was handed on.
+    Q_INVOKABLE bool openLink(const QString &url) const;
+    static bool isOpenableLink(const QUrl &url);
+
+    // "Unknown size" or the byte count in the file style ("1.5 MB").
+    Q_INVOKABLE QString sizeText(const QVariant &bytes) const;
+};
+
+} // namespace quillmere

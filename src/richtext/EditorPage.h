@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillmere {
+
+// What the editor bridge needs of the web view that shows the editor page: script evaluation
+// that reports failures, and whether the view is in a window. The web engine's view is one;
+// tests use a page of their own.
+class EditorPage : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("An editor page is a web view adapter or a test page")
+
+public:
+    struct Result
+    {
+        bool ok = false;
+        QVariant value; // the script's value when ok
+        QString error; // why it failed otherwise
+    };
+
+    using QObject::QObject;
+
+    virtual QCoro::Task<Result> evaluate(QString script) = 0;
+    virtual bool isInWindow() const = 0;
+};
+
+} // namespace quillmere

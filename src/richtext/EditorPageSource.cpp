@@ -1,0 +1,89 @@
+#include "EditorPageSource.h"
+
+#include <QFile>
+
+namespace quillmere {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const auto bundledPagePath = u":/qt/qml/Quillmere/RichText/editor/index.html"_s;
+
+} // namespace
+
+bool EditorPageSource::hasBundledPage()
+{
+    return QFile::exists(bundledPagePath);
+}
+
+QUrl EditorPageSource::bundledPageUrl()
+{
+    return QUrl(u"qrc"_s + bundledPagePath);
+}
+
+QString EditorPageSource::fallbackPage(const QString &placeholder)
+{
+    static const QString firstHalf = uR"(<!DOCTYPE html>
+<html><head><meta charset="utf-8">
+<style>
+body { font-family: sans-serif; padding: 12px; }
+#editor { min-height: 100px; outline: none; }
+[contenteditable]:empty:before { content: attr(placeholder); color: #9ca3af; }
+</style></head>
+<body><div id="editor" contenteditable="true" placeholder=")"_s;
+    static const QString secondHalf = uR"("></div>
+<script>
+var editor = document.getElementById('editor');
+window.editorAPI = {
+  getADF: function () { return null; },
+  setADF: function (adf) {},
+  clear: function () { editor.innerHTML = ''; },
+  focus: function () { editor.focus(); },
+  setEditable: function (editable) { editor.contentEditable = editable ? 'true' : 'false'; },
+  isEmpty: function () { return editor.textContent.trim() === ''; }
+};
+window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editorBridge
+  && window.webkit.messageHandlers.editorBridge.postMessage({ type: 'ready' });
+</script></body></html>
+)"_s;
+    return firstHalf + placeholder.toHtmlEscaped() + secondHalf;
+}
+
+QString EditorPageSource::bridgeScript()
+{
+    QFile channel(u":/qtwebchannel/qwebchannel.js"_s);
+    channel.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(channel.readAll()) + uR"(
+(function () {
+  var queue = [];
+  var bridge = null;
+  window.webkit = window.webkit || {};
+  window.webkit.messageHandlers = window.webkit.messageHandlers || {};
+  window.webkit.messageHandlers.editorBridge = {
+    postMessage: function (message) {
+      var text = JSON.stringify(message);
+      if (bridge) bridge.postMessage(text); else queue.push(text);
+    }
+  };
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    bridge = channel.objects.editorBridge;
+    queue.splice(0).forEach(function (text) { bridge.postMessage(text); });
+  });
+})();
+)"_s;
+}
+
+QString EditorPageSource::submitShortcutScript()
+{
+    return uR"(document.addEventListener('keydown', function (e) {
+  if ((e.metaKey || e.ctrlKey) && (e.key === 'Enter' || e.keyCode === 13)) {
+    e.preventDefault();
+    window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editorBridge
+      && window.webkit.messageHandlers.editorBridge.postMessage({ type: 'submit' });
+  }
+}, true);
+)"_s;
+}
+
+} // namespace quillmere

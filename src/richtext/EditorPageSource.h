@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillmere {
+
+// Where the editor's web view gets its page and the scripts injected into it.
+class EditorPageSource : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool hasBundledPage READ hasBundledPage CONSTANT)
+    Q_PROPERTY(QUrl bundledPageUrl READ bundledPageUrl CONSTANT)
+    Q_PROPERTY(QString bridgeScript READ bridgeScript CONSTANT)
+    Q_PROPERTY(QString submitShortcutScript READ submitShortcutScript CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // The page built from editor/ into the resources; absent when the build had no npm packages.
+    static bool hasBundledPage();
+    static QUrl bundledPageUrl();
+
+    // The small stand-in page: a plain editable area showing the placeholder while empty. It
+    // cannot hand a document back. The placeholder is escaped: it lands in an HTML attribute.
+    Q_INVOKABLE static QString fallbackPage(const QString &placeholder);
+
+    // The web channel's client and window.webkit.messageHandlers.editorBridge over it, which
+    // queues messages until the channel is up. Injected at document creation.
+    static QString bridgeScript();
+    // Ctrl+Enter (or Meta+Enter) posts {type: 'submit'}. Injected when the document is ready.
+    static QString submitShortcutScript();
+};
+
+} // namespace quillmere

@@ -1,0 +1,421 @@
+#include "TipTapCoordinator.h"
+
+#include "APIError.h"
+#include "JsonVariant.h"
+#include "RichTextLog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace quillmere {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// At most this many people are offered for one @mention.
+constexpr qsizetype mentionResultLimit = 8;
+
+std::optional<ADFDocument> documentFromJson(const QVariant &json)
+{
+    const QJsonValue value = jsonFromVariant(json);
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    return ADFDocument::fromJson(JsonReader(value));
+}
+
+QString documentText(const std::optional<ADFDocument> &document)
+{
+    if (!document)
+        return u"null"_s;
+    return QString::fromUtf8(QJsonDocument(document->toJson().toObject()).toJson(QJsonDocument::Compact));
+}
+
+bool isInteger(const QVariant &value)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
+        || type == QMetaType::ULongLong)
+        return true;
+    if (type != QMetaType::Double)
+        return false;
+    const double number = value.toDouble();
+    return std::isfinite(number) && std::floor(number) == number;
+}
+
+bool isNumber(const QVariant &value)
+{
+    return isInteger(value) || value.typeId() == QMetaType::Double;
+}
+
+QVariantMap mentionResult(const JiraUser &user)
+{
+    QVariantMap result {{u"accountId"_s, user.accountId}, {u"displayName"_s, user.displayName}};
+    if (user.avatarUrls) {
+        const JiraUser::AvatarUrls &urls = *user.avatarUrls;
+        for (const std::optional<QString> &url : {urls._48x48, urls._32x32, urls._24x24, urls._16x16}) {
+            if (url) {
+                result.insert(u"avatarUrl"_s, *url);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+TipTapCoordinator::TipTapCoordinator(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_bridge, &EditorBridge::messageReceived, this,
+            qOverload<const QString &>(&TipTapCoordinator::handleMessage));
+    connect(&m_mentionPanel, &MentionSuggestionViewModel::committed, this, &TipTapCoordinator::commitMention);
+}
+
+void TipTapCoordinator::setPage(EditorPage *page)
+{
+    if (m_page == page)
+        return;
+    m_page = page;
+    emit pageChanged();
+}
+
+void TipTapCoordinator::setUserService(UserService *userService)
+{
+    if (m_userService == userService)
+        return;
+    m_userService = userService;
+    emit userServiceChanged();
+}
+
+void TipTapCoordinator::setEditable(bool editable)
+{
+    if (m_editable == editable)
+        return;
+    m_editable = editable;
+    emit editableChanged();
+}
+
+QVariant TipTapCoordinator::documentJson() const
+{
+    if (!m_document)
+        return QVariant::fromValue(nullptr);
+    return m_document->toJson().toObject().toVariantMap();
+}
+
+void TipTapCoordinator::setDocumentJson(const QVariant &json)
+{
+    try {
+        setDocument(documentFromJson(json));
+    } catch (const DecodingError &error) {
+        // The page keeps what it shows; nothing of the owner's is overwritten.
+        qCCritical(lcTipTapEditor, "Cannot edit a document that is not valid ADF: %s",
+                   qUtf8Printable(error.description()));
+    }
+}
+
+void TipTapCoordinator::setDocument(const std::optional<ADFDocument> &document)
+{
+    if (m_document != document) {
+        m_document = document;
+        emit documentChanged();
+    }
+    if (!m_navigationComplete) {
+        m_pendingContent = document;
+        m_hasPending = true;
+        return;
+    }
+    setADFContent(document);
+}
+
+QCoro::Task<std::optional<ADFDocument>> TipTapCoordinator::getADFContent()
+{
+    if (!m_page) {
+        qCCritical(lcTipTapEditor, "WebView not available for getADFContent");
+        co_return std::nullopt;
+    }
+    const EditorPage::Result result =
+        co_await m_page->evaluate(u"JSON.stringify(window.editorAPI.getADF())"_s);
+    if (!result.ok) {
+        qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", qUtf8Printable(result.error));
+        co_return std::nullopt;
+    }
+    if (result.value.typeId() != QMetaType::QString || result.value.toString() == "null"_L1)
+        co_return std::nullopt;
+    try {
+        co_return decodeJson<ADFDocument>(result.value.toString().toUtf8());
+    } catch (const DecodingError &error) {
+        qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", qUtf8Printable(error.description()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> TipTapCoordinator::setADFContent(std::optional<ADFDocument> document)
+{
+    if (!m_page) {
+        qCCritical(lcTipTapEditor, "WebView not available for setADFContent");
+        co_return;
+    }
+    if (!m_isReady) {
+        m_pendingContent = document;
+        m_hasPending = true;
+        qCDebug(lcTipTapEditor, "Editor not ready, storing pending content");
+        co_return;
+    }
+    if (document == m_currentContent)
+        co_return;
+    co_await pushContent(std::move(document));
+}
+
+QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document)
+{
+    if (!m_page)
+        co_return;
+    QString text;
+    try {
+        text = documentText(document);
+    } catch (const EncodingError &error) {
+        qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", error.what());
+        co_return;
+    }
+    const QString script = u"window.editorAPI.setADF("_s + text
+        + u");\nvar __c = document.getElementById('editor-container'); if (__c) __c.scrollTop = 0;"_s;
+    QPointer<TipTapCoordinator> self = this;
+    const EditorPage::Result result = co_await m_page->evaluate(script);
+    if (!self)
+        co_return;
+    if (!result.ok) {
+        qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result.error));
+        co_return;
+    }
+    m_currentContent = std::move(document);
+}
+
+QCoro::Task<> TipTapCoordinator::sendEditable(bool editable)
+{
+    if (!m_page)
+        co_return;
+    if (!m_isReady) {
+        qCDebug(lcTipTapEditor, "Editor not ready for setEditable, will be applied when ready");
+        co_return;
+    }
+    const QString script = u"window.editorAPI.setEditable(%1)"_s.arg(editable ? u"true"_s : u"false"_s);
+    const EditorPage::Result result = co_await m_page->evaluate(script);
+    if (!result.ok)
+        qCCritical(lcTipTapEditor, "Failed to set editable: %s", qUtf8Printable(result.error));
+}
+
+QCoro::Task<> TipTapCoordinator::pushPending()
+{
+    try {
+        std::optional<ADFDocument> pending = std::exchange(m_pendingContent, std::nullopt);
+        m_hasPending = false;
+        co_await pushContent(std::move(pending));
+    } catch (const std::exception &error) {
+        qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", error.what());
+    }
+}
+
+bool TipTapCoordinator::adoptPageDocument(const ADFDocument &document)
+{
+    m_currentContent = document;
+    if (m_document == document)
+        return false;
+    m_document = document;
+    emit documentChanged();
+    emit documentWritten();
+    return true;
+}
+
+QCoro::Task<> TipTapCoordinator::readEdit()
+{
+    try {
+        QPointer<TipTapCoordinator> self = this;
+        const std::optional<ADFDocument> read = co_await getADFContent();
+        // A read that failed or found nothing leaves the owner's document alone.
+        if (!self || !read || read == m_document)
+            co_return;
+        adoptPageDocument(*read);
+        emit contentEdited();
+    } catch (const std::exception &error) {
+        qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", error.what());
+    }
+}
+
+QCoro::Task<> TipTapCoordinator::readSubmit()
+{
+    try {
+        QPointer<TipTapCoordinator> self = this;
+        const std::optional<ADFDocument> read = co_await getADFContent();
+        // Without the page's document there is nothing trustworthy to submit.
+        if (!self || !read)
+            co_return;
+        adoptPageDocument(*read);
+        emit submitted();
+    } catch (const std::exception &error) {
+        qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", error.what());
+    }
+}
+
+void TipTapCoordinator::navigationFinished(bool succeeded, const QString &error)
+{
+    if (!succeeded) {
+        qCCritical(lcTipTapEditor, "WebView failed to load: %s", qUtf8Printable(error));
+        return;
+    }
+    qCDebug(lcTipTapEditor, "WebView finished loading");
+    if (m_isReady && m_page)
+        pushPending();
+    if (!m_navigationComplete) {
+        m_navigationComplete = true;
+        emit navigationCompleteChanged();
+    }
+}
+
+void TipTapCoordinator::handleMessage(const QString &json)
+{
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(json.toUtf8(), &error);
+    handleMessage(parsed.isObject() ? QVariant(parsed.object().toVariantMap()) : QVariant());
+}
+
+void TipTapCoordinator::handleMessage(const QVariant &body)
+{
+    const QVariantMap message = body.toMap();
+    const QVariant typeValue = message.value(u"type"_s);
+    if (body.typeId() != QMetaType::QVariantMap || typeValue.typeId() != QMetaType::QString) {
+        qCCritical(lcTipTapEditor, "Invalid message format from editor");
+        return;
+    }
+    const QString type = typeValue.toString();
+    const QVariant payloadValue = message.value(u"payload"_s);
+    const bool hasPayload = payloadValue.typeId() == QMetaType::QVariantMap;
+    const QVariantMap payload = payloadValue.toMap();
+
+    if (type == "ready"_L1) {
+        qCDebug(lcTipTapEditor, "Editor ready");
+        if (!m_isReady) {
+            m_isReady = true;
+            emit isReadyChanged();
+        }
+        sendEditable(m_editable);
+        // With the web channel, "ready" usually follows the load; the waiting document goes now.
+        if (m_navigationComplete && m_hasPending)
+            pushPending();
+    } else if (type == "contentChanged"_L1) {
+        if (m_navigationComplete)
+            readEdit();
+    } else if (type == "submit"_L1) {
+        if (m_navigationComplete)
+            readSubmit();
+    } else if (type == "mentionSearch"_L1) {
+        const QVariant query = payload.value(u"query"_s);
+        const quint64 generation = ++m_searchGeneration;
+        if (!m_userService)
+            provideMentionResults({});
+        else
+            searchMentions(query.typeId() == QMetaType::QString ? query.toString() : QString(), generation);
+    } else if (type == "mentionSuggest"_L1) {
+        if (hasPayload)
+            showMentionSuggestions(payload);
+    } else if (type == "mentionUpdateSelection"_L1) {
+        const QVariant index = payload.value(u"selectedIndex"_s);
+        if (hasPayload && isInteger(index))
+            m_mentionPanel.setSelectedIndex(index.toInt());
+    } else if (type == "mentionSuggestEnd"_L1) {
+        m_mentionPanel.hide();
+    } else {
+        qCCritical(lcTipTapEditor, "Unknown message type: %s", qUtf8Printable(type));
+    }
+}
+
+QCoro::Task<> TipTapCoordinator::searchMentions(QString query, quint64 generation)
+{
+    QVariantList results;
+    QPointer<TipTapCoordinator> self = this;
+    try {
+        const QList<JiraUser> users = co_await m_userService->searchUsers(query);
+        for (qsizetype i = 0; i < users.size() && i < mentionResultLimit; ++i)
+            results.append(mentionResult(users.at(i)));
+    } catch (const APIError &error) {
+        qCCritical(lcTipTapEditor, "Mention search failed: %s", qUtf8Printable(error.userMessage()));
+    } catch (const std::exception &error) {
+        qCCritical(lcTipTapEditor, "Mention search failed: %s", error.what());
+    }
+    // The page asks again with every keystroke; only the latest question is answered.
+    if (!self || generation != m_searchGeneration)
+        co_return;
+    provideMentionResults(results);
+}
+
+void TipTapCoordinator::provideMentionResults(const QVariantList &results)
+{
+    if (!m_page)
+        return;
+    const QString text =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(results)).toJson(QJsonDocument::Compact));
+    evaluateUnawaited(u"window.editorAPI.provideMentionResults("_s + text + u")"_s,
+                      "Failed to push mention results: %s");
+}
+
+void TipTapCoordinator::showMentionSuggestions(const QVariantMap &payload)
+{
+    if (!m_page || !m_page->isInWindow())
+        return;
+    QList<MentionItem> items;
+    const QVariant itemsValue = payload.value(u"items"_s);
+    if (itemsValue.typeId() == QMetaType::QVariantList) {
+        for (const QVariant &entry : itemsValue.toList()) {
+            const QVariantMap fields = entry.toMap();
+            const bool allText = entry.typeId() == QMetaType::QVariantMap
+                && std::all_of(fields.cbegin(), fields.cend(),
+                               [](const QVariant &value) { return value.typeId() == QMetaType::QString; });
+            if (!allText) {
+                items.clear();
+                break;
+            }
+            items.append(
+                {fields.value(u"accountId"_s).toString(), fields.value(u"displayName"_s).toString()});
+        }
+    }
+    const QVariant index = payload.value(u"selectedIndex"_s);
+    const int selectedIndex = isInteger(index) ? index.toInt() : 0;
+    if (items.isEmpty()) {
+        m_mentionPanel.hide();
+        return;
+    }
+    QPointF anchor;
+    const QVariant rectValue = payload.value(u"rect"_s);
+    const QVariantMap rect = rectValue.toMap();
+    if (rectValue.typeId() == QMetaType::QVariantMap && std::all_of(rect.cbegin(), rect.cend(), isNumber)) {
+        const qreal height = rect.contains(u"height"_s) ? rect.value(u"height"_s).toReal() : 18;
+        anchor = QPointF(rect.value(u"x"_s).toReal(), rect.value(u"y"_s).toReal() + height);
+    }
+    m_mentionPanel.show(items, selectedIndex, anchor);
+}
+
+void TipTapCoordinator::commitMention(int index)
+{
+    m_mentionPanel.hide();
+    if (!m_page)
+        return;
+    evaluateUnawaited(u"window.editorAPI.commitMention(%1)"_s.arg(index), "commitMention failed: %s");
+}
+
+void TipTapCoordinator::evaluateUnawaited(QString script, const char *failureMessage)
+{
+    // Nothing waits for these; a failure is only logged.
+    [](QPointer<EditorPage> page, QString script, const char *failureMessage) -> QCoro::Task<> {
+        try {
+            const EditorPage::Result result = co_await page->evaluate(script);
+            if (!result.ok)
+                qCCritical(lcTipTapEditor, failureMessage, qUtf8Printable(result.error));
+        } catch (const std::exception &error) {
+            qCCritical(lcTipTapEditor, failureMessage, error.what());
+        }
+    }(m_page, std::move(script), failureMessage);
+}
+
+} // namespace quillmere

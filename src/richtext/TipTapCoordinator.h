@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ADFDocument.h"
+#include "EditorBridge.h"
+#include "EditorPage.h"
+#include "MentionSuggestionViewModel.h"
+#include "UserService.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace quillmere {
+
+// Connects one editor page to the application: tracks whether the page is ready and loaded,
+// keeps the document that waits for it, pushes documents in and reads them back, answers the
+// page's messages (content changes, submit, @mention search and suggestions) and keeps the
+// owner's document (`document`, the editor view's adfContent) in step with the page.
+class TipTapCoordinator : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quillmere::EditorPage *page READ page WRITE setPage NOTIFY pageChanged)
+    Q_PROPERTY(
+        quillmere::UserService *userService READ userService WRITE setUserService NOTIFY userServiceChanged)
+    Q_PROPERTY(QObject *bridge READ bridge CONSTANT)
+    Q_PROPERTY(quillmere::MentionSuggestionViewModel *mentionPanel READ mentionPanel CONSTANT)
+    // The owner's document as ADF JSON, or null. Set by the owner; written back after edits.
+    Q_PROPERTY(QVariant document READ documentJson WRITE setDocumentJson NOTIFY documentChanged)
+    // Sent to the page when it reports ready.
+    Q_PROPERTY(bool editable READ isEditable WRITE setEditable NOTIFY editableChanged)
+    Q_PROPERTY(bool isReady READ isReady NOTIFY isReadyChanged)
+    Q_PROPERTY(bool navigationComplete READ navigationComplete NOTIFY navigationCompleteChanged)
+
+public:
+    explicit TipTapCoordinator(QObject *parent = nullptr);
+
+    EditorPage *page() const { return m_page; }
+    void setPage(EditorPage *page);
+    UserService *userService() const { return m_userService; }
+    void setUserService(UserService *userService);
+    EditorBridge *bridge() { return &m_bridge; }
+    MentionSuggestionViewModel *mentionPanel() { return &m_mentionPanel; }
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable);
+    bool isReady() const { return m_isReady; }
+    bool navigationComplete() const { return m_navigationComplete; }
+
+    const std::optional<ADFDocument> &document() const { return m_document; }
+    QVariant documentJson() const;
+    void setDocumentJson(const QVariant &json);
+    // The owner's document changed: waits for the page, or is sent to it.
+    void setDocument(const std::optional<ADFDocument> &document);
+
+    const std::optional<ADFDocument> &currentContent() const { return m_currentContent; }
+    const std::optional<ADFDocument> &pendingContent() const { return m_pendingContent; }
+
+    // The page's document; none when there is no page, the page has none or the read failed.
+    QCoro::Task<std::optional<ADFDocument>> getADFContent();
+    // Shows a document in the page, or keeps it until the page is ready.
+    QCoro::Task<> setADFContent(std::optional<ADFDocument> document);
+    QCoro::Task<> sendEditable(bool editable);
+    // Sends a document to the page; it counts as shown once the page took it.
+    QCoro::Task<> pushContent(std::optional<ADFDocument> document);
+
+    // One message of the page, as its JSON text.
+    Q_INVOKABLE void handleMessage(const QString &json);
+    void handleMessage(const QVariant &body);
+    // The page's main load ended.
+    Q_INVOKABLE void navigationFinished(bool succeeded, const QString &error = {});
+    // A row of the suggestion panel was chosen.
+    Q_INVOKABLE void commitMention(int index);
+
+    void provideMentionResults(const QVariantList &results);
+    void showMentionSuggestions(const QVariantMap &payload);
+
+signals:
+    void pageChanged();
+    void userServiceChanged();
+    void documentChanged();
+    void editableChanged();
+    void isReadyChanged();
+    void navigationCompleteChanged();
+    // `document` now holds what the page read back.
+    void documentWritten();
+    // The page reported an edit, and `document` holds it.
+    void contentEdited();
+    // The page asked to submit; `document` is up to date.
+    void submitted();
+
+private:
+    QCoro::Task<> pushPending();
+    QCoro::Task<> readEdit();
+    QCoro::Task<> readSubmit();
+    QCoro::Task<> searchMentions(QString query, quint64 generation);
+    void evaluateUnawaited(QString script, const char *failureMessage);
+    // Writes a document read from the page to the owner's; false when it was the same.
+    bool adoptPageDocument(const ADFDocument &document);
+
+    QPointer<EditorPage> m_page;
+    QPointer<UserService> m_userService;
+    EditorBridge m_bridge;
+    MentionSuggestionViewModel m_mentionPanel;
+    bool m_editable = true;
+    bool m_isReady = false;
+    bool m_navigationComplete = false;
+    std::optional<ADFDocument> m_document;
+    std::optional<ADFDocument> m_pendingContent;
+    bool m_hasPending = false;
+    std::optional<ADFDocument> m_currentContent;
+    quint64 m_searchGeneration = 0;
+};
+
+} // namespace quillmere

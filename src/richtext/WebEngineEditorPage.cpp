@@ -1,0 +1,65 @@
+#include "WebEngineEditorPage.h"
+
+#include <QCoroSignal>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace quillmere {
+
+using namespace Qt::StringLiterals;
+
+WebEngineEditorPage::WebEngineEditorPage(QObject *parent)
+    : EditorPage(parent)
+{
+}
+
+void WebEngineEditorPage::setInWindow(bool inWindow)
+{
+    if (m_inWindow == inWindow)
+        return;
+    m_inWindow = inWindow;
+    emit inWindowChanged();
+}
+
+QString WebEngineEditorPage::wrapped(const QString &script)
+{
+    const QString literal =
+        QString::fromUtf8(QJsonDocument(QJsonArray {script}).toJson(QJsonDocument::Compact));
+    return u"(function () { try { var __v = (0, eval)(%1[0]); "
+           "return { ok: true, value: __v === undefined ? null : __v }; } "
+           "catch (e) { return { ok: false, error: String(e) }; } })()"_s.arg(literal);
+}
+
+EditorPage::Result WebEngineEditorPage::resultOf(const QVariant &answer)
+{
+    const QVariantMap map = answer.toMap();
+    if (!map.contains(u"ok"_s))
+        return {false, {}, u"The page did not answer"_s};
+    if (!map.value(u"ok"_s).toBool())
+        return {false, {}, map.value(u"error"_s).toString()};
+    return {true, map.value(u"value"_s), {}};
+}
+
+QCoro::Task<EditorPage::Result> WebEngineEditorPage::evaluate(QString script)
+{
+    const int requestId = ++m_nextRequest;
+    auto *pending = new PendingEvaluation(this);
+    m_pending.insert(requestId, pending);
+    emit evaluationRequested(requestId, wrapped(script));
+    if (!pending->result)
+        co_await qCoro(pending, &PendingEvaluation::done);
+    const Result result = *pending->result;
+    pending->deleteLater();
+    co_return result;
+}
+
+void WebEngineEditorPage::complete(int requestId, const QVariant &answer)
+{
+    const QPointer<PendingEvaluation> pending = m_pending.take(requestId);
+    if (!pending)
+        return;
+    pending->result = resultOf(answer);
+    emit pending->done();
+}
+
+} // namespace quillmere

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "EditorPage.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <optional>
+
+namespace quillmere {
+
+// One script waiting for its answer, which may come before anyone waits for it.
+class PendingEvaluation : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    std::optional<EditorPage::Result> result;
+
+signals:
+    void done();
+};
+
+// The editor page inside a WebEngineView. The view's QML runs each script it is asked for with
+// runJavaScript and hands the answer back through complete(); scripts run wrapped, so an
+// exception in the page comes back as a failure instead of an undefined value.
+class WebEngineEditorPage : public EditorPage
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool inWindow READ isInWindow WRITE setInWindow NOTIFY inWindowChanged)
+
+public:
+    explicit WebEngineEditorPage(QObject *parent = nullptr);
+
+    QCoro::Task<Result> evaluate(QString script) override;
+    bool isInWindow() const override { return m_inWindow; }
+    void setInWindow(bool inWindow);
+
+    // The wrapped form of a script: evaluates to {ok, value} or {ok: false, error}.
+    static QString wrapped(const QString &script);
+    // The answer of a wrapped script as runJavaScript gives it.
+    static Result resultOf(const QVariant &answer);
+
+    Q_INVOKABLE void complete(int requestId, const QVariant &answer);
+
+signals:
+    void evaluationRequested(int requestId, const QString &script);
+    void inWindowChanged();
+
+private:
+    QHash<int, QPointer<PendingEvaluation>> m_pending;
+    int m_nextRequest = 0;
+    bool m_inWindow = false;
+};
+
+} // namespace quillmere

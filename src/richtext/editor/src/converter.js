@@ -1,0 +1,176 @@
+// ADF (Atlassian Document Format) <-> the editor's document (ProseMirror JSON of TipTap).
+//
+// The editor edits paragraphs, headings, lists, code blocks, quotes, rules, hard breaks, text
+// with bold/italic/strike/code/underline/link, and mentions. Everything else (panels, media,
+// tables, emoji, inline cards, status, unknown kinds, unknown marks) crosses as an atom that
+// carries its ADF JSON unchanged and is written back exactly as it came. Known nodes and marks
+// carry their ADF JSON too, so attributes and marks the editor does not model (localId,
+// alignment, a link's title) survive an edit.
+
+const EDITED_BLOCKS = {
+  paragraph: 'paragraph',
+  heading: 'heading',
+  bulletList: 'bulletList',
+  orderedList: 'orderedList',
+  listItem: 'listItem',
+  codeBlock: 'codeBlock',
+  blockquote: 'blockquote',
+  rule: 'horizontalRule',
+}
+
+const EDITED_MARKS = {
+  strong: 'bold',
+  em: 'italic',
+  strike: 'strike',
+  code: 'code',
+  underline: 'underline',
+  link: 'link',
+}
+
+const BLOCK_ADF_NAME = Object.fromEntries(Object.entries(EDITED_BLOCKS).map(([adf, pm]) => [pm, adf]))
+const MARK_ADF_NAME = Object.fromEntries(Object.entries(EDITED_MARKS).map(([adf, pm]) => [pm, adf]))
+
+// ADF kinds that sit inside a paragraph; an atom of one of these is inline.
+const INLINE_KINDS = new Set(['text', 'hardBreak', 'mention', 'emoji', 'inlineCard', 'status', 'date',
+  'mediaInline', 'placeholder', 'inlineExtension'])
+
+const clone = (value) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)))
+
+// A block's own JSON without its children; its marks (alignment, indentation …) stay.
+function withoutContent(node) {
+  const copy = clone(node)
+  delete copy.content
+  return copy
+}
+
+function marksToEditor(marks) {
+  return (marks || []).map((mark, index) => {
+    const name = EDITED_MARKS[mark.type]
+    const raw = { adf: clone(mark), index }
+    if (!name) return { type: 'adfMark', attrs: { adfRaw: raw } }
+    const attrs = { adfRaw: raw }
+    if (name === 'link') attrs.href = (mark.attrs && mark.attrs.href) || ''
+    return { type: name, attrs }
+  })
+}
+
+function nodeToEditor(node, inline) {
+  if (!node || typeof node !== 'object') return null
+  if (node.type === 'text') {
+    const extraMembers = Object.keys(node).some((key) => !['type', 'text', 'marks'].includes(key))
+    // The editor holds no empty text and no text with members of its own: such a node stays raw.
+    if (extraMembers || !node.text) return { type: 'adfInline', attrs: { adfRaw: clone(node) } }
+    const text = { type: 'text', text: node.text }
+    const marks = marksToEditor(node.marks)
+    if (marks.length) text.marks = marks
+    return text
+  }
+  if (node.type === 'hardBreak' && Object.keys(node).length === 1) return { type: 'hardBreak' }
+  if (node.type === 'mention') {
+    const attrs = node.attrs || {}
+    const label = String(attrs.text || '').replace(/^@/, '')
+    return { type: 'mention', attrs: { id: attrs.id ?? null, label, adfRaw: clone(node) } }
+  }
+  const name = EDITED_BLOCKS[node.type]
+  if (!name || inline) {
+    return { type: inline || INLINE_KINDS.has(node.type) ? 'adfInline' : 'adfBlock', attrs: { adfRaw: clone(node) } }
+  }
+  const attrs = { adfRaw: { node: withoutContent(node), hadContent: 'content' in node } }
+  const adfAttrs = node.attrs || {}
+  if (name === 'heading') attrs.level = adfAttrs.level || 1
+  if (name === 'codeBlock') attrs.language = adfAttrs.language || null
+  if (name === 'orderedList') attrs.start = Number.isInteger(adfAttrs.order) ? adfAttrs.order : 1
+  const result = { type: name, attrs }
+  const holdsInline = name === 'paragraph' || name === 'heading' || name === 'codeBlock'
+  const content = (node.content || [])
+    .map((child) => nodeToEditor(child, holdsInline && !INLINE_KINDS.has(child.type)))
+    .filter(Boolean)
+  if (content.length) result.content = content
+  return result
+}
+
+// The editor's document for an ADF document (null: an empty editor).
+export function adfToEditor(adf) {
+  const blocks = adf && Array.isArray(adf.content) ? adf.content.map((node) => nodeToEditor(node, false)) : []
+  const doc = { type: 'doc', attrs: { adfRaw: adf ? withoutContent(adf) : null }, content: blocks.filter(Boolean) }
+  // The editor always holds one block; this one is written back as nothing while it stays empty.
+  if (!doc.content.length) {
+    doc.content = [{ type: 'paragraph', attrs: { adfRaw: { node: { type: 'paragraph' }, hadContent: false, placeholder: true } } }]
+  }
+  return doc
+}
+
+function marksToADF(marks) {
+  const known = []
+  const added = []
+  for (const mark of marks || []) {
+    const raw = mark.attrs && mark.attrs.adfRaw
+    let adf
+    if (mark.type === 'adfMark') adf = clone(raw.adf)
+    else {
+      const type = MARK_ADF_NAME[mark.type]
+      if (!type) continue
+      adf = raw && raw.adf && raw.adf.type === type ? clone(raw.adf) : { type }
+      if (type === 'link') {
+        adf.attrs = adf.attrs || {}
+        if (adf.attrs.href !== mark.attrs.href) {
+          adf.attrs.href = mark.attrs.href
+          delete adf.attrs.title
+        }
+      }
+    }
+    if (raw && Number.isInteger(raw.index)) known.push({ adf, index: raw.index })
+    else added.push(adf)
+  }
+  known.sort((a, b) => a.index - b.index)
+  return known.map((entry) => entry.adf).concat(added)
+}
+
+function nodeToADF(node) {
+  const attrs = node.attrs || {}
+  if (node.type === 'text') {
+    const text = { type: 'text', text: node.text }
+    const marks = marksToADF(node.marks)
+    if (marks.length) text.marks = marks
+    return text
+  }
+  if (node.type === 'adfInline' || node.type === 'adfBlock') return clone(attrs.adfRaw)
+  if (node.type === 'hardBreak') return { type: 'hardBreak' }
+  if (node.type === 'mention') {
+    const raw = attrs.adfRaw
+    const text = '@' + (attrs.label || '')
+    if (raw && raw.attrs && raw.attrs.id === attrs.id && String(raw.attrs.text || '').replace(/^@/, '') === (attrs.label || '')) {
+      return clone(raw)
+    }
+    return { type: 'mention', attrs: { id: attrs.id, text, accessLevel: '' } }
+  }
+  const type = BLOCK_ADF_NAME[node.type]
+  if (!type) return null
+  const raw = attrs.adfRaw && attrs.adfRaw.node && attrs.adfRaw.node.type === type ? attrs.adfRaw : null
+  const result = raw ? clone(raw.node) : { type }
+  const rawAttrs = (raw && raw.node.attrs) || {}
+  const adfAttrs = { ...rawAttrs }
+  if (type === 'heading') adfAttrs.level = attrs.level
+  if (type === 'codeBlock' && attrs.language !== (rawAttrs.language || null)) {
+    if (attrs.language) adfAttrs.language = attrs.language
+    else delete adfAttrs.language
+  }
+  if (type === 'orderedList' && (attrs.start !== 1 || 'order' in rawAttrs)) adfAttrs.order = attrs.start
+  if (Object.keys(adfAttrs).length) result.attrs = adfAttrs
+  else if (!(raw && 'attrs' in raw.node)) delete result.attrs
+  if (type === 'rule') return result
+  const content = (node.content || []).map(nodeToADF).filter(Boolean)
+  const keepsEmpty = raw ? raw.hadContent : !['paragraph', 'heading', 'codeBlock'].includes(type)
+  if (content.length || keepsEmpty) result.content = content
+  return result
+}
+
+// The ADF document of the editor's document.
+export function editorToADF(doc) {
+  const raw = doc && doc.attrs && doc.attrs.adfRaw
+  const content = ((doc && doc.content) || [])
+    .filter((node) => !(node.attrs && node.attrs.adfRaw && node.attrs.adfRaw.placeholder && !(node.content || []).length))
+    .map(nodeToADF)
+    .filter(Boolean)
+  return { version: (raw && raw.version) || 1, type: 'doc', content }
+}

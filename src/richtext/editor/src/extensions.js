@@ -1,0 +1,131 @@
+// The editor's schema: StarterKit's blocks and marks, mentions, a placeholder, and the atoms
+// that carry what the editor does not edit (see converter.js).
+import { Extension, Mark, Node } from '@tiptap/core'
+import Code from '@tiptap/extension-code'
+import Mention from '@tiptap/extension-mention'
+import Placeholder from '@tiptap/extension-placeholder'
+import StarterKit from '@tiptap/starter-kit'
+
+const EDITED_TYPES = ['doc', 'paragraph', 'heading', 'bulletList', 'orderedList', 'listItem', 'codeBlock',
+  'blockquote', 'horizontalRule', 'mention', 'bold', 'italic', 'strike', 'code', 'underline', 'link']
+
+// The ADF JSON behind a node or mark; a block split in two leaves the new half without it.
+const AdfSource = Extension.create({
+  name: 'adfSource',
+  addGlobalAttributes() {
+    return [{
+      types: EDITED_TYPES,
+      attributes: { adfRaw: { default: null, rendered: false, keepOnSplit: false } },
+    }]
+  },
+})
+
+// What an atom shows of its ADF node: its text where it has one, else its kind.
+export function atomLabel(node) {
+  if (!node || typeof node !== 'object') return ''
+  const attrs = node.attrs || {}
+  switch (node.type) {
+    case 'emoji': return attrs.text || node.text || (attrs.shortName ? ':' + String(attrs.shortName).replace(/^:|:$/g, '') + ':' : '')
+    case 'inlineCard': return attrs.url || ''
+    case 'status': return String(attrs.text || '').toUpperCase()
+    case 'text': return node.text || ''
+    case 'date': return attrs.timestamp ? new Date(Number(attrs.timestamp)).toISOString().slice(0, 10) : ''
+    case 'media': return '[' + (attrs.alt || 'attachment') + ']'
+    default: break
+  }
+  const text = plainText(node)
+  return text ? text : '[' + node.type + ']'
+}
+
+function plainText(node) {
+  if (!node || typeof node !== 'object') return ''
+  if (node.type === 'text') return node.text || ''
+  if (node.type === 'mention') return (node.attrs && node.attrs.text) || ''
+  if (node.type === 'emoji' || node.type === 'inlineCard' || node.type === 'status') return atomLabel(node)
+  return (node.content || []).map(plainText).join(node.type === 'tableRow' ? ' | ' : node.type === 'table' ? '\n' : ' ').trim()
+}
+
+const AdfBlock = Node.create({
+  name: 'adfBlock',
+  group: 'block',
+  atom: true,
+  selectable: true,
+  draggable: false,
+  addAttributes() {
+    return { adfRaw: { default: null, rendered: false } }
+  },
+  parseHTML() {
+    return []
+  },
+  renderHTML({ node }) {
+    const raw = node.attrs.adfRaw || {}
+    const kind = raw.type === 'panel' ? 'panel ' + ((raw.attrs && raw.attrs.panelType) || 'info') : raw.type
+    return ['div', { class: 'adf-block', 'data-kind': String(kind), contenteditable: 'false' },
+      ['span', { class: 'adf-kind' }, String(raw.type === 'mediaSingle' || raw.type === 'mediaGroup' ? 'media' : kind)],
+      ['span', { class: 'adf-text' }, atomLabel(raw)]]
+  },
+})
+
+const AdfInline = Node.create({
+  name: 'adfInline',
+  group: 'inline',
+  inline: true,
+  atom: true,
+  selectable: true,
+  addAttributes() {
+    return { adfRaw: { default: null, rendered: false } }
+  },
+  parseHTML() {
+    return []
+  },
+  renderHTML({ node }) {
+    const raw = node.attrs.adfRaw || {}
+    return ['span', { class: 'adf-inline', 'data-kind': String(raw.type), contenteditable: 'false' }, atomLabel(raw)]
+  },
+  renderText({ node }) {
+    return atomLabel(node.attrs.adfRaw)
+  },
+})
+
+// A mark the editor does not edit (text colour, sub/superscript, annotations …), kept as sent.
+const AdfMark = Mark.create({
+  name: 'adfMark',
+  excludes: '',
+  addAttributes() {
+    return { adfRaw: { default: null, rendered: false } }
+  },
+  parseHTML() {
+    return []
+  },
+  renderHTML({ mark }) {
+    const adf = (mark.attrs.adfRaw && mark.attrs.adfRaw.adf) || {}
+    const attrs = adf.attrs || {}
+    let style = ''
+    if (adf.type === 'textColor' && /^#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?$/.test(String(attrs.color))) style = 'color:' + attrs.color
+    if (adf.type === 'subsup') return [attrs.type === 'sub' ? 'sub' : 'sup', 0]
+    return ['span', { class: 'adf-mark', 'data-kind': String(adf.type), style }, 0]
+  },
+})
+
+export function editorExtensions({ placeholder = '', suggestion } = {}) {
+  return [
+    StarterKit.configure({
+      link: { openOnClick: false, autolink: false, linkOnPaste: false },
+      trailingNode: false,
+      code: false,
+    }),
+    // ADF lets code runs carry other marks too; the editor must hold them to give them back.
+    Code.extend({ excludes: '' }),
+    Placeholder.configure({ placeholder }),
+    Mention.configure({
+      HTMLAttributes: { class: 'mention' },
+      renderText: ({ node }) => '@' + (node.attrs.label || ''),
+      renderHTML: ({ node }) => ['span', { class: 'mention' }, '@' + (node.attrs.label || '')],
+      suggestion: suggestion || {},
+    }),
+    AdfSource,
+    AdfBlock,
+    AdfInline,
+    AdfMark,
+  ]
+}

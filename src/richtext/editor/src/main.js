@@ -1,0 +1,101 @@
+// The editor page: one TipTap editor over an ADF document, driven by the application through
+// window.editorAPI and talking back through window.webkit.messageHandlers.editorBridge.
+import { Editor } from '@tiptap/core'
+import { adfToEditor, editorToADF } from './converter.js'
+import { editorExtensions } from './extensions.js'
+
+function post(type, payload) {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editorBridge
+  if (!handler) return
+  handler.postMessage(payload === undefined ? { type } : { type, payload })
+}
+
+// The @mention suggestion: the application searches and shows the list; the page keeps the
+// highlighted row and inserts the chosen person.
+const mention = {
+  items: [],
+  selectedIndex: 0,
+  command: null,
+  pending: [],
+}
+
+function caretRect(props) {
+  const rect = props.clientRect && props.clientRect()
+  return rect ? { x: rect.left, y: rect.top, height: rect.height } : undefined
+}
+
+function suggest(props) {
+  mention.items = props.items || []
+  mention.command = props.command
+  if (mention.selectedIndex >= mention.items.length) mention.selectedIndex = 0
+  post('mentionSuggest', {
+    items: mention.items.map((item) => ({ accountId: String(item.accountId), displayName: String(item.displayName) })),
+    selectedIndex: mention.selectedIndex,
+    rect: caretRect(props),
+  })
+}
+
+function choose(index) {
+  const item = mention.items[index]
+  if (!item || !mention.command) return false
+  mention.command({ id: item.accountId, label: item.displayName })
+  return true
+}
+
+const suggestion = {
+  char: '@',
+  items: ({ query }) => new Promise((resolve) => {
+    mention.pending.push(resolve)
+    post('mentionSearch', { query })
+  }),
+  render: () => ({
+    onStart: (props) => { mention.selectedIndex = 0; suggest(props) },
+    onUpdate: (props) => suggest(props),
+    onKeyDown: ({ event }) => {
+      if (!mention.items.length) return false
+      if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+        const step = event.key === 'ArrowDown' ? 1 : mention.items.length - 1
+        mention.selectedIndex = (mention.selectedIndex + step) % mention.items.length
+        post('mentionUpdateSelection', { selectedIndex: mention.selectedIndex })
+        return true
+      }
+      if (event.key === 'Enter' || event.key === 'Tab') return choose(mention.selectedIndex)
+      if (event.key === 'Escape') {
+        post('mentionSuggestEnd')
+        return true
+      }
+      return false
+    },
+    onExit: () => {
+      mention.items = []
+      mention.command = null
+      post('mentionSuggestEnd')
+    },
+  }),
+}
+
+const placeholder = new URLSearchParams(window.location.search).get('placeholder') || ''
+const editor = new Editor({
+  element: document.getElementById('editor'),
+  extensions: editorExtensions({ placeholder, suggestion }),
+  content: adfToEditor(null),
+  onUpdate: () => post('contentChanged'),
+})
+
+window.editorAPI = {
+  getADF: () => editorToADF(editor.getJSON()),
+  setADF: (adf) => {
+    editor.commands.setContent(adfToEditor(adf), { emitUpdate: false })
+  },
+  setEditable: (editable) => editor.setEditable(Boolean(editable), false),
+  provideMentionResults: (users) => {
+    const results = Array.isArray(users) ? users : []
+    for (const resolve of mention.pending.splice(0)) resolve(results)
+  },
+  commitMention: (index) => { choose(index) },
+  clear: () => editor.commands.clearContent(false),
+  focus: () => editor.commands.focus('end'),
+  isEmpty: () => editor.isEmpty,
+}
+
+post('ready')

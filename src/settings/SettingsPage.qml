@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A settings tab: its sections stacked top-down with the standard inset, scrolling when they
+// are taller than the window.
+ScrollView {
+    id: page
+
+    default property alias sections: column.data
+
+    contentWidth: availableWidth
+    contentHeight: column.implicitHeight + 32
+    clip: true
+
+    ColumnLayout {
+        id: column
+        x: 16
+        y: 16
+        width: page.availableWidth - 32
+        spacing: 16
+    }
+}

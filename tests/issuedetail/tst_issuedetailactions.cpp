@@ -1,0 +1,327 @@
+#include "DetailTestSupport.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmere;
+using namespace quillmere::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+ADFDocument textDocument(const QString &text)
+{
+    return JsonReader(
+               QJsonObject {{"version", 1},
+                            {"type", "doc"},
+                            {"content",
+                             QJsonArray {QJsonObject {
+                                 {"type", "paragraph"},
+                                 {"content", QJsonArray {QJsonObject {{"type", "text"}, {"text", text}}}}}}}})
+        .decode<ADFDocument>();
+}
+
+} // namespace
+
+class IssueDetailActionsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DetailFixture> m_jira;
+
+    QString attachments() const { return m_jira->platform("issue/ORB-8/attachments"); }
+
+private slots:
+    void init()
+    {
+        m_jira = std::make_unique<DetailFixture>();
+        m_jira->show("ORB-8");
+    }
+    void cleanup() { m_jira.reset(); }
+
+    void aStatusChangeMovesTheIssueAndTellsTheBoard()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.startEditing(IssueDetailViewModel::Status);
+        QVERIFY(waitUntil([&] { return !model.isLoadingTransitions(); }));
+        const JiraTransition transition = model.availableTransitions().first();
+        test::run(model.changeStatus(transition));
+
+        QCOMPARE(model.issue()->fields.status->id, transition.to.id);
+        QCOMPARE(model.editingField(), std::nullopt);
+        QVERIFY(!model.isSaving());
+        QCOMPARE(m_jira->usage.events.last().first, QStringLiteral("status_changed"));
+        QCOMPARE(m_jira->usage.events.last().second, QVariantMap({{"source", "detail_panel"}}));
+        QCOMPARE(m_jira->updatedIssues.size(), 1);
+        QCOMPARE(m_jira->updatedIssues.first().fields.status->id, transition.to.id);
+    }
+
+    void aRefusedStatusChangeKeepsThePickerOpen()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        const JiraIssue before = *model.issue();
+        model.startEditing(IssueDetailViewModel::Status);
+        QVERIFY(waitUntil([&] { return !model.isLoadingTransitions(); }));
+        m_jira->fail("POST", m_jira->platform("issue/ORB-8/transitions"), 400);
+        test::run(model.changeStatus(model.availableTransitions().first()));
+        QVERIFY(model.saveError()->startsWith("Failed to change status: "));
+        QCOMPARE(model.editingField(), std::optional(IssueDetailViewModel::Status));
+        QCOMPARE(*model.issue(), before);
+        QVERIFY(!model.isSaving());
+        QVERIFY(m_jira->updatedIssues.isEmpty());
+    }
+
+    void deleteAndArchiveRemoveTheIssueFromTheBoard_data()
+    {
+        QTest::addColumn<bool>("archive");
+        QTest::newRow("delete") << false;
+        QTest::newRow("archive") << true;
+    }
+
+    void deleteAndArchiveRemoveTheIssueFromTheBoard()
+    {
+        QFETCH(bool, archive);
+        IssueDetailViewModel &model = m_jira->model;
+        QSignalSpy busy(&model, &IssueDetailViewModel::isPerformingDestructiveActionChanged);
+        const auto outcome = test::run(archive ? model.archiveIssue() : model.deleteIssue());
+        QCOMPARE(outcome.value, std::optional(true));
+        QCOMPARE(m_jira->removedKeys, QStringList {"ORB-8"});
+        QCOMPARE(m_jira->usage.events.last(),
+                 qMakePair(QString(archive ? "issue_archived" : "issue_deleted"), QVariantMap()));
+        QCOMPARE(busy.count(), 2);
+        QVERIFY(!model.isPerformingDestructiveAction());
+        if (archive)
+            QVERIFY(m_jira->site.isArchived("ORB-8"));
+        else
+            QVERIFY(m_jira->site.issue("ORB-8").isEmpty());
+    }
+
+    void failedDestructiveActionsSayWhy_data()
+    {
+        QTest::addColumn<bool>("archive");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("delete") << false << "Failed to delete issue: ";
+        QTest::newRow("archive") << true << "Failed to archive issue: ";
+    }
+
+    void failedDestructiveActionsSayWhy()
+    {
+        QFETCH(bool, archive);
+        QFETCH(QString, prefix);
+        IssueDetailViewModel &model = m_jira->model;
+        if (archive)
+            m_jira->fail("PUT", m_jira->platform("issue/archive"), 400, 4);
+        else
+            m_jira->fail("DELETE", m_jira->platform("issue/ORB-8"), 400);
+        const auto outcome = test::run(archive ? model.archiveIssue() : model.deleteIssue());
+        QCOMPARE(outcome.value, std::optional(false));
+        QVERIFY(model.saveError()->startsWith(prefix));
+        QVERIFY(m_jira->removedKeys.isEmpty());
+        QCOMPARE(model.issue()->key, QStringLiteral("ORB-8"));
+        QVERIFY(!model.isPerformingDestructiveAction());
+    }
+
+    void anArchiveThatArchivesNothingFails()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        test::run(model.archiveIssue());
+        m_jira->removedKeys.clear();
+        // Archived already: the site reports no issue archived.
+        const auto outcome = test::run(model.archiveIssue());
+        QCOMPARE(outcome.value, std::optional(false));
+        QVERIFY(model.saveError()->startsWith("Failed to archive issue: "));
+        QVERIFY(m_jira->removedKeys.isEmpty());
+    }
+
+    void destructiveActionsNeedAnIssue()
+    {
+        DetailFixture empty;
+        QCOMPARE(test::run(empty.model.deleteIssue()).value, std::optional(false));
+        QCOMPARE(test::run(empty.model.archiveIssue()).value, std::optional(false));
+        QVERIFY(empty.usage.events.isEmpty());
+        QVERIFY(empty.server.receivedRequests().isEmpty());
+    }
+
+    void theConfirmedKeyMustStillBeShown()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        test::run(model.load("ORB-22"));
+        // A confirmation opened for ORB-8 deletes nothing once ORB-22 is shown.
+        model.startDeleteIssue("ORB-8");
+        model.startArchiveIssue("ORB-8");
+        QTest::qWait(100);
+        QCOMPARE(m_jira->requestCount("DELETE", m_jira->platform("issue/.*")), 0);
+        QCOMPARE(m_jira->requestCount("PUT", m_jira->platform("issue/archive")), 0);
+        model.startDeleteIssue("ORB-22");
+        QVERIFY(waitUntil([&] { return m_jira->removedKeys == QStringList {"ORB-22"}; }));
+    }
+
+    void uploadsSendEachFileOnceAndKeepTheFailedOnes()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        PendingAttachmentListModel &pending = *model.pendingAttachments();
+        pending.append(PendingAttachmentListModel::fromData("first.txt", "one"));
+        pending.append(PendingAttachmentListModel::fromData("broken.txt", "two"));
+        pending.append(PendingAttachmentListModel::fromData("third.png", "three"));
+        int posts = 0;
+        connect(&m_jira->server, &FakeJiraServer::requestReceived, this, [&](const QByteArray &method) {
+            if (method == "POST" && ++posts == 2)
+                m_jira->fail("POST", attachments(), 500);
+        });
+        const qsizetype before = model.attachments().size();
+
+        QSignalSpy uploading(&model, &IssueDetailViewModel::isUploadingAttachmentsChanged);
+        model.uploadAttachments();
+        QCOMPARE(pending.count(), 0); // emptied before the first byte goes
+        QVERIFY(waitUntil([&] { return model.attachments().size() == before + 2; }));
+
+        QCOMPARE(m_jira->requestCount("POST", attachments()), 3);
+        QVERIFY(model.saveError()->startsWith("Failed to upload broken.txt: "));
+        QCOMPARE(pending.count(), 1);
+        QCOMPARE(pending.entries().first().attachment.filename, QStringLiteral("broken.txt"));
+        QCOMPARE(pending.entries().first().error, model.saveError());
+        QCOMPARE(m_jira->usage.events.last(),
+                 qMakePair(QString("attachments_uploaded"), QVariantMap({{"count", 2}})));
+        QCOMPARE(uploading.count(), 2);
+        QVERIFY(!model.isUploadingAttachments());
+        QVERIFY(m_jira->updatedIssues.isEmpty());
+    }
+
+    void uploadsThatAllFailRecordNothing()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.pendingAttachments()->append(PendingAttachmentListModel::fromData("a.txt", "a"));
+        model.pendingAttachments()->append(PendingAttachmentListModel::fromData("b.txt", "b"));
+        m_jira->fail("POST", attachments(), 500, 2);
+        test::run(model.uploadAttachments());
+        QVERIFY(model.saveError()->startsWith("Failed to upload b.txt: "));
+        QCOMPARE(model.pendingAttachments()->count(), 2);
+        QVERIFY(!m_jira->usage.names().contains("attachments_uploaded"));
+        // The issue is read again all the same.
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 2);
+
+        // Nothing pending: nothing happens.
+        model.pendingAttachments()->clear();
+        QSignalSpy uploading(&model, &IssueDetailViewModel::isUploadingAttachmentsChanged);
+        test::run(model.uploadAttachments());
+        QCOMPARE(uploading.count(), 0);
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 2);
+    }
+
+    void filesAddedDuringAnUploadWaitForTheNext()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.pendingAttachments()->append(PendingAttachmentListModel::fromData("a.txt", "a"));
+        m_jira->delay("POST", attachments(), 300ms);
+        model.uploadAttachments();
+        model.pendingAttachments()->append(PendingAttachmentListModel::fromData("later.txt", "b"));
+        QVERIFY(waitUntil([&] { return !model.isUploadingAttachments(); }));
+        QCOMPARE(m_jira->requestCount("POST", attachments()), 1);
+        QCOMPARE(model.pendingAttachments()->count(), 1);
+    }
+
+    // The newest search decides what is listed, however the answers arrive.
+    void userSearchesKeepTheNewestAnswer()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        m_jira->delay("GET", m_jira->platform("user/search"), 400ms);
+        model.searchUsers("fe");
+        test::run(model.searchUsers("felix"));
+        const QList<JiraUser> newest = model.userSearchResults();
+        QVERIFY(!newest.isEmpty());
+        QVERIFY(waitUntil([&] { return m_jira->requestCount("GET", m_jira->platform("user/search")) == 2; }));
+        QTest::qWait(600);
+        QCOMPARE(model.userSearchResults(), newest);
+        const auto requests = m_jira->server.receivedRequests("GET", m_jira->platform("user/search"));
+        QCOMPARE(requests.last().queryValue("query"), QStringLiteral("felix"));
+
+        // Blanks only: the list empties without a request; surrounding blanks are sent as typed.
+        test::run(model.searchUsers(" \n "));
+        QVERIFY(model.userSearchResults().isEmpty());
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("user/search")), 2);
+        test::run(model.searchUsers(" felix "));
+        QCOMPARE(m_jira->server.receivedRequests("GET", m_jira->platform("user/search"))
+                     .last()
+                     .queryValue("query"),
+                 QStringLiteral(" felix "));
+
+        // A failed search keeps the earlier results.
+        const QList<JiraUser> shown = model.userSearchResults();
+        m_jira->fail("GET", m_jira->platform("user/search"), 500, 4);
+        test::run(model.searchUsers("felix"));
+        QCOMPARE(model.userSearchResults(), shown);
+    }
+
+    void aPostedCommentIsAppendedOnce()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        const qsizetype before = model.comments().size();
+        model.setCommentContent(textDocument("Looks good"));
+        QVERIFY(!model.isCommentEmpty());
+        model.submitComment();
+        model.submitComment(); // a second press while the first is under way
+        QVERIFY(model.isSubmittingComment());
+        QVERIFY(waitUntil([&] { return !model.isSubmittingComment(); }));
+
+        QCOMPARE(m_jira->requestCount("POST", m_jira->platform("issue/ORB-8/comment")), 1);
+        QCOMPARE(model.comments().size(), before + 1);
+        QCOMPARE(model.comments().last().body, std::optional(textDocument("Looks good")));
+        QVERIFY(!model.commentContent());
+        QCOMPARE(model.commentError(), std::nullopt);
+        QCOMPARE(m_jira->usage.events.last(), qMakePair(QString("comment_added"), QVariantMap()));
+    }
+
+    void aFailedPostKeepsTheTextAndSaysWhy()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.startReply(model.comments().first());
+        m_jira->fail("POST", m_jira->platform("issue/ORB-8/comment"), 500);
+        test::run(model.submitComment());
+        QVERIFY(model.commentError()->startsWith("Failed to add comment: "));
+        QVERIFY(model.commentContent() && model.replyingToComment());
+        QVERIFY(!model.isSubmittingComment());
+        QVERIFY(!model.error());
+
+        // The next post starts without the old message and, once through, empties the composer.
+        QSignalSpy errors(&model, &IssueDetailViewModel::commentErrorChanged);
+        test::run(model.submitComment());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(model.commentError(), std::nullopt);
+        QVERIFY(!model.commentContent() && !model.replyingToComment());
+    }
+
+    void blankCommentsAreNotPosted()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        test::run(model.submitComment());
+        model.setCommentContent(textDocument(" \n "));
+        QVERIFY(model.isCommentEmpty());
+        test::run(model.submitComment());
+        QCOMPARE(m_jira->requestCount("POST", m_jira->platform("issue/ORB-8/comment")), 0);
+
+        DetailFixture empty;
+        QCOMPARE(test::run(empty.model.addComment(textDocument("hi"))).value, std::optional(false));
+        QVERIFY(empty.server.receivedRequests().isEmpty());
+    }
+
+    void aCommentFinishingAfterAnotherIssueOpenedIsNotListedThere()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.setCommentContent(textDocument("For ORB-8"));
+        const qsizetype posted = m_jira->site.comments("ORB-8").size();
+        m_jira->delay("POST", m_jira->platform("issue/ORB-8/comment"), 400ms);
+        model.submitComment();
+        test::run(model.load("ORB-4"));
+        const QList<JiraComment> shown = model.comments();
+        QVERIFY(waitUntil([&] { return m_jira->site.comments("ORB-8").size() == posted + 1; }));
+        QTest::qWait(300);
+        QCOMPARE(model.comments(), shown);
+        QVERIFY(!model.isSubmittingComment());
+        QVERIFY(!model.commentContent());
+    }
+};
+
+QTEST_GUILESS_MAIN(IssueDetailActionsTest)
+#include "tst_issuedetailactions.moc"

@@ -1,0 +1,292 @@
+#include "DetailTestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmere;
+using namespace quillmere::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject json(const char *text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+ADFDocument paragraphDocument(const QString &text)
+{
+    return JsonReader(
+               QJsonObject {{"version", 1},
+                            {"type", "doc"},
+                            {"content",
+                             QJsonArray {QJsonObject {
+                                 {"type", "paragraph"},
+                                 {"content", QJsonArray {QJsonObject {{"type", "text"}, {"text", text}}}}}}}})
+        .decode<ADFDocument>();
+}
+
+} // namespace
+
+class IssueDetailSavesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DetailFixture> m_jira;
+
+private slots:
+    void init()
+    {
+        m_jira = std::make_unique<DetailFixture>();
+        m_jira->model.setEstimationFieldId(QStringLiteral("customfield_10016"));
+        m_jira->show("ORB-8");
+    }
+    void cleanup() { m_jira.reset(); }
+
+    // Each edit sends exactly one field, in the shape Jira expects.
+    void eachSaveSendsItsField_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QJsonObject>("sent");
+
+        QTest::newRow("summary, as typed") << "summary" << json(R"({"summary": "  Offline banner "})");
+        QTest::newRow("labels, in order") << "labels" << json(R"({"labels": ["ui", "offline"]})");
+        QTest::newRow("no labels") << "no labels" << json(R"({"labels": []})");
+        QTest::newRow("story points") << "points" << json(R"({"customfield_10016": 2.5})");
+        QTest::newRow("cleared story points") << "blank points" << json(R"({"customfield_10016": null})");
+        QTest::newRow("due date") << "due" << json(R"({"duedate": "2026-12-24"})");
+        QTest::newRow("no due date") << "no due" << json(R"({"duedate": null})");
+        QTest::newRow("description") << "description"
+                                     << json(R"({"description": {"version": 1, "type": "doc", "content": [
+                                            {"type": "paragraph", "content": [{"type": "text", "text": "New"}]}]}})");
+        QTest::newRow("no description") << "no description" << json(R"({"description": null})");
+        QTest::newRow("issue type") << "issue type" << json(R"({"issuetype": {"id": "10001"}})");
+        QTest::newRow("priority, from the panel") << "priority" << json(R"({"priority": {"id": "2"}})");
+        QTest::newRow("unassign, from the panel") << "unassign" << json(R"({"assignee": null})");
+    }
+
+    void eachSaveSendsItsField()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QJsonObject, sent);
+        IssueDetailViewModel &model = m_jira->model;
+        const QHash<QString, IssueDetailViewModel::EditingField> editors {
+            {"summary", IssueDetailViewModel::Summary},
+            {"labels", IssueDetailViewModel::Labels},
+            {"no labels", IssueDetailViewModel::Labels},
+            {"points", IssueDetailViewModel::StoryPoints},
+            {"blank points", IssueDetailViewModel::StoryPoints},
+            {"due", IssueDetailViewModel::DueDate},
+            {"no due", IssueDetailViewModel::DueDate},
+            {"description", IssueDetailViewModel::Description},
+            {"no description", IssueDetailViewModel::Description},
+            {"issue type", IssueDetailViewModel::IssueType},
+            {"priority", IssueDetailViewModel::Priority},
+            {"unassign", IssueDetailViewModel::Assignee}};
+        model.startEditing(editors.value(edit));
+
+        if (edit == "summary") {
+            model.setDraftSummary("  Offline banner ");
+            test::run(model.saveSummary());
+        } else if (edit == "labels" || edit == "no labels") {
+            model.setDraftLabels(edit == "labels" ? QStringList {"ui", "offline"} : QStringList {});
+            test::run(model.saveLabels());
+        } else if (edit == "points" || edit == "blank points") {
+            model.setDraftStoryPoints(edit == "points" ? "2.5" : " \n ");
+            test::run(model.saveStoryPoints());
+        } else if (edit == "due" || edit == "no due") {
+            model.setDraftDueDate(QDateTime(QDate(2026, 12, 24), QTime(23, 30)));
+            model.setDraftHasDueDate(edit == "due");
+            test::run(model.saveDueDate());
+        } else if (edit == "description" || edit == "no description") {
+            model.setDraftDescription(edit == "description" ? std::optional(paragraphDocument("New"))
+                                                            : std::nullopt);
+            test::run(model.saveDescription());
+        } else if (edit == "issue type") {
+            test::run(model.changeIssueType(JiraIssueType {.id = "10001", .name = "Story"}));
+        } else if (edit == "priority") {
+            test::run(model.saveField("priority", AnyCodableValue::object({{"id", "2"}})));
+        } else if (edit == "unassign") {
+            test::run(model.saveField("assignee", AnyCodableValue()));
+        }
+
+        QCOMPARE(m_jira->sentFieldUpdates("ORB-8"), QList<QJsonObject> {sent});
+        QCOMPARE(model.saveError(), std::nullopt);
+        QCOMPARE(model.editingField(), std::nullopt);
+        QVERIFY(!model.isSaving());
+        QCOMPARE(m_jira->usage.events.last().first, QStringLiteral("field_edited"));
+        QCOMPARE(m_jira->usage.events.last().second.value("field").toString(), sent.keys().first());
+        // The board gets the issue as reloaded after the save.
+        QCOMPARE(m_jira->updatedIssues.size(), 1);
+        QCOMPARE(m_jira->updatedIssues.first(), *model.issue());
+    }
+
+    void savedValuesComeBackInTheReloadedIssue()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.startEditing(IssueDetailViewModel::Summary);
+        model.setDraftSummary("Offline banner stays after reconnect");
+        test::run(model.saveSummary());
+        QCOMPARE(model.issue()->fields.summary, QStringLiteral("Offline banner stays after reconnect"));
+
+        model.startEditing(IssueDetailViewModel::StoryPoints);
+        model.setDraftStoryPoints("13");
+        test::run(model.saveStoryPoints());
+        model.startEditing(IssueDetailViewModel::StoryPoints);
+        QCOMPARE(model.draftStoryPoints(), QStringLiteral("13"));
+    }
+
+    // Texts that cannot be sent are refused before any request, with the editor left open.
+    void invalidDraftsAreRefused_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("blank summary") << "summary"
+                                       << " \n\t"
+                                       << "Summary cannot be empty";
+        QTest::newRow("leading blank") << "points"
+                                       << " 3"
+                                       << "Invalid number";
+        QTest::newRow("trailing blank") << "points"
+                                        << "3 "
+                                        << "Invalid number";
+        QTest::newRow("words") << "points"
+                               << "three"
+                               << "Invalid number";
+        QTest::newRow("trailing text") << "points"
+                                       << "3pts"
+                                       << "Invalid number";
+        QTest::newRow("not a number") << "points"
+                                      << "nan"
+                                      << "Invalid number";
+        QTest::newRow("infinite") << "points"
+                                  << "inf"
+                                  << "Invalid number";
+        QTest::newRow("overflows") << "points"
+                                   << "1e999"
+                                   << "Invalid number";
+        QTest::newRow("decimal comma") << "points"
+                                       << "2,5"
+                                       << "Invalid number";
+        QTest::newRow("label with a space") << "labels"
+                                            << "customer reported"
+                                            << "Labels cannot contain spaces: \"customer reported\"";
+    }
+
+    void invalidDraftsAreRefused()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, draft);
+        QFETCH(QString, message);
+        IssueDetailViewModel &model = m_jira->model;
+        if (edit == "summary") {
+            model.startEditing(IssueDetailViewModel::Summary);
+            model.setDraftSummary(draft);
+            test::run(model.saveSummary());
+        } else if (edit == "points") {
+            model.startEditing(IssueDetailViewModel::StoryPoints);
+            model.setDraftStoryPoints(draft);
+            test::run(model.saveStoryPoints());
+        } else {
+            model.startEditing(IssueDetailViewModel::Labels);
+            model.setDraftLabels({"offline", draft});
+            test::run(model.saveLabels());
+        }
+        QCOMPARE(model.saveError(), std::optional(message));
+        QVERIFY(m_jira->sentFieldUpdates("ORB-8").isEmpty());
+        QVERIFY(model.editingField().has_value());
+        QVERIFY(!model.isSaving());
+    }
+
+    void aRejectedSaveKeepsTheEditorAndItsText()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        const JiraIssue before = *model.issue();
+        model.startEditing(IssueDetailViewModel::Summary);
+        model.setDraftSummary("Renamed");
+        m_jira->fail("PUT", m_jira->platform("issue/ORB-8"), 400);
+        test::run(model.saveSummary());
+
+        QVERIFY(model.saveError()->startsWith("Failed to save: "));
+        QVERIFY(model.saveError()->size() > QStringLiteral("Failed to save: ").size());
+        QCOMPARE(model.editingField(), std::optional(IssueDetailViewModel::Summary));
+        QCOMPARE(model.draftSummary(), QStringLiteral("Renamed"));
+        QCOMPARE(*model.issue(), before);
+        QVERIFY(!model.isSaving());
+        QVERIFY(m_jira->updatedIssues.isEmpty());
+        QVERIFY(!m_jira->usage.names().contains("field_edited"));
+    }
+
+    void storyPointsGoToStoryPointsWithoutAnEstimationField()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.setEstimationFieldId(std::nullopt);
+        model.startEditing(IssueDetailViewModel::StoryPoints);
+        model.setDraftStoryPoints("3");
+        test::run(model.saveStoryPoints());
+        QCOMPARE(m_jira->sentFieldUpdates("ORB-8"), QList<QJsonObject> {json(R"({"story_points": 3})")});
+        // The sample site has no such field, as many sites do not: the answer is shown.
+        QVERIFY(model.saveError()->startsWith("Failed to save: "));
+    }
+
+    void choosingTheCurrentTypeOnlyClosesTheEditor()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.startEditing(IssueDetailViewModel::IssueType);
+        test::run(model.changeIssueType(*model.issue()->fields.issuetype));
+        QCOMPARE(model.editingField(), std::nullopt);
+        QVERIFY(m_jira->sentFieldUpdates("ORB-8").isEmpty());
+        QVERIFY(!m_jira->usage.names().contains("field_edited"));
+    }
+
+    void aSaveWithoutAnIssueSendsNothing()
+    {
+        DetailFixture empty;
+        test::run(empty.model.saveField("summary", "x"));
+        test::run(empty.model.saveLabels());
+        QVERIFY(!empty.model.isSaving());
+        QCOMPARE(empty.requestCount("PUT", empty.platform("issue/.*")), 0);
+    }
+
+    // A save acts on the issue it began on; once another is shown, its outcome stays with it.
+    void aSaveFinishingAfterAnotherIssueOpenedStaysWithItsIssue()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.startEditing(IssueDetailViewModel::Summary);
+        model.setDraftSummary("Renamed late");
+        m_jira->delay("PUT", m_jira->platform("issue/ORB-8"), 400ms);
+        model.saveSummary();
+        test::run(model.load("ORB-4"));
+        model.startEditing(IssueDetailViewModel::Labels);
+
+        QVERIFY(waitUntil([&] { return !m_jira->updatedIssues.isEmpty(); }));
+        QCOMPARE(m_jira->updatedIssues.first().key, QStringLiteral("ORB-8"));
+        QCOMPARE(m_jira->updatedIssues.first().fields.summary, QStringLiteral("Renamed late"));
+        QCOMPARE(model.issue()->key, QStringLiteral("ORB-4"));
+        QCOMPARE(model.editingField(), std::optional(IssueDetailViewModel::Labels));
+        QVERIFY(waitUntil([&] { return !model.isSaving(); }));
+    }
+
+    void aFailureOfAnEarlierIssueIsNotShownOnTheNext()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.startEditing(IssueDetailViewModel::Summary);
+        model.setDraftSummary("Renamed");
+        FakeJiraServer::Fault fault;
+        fault.status = 500;
+        fault.delay = 400ms;
+        m_jira->server.injectFault("PUT", m_jira->platform("issue/ORB-8"), fault);
+        model.saveSummary();
+        test::run(model.load("ORB-4"));
+        QVERIFY(waitUntil([&] { return !model.isSaving(); }));
+        QCOMPARE(model.saveError(), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(IssueDetailSavesTest)
+#include "tst_issuedetailsaves.moc"

@@ -1,0 +1,255 @@
+#include "ADFBlockModel.h"
+#include "ADFRendering.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace quillmere;
+
+namespace {
+
+InlineTextStyle style()
+{
+    InlineTextStyle style;
+    style.bodyPointSize = 13;
+    style.basePointSize = 13;
+    style.linkColor = Qt::blue;
+    style.mentionColor = Qt::magenta;
+    return style;
+}
+
+QVariantMap blockOf(const QByteArray &node)
+{
+    return ADFBlockModel(style()).block(decodeJson<ADFNode>(node));
+}
+
+QString plainText(const QVariant &html)
+{
+    QTextDocument document;
+    document.setHtml(html.toString());
+    return document.toPlainText();
+}
+
+QJsonValue parse(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Cannot read %s", qPrintable(path));
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
+} // namespace
+
+class ADFBlockModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void blocksByKind_data()
+    {
+        QTest::addColumn<QByteArray>("node");
+        QTest::addColumn<QVariantMap>("expected");
+        QTest::newRow("empty paragraph is nothing")
+            << QByteArray(R"({"type": "paragraph"})") << QVariantMap {{"kind", "none"}};
+        QTest::newRow("heading 1 in bold title size") << QByteArray(
+            R"({"type": "heading", "attrs": {"level": 1}, "content": [{"type": "text", "text": "T"}]})")
+                                                      << QVariantMap {{"kind", "paragraph"},
+                                                                      {"bold", true},
+                                                                      {"pointSize", 22.0}};
+        QTest::newRow("heading 6 in bold body size")
+            << QByteArray(R"({"type": "heading", "attrs": {"level": 6}})")
+            << QVariantMap {{"kind", "paragraph"}, {"bold", true}, {"pointSize", 13.0}};
+        QTest::newRow("heading 0 in bold body size")
+            << QByteArray(R"({"type": "heading", "attrs": {"level": 0}})")
+            << QVariantMap {{"kind", "paragraph"}, {"bold", true}, {"pointSize", 13.0}};
+        QTest::newRow("ordered list")
+            << QByteArray(R"({"type": "orderedList", "attrs": {"order": 3}, "content": []})")
+            << QVariantMap {{"kind", "list"}, {"ordered", true}};
+        QTest::newRow("code without language") << QByteArray(
+            R"({"type": "codeBlock", "attrs": {"language": ""}, "content": [{"type": "text", "text": "a = 1"}, {"type": "text", "text": "\nb"}]})")
+                                               << QVariantMap {{"kind", "codeBlock"},
+                                                               {"language", ""},
+                                                               {"code", "a = 1\nb"}};
+        QTest::newRow("code with language")
+            << QByteArray(R"({"type": "codeBlock", "attrs": {"language": "swift"}})")
+            << QVariantMap {{"kind", "codeBlock"}, {"language", "swift"}, {"code", ""}};
+        QTest::newRow("warning panel")
+            << QByteArray(R"({"type": "panel", "attrs": {"panelType": "warning"}, "content": []})")
+            << QVariantMap {{"icon", "exclamationmark.triangle"}, {"color", "orange"}};
+        QTest::newRow("note panel") << QByteArray(
+            R"({"type": "panel", "attrs": {"panelType": "note"}, "content": []})")
+                                    << QVariantMap {{"icon", "note.text"}, {"color", "purple"}};
+        QTest::newRow("error panel") << QByteArray(
+            R"({"type": "panel", "attrs": {"panelType": "error"}, "content": []})")
+                                     << QVariantMap {{"icon", "xmark.circle"}, {"color", "red"}};
+        QTest::newRow("success panel")
+            << QByteArray(R"({"type": "panel", "attrs": {"panelType": "success"}, "content": []})")
+            << QVariantMap {{"icon", "checkmark.circle"}, {"color", "green"}};
+        QTest::newRow("panel type in other case is info")
+            << QByteArray(R"({"type": "panel", "attrs": {"panelType": "Warning"}, "content": []})")
+            << QVariantMap {{"icon", "info.circle"}, {"color", "blue"}};
+        QTest::newRow("panel without type is info")
+            << QByteArray(R"({"type": "panel", "content": []})")
+            << QVariantMap {{"icon", "info.circle"}, {"color", "blue"}};
+        QTest::newRow("header cell") << QByteArray(R"({"type": "tableHeader", "content": []})")
+                                     << QVariantMap {{"kind", "tableCell"}, {"header", true}};
+        QTest::newRow("media") << QByteArray(
+            R"({"type": "media", "attrs": {"id": "m", "type": "file", "width": 800, "height": 600}})")
+                               << QVariantMap {{"kind", "media"},
+                                               {"mediaId", "m"},
+                                               {"mediaWidth", 800},
+                                               {"mediaHeight", 600}};
+        QTest::newRow("media without size") << QByteArray(R"({"type": "media", "attrs": {"id": "m"}})")
+                                            << QVariantMap {{"kind", "media"}, {"mediaWidth", QVariant()}};
+        QTest::newRow("emoji with text")
+            << QByteArray(R"({"type": "emoji", "attrs": {"shortName": ":tada:", "text": "🎉"}})")
+            << QVariantMap {{"kind", "label"}, {"text", "🎉"}};
+        QTest::newRow("emoji without text")
+            << QByteArray(R"({"type": "emoji", "attrs": {"shortName": "tada"}})")
+            << QVariantMap {{"kind", "label"}, {"text", ":tada:"}};
+        QTest::newRow("block mention")
+            << QByteArray(R"({"type": "mention", "attrs": {"id": "1", "text": "@Ann"}})")
+            << QVariantMap {{"kind", "label"}, {"text", "@Ann"}, {"accent", true}};
+        QTest::newRow("inline card") << QByteArray(R"({"type": "inlineCard", "attrs": {"url": ""}})")
+                                     << QVariantMap {{"kind", "inlineCard"}, {"url", ""}};
+        QTest::newRow("unknown") << QByteArray(R"({"type": "expand", "attrs": {"title": "More"}})")
+                                 << QVariantMap {{"kind", "unknown"},
+                                                 {"label", "[expand]"},
+                                                 {"children", QVariantList {}}};
+        QTest::newRow("hard break is nothing")
+            << QByteArray(R"({"type": "hardBreak"})") << QVariantMap {{"kind", "none"}};
+    }
+
+    void blocksByKind()
+    {
+        QFETCH(QByteArray, node);
+        QFETCH(QVariantMap, expected);
+        const QVariantMap block = blockOf(node);
+        for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+            QVERIFY2(block.value(it.key()) == it.value(),
+                     qPrintable(it.key() + ": " + block.value(it.key()).toString()));
+    }
+
+    // Children follow in order at any depth; a list's number comes from its position.
+    void nesting()
+    {
+        const QVariantMap list = blockOf(R"({"type": "orderedList", "content": [
+            {"type": "listItem", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "one"}]},
+                {"type": "orderedList", "content": [{"type": "listItem", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "inner"}]}]}]}]},
+            {"type": "listItem", "content": []}]})");
+        const QVariantList items = list.value("children").toList();
+        QCOMPARE(items.size(), 2);
+        const QVariantList first = items.at(0).toMap().value("children").toList();
+        QCOMPARE(first.size(), 2);
+        QCOMPARE(plainText(first.at(0).toMap().value("html")), QStringLiteral("one"));
+        const QVariantMap inner = first.at(1).toMap();
+        QCOMPARE(inner.value("kind"), "list");
+        QCOMPARE(plainText(inner.value("children")
+                               .toList()
+                               .at(0)
+                               .toMap()
+                               .value("children")
+                               .toList()
+                               .at(0)
+                               .toMap()
+                               .value("html")),
+                 QStringLiteral("inner"));
+
+        const QVariantMap unknown = blockOf(R"({"type": "layoutSection", "content": [
+            {"type": "paragraph", "content": [{"type": "text", "text": "a"}]}, {"type": "paragraph", "content": [{"type": "text", "text": "b"}]}]})");
+        QCOMPARE(unknown.value("children").toList().size(), 2);
+
+        const QVariantMap row = blockOf(
+            R"({"type": "tableRow", "content": [{"type": "tableCell", "content": []}, {"type": "tableHeader", "content": []}, {"type": "tableCell", "content": []}]})");
+        QCOMPARE(row.value("children").toList().size(), 3);
+    }
+
+    // What reaches QML: absent and empty documents have no blocks; a document that does not
+    // decode says so instead of vanishing.
+    void documentsFromJson()
+    {
+        ADFRendering rendering;
+        QVERIFY(rendering.blocks(QVariant()).isEmpty());
+        QVERIFY(rendering.blocks(QVariant::fromValue(nullptr)).isEmpty());
+        QVERIFY(rendering.blocks(QVariantMap {{"version", 1}, {"type", "doc"}, {"content", QVariantList {}}})
+                    .isEmpty());
+
+        const QVariantList onlyEmpty =
+            rendering.blocks(QVariantMap {{"version", 1},
+                                          {"type", "doc"},
+                                          {"content", QVariantList {QVariantMap {{"type", "paragraph"}}}}});
+        QCOMPARE(onlyEmpty.size(), 1);
+        QCOMPARE(onlyEmpty.at(0).toMap().value("kind"), "none");
+
+        const QVariantList broken = rendering.blocks(QVariantMap {{"type", "doc"}, {"content", 5}});
+        QCOMPARE(broken.size(), 1);
+        QCOMPARE(broken.at(0).toMap().value("kind"), "unreadable");
+        QVERIFY(!broken.at(0).toMap().value("text").toString().isEmpty());
+    }
+
+    // The documents of the model's fixture and of the REST API's examples render every block,
+    // and their text survives into the runs.
+    void corpus()
+    {
+        ADFRendering rendering;
+        const QJsonValue everyKind = parse(QStringLiteral(FIXTURES_DIR "/adf-every-kind.json"));
+        const QVariantList blocks = rendering.blocks(everyKind.toObject().toVariantMap());
+        QCOMPARE(blocks.size(), everyKind.toObject().value("content").toArray().size());
+        for (const QVariant &block : blocks)
+            QVERIFY(block.toMap().value("kind") != "unreadable");
+        const QString firstParagraph = plainText(blocks.at(1).toMap().value("html"));
+        QVERIFY2(firstParagraph.startsWith("Bold and linkred2note"), qPrintable(firstParagraph));
+        QVERIFY(
+            firstParagraph.contains(QStringLiteral("@Dev Raghunathan🎉https://example.test/browse/ORB-1")));
+
+        const QJsonArray examples =
+            parse(QStringLiteral(RICHTEXT_FIXTURES_DIR "/openapi-examples.json")).toArray();
+        QVERIFY(!examples.isEmpty());
+        for (const QJsonValue &example : examples) {
+            const QVariantList exampleBlocks = rendering.blocks(example.toObject().toVariantMap());
+            QCOMPARE(exampleBlocks.size(), example.toObject().value("content").toArray().size());
+            for (const QVariant &block : exampleBlocks)
+                QCOMPARE(block.toMap().value("kind"), "paragraph");
+        }
+    }
+
+    void openableLinks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("https") << "https://example.test/a" << true;
+        QTest::newRow("http upper case") << "HTTP://example.test" << true;
+        QTest::newRow("mailto") << "mailto:a@example.test" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("custom scheme") << "quillmere://callback?code=1" << false;
+        QTest::newRow("no scheme") << "example.test" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void openableLinks()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, openable);
+        QCOMPARE(ADFRendering::isOpenableLink(QUrl(url, QUrl::StrictMode)), openable);
+        if (!openable)
+            QVERIFY(!ADFRendering().openLink(url));
+    }
+
+    void sizeText()
+    {
+        ADFRendering rendering;
+        QCOMPARE(rendering.sizeText(QVariant()), QStringLiteral("Unknown size"));
+        QCOMPARE(rendering.sizeText(QVariant::fromValue(nullptr)), QStringLiteral("Unknown size"));
+        QCOMPARE(QLocale().formattedDataSize(1500000, 1, QLocale::DataSizeSIFormat),
+                 rendering.sizeText(1500000));
+        QVERIFY(rendering.sizeText(1500000).contains(QStringLiteral("1.5")));
+    }
+};
+
+QTEST_MAIN(ADFBlockModelTest)
+#include "tst_adfblockmodel.moc"

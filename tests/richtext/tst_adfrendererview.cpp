@@ -1,0 +1,255 @@
+#include "ADFMediaContext.h"
+#include "AttachmentImageProvider.h"
+#include "ServiceTestSupport.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quillmere_RichTextPlugin)
+
+using namespace quillmere;
+using namespace quillmere::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList qmlWarnings;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    // A picture that cannot be loaded is reported by Qt's own Image; the tile shows it as a file.
+    const bool failedPicture = message.contains(u"QQuickImage: "_s);
+    if (type != QtDebugMsg && type != QtInfoMsg && message.contains(u"qml"_s, Qt::CaseInsensitive)
+        && !failedPicture)
+        qmlWarnings.append(message);
+    fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+void collect(QQuickItem *item, QList<QQuickItem *> &items)
+{
+    items.append(item);
+    for (QQuickItem *child : item->childItems())
+        collect(child, items);
+}
+
+QList<QQuickItem *> visibleItems(QQuickItem *root, const char *className)
+{
+    QList<QQuickItem *> all;
+    collect(root, all);
+    QList<QQuickItem *> matching;
+    for (QQuickItem *item : all) {
+        if (item->inherits(className) && item->isVisible())
+            matching.append(item);
+    }
+    return matching;
+}
+
+QStringList texts(QQuickItem *root)
+{
+    QStringList result;
+    for (QQuickItem *edit : visibleItems(root, "QQuickTextEdit")) {
+        QString text;
+        QMetaObject::invokeMethod(edit, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                                  Q_ARG(int, edit->property("length").toInt()));
+        result.append(text);
+    }
+    return result;
+}
+
+QVariant json(const QByteArray &text)
+{
+    return QJsonDocument::fromJson(text).object().toVariantMap();
+}
+
+QByteArray png()
+{
+    QImage image(QSize(80, 60), QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QByteArray description = R"({"version": 1, "type": "doc", "content": [
+    {"type": "heading", "attrs": {"level": 1}, "content": [{"type": "text", "text": "Release plan"}]},
+    {"type": "paragraph", "content": [{"type": "text", "text": "Read "}, {"type": "text", "text": "this", "marks": [{"type": "strong"}]}]},
+    {"type": "orderedList", "content": [
+        {"type": "listItem", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "first"}]}]},
+        {"type": "listItem", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "second"}]}]}]},
+    {"type": "panel", "attrs": {"panelType": "warning"}, "content": [{"type": "paragraph", "content": [{"type": "text", "text": "Careful"}]}]},
+    {"type": "codeBlock", "attrs": {"language": "swift"}, "content": [{"type": "text", "text": "let a = 1"}]},
+    {"type": "table", "content": [{"type": "tableRow", "content": [
+        {"type": "tableHeader", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "H1"}]}]},
+        {"type": "tableCell", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "C1"}]}]}]}]},
+    {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "10200", "type": "file", "width": 800, "height": 600}}]},
+    {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "nowhere", "type": "file"}}]},
+    {"type": "expand", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "inside"}]}]}]})";
+
+} // namespace
+
+class ADFRendererViewTest : public QObject
+{
+    Q_OBJECT
+
+    SiteFixture *fixture = nullptr;
+    QQmlEngine *engine = nullptr;
+    QQuickWindow *window = nullptr;
+
+    QQuickItem *show(const QVariant &document, ADFMediaContext *context = nullptr)
+    {
+        QQmlComponent component(engine);
+        component.setData("import Quillmere.RichText\nADFRendererView { width: 560 }", QUrl());
+        if (!component.isReady()) {
+            qWarning() << component.errors();
+            return nullptr;
+        }
+        auto *view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{"document", document}, {"mediaContext", QVariant::fromValue(context)}}));
+        if (!view) {
+            qWarning() << component.errors();
+            return nullptr;
+        }
+        view->setParentItem(window->contentItem());
+        return view;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(u"Fusion"_s);
+        qInstallMessageHandler(recordWarnings);
+    }
+
+    void init()
+    {
+        qmlWarnings.clear();
+        fixture = new SiteFixture;
+        fixture->answerPlatform("GET", u"attachment/thumbnail/10200"_s, [](const FakeJiraServer::Request &) {
+            return FakeJiraServer::Response::raw(png(), "image/png");
+        });
+        engine = new QQmlEngine;
+        engine->addImportPath(u"qrc:/qt/qml"_s);
+        engine->addImageProvider(AttachmentImageProvider::providerId,
+                                 new AttachmentImageProvider(&fixture->client));
+        window = new QQuickWindow;
+        window->resize(600, 1200);
+        window->show();
+    }
+
+    void cleanup()
+    {
+        delete window;
+        delete engine;
+        delete fixture;
+        QCOMPARE(qmlWarnings, QStringList());
+    }
+
+    void nothingToShow_data()
+    {
+        QTest::addColumn<QVariant>("document");
+        QTest::addColumn<bool>("noDescription");
+        QTest::newRow("absent") << QVariant::fromValue(nullptr) << true;
+        QTest::newRow("no content") << json(R"({"version": 1, "type": "doc", "content": []})") << true;
+        QTest::newRow("one empty paragraph")
+            << json(R"({"version": 1, "type": "doc", "content": [{"type": "paragraph"}]})") << false;
+    }
+
+    void nothingToShow()
+    {
+        QFETCH(QVariant, document);
+        QFETCH(bool, noDescription);
+        QQuickItem *view = show(document);
+        QVERIFY(view);
+        QQuickItem *label = view->findChild<QQuickItem *>(u"noDescription"_s);
+        QCOMPARE(label->isVisible(), noDescription);
+        QVERIFY(texts(view).isEmpty());
+        if (!noDescription)
+            QCOMPARE(view->height(), 0.0);
+    }
+
+    // A picture without an address is a file row at once; other files are rows from the start.
+    void mediaThatIsNoPicture()
+    {
+        fixture->server.clearReceivedRequests();
+        ADFMediaContext context;
+        context.setAttachments(
+            {QVariantMap {{"id", "10209"}, {"filename", "broken.png"}, {"mimeType", "image/png"}},
+             QVariantMap {{"id", "10300"}, {"filename", "notes.pdf"}, {"mimeType", "application/pdf"}},
+             QVariantMap {{"id", "10400"}, {"filename", "demo.mp4"}, {"mimeType", "video/mp4"}},
+             QVariantMap {{"id", "10500"}, {"filename", "SHOUT.PNG"}, {"mimeType", "IMAGE/PNG"}}});
+        QQuickItem *view =
+            show(json(R"({"version": 1, "type": "doc", "content": [{"type": "mediaGroup", "content": [
+            {"type": "media", "attrs": {"id": "10209"}}, {"type": "media", "attrs": {"id": "10300"}},
+            {"type": "media", "attrs": {"id": "10400"}}, {"type": "media", "attrs": {"id": "10500"}}]}]})"),
+                 &context);
+        QVERIFY(view);
+        const auto labels = [view] {
+            QStringList texts;
+            for (QQuickItem *label : visibleItems(view, "QQuickText"))
+                texts.append(label->property("text").toString());
+            return texts;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(
+            labels(), (QStringList {"broken.png", "notes.pdf", "demo.mp4", "Unknown size", "SHOUT.PNG"}),
+            10000);
+        QVERIFY(visibleItems(view, "QQuickImage").isEmpty());
+        QVERIFY(fixture->server.receivedRequests().isEmpty());
+    }
+
+    void rendersEveryBlock()
+    {
+        ADFMediaContext context;
+        context.setApiClient(&fixture->client);
+        context.setAttachments(
+            {QVariantMap {{"id", "10200"},
+                          {"filename", "plan.png"},
+                          {"mimeType", "image/png"},
+                          {"thumbnail", "https://site.test/rest/api/3/attachment/thumbnail/10200"}}});
+        QQuickItem *view = show(json(description), &context);
+        QVERIFY(view);
+        QSignalSpy activated(view, SIGNAL(mediaActivated(QVariant)));
+
+        QTRY_COMPARE(texts(view),
+                     (QStringList {"Release plan", "Read this", "first", "second", "Careful", "let a = 1",
+                                   "H1", "C1", "inside"}));
+        QStringList labels;
+        for (QQuickItem *label : visibleItems(view, "QQuickText"))
+            labels.append(label->property("text").toString());
+        QVERIFY(labels.contains(u"1."_s));
+        QVERIFY(labels.contains(u"2."_s));
+        QVERIFY(labels.contains(u"SWIFT"_s));
+        QVERIFY(labels.contains(u"[expand]"_s));
+        QVERIFY(!labels.contains(u"No description"_s));
+
+        QStringList icons;
+        for (QQuickItem *icon : visibleItems(view, "quillmere::SymbolIcon"))
+            icons.append(icon->property("name").toString());
+        QCOMPARE(icons, QStringList {"exclamationmark.triangle"});
+
+        // The image arrives through the authorised download, at its tile's size; a click hands
+        // the attachment to the host.
+        QQuickItem *image = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((image = visibleItems(view, "QQuickImage").value(0))
+                                     && image->property("status").toInt() == 1,
+                                 10000);
+        QCOMPARE(image->property("source").toUrl(), QUrl(u"image://attachment/thumbnail/10200"_s));
+        QCOMPARE(image->width(), 400.0);
+        QCOMPARE(image->property("paintedHeight").toReal(), 300.0);
+        QTest::mouseClick(window, Qt::LeftButton, {}, image->mapToScene(QPointF(10, 10)).toPoint());
+        QCOMPARE(activated.size(), 1);
+        QCOMPARE(activated.at(0).at(0).toMap().value("filename"), "plan.png");
+    }
+};
+
+QTEST_MAIN(ADFRendererViewTest)
+#include "tst_adfrendererview.moc"

@@ -1,0 +1,499 @@
+#include "ServiceTestSupport.h"
+#include "TipTapCoordinator.h"
+#include "UserService.h"
+#include "WebEngineEditorPage.h"
+
+#include <QCoroSignal>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The editor page as the bridge sees it: every script is recorded; answers come from a table
+// of script prefixes, or are held until the test releases them.
+class FakeEditorPage : public EditorPage
+{
+    Q_OBJECT
+
+public:
+    QStringList scripts;
+    QHash<QString, Result> answers; // by script prefix
+    bool inWindow = true;
+    bool holdAnswers = false;
+
+    QCoro::Task<Result> evaluate(QString script) override
+    {
+        scripts.append(script);
+        if (holdAnswers)
+            co_await qCoro(this, &FakeEditorPage::released);
+        for (auto it = answers.constBegin(); it != answers.constEnd(); ++it) {
+            if (script.startsWith(it.key()))
+                co_return *it;
+        }
+        co_return Result {true, {}, {}};
+    }
+    bool isInWindow() const override { return inWindow; }
+
+    QStringList scriptsStartingWith(const QString &prefix) const
+    {
+        QStringList matching;
+        for (const QString &script : scripts) {
+            if (script.startsWith(prefix))
+                matching.append(script);
+        }
+        return matching;
+    }
+
+    void answerRead(const QVariant &value) { answers.insert(u"JSON.stringify"_s, {true, value, {}}); }
+
+signals:
+    void released();
+};
+
+ADFDocument paragraphDocument(const QString &text)
+{
+    return ADFDocument {1, u"doc"_s, {ADFNode::paragraph({ADFNode::text(text)})}};
+}
+
+// A description with a panel and an image, as the site sends it.
+const QByteArray richDocument = R"({"version": 1, "type": "doc", "content": [
+    {"type": "panel", "attrs": {"panelType": "warning"}, "content": [{"type": "paragraph", "content": [{"type": "text", "text": "Careful"}]}]},
+    {"type": "mediaSingle", "attrs": {"layout": "center"}, "content": [{"type": "media", "attrs": {"id": "abc", "type": "file", "collection": "c", "width": 640, "height": 480}}]},
+    {"type": "paragraph", "marks": [{"type": "alignment", "attrs": {"align": "center"}}], "content": [{"type": "text", "text": "Hello"}]}]})";
+
+QString pushed(const std::optional<ADFDocument> &document)
+{
+    return document
+        ? QString::fromUtf8(QJsonDocument(document->toJson().toObject()).toJson(QJsonDocument::Compact))
+        : u"null"_s;
+}
+
+void message(TipTapCoordinator &coordinator, const QByteArray &json)
+{
+    coordinator.handleMessage(QString::fromUtf8(json));
+}
+
+} // namespace
+
+class TipTapCoordinatorTest : public QObject
+{
+    Q_OBJECT
+
+    FakeEditorPage *page = nullptr;
+    std::unique_ptr<TipTapCoordinator> coordinator;
+
+private slots:
+    void init()
+    {
+        coordinator = std::make_unique<TipTapCoordinator>();
+        page = new FakeEditorPage;
+        page->setParent(coordinator.get());
+        coordinator->setPage(page);
+    }
+
+    void cleanup() { coordinator.reset(); }
+
+    // "ready" before the load: the waiting document goes when the load ends, and only the last
+    // of several waiting ones.
+    void readyBeforeLoad()
+    {
+        coordinator->setDocument(paragraphDocument("first"));
+        coordinator->setDocument(paragraphDocument("second"));
+        message(*coordinator, R"({"type": "ready"})");
+        QVERIFY(page->scriptsStartingWith("window.editorAPI.setADF").isEmpty());
+        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setEditable"),
+                 QStringList {"window.editorAPI.setEditable(true)"});
+
+        coordinator->navigationFinished(true);
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 1);
+        QVERIFY(page->scriptsStartingWith("window.editorAPI.setADF")
+                    .at(0)
+                    .startsWith("window.editorAPI.setADF(" + pushed(paragraphDocument("second")) + ");\n"));
+        QVERIFY(page->scripts.last().contains("getElementById('editor-container')"));
+        QCOMPARE(coordinator->currentContent(), paragraphDocument("second"));
+    }
+
+    void readyBeforeLoadWithoutDocument()
+    {
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QTRY_COMPARE(
+            page->scriptsStartingWith("window.editorAPI.setADF"),
+            QStringList {
+                "window.editorAPI.setADF(null);\nvar __c = document.getElementById('editor-container'); "
+                "if (__c) __c.scrollTop = 0;"});
+        QCOMPARE(coordinator->currentContent(), std::nullopt);
+    }
+
+    // The usual order with the web channel: the load ends, then "ready". The editor must not
+    // open empty over an existing description.
+    void readyAfterLoad()
+    {
+        coordinator->setDocument(paragraphDocument("existing"));
+        coordinator->navigationFinished(true);
+        QVERIFY(page->scriptsStartingWith("window.editorAPI.setADF").isEmpty());
+        coordinator->setDocument(paragraphDocument("newer"));
+        message(*coordinator, R"({"type": "ready"})");
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 1);
+        QVERIFY(page->scripts.last().contains(pushed(paragraphDocument("newer"))));
+        // A second "ready" sends nothing more.
+        message(*coordinator, R"({"type": "ready"})");
+        QTest::qWait(10);
+        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 1);
+    }
+
+    void equalDocumentsAreNotSentAgain()
+    {
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 1);
+        coordinator->setDocument(paragraphDocument("a"));
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 2);
+        coordinator->setDocument(paragraphDocument("a"));
+        QTest::qWait(10);
+        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 2);
+        // Cleared by the owner: the page is cleared too.
+        coordinator->setDocument(std::nullopt);
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 3);
+        QVERIFY(page->scripts.last().startsWith("window.editorAPI.setADF(null)"));
+    }
+
+    // A document the page refused does not count as shown, so it is sent again next time.
+    void refusedDocumentIsSentAgain()
+    {
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        page->answers.insert("window.editorAPI.setADF", {false, {}, "TypeError: bad"});
+        coordinator->setDocument(paragraphDocument("a"));
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 2);
+        QCOMPARE(coordinator->currentContent(), std::nullopt);
+        page->answers.remove("window.editorAPI.setADF");
+        coordinator->setDocument(paragraphDocument("a"));
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 3);
+        QVERIFY(page->scripts.last().contains(pushed(paragraphDocument("a"))));
+        QTRY_COMPARE(coordinator->currentContent(), paragraphDocument("a"));
+    }
+
+    void contentChangedWritesTheDocument()
+    {
+        const ADFDocument rich = decodeJson<ADFDocument>(richDocument);
+        coordinator->setDocument(rich);
+        QSignalSpy written(coordinator.get(), &TipTapCoordinator::documentWritten);
+        QSignalSpy edited(coordinator.get(), &TipTapCoordinator::contentEdited);
+
+        // Before the load ends, changes are ignored.
+        message(*coordinator, R"({"type": "contentChanged"})");
+        message(*coordinator, R"({"type": "submit"})");
+        QTest::qWait(10);
+        QVERIFY(page->scriptsStartingWith("JSON.stringify").isEmpty());
+
+        coordinator->navigationFinished(true);
+        message(*coordinator, R"({"type": "ready"})");
+        // The page's edit changes only the text; everything else comes back as it went in.
+        QJsonObject edit = QJsonDocument::fromJson(richDocument).object();
+        QJsonArray content = edit.value("content").toArray();
+        QJsonObject last = content.at(2).toObject();
+        last.insert("content", QJsonArray {QJsonObject {{"type", "text"}, {"text", "Hello, world"}}});
+        content.replace(2, last);
+        edit.insert("content", content);
+        page->answerRead(QString::fromUtf8(QJsonDocument(edit).toJson(QJsonDocument::Compact)));
+        message(*coordinator, R"({"type": "contentChanged"})");
+        QTRY_COMPARE(edited.size(), 1);
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(coordinator->documentJson().toJsonObject(), edit);
+        QCOMPARE(coordinator->currentContent(), coordinator->document());
+
+        // The owner hands the same document back: nothing is sent.
+        const qsizetype sent = page->scriptsStartingWith("window.editorAPI.setADF").size();
+        coordinator->setDocumentJson(edit.toVariantMap());
+        QTest::qWait(10);
+        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent);
+
+        // The same document read again is no edit.
+        message(*coordinator, R"({"type": "contentChanged"})");
+        QTest::qWait(10);
+        QCOMPARE(edited.size(), 1);
+    }
+
+    // A read that fails, finds nothing or brings something that is not ADF never touches the
+    // owner's document, and never submits it.
+    void failedReadsChangeNothing_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("script failed") << false << QVariant();
+        QTest::newRow("null") << true << QVariant(u"null"_s);
+        QTest::newRow("not a string") << true << QVariant(5);
+        QTest::newRow("not ADF") << true << QVariant(u"{\"type\": \"doc\"}"_s);
+        QTest::newRow("not JSON") << true << QVariant(u"{"_s);
+    }
+
+    void failedReadsChangeNothing()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QVariant, value);
+        coordinator->setDocument(paragraphDocument("keep me"));
+        coordinator->navigationFinished(true);
+        message(*coordinator, R"({"type": "ready"})");
+        page->answers.insert("JSON.stringify", {ok, value, "ReferenceError: editorAPI"});
+        QSignalSpy written(coordinator.get(), &TipTapCoordinator::documentWritten);
+        QSignalSpy edited(coordinator.get(), &TipTapCoordinator::contentEdited);
+        QSignalSpy submitted(coordinator.get(), &TipTapCoordinator::submitted);
+        message(*coordinator, R"({"type": "contentChanged"})");
+        message(*coordinator, R"({"type": "submit"})");
+        QTRY_COMPARE(page->scriptsStartingWith("JSON.stringify").size(), 2);
+        QTest::qWait(10);
+        QCOMPARE(coordinator->document(), paragraphDocument("keep me"));
+        QVERIFY(written.isEmpty());
+        QVERIFY(edited.isEmpty());
+        QVERIFY(submitted.isEmpty());
+    }
+
+    void submitWritesThenSubmits()
+    {
+        coordinator->setDocument(paragraphDocument("old"));
+        coordinator->navigationFinished(true);
+        message(*coordinator, R"({"type": "ready"})");
+        page->answerRead(pushed(paragraphDocument("typed")));
+        QList<std::optional<ADFDocument>> atSubmit;
+        connect(coordinator.get(), &TipTapCoordinator::submitted, this,
+                [&] { atSubmit.append(coordinator->document()); });
+        message(*coordinator, R"({"type": "submit"})");
+        QTRY_COMPARE(atSubmit.size(), 1);
+        QCOMPARE(atSubmit.at(0), paragraphDocument("typed"));
+        // Unchanged since: it still submits.
+        message(*coordinator, R"({"type": "submit"})");
+        QTRY_COMPARE(atSubmit.size(), 2);
+    }
+
+    void editabilityOnlyAfterReady()
+    {
+        coordinator->setEditable(false);
+        QVERIFY(QCoro::waitFor(test::capture(coordinator->sendEditable(false))).value);
+        QVERIFY(page->scripts.isEmpty());
+        message(*coordinator, R"({"type": "ready"})");
+        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setEditable"),
+                 QStringList {"window.editorAPI.setEditable(false)"});
+    }
+
+    void malformedMessagesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("not an object") << QByteArray("[1, 2]");
+        QTest::newRow("not JSON") << QByteArray("{type");
+        QTest::newRow("type not a string") << QByteArray(R"({"type": 3})");
+        QTest::newRow("no type") << QByteArray(R"({"payload": {}})");
+        QTest::newRow("unknown type") << QByteArray(R"({"type": "explode"})");
+        QTest::newRow("selection without integer")
+            << QByteArray(R"({"type": "mentionUpdateSelection", "payload": {"selectedIndex": "2"}})");
+        QTest::newRow("selection without payload") << QByteArray(R"({"type": "mentionUpdateSelection"})");
+        QTest::newRow("suggestions without payload")
+            << QByteArray(R"({"type": "mentionSuggest", "payload": 3})");
+    }
+
+    void malformedMessagesChangeNothing()
+    {
+        QFETCH(QByteArray, json);
+        QSignalSpy ready(coordinator.get(), &TipTapCoordinator::isReadyChanged);
+        message(*coordinator, json);
+        QTest::qWait(10);
+        QVERIFY(page->scripts.isEmpty());
+        QVERIFY(ready.isEmpty());
+        QCOMPARE(coordinator->mentionPanel()->selectedIndex(), 0);
+        QVERIFY(!coordinator->mentionPanel()->isShown());
+    }
+
+    void suggestionPanel()
+    {
+        MentionSuggestionViewModel *panel = coordinator->mentionPanel();
+        message(*coordinator, R"({"type": "mentionSuggest", "payload": {
+            "items": [{"accountId": "a1", "displayName": "Ann"}, {"accountId": "b2", "displayName": "Bob"}],
+            "selectedIndex": 1, "rect": {"x": 40, "y": 100}}})");
+        QVERIFY(panel->isShown());
+        QCOMPARE(panel->items(), (QList<MentionItem> {{"a1", "Ann"}, {"b2", "Bob"}}));
+        QCOMPARE(panel->selectedIndex(), 1);
+        QCOMPARE(panel->anchor(), QPointF(40, 118));
+        QCOMPARE(panel->panelHeight(), 76.0);
+
+        QSignalSpy selection(panel, &MentionSuggestionViewModel::selectedIndexChanged);
+        message(*coordinator, R"({"type": "mentionUpdateSelection", "payload": {"selectedIndex": 0}})");
+        message(*coordinator, R"({"type": "mentionUpdateSelection", "payload": {"selectedIndex": 0}})");
+        QCOMPARE(selection.size(), 1);
+
+        // A click hides the panel before the page is told.
+        bool shownWhenTold = true;
+        connect(page, &QObject::objectNameChanged, this, [] {});
+        panel->commit(1);
+        shownWhenTold = panel->isShown();
+        QVERIFY(!shownWhenTold);
+        QTRY_COMPARE(page->scripts.last(), u"window.editorAPI.commitMention(1)"_s);
+
+        message(
+            *coordinator,
+            R"({"type": "mentionSuggest", "payload": {"items": [{"accountId": "a1", "displayName": "Ann"}], "rect": {"x": 1, "y": 2, "height": 10}}})");
+        QCOMPARE(panel->anchor(), QPointF(1, 12));
+        QCOMPARE(panel->selectedIndex(), 0);
+        message(*coordinator, R"({"type": "mentionSuggestEnd"})");
+        QVERIFY(!panel->isShown());
+    }
+
+    void suggestionPayloads_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QPointF>("anchor");
+        QTest::newRow("empty items hide") << QByteArray(R"({"items": []})") << false << QPointF();
+        QTest::newRow("items not a list hide") << QByteArray(R"({"items": "Ann"})") << false << QPointF();
+        QTest::newRow("a non-string value empties the list") << QByteArray(
+            R"({"items": [{"accountId": "a", "displayName": "A"}, {"accountId": 5, "displayName": "B"}]})")
+                                                             << false << QPointF();
+        QTest::newRow("no rect") << QByteArray(R"({"items": [{"accountId": "a", "displayName": "A"}]})")
+                                 << true << QPointF(0, 0);
+        QTest::newRow("rect of another shape")
+            << QByteArray(R"({"items": [{"accountId": "a", "displayName": "A"}], "rect": {"x": "1"}})")
+            << true << QPointF(0, 0);
+        QTest::newRow("missing key reads empty")
+            << QByteArray(R"({"items": [{"displayName": "A"}], "rect": {"y": 2}})") << true << QPointF(0, 20);
+    }
+
+    void suggestionPayloads()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, shown);
+        QFETCH(QPointF, anchor);
+        message(
+            *coordinator,
+            R"({"type": "mentionSuggest", "payload": {"items": [{"accountId": "z", "displayName": "Z"}], "rect": {"x": 9, "y": 9}}})");
+        message(*coordinator, R"({"type": "mentionSuggest", "payload": )" + payload + "}");
+        QCOMPARE(coordinator->mentionPanel()->isShown(), shown);
+        if (shown)
+            QCOMPARE(coordinator->mentionPanel()->anchor(), anchor);
+    }
+
+    void noPanelOutsideAWindow()
+    {
+        page->inWindow = false;
+        message(
+            *coordinator,
+            R"({"type": "mentionSuggest", "payload": {"items": [{"accountId": "a", "displayName": "A"}]}})");
+        QVERIFY(!coordinator->mentionPanel()->isShown());
+    }
+
+    void panelHeight_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<qreal>("height");
+        QTest::newRow("none") << 0 << 42.0;
+        QTest::newRow("one") << 1 << 42.0;
+        QTest::newRow("two") << 2 << 76.0;
+        QTest::newRow("six") << 6 << 212.0;
+        QTest::newRow("seven") << 7 << 220.0;
+    }
+
+    void panelHeight()
+    {
+        QFETCH(int, count);
+        QFETCH(qreal, height);
+        MentionSuggestionViewModel panel;
+        panel.show(QList<MentionItem>(count, MentionItem {"a", "A"}), 0, {});
+        QCOMPARE(panel.panelHeight(), height);
+    }
+
+    void mentionSearchWithoutService()
+    {
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an"}})");
+        QTRY_COMPARE(page->scripts, QStringList {"window.editorAPI.provideMentionResults([])"});
+    }
+
+    // Against the fake Jira Cloud: at most eight people, each with the largest avatar it has;
+    // a failed search answers with nobody.
+    void mentionSearch()
+    {
+        test::SiteFixture fixture;
+        UserService users(fixture.client);
+        coordinator->setUserService(&users);
+        QJsonArray found;
+        for (int i = 0; i < 12; ++i)
+            found.append(
+                QJsonObject {{"accountId", u"id-%1"_s.arg(i)}, {"displayName", u"Person %1"_s.arg(i)}});
+        found.replace(
+            0,
+            QJsonObject {{"accountId", "id-0"},
+                         {"displayName", "Ann"},
+                         {"avatarUrls",
+                          QJsonObject {{"24x24", "https://a.test/24"}, {"16x16", "https://a.test/16"}}}});
+        fixture.answerPlatform("GET", u"user/search"_s, [found](const FakeJiraServer::Request &) {
+            return FakeJiraServer::Response::json(found);
+        });
+
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "per"}})");
+        QTRY_COMPARE_WITH_TIMEOUT(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(),
+                                  1, 10000);
+        const QString script = page->scripts.last();
+        const QByteArray json = script.mid(script.indexOf('(') + 1).chopped(1).toUtf8();
+        const QJsonArray results = QJsonDocument::fromJson(json).array();
+        QCOMPARE(results.size(), 8);
+        QCOMPARE(results.at(0).toObject(),
+                 (QJsonObject {
+                     {"accountId", "id-0"}, {"displayName", "Ann"}, {"avatarUrl", "https://a.test/24"}}));
+        QVERIFY(!results.at(1).toObject().contains("avatarUrl"));
+        QCOMPARE(fixture.platformRequests("GET", u"user/search"_s).last().queryValue("query"), u"per"_s);
+
+        fixture.failPlatform("GET", u"user/search"_s, 400);
+        message(*coordinator, R"({"type": "mentionSearch"})");
+        QTRY_COMPARE_WITH_TIMEOUT(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(),
+                                  2, 10000);
+        QCOMPARE(page->scripts.last(), u"window.editorAPI.provideMentionResults([])"_s);
+        QCOMPARE(fixture.platformRequests("GET", u"user/search"_s).last().queryValue("query"), u""_s);
+    }
+
+    // The answer to an older search than the latest is dropped, even when it comes last.
+    void staleMentionSearchIsDropped()
+    {
+        test::SiteFixture fixture;
+        UserService users(fixture.client);
+        coordinator->setUserService(&users);
+        fixture.answerPlatform("GET", u"user/search"_s, [](const FakeJiraServer::Request &request) {
+            const QString query = request.queryValue("query");
+            return FakeJiraServer::Response::json(
+                QJsonArray {QJsonObject {{"accountId", query}, {"displayName", query}}});
+        });
+        fixture.server.injectFault("GET", fixture.site.platformPattern(u"user/search"_s),
+                                   {.delay = std::chrono::milliseconds(400)});
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "a"}})");
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.platformRequests("GET", u"user/search"_s).size(), 1, 10000);
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an"}})");
+        QTRY_COMPARE_WITH_TIMEOUT(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(),
+                                  1, 10000);
+        QVERIFY(page->scripts.last().contains(u"\"accountId\":\"an\""_s));
+        QTest::qWait(800);
+        QCOMPARE(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(), 1);
+    }
+
+    // The web view's side: scripts run wrapped, and what runJavaScript hands back decides.
+    void webEnginePageAnswers()
+    {
+        WebEngineEditorPage webPage;
+        QSignalSpy requested(&webPage, &WebEngineEditorPage::evaluationRequested);
+        auto first = test::capture(webPage.evaluate(u"1 + 1"_s));
+        auto second = test::capture(webPage.evaluate(u"throw 1"_s));
+        QCOMPARE(requested.size(), 2);
+        QVERIFY(requested.at(0).at(1).toString().contains(u"eval)([\"1 + 1\"][0])"_s));
+        webPage.complete(requested.at(1).at(0).toInt(), QVariantMap {{"ok", false}, {"error", "Error: 1"}});
+        webPage.complete(requested.at(0).at(0).toInt(), QVariantMap {{"ok", true}, {"value", 2}});
+        const auto firstResult = QCoro::waitFor(std::move(first));
+        const auto secondResult = QCoro::waitFor(std::move(second));
+        QVERIFY(firstResult.value->ok);
+        QCOMPARE(firstResult.value->value, QVariant(2));
+        QVERIFY(!secondResult.value->ok);
+        QCOMPARE(secondResult.value->error, u"Error: 1"_s);
+        QVERIFY(!WebEngineEditorPage::resultOf(QVariant()).ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(TipTapCoordinatorTest)
+#include "tst_tiptapcoordinator.moc"

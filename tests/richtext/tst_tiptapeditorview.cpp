@@ -1,0 +1,139 @@
+#include "EditorPageSource.h"
+#include "TipTapCoordinator.h"
+
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+Q_IMPORT_QML_PLUGIN(Quillmere_RichTextPlugin)
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A description with a panel and an image, and a paragraph the test types into.
+const QByteArray description = R"({"version": 1, "type": "doc", "content": [
+    {"type": "panel", "attrs": {"panelType": "warning"}, "content": [{"type": "paragraph", "content": [{"type": "text", "text": "Careful"}]}]},
+    {"type": "mediaSingle", "attrs": {"layout": "center"}, "content": [{"type": "media", "attrs": {"id": "abc", "type": "file", "collection": "c", "width": 640, "height": 480}}]},
+    {"type": "paragraph", "attrs": {"localId": "p-1"}, "marks": [{"type": "alignment", "attrs": {"align": "center"}}], "content": [{"type": "text", "text": "Hello"}]}]})";
+
+// A script's value in the page, through the view's own evaluation path.
+QVariant evaluate(TipTapCoordinator &coordinator, const QString &script)
+{
+    const EditorPage::Result result = QCoro::waitFor(coordinator.page()->evaluate(script));
+    return result.ok ? result.value : QVariant();
+}
+
+QJsonObject object(const QVariant &value)
+{
+    return QJsonObject::fromVariantMap(value.toMap());
+}
+
+} // namespace
+
+class TipTapEditorViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The stand-in page puts the placeholder into an HTML attribute.
+    void fallbackPageEscapesThePlaceholder()
+    {
+        const QString page = EditorPageSource::fallbackPage(u"Say \"hi\" <script>alert(1)</script> & go"_s);
+        QVERIFY(page.contains(
+            u"placeholder=\"Say &quot;hi&quot; &lt;script&gt;alert(1)&lt;/script&gt; &amp; go\""_s));
+        QVERIFY(!page.contains(u"<script>alert"_s));
+    }
+
+    // The page in the web engine: a document goes in, typing changes it, the edit comes back
+    // with everything it did not touch, and Ctrl+Enter submits.
+    void editsInTheWebEngine()
+    {
+        QVERIFY(EditorPageSource::hasBundledPage());
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent component(&engine);
+        component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300; "
+                          "placeholder: \"Enter description...\" }",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        auto *view = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(520, 320);
+        view->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto *coordinator = view->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        const QJsonObject original = QJsonDocument::fromJson(description).object();
+        view->setProperty("adfContent", original.toVariantMap());
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->isReady() && coordinator->navigationComplete(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->currentContent().has_value(), 10000);
+        QCOMPARE(coordinator->currentContent()->toJson().toObject(), original);
+
+        QSignalSpy changed(view, SIGNAL(contentChanged()));
+        QSignalSpy submitted(view, SIGNAL(submit()));
+        auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
+        QVERIFY(web);
+        web->forceActiveFocus();
+        // The caret goes to the end of the document, after "Hello".
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(*coordinator,
+                                          u"window.editorAPI.focus(); "
+                                          "document.activeElement.classList.contains('ProseMirror')"_s)
+                                     .toBool(),
+                                 10000);
+        for (const char key : std::string_view(" there"))
+            QTest::keyClick(&window, key);
+
+        QTRY_VERIFY_WITH_TIMEOUT(object(view->property("adfContent"))
+                                         .value("content")
+                                         .toArray()
+                                         .at(2)
+                                         .toObject()
+                                         .value("content")
+                                         .toArray()
+                                         .at(0)
+                                         .toObject()
+                                         .value("text")
+                                         .toString()
+                                     == u"Hello there"_s,
+                                 15000);
+        QVERIFY(!changed.isEmpty());
+        QJsonObject expected = original;
+        QJsonArray content = expected.value("content").toArray();
+        QJsonObject paragraph = content.at(2).toObject();
+        paragraph.insert("content", QJsonArray {QJsonObject {{"type", "text"}, {"text", "Hello there"}}});
+        content.replace(2, paragraph);
+        expected.insert("content", content);
+        QCOMPARE(object(view->property("adfContent")), expected);
+
+        QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(submitted.size(), 1, 10000);
+        QCOMPARE(object(view->property("adfContent")), expected);
+
+        // A document set from outside replaces the page's.
+        view->setProperty("adfContent", QVariant::fromValue(nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(!coordinator->currentContent().has_value(), 10000);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QtWebEngineQuick::initialize();
+    QGuiApplication application(argc, argv);
+    TipTapEditorViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tiptapeditorview.moc"

@@ -1,0 +1,111 @@
+#include "AppSettings.h"
+#include "BoardViewModel.h"
+#include "DemoSession.h"
+
+#include <QQuickStyle>
+#include <QTest>
+
+using namespace quillmere;
+
+namespace {
+
+QStringList columnNames(const BoardViewModel &board)
+{
+    QStringList names;
+    for (const BoardColumn &column : board.filteredColumns())
+        names.append(column.name);
+    return names;
+}
+
+} // namespace
+
+// The settings window of the running demo: what it changes shows on the board at once.
+class SettingsDemoTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DemoSession> m_session;
+    QQuickWindow *m_settings = nullptr;
+
+    QQuickItem *content() const { return qvariant_cast<QQuickItem *>(m_settings->property("content")); }
+    QQuickItem *item(const QString &objectName) const { return findItemByName(content(), objectName); }
+    QQuickItem *boardItem(const QString &objectName) const
+    {
+        return findItemByName(m_session->window()->contentItem(), objectName);
+    }
+
+    // Works a switch or button as a click does (the rows may lie below the tab's fold).
+    void activate(QQuickItem *target)
+    {
+        QVERIFY(target && target->isVisible());
+        if (QQuickItem *toggle = findItemByName(target, "toggle")) {
+            QVERIFY(QMetaObject::invokeMethod(toggle, "toggle"));
+            QVERIFY(QMetaObject::invokeMethod(toggle, "toggled"));
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(target, "clicked"));
+        }
+    }
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+
+    void init()
+    {
+        m_session = std::make_unique<DemoSession>(QVariantMap {
+            {QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+            {QStringLiteral("selectedBoardId"), 1},
+        });
+        QVERIFY(m_session->window());
+        QVERIFY(m_session->waitForBoard());
+        m_settings = m_session->window()->findChild<QQuickWindow *>(QStringLiteral("settingsWindow"));
+        QVERIFY(m_settings);
+        // As the menu command and the toolbar's button open it.
+        QObject *menuBar = qvariant_cast<QObject *>(m_session->window()->property("menuBar"));
+        QVERIFY(QMetaObject::invokeMethod(menuBar, "settingsRequested"));
+        QTRY_VERIFY(m_settings->isVisible() && content());
+        QCOMPARE(m_settings->size(), QSize(450, 550));
+    }
+
+    void cleanup() { m_session.reset(); }
+
+    // A field switched on in the card appearance tab shows on the cards that have it.
+    void additionalFieldReachesTheCards()
+    {
+        QVERIFY(!boardItem("cardField:customfield_10040"));
+        item("settingsTabs")->setProperty("currentIndex", 1);
+        QTRY_VERIFY_WITH_TIMEOUT(item("field:customfield_10040"), 10000);
+        activate(item("field:customfield_10040"));
+        QCOMPARE(m_session->app().appState()->settings()->cardExtraFieldIds(),
+                 QStringList {"customfield_10040"});
+        QTRY_VERIFY(boardItem("cardField:customfield_10040"));
+    }
+
+    // A status switched off in the filters tab takes its column off the board.
+    void hiddenStatusLeavesTheBoard()
+    {
+        BoardViewModel *board = m_session->board();
+        const QStringList before = columnNames(*board);
+        item("settingsTabs")->setProperty("currentIndex", 2);
+        const QVariantMap status = board->discoveredStatusList().first().toMap();
+        QTRY_VERIFY(item("status:" + status.value("id").toString()));
+        activate(item("status:" + status.value("id").toString()));
+        QTRY_COMPARE(columnNames(*board).size(), before.size() - 1);
+        QVERIFY(!columnNames(*board).contains(status.value("name").toString()));
+    }
+
+    // A column moved in the board tab moves on the board.
+    void columnOrderReachesTheBoard()
+    {
+        BoardViewModel *board = m_session->board();
+        const QStringList before = columnNames(*board);
+        item("settingsTabs")->setProperty("currentIndex", 3);
+        QTRY_VERIFY(item("column:" + before.at(1)));
+        activate(findItemByName(item("column:" + before.at(1)), "moveUp"));
+        QTRY_COMPARE(columnNames(*board).first(), before.at(1));
+        QCOMPARE(columnNames(*board).at(1), before.first());
+    }
+};
+
+QTEST_MAIN(SettingsDemoTest)
+
+#include "tst_settingsdemo.moc"
