@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillmere.BoardUI
@@ -9,13 +10,11 @@ Item {
 
     required property var node
     property ADFMediaContext mediaContext: null
-    // Called with an attachment's JSON when its image or video is clicked.
-    property var mediaHandler: null
 
     readonly property string kind: block.node.kind
 
     visible: block.kind !== "none"
-    implicitHeight: content.item ? content.item.implicitHeight : 0
+    implicitHeight: content.implicitHeight
 
     Loader {
         id: content
@@ -82,7 +81,6 @@ Item {
                         width: row.width - marker.width - row.spacing
                         nodes: [row.modelData]
                         mediaContext: block.mediaContext
-                        mediaHandler: block.mediaHandler
                     }
                 }
             }
@@ -96,7 +94,6 @@ Item {
             nodes: block.node.children
             spacing: block.node.spacing
             mediaContext: block.mediaContext
-            mediaHandler: block.mediaHandler
         }
     }
 
@@ -153,7 +150,6 @@ Item {
                 spacing: 4
                 nodes: block.node.children
                 mediaContext: block.mediaContext
-                mediaHandler: block.mediaHandler
             }
         }
     }
@@ -185,7 +181,6 @@ Item {
                 spacing: 4
                 nodes: block.node.children
                 mediaContext: block.mediaContext
-                mediaHandler: block.mediaHandler
             }
         }
     }
@@ -221,7 +216,6 @@ Item {
                 width: parent.width
                 nodes: block.node.children
                 mediaContext: block.mediaContext
-                mediaHandler: block.mediaHandler
             }
         }
     }
@@ -255,8 +249,7 @@ Item {
                             width: cells.cellWidth
                             nodes: [cell.modelData]
                             mediaContext: block.mediaContext
-                            mediaHandler: block.mediaHandler
-                        }
+                            }
                         Rectangle {
                             visible: cell.index < cells.count - 1
                             width: 1
@@ -285,7 +278,6 @@ Item {
                 spacing: 4
                 nodes: block.node.children
                 mediaContext: block.mediaContext
-                mediaHandler: block.mediaHandler
             }
         }
     }
@@ -298,7 +290,6 @@ Item {
             mediaWidth: block.node.mediaWidth
             mediaHeight: block.node.mediaHeight
             context: block.mediaContext
-            mediaHandler: block.mediaHandler
         }
     }
 
@@ -330,14 +321,14 @@ Item {
                     width: 12
                     height: 12
                     name: "link"
-                    color: SystemColors.palette.link
+                    color: ADFRendering.linkColor
                 }
                 Label {
                     width: parent.width - 16
                     text: block.node.url
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: SystemColors.palette.link
+                    color: ADFRendering.linkColor
                 }
             }
             MouseArea {
@@ -364,7 +355,6 @@ Item {
                 width: block.width
                 nodes: block.node.children
                 mediaContext: block.mediaContext
-                mediaHandler: block.mediaHandler
             }
         }
     }
