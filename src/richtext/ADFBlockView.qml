@@ -14,13 +14,14 @@ Item {
     readonly property string kind: block.node.kind
 
     visible: block.kind !== "none"
-    implicitHeight: content.implicitHeight
+    implicitHeight: block.childrenRect.height
 
-    Loader {
-        id: content
-
-        width: block.width
-        sourceComponent: {
+    // The one view of the node's kind, as wide as the block. A repeater rather than a loader
+    // creates it, as only that hands the view components their block.
+    Repeater {
+        model: 1
+        onItemAdded: (index, item) => item.width = Qt.binding(() => block.width)
+        delegate: {
             switch (block.kind) {
             case "paragraph": return paragraph
             case "list": return list

@@ -21,8 +21,8 @@ Item {
         : view.mimeType.startsWith("image/") ? "image"
         : view.mimeType.startsWith("video/") ? "video" : "file"
 
-    implicitWidth: tile.implicitWidth
-    implicitHeight: tile.implicitHeight
+    implicitWidth: view.childrenRect.width
+    implicitHeight: view.childrenRect.height
 
     function activate() {
         view.context.activate(view.attachment)
@@ -34,10 +34,11 @@ Item {
             ADFRendering.openLink(content)
     }
 
-    Loader {
-        id: tile
-
-        sourceComponent: view.kind === "image" ? imageTile : view.kind === "video" ? videoTile
+    // The tile of the attachment's kind. A repeater rather than a loader creates it, as only
+    // that hands the tile components their view.
+    Repeater {
+        model: 1
+        delegate: view.kind === "image" ? imageTile : view.kind === "video" ? videoTile
             : view.kind === "file" ? fileRow : null
     }
 
