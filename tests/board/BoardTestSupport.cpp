@@ -53,6 +53,12 @@ JiraFixture::JiraFixture()
     settings = std::make_unique<AppSettings>(preferences.get());
 }
 
+MainViewModel::Services JiraFixture::mainServices()
+{
+    return {projectService, boardService, issueService,   userService,
+            fieldService,   *settings,    commentService, attachmentService};
+}
+
 QVariant JiraFixture::storedPreference(const QString &key) const
 {
     preferences->sync();

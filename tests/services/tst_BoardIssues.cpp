@@ -131,7 +131,6 @@ private slots:
         QStringList orbKeys = fixture.site.rankedKeys();
         orbKeys.removeIf([](const QString &key) { return !key.startsWith(QLatin1String("ORB-")); });
         QCOMPARE(keysOf(*outcome.value), orbKeys);
-        QVERIFY(!service.agileAPIAvailable());
         const auto searches = fixture.platformRequests("GET", QStringLiteral("search/jql"));
         QCOMPARE(searches.size(), 1);
         QCOMPARE(searches.first().queryValue("jql"), QStringLiteral("project = \"ORB\" ORDER BY rank ASC"));
@@ -197,7 +196,6 @@ private slots:
         const auto outcome = run(service.fetchBoardIssues(9));
 
         QCOMPARE(outcome.apiError()->kind(), APIError::Kind::ServerError);
-        QVERIFY(service.agileAPIAvailable());
         QVERIFY(fixture.platformRequests("GET", QStringLiteral("search/jql")).isEmpty());
     }
 
@@ -265,20 +263,19 @@ private slots:
         QCOMPARE(outcome.apiError()->kind(), APIError::Kind::DecodingError);
     }
 
-    void fallbackWithoutProjectSendsNothing()
+    void fallbackWithoutProjectAsksThePlatformNothing()
     {
         SiteFixture fixture;
         fixture.site.withholdAgileScope();
         BoardService service(fixture.client);
-        run(service.fetchBoards(QStringLiteral("ORB")));
-        fixture.server.clearReceivedRequests();
 
         const auto outcome = run(service.fetchBoardIssues(1, QStringLiteral("status IN (1)")));
 
         QVERIFY(outcome.apiError());
         QCOMPARE(outcome.apiError()->userMessage(),
                  QStringLiteral("Invalid request: Project key required for fallback issue fetching"));
-        QVERIFY(fixture.server.receivedRequests().isEmpty());
+        // Only the refused agile request left: the platform API has no project to ask about.
+        QCOMPARE(fixture.server.receivedRequests().size(), 1);
     }
 
     // A key is one quoted JQL value, whatever it holds: Jira reads it whole and finds no such project.
