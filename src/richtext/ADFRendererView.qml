@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillmere.BoardUI
@@ -19,6 +20,13 @@ Column {
 
     spacing: 8
 
+    Connections {
+        target: root.mediaContext
+        function onMediaActivated(attachment: var) {
+            root.mediaActivated(attachment)
+        }
+    }
+
     Label {
         objectName: "noDescription"
         visible: root.blocks.length === 0
@@ -36,7 +44,6 @@ Column {
             width: root.width
             node: modelData
             mediaContext: root.mediaContext
-            mediaHandler: attachment => root.mediaActivated(attachment)
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "EditorPageSource.h"
 #include "TipTapCoordinator.h"
+#include "WebEngineStartup.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -9,9 +10,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(Quillmere_RichTextPlugin)
 
@@ -19,6 +20,9 @@ using namespace quillmere;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Where the environment asks the web engine to serve its developer tools.
+constexpr quint16 debuggingPort = 39217;
 
 // A description with a panel and an image, and a paragraph the test types into.
 const QByteArray description = R"({"version": 1, "type": "doc", "content": [
@@ -126,11 +130,25 @@ private slots:
         view->setProperty("adfContent", QVariant::fromValue(nullptr));
         QTRY_VERIFY_WITH_TIMEOUT(!coordinator->currentContent().has_value(), 10000);
     }
+
+    // Asked for by the environment, the developer tools are still not served once a page is up.
+    void developerToolsStayOff()
+    {
+        QCOMPARE(qgetenv("QTWEBENGINE_REMOTE_DEBUGGING"), QByteArray());
+        QVERIFY(!qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("remote-debugging"));
+        for (const quint16 port : {debuggingPort, quint16(debuggingPort + 1)}) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(!socket.waitForConnected(2000));
+        }
+    }
 };
 
 int main(int argc, char *argv[])
 {
-    QtWebEngineQuick::initialize();
+    qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray::number(debuggingPort));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--remote-debugging-port=" + QByteArray::number(debuggingPort + 1));
+    startWebEngine();
     QGuiApplication application(argc, argv);
     TipTapEditorViewTest test;
     return QTest::qExec(&test, argc, argv);

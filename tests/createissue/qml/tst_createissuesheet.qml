@@ -59,6 +59,7 @@ TestCase {
             verify(!shown(bare, name), name)
         verify(shown(bare, "issueTypeRow"))
         verify(shown(bare, "summaryRow"))
+        verify(shown(bare, "attachmentsRow"))
         verify(shown(bare, "fieldRow_customfield_1"))
         verify(findChild(row(bare, "fieldRow_customfield_1"), "requiredMarker").visible)
         compare(row(bare, "fieldRow_customfield_2"), null)
@@ -67,6 +68,8 @@ TestCase {
         for (const name of ["descriptionRow", "priorityRow", "assigneeRow", "labelsRow", "componentsRow",
                             "fixVersionsRow", "dueDateRow"])
             verify(shown(full, name), name)
+        verify(shown(full, "attachmentsRow"))
+        verify(!findChild(row(full, "attachmentsRow"), "requiredMarker").visible)
         verify(!findChild(row(full, "priorityRow"), "requiredMarker").visible)
         verify(findChild(row(full, "summaryRow"), "requiredMarker").visible)
         // Released and archived versions are not offered.
