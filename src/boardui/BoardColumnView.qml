@@ -238,7 +238,8 @@ Rectangle {
                         onDragStarted: list.currentIndex = row.index
                         onDragMoved: point => column.dragMoved(point)
                         onDragEnded: {
-                            list.currentIndex = -1
+                            // Not at once: the drag may end because the list is taking the row away.
+                            Qt.callLater(column.releaseDraggedRow)
                             column.dragEnded()
                         }
                     }
@@ -251,6 +252,10 @@ Rectangle {
     // every lane.
     DropInsertion {
         id: insertion
+    }
+
+    function releaseDraggedRow() {
+        list.currentIndex = -1
     }
 
     // Scrolls the list a step when `scenePoint` is near its top or bottom edge, faster the

@@ -60,8 +60,13 @@ FocusScope {
         root.preview = null
     }
 
-    // A card taken off the board mid-drag (a refresh removed it) leaves no picture behind.
-    Component.onDestruction: root.dropPreview()
+    // A card taken off the board mid-drag (a refresh removed it) leaves no picture behind, and
+    // the board stops following its drag.
+    Component.onDestruction: {
+        if (root.preview?.Drag.active)
+            root.dragEnded()
+        root.dropPreview()
+    }
 
     function openMenu(x: real, y: real) {
         const menu = contextMenuComponent.createObject(root) as IssueCardContextMenu
@@ -199,8 +204,9 @@ FocusScope {
         anchors.fill: parent
         keys: ["com.quillmere.issue"]
 
-        onEntered: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5)
-        onPositionChanged: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5)
+        onEntered: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5, drag.source as Item)
+        onPositionChanged: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5,
+                                                          drag.source as Item)
         onExited: {
             if (root.dropInsertion.names(root.key))
                 root.dropInsertion.clear()

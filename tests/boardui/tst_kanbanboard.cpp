@@ -334,6 +334,55 @@ private slots:
         QTRY_COMPARE(position(QStringLiteral("ORB-24")), position(QStringLiteral("ORB-6")) + offset);
     }
 
+    // A refresh can take the dragged card off the board while it is held: its picture goes, and
+    // so does the insertion line it drew over the card under the pointer.
+    void cardLeavingMidDragLeavesNoInsertionLine_data()
+    {
+        QTest::addColumn<QString>("targetKey");
+        QTest::newRow("over a card of its own column") << QStringLiteral("ORB-6");
+        QTest::newRow("over a card of another column") << QStringLiteral("ORB-17");
+    }
+
+    void cardLeavingMidDragLeavesNoInsertionLine()
+    {
+        QFETCH(QString, targetKey);
+        Board board(true);
+        QVERIFY(board.load());
+        QQuickItem *source = board.card(QStringLiteral("ORB-24"));
+        QQuickItem *target = board.card(targetKey);
+        QVERIFY(source && target);
+        const auto shownLines = [&] {
+            QList<QQuickItem *> lines;
+            findItems(
+                board.window->contentItem(),
+                [](QQuickItem *item) {
+                    return item->isVisible()
+                        && (item->objectName() == QLatin1String("insertionAbove")
+                            || item->objectName() == QLatin1String("insertionBelow"));
+                },
+                lines);
+            return lines.size();
+        };
+        const QPointF from = source->mapToScene(QPointF(30, 12));
+        const QPointF onTarget = target->mapToScene(QPointF(40, target->height() * 0.25));
+        QTest::mousePress(board.window.get(), Qt::LeftButton, {}, from.toPoint());
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(board.window.get(), (from + (onTarget - from) * step / 8.0).toPoint());
+        QTRY_COMPARE(shownLines(), 1);
+
+        board.model->removeIssue(QStringLiteral("ORB-24"));
+        QTRY_VERIFY(!board.card(QStringLiteral("ORB-24")));
+        QTRY_COMPARE(shownLines(), 0);
+        QVERIFY(!board.named(QStringLiteral("dragPreview")));
+        // Nor does the board go on scrolling after the drag.
+        QQuickItem *area = findItem(board.window->contentItem(),
+                                    [](QQuickItem *item) { return item->property("state_").isValid(); });
+        QVERIFY(area);
+        QTRY_VERIFY(!area->property("dragging").toBool());
+        QTest::mouseRelease(board.window.get(), Qt::LeftButton, {}, onTarget.toPoint());
+        QCOMPARE(shownLines(), 0);
+    }
+
     void dropOnItselfChangesNothing()
     {
         Board board(true);
