@@ -213,6 +213,7 @@ Page {
                 label: FieldLabel { name: qsTr("Assignee") }
                 UserChoiceButton {
                     id: assigneeButton
+                    objectName: "assigneeButton"
                     width: parent.width
                     user: sheet.viewModel.selectedAssignee
                     onClicked: {

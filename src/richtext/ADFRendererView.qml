@@ -13,7 +13,8 @@ Column {
     property var document: null
     property ADFMediaContext mediaContext: null
 
-    // A click on an image or video; the host opens its lightbox.
+    // A click on an image or video, which the media context reports (so each view needs a
+    // context of its own); the host opens its lightbox.
     signal mediaActivated(var attachment)
 
     readonly property var blocks: ADFRendering.blocks(root.document)

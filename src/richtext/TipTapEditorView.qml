@@ -88,7 +88,7 @@ Item {
                 }
             ]
             if (EditorPageSource.hasBundledPage)
-                web.url = EditorPageSource.bundledPageUrl
+                web.url = EditorPageSource.bundledPageUrl(root.placeholder)
             else
                 web.loadHtml(EditorPageSource.fallbackPage(root.placeholder))
         }

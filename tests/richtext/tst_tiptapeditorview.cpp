@@ -67,7 +67,7 @@ private slots:
         engine.addImportPath(u"qrc:/qt/qml"_s);
         QQmlComponent component(&engine);
         component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300; "
-                          "placeholder: \"Enter description...\" }",
+                          "placeholder: \"Notes & links + more...\" }",
                           QUrl());
         std::unique_ptr<QObject> root(component.create());
         auto *view = qobject_cast<QQuickItem *>(root.get());
@@ -126,9 +126,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(submitted.size(), 1, 10000);
         QCOMPARE(object(view->property("adfContent")), expected);
 
-        // A document set from outside replaces the page's.
+        // A document set from outside replaces the page's; emptied, the page shows the placeholder.
         view->setProperty("adfContent", QVariant::fromValue(nullptr));
         QTRY_VERIFY_WITH_TIMEOUT(!coordinator->currentContent().has_value(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(*coordinator,
+                                           u"(document.querySelector('.ProseMirror p.is-editor-empty') || "
+                                           "{dataset: {}}).dataset.placeholder || ''"_s)
+                                      .toString(),
+                                  u"Notes & links + more..."_s, 10000);
     }
 
     // Asked for by the environment, the developer tools are still not served once a page is up.

@@ -143,6 +143,33 @@ TestCase {
         compare(input.text, "")
     }
 
+    // The users are fetched on the first opening only; picking one closes the picker.
+    function test_theAssigneePicker() {
+        const sheet = openSheet()
+        const model = sheet.viewModel
+        const button = findChild(sheet, "assigneeButton")
+        mouseClick(button)
+        verify(sheet.showAssigneePopover)
+        tryVerify(() => model.assignableUsers.length > 0 && !model.isLoadingAssignableUsers, 10000)
+        let list = findChild(button, "userList")
+        tryVerify(() => list.count === model.assignableUsers.length && list.itemAtIndex(1) !== null)
+        const chosen = model.assignableUsers[1]
+        mouseClick(list.itemAtIndex(1))
+        compare(model.selectedAssignee.accountId, chosen.accountId)
+        tryVerify(() => !sheet.showAssigneePopover && findChild(button, "userList") === null)
+
+        mouseClick(button)
+        verify(!model.isLoadingAssignableUsers)
+        list = findChild(button, "userList")
+        verify(list)
+        compare(list.count, model.assignableUsers.length)
+        tryVerify(() => list.itemAtIndex(1) !== null)
+        // The assignee again: the picker closes, the choice stays.
+        mouseClick(list.itemAtIndex(1))
+        tryVerify(() => !sheet.showAssigneePopover)
+        compare(model.selectedAssignee.accountId, chosen.accountId)
+    }
+
     // The window system holds the window to its minimum; it can grow in both directions.
     function test_theSheetWindowHasItsMinimumSize() {
         const model = createIssueSite.viewModel()
