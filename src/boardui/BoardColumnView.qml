@@ -239,7 +239,7 @@ Rectangle {
                         onDragMoved: point => column.dragMoved(point)
                         onDragEnded: {
                             // Not at once: the drag may end because the list is taking the row away.
-                            Qt.callLater(column.releaseDraggedRow)
+                            releaseDraggedRow.start()
                             column.dragEnded()
                         }
                     }
@@ -254,8 +254,10 @@ Rectangle {
         id: insertion
     }
 
-    function releaseDraggedRow() {
-        list.currentIndex = -1
+    Timer {
+        id: releaseDraggedRow
+        interval: 0
+        onTriggered: list.currentIndex = -1
     }
 
     // Scrolls the list a step when `scenePoint` is near its top or bottom edge, faster the
