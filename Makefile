@@ -18,9 +18,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# As root (a container) the editor's web engine cannot sandbox itself and would stop the app.
 run: build
 	@bash scripts/install-desktop-entry $(BUILD_DIR)/src/app/quillmere
-	@$(BUILD_DIR)/src/app/quillmere
+	@if [ "$$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi; $(BUILD_DIR)/src/app/quillmere
 
 # SITE=<folder> serves another site of the sample site's layout.
 demo: build

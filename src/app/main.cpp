@@ -5,11 +5,11 @@
 #include "Loggers.h"
 #include "QuillmereApp.h"
 #include "SingleInstance.h"
+#include "WebEngineStartup.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <cstdio>
 
@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QUILLMERE_VERSION);
     QGuiApplication::setDesktopFileName("com.quillmere.Quillmere");
     // The rich-text editor's web engine must start before the application object.
-    QtWebEngineQuick::initialize();
+    startWebEngine();
     QGuiApplication application(argc, argv);
 
     // The desktop starts Quillmere with the URL it was opened with, if any; a running

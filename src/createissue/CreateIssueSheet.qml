@@ -4,6 +4,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.BoardUI
 import Quillmere.CreateIssue
+import Quillmere.IssueDetail
+import Quillmere.RichText
 
 // The form that creates one issue in the board's project: the issue type, the summary, the
 // standard fields the type's create metadata offers, its further fields, then the last error.
@@ -47,19 +49,6 @@ Page {
         sheet.viewModel.userSearchQuery = text
         sheet.viewModel.startSearchUsers(text)
     }
-    // The plain editor's text as a document of paragraphs; nothing for an empty text.
-    function documentFromText(text: string): var {
-        if (text.length === 0)
-            return null
-        return {
-            version: 1,
-            type: "doc",
-            content: text.split("\n").map(line => line.length > 0
-                                          ? { type: "paragraph", content: [{ type: "text", text: line }] }
-                                          : { type: "paragraph" })
-        }
-    }
-
     implicitWidth: 600
     implicitHeight: 700
     title: qsTr("Create Issue")
@@ -177,14 +166,21 @@ Page {
                 visible: sheet.hasField("description")
                 Layout.fillWidth: true
                 label: FieldLabel { name: qsTr("Description") }
-                TextArea {
-                    objectName: "descriptionEditor"
+                Rectangle {
                     width: parent.width
-                    implicitHeight: Math.min(300, Math.max(150, contentHeight + topPadding + bottomPadding))
-                    placeholderText: qsTr("Enter description...")
-                    wrapMode: TextEdit.Wrap
-                    textFormat: TextEdit.PlainText
-                    onTextChanged: sheet.viewModel.description = sheet.documentFromText(text)
+                    implicitHeight: 150
+                    radius: 6
+                    color: SystemColors.palette.base
+                    clip: true
+
+                    TipTapEditorView {
+                        id: descriptionEditor
+                        objectName: "descriptionEditor"
+                        anchors.fill: parent
+                        placeholder: qsTr("Enter description...")
+                        adfContent: sheet.viewModel.description
+                        onContentChanged: sheet.viewModel.description = descriptionEditor.adfContent
+                    }
                     BusyIndicator {
                         anchors.centerIn: parent
                         visible: sheet.viewModel.isLoadingMeta
@@ -217,6 +213,7 @@ Page {
                 label: FieldLabel { name: qsTr("Assignee") }
                 UserChoiceButton {
                     id: assigneeButton
+                    objectName: "assigneeButton"
                     width: parent.width
                     user: sheet.viewModel.selectedAssignee
                     onClicked: {
@@ -287,6 +284,16 @@ Page {
                         field: fieldBox.modelData
                         host: sheet
                     }
+                }
+            }
+
+            GroupBox {
+                objectName: "attachmentsRow"
+                Layout.fillWidth: true
+                label: FieldLabel { name: qsTr("Attachments") }
+                AttachmentPickerView {
+                    width: parent.width
+                    attachments: sheet.viewModel.pendingAttachments
                 }
             }
 

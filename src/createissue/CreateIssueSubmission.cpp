@@ -106,7 +106,7 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
     qCInfo(lcCreateIssue, "Created issue: %s", qUtf8Printable(key));
     if (m_usageEventSink)
         m_usageEventSink->capture(AnalyticsEvent::issueCreated,
-                                  {{QStringLiteral("attachments"), int(m_pendingAttachments.size())}});
+                                  {{QStringLiteral("attachments"), m_pendingAttachments->count()}});
 
     QStringList problems = co_await uploadPendingAttachments(key);
     if (!self)
@@ -141,15 +141,17 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
 QCoro::Task<QStringList> CreateIssueViewModel::uploadPendingAttachments(QString issueKey)
 {
     QStringList problems;
-    if (m_pendingAttachments.isEmpty())
+    if (m_pendingAttachments->count() == 0)
         co_return problems;
     QPointer<CreateIssueViewModel> self(this);
     AttachmentService &attachmentService = m_services.attachmentService;
-    const QList<PendingAttachment> attachments = m_pendingAttachments;
-    qCDebug(lcCreateIssue, "Uploading %lld attachments", qint64(attachments.size()));
+    // Sent files leave the list; a file that failed comes back to it with the reason.
+    const QList<PendingAttachmentListModel::Entry> entries = m_pendingAttachments->takeAll();
+    qCDebug(lcCreateIssue, "Uploading %lld attachments", qint64(entries.size()));
     QStringList failedNames;
     QString lastFailure;
-    for (const PendingAttachment &attachment : attachments) {
+    for (const PendingAttachmentListModel::Entry &entry : entries) {
+        const PendingAttachment &attachment = entry.attachment;
         std::optional<QString> failure;
         try {
             co_await attachmentService.uploadAttachment(issueKey, attachment.filename, attachment.data,
@@ -162,6 +164,7 @@ QCoro::Task<QStringList> CreateIssueViewModel::uploadPendingAttachments(QString 
         if (failure) {
             qCCritical(lcCreateIssue, "Failed to upload attachment '%s': %s",
                        qUtf8Printable(attachment.filename), qUtf8Printable(*failure));
+            m_pendingAttachments->append(attachment, *failure);
             failedNames.append(u'\'' + attachment.filename + u'\'');
             lastFailure = *failure;
         }
@@ -169,7 +172,7 @@ QCoro::Task<QStringList> CreateIssueViewModel::uploadPendingAttachments(QString 
     if (!failedNames.isEmpty())
         problems.append(QStringLiteral("%1 of %2 attachments failed to upload (%3): %4")
                             .arg(failedNames.size())
-                            .arg(attachments.size())
+                            .arg(entries.size())
                             .arg(failedNames.join(QStringLiteral(", ")), lastFailure));
     co_return problems;
 }

@@ -25,6 +25,7 @@ CreateIssueViewModel::CreateIssueViewModel(QString projectKey, const Services &s
     : QObject(parent)
     , m_projectKey(std::move(projectKey))
     , m_services(services)
+    , m_pendingAttachments(new PendingAttachmentListModel(this))
 {
 }
 
@@ -386,8 +387,9 @@ void CreateIssueViewModel::setSelectedParent(const std::optional<JiraIssue> &iss
 
 void CreateIssueViewModel::setPendingAttachments(const QList<PendingAttachment> &attachments)
 {
-    m_pendingAttachments = attachments;
-    emit pendingAttachmentsChanged();
+    m_pendingAttachments->clear();
+    for (const PendingAttachment &attachment : attachments)
+        m_pendingAttachments->append(attachment);
 }
 
 void CreateIssueViewModel::setFlag(bool &flag, bool value, void (CreateIssueViewModel::*changed)())

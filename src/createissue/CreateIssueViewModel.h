@@ -9,6 +9,7 @@
 #include "JiraIssueType.h"
 #include "JiraUser.h"
 #include "PendingAttachment.h"
+#include "PendingAttachmentListModel.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -84,7 +85,8 @@ class CreateIssueViewModel : public QObject
     Q_PROPERTY(QVariant currentUser READ currentUserValue NOTIFY currentUserChanged)
     Q_PROPERTY(
         QVariantMap additionalFieldValues READ additionalFieldValueMap NOTIFY additionalFieldValuesChanged)
-    Q_PROPERTY(int pendingAttachmentCount READ pendingAttachmentCount NOTIFY pendingAttachmentsChanged)
+    // The files to upload once the issue exists; a file whose upload failed stays with the reason.
+    Q_PROPERTY(quillmere::PendingAttachmentListModel *pendingAttachments READ pendingAttachmentList CONSTANT)
     Q_PROPERTY(bool isLoadingIssueTypes READ isLoadingIssueTypes NOTIFY isLoadingIssueTypesChanged)
     Q_PROPERTY(bool isLoadingMeta READ isLoadingMeta NOTIFY isLoadingMetaChanged)
     Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged)
@@ -225,9 +227,9 @@ public:
     const QHash<QString, JiraUser> &userFieldSelections() const { return m_userFieldSelections; }
     const std::optional<JiraUser> &currentUser() const { return m_currentUser; }
     const QHash<QString, AnyCodableValue> &additionalFieldValues() const { return m_additionalFieldValues; }
-    const QList<PendingAttachment> &pendingAttachments() const { return m_pendingAttachments; }
+    QList<PendingAttachment> pendingAttachments() const { return m_pendingAttachments->attachments(); }
     void setPendingAttachments(const QList<PendingAttachment> &attachments);
-    int pendingAttachmentCount() const { return int(m_pendingAttachments.size()); }
+    PendingAttachmentListModel *pendingAttachmentList() const { return m_pendingAttachments; }
     bool isLoadingIssueTypes() const { return m_isLoadingIssueTypes; }
     bool isLoadingMeta() const { return m_isLoadingMeta; }
     bool isSubmitting() const { return m_isSubmitting; }
@@ -286,7 +288,6 @@ signals:
     void userFieldSelectionsChanged();
     void currentUserChanged();
     void additionalFieldValuesChanged();
-    void pendingAttachmentsChanged();
     void isLoadingIssueTypesChanged();
     void isLoadingMetaChanged();
     void isSubmittingChanged();
@@ -344,7 +345,7 @@ private:
     QHash<QString, JiraUser> m_userFieldSelections;
     std::optional<JiraUser> m_currentUser;
     QHash<QString, AnyCodableValue> m_additionalFieldValues;
-    QList<PendingAttachment> m_pendingAttachments;
+    PendingAttachmentListModel *m_pendingAttachments;
     bool m_isLoadingIssueTypes = false;
     bool m_isLoadingMeta = false;
     bool m_isSubmitting = false;

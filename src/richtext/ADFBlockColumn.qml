@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quillmere.RichText
 
@@ -8,7 +9,6 @@ Column {
 
     required property var nodes
     property ADFMediaContext mediaContext: null
-    property var mediaHandler: null
 
     Repeater {
         model: column.nodes
@@ -20,8 +20,7 @@ Column {
             visible: modelData.kind !== "none"
             Component.onCompleted: setSource(Qt.resolvedUrl("ADFBlockView.qml"), {
                 node: modelData,
-                mediaContext: column.mediaContext,
-                mediaHandler: column.mediaHandler
+                mediaContext: column.mediaContext
             })
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillmere.BoardUI
@@ -9,19 +10,18 @@ Item {
 
     required property var node
     property ADFMediaContext mediaContext: null
-    // Called with an attachment's JSON when its image or video is clicked.
-    property var mediaHandler: null
 
     readonly property string kind: block.node.kind
 
     visible: block.kind !== "none"
-    implicitHeight: content.item ? content.item.implicitHeight : 0
+    implicitHeight: block.childrenRect.height
 
-    Loader {
-        id: content
-
-        width: block.width
-        sourceComponent: {
+    // The one view of the node's kind, as wide as the block. A repeater rather than a loader
+    // creates it, as only that hands the view components their block.
+    Repeater {
+        model: 1
+        onItemAdded: (index, item) => item.width = Qt.binding(() => block.width)
+        delegate: {
             switch (block.kind) {
             case "paragraph": return paragraph
             case "list": return list
@@ -82,7 +82,6 @@ Item {
                         width: row.width - marker.width - row.spacing
                         nodes: [row.modelData]
                         mediaContext: block.mediaContext
-                        mediaHandler: block.mediaHandler
                     }
                 }
             }
@@ -96,7 +95,6 @@ Item {
             nodes: block.node.children
             spacing: block.node.spacing
             mediaContext: block.mediaContext
-            mediaHandler: block.mediaHandler
         }
     }
 
@@ -153,7 +151,6 @@ Item {
                 spacing: 4
                 nodes: block.node.children
                 mediaContext: block.mediaContext
-                mediaHandler: block.mediaHandler
             }
         }
     }
@@ -185,7 +182,6 @@ Item {
                 spacing: 4
                 nodes: block.node.children
                 mediaContext: block.mediaContext
-                mediaHandler: block.mediaHandler
             }
         }
     }
@@ -221,7 +217,6 @@ Item {
                 width: parent.width
                 nodes: block.node.children
                 mediaContext: block.mediaContext
-                mediaHandler: block.mediaHandler
             }
         }
     }
@@ -255,8 +250,7 @@ Item {
                             width: cells.cellWidth
                             nodes: [cell.modelData]
                             mediaContext: block.mediaContext
-                            mediaHandler: block.mediaHandler
-                        }
+                            }
                         Rectangle {
                             visible: cell.index < cells.count - 1
                             width: 1
@@ -285,7 +279,6 @@ Item {
                 spacing: 4
                 nodes: block.node.children
                 mediaContext: block.mediaContext
-                mediaHandler: block.mediaHandler
             }
         }
     }
@@ -298,7 +291,6 @@ Item {
             mediaWidth: block.node.mediaWidth
             mediaHeight: block.node.mediaHeight
             context: block.mediaContext
-            mediaHandler: block.mediaHandler
         }
     }
 
@@ -330,14 +322,14 @@ Item {
                     width: 12
                     height: 12
                     name: "link"
-                    color: SystemColors.palette.link
+                    color: ADFRendering.linkColor
                 }
                 Label {
                     width: parent.width - 16
                     text: block.node.url
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: SystemColors.palette.link
+                    color: ADFRendering.linkColor
                 }
             }
             MouseArea {
@@ -364,7 +356,6 @@ Item {
                 width: block.width
                 nodes: block.node.children
                 mediaContext: block.mediaContext
-                mediaHandler: block.mediaHandler
             }
         }
     }

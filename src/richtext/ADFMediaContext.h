@@ -69,7 +69,11 @@ public:
     // The media-id map of a comment from its body (ADF JSON) and its rendered HTML.
     Q_INVOKABLE static QVariantMap buildMediaIdMap(const QVariant &body, const QVariant &renderedHTML);
 
+    // An image or video tile of the document this context serves was clicked.
+    Q_INVOKABLE void activate(const QVariant &attachment) { emit mediaActivated(attachment); }
+
 signals:
+    void mediaActivated(const QVariant &attachment);
     void attachmentsChanged();
     void apiClientChanged();
     void mediaIdToAttachmentIdChanged();

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillmere.BoardUI
@@ -12,7 +13,6 @@ Item {
     property var mediaWidth: null
     property var mediaHeight: null
     property ADFMediaContext context: null
-    property var mediaHandler: null
 
     readonly property var attachment: view.context ? view.context.attachment(view.mediaId) : null
     readonly property string mimeType: view.attachment && view.attachment.mimeType ? view.attachment.mimeType : ""
@@ -21,12 +21,11 @@ Item {
         : view.mimeType.startsWith("image/") ? "image"
         : view.mimeType.startsWith("video/") ? "video" : "file"
 
-    implicitWidth: tile.item ? tile.item.implicitWidth : 0
-    implicitHeight: tile.item ? tile.item.implicitHeight : 0
+    implicitWidth: view.childrenRect.width
+    implicitHeight: view.childrenRect.height
 
     function activate() {
-        if (view.mediaHandler)
-            view.mediaHandler(view.attachment)
+        view.context.activate(view.attachment)
     }
 
     function openFile() {
@@ -35,10 +34,11 @@ Item {
             ADFRendering.openLink(content)
     }
 
-    Loader {
-        id: tile
-
-        sourceComponent: view.kind === "image" ? imageTile : view.kind === "video" ? videoTile
+    // The tile of the attachment's kind. A repeater rather than a loader creates it, as only
+    // that hands the tile components their view.
+    Repeater {
+        model: 1
+        delegate: view.kind === "image" ? imageTile : view.kind === "video" ? videoTile
             : view.kind === "file" ? fileRow : null
     }
 
@@ -90,6 +90,8 @@ Item {
                 border.color: Qt.alpha(SystemColors.named("gray"), 0.2)
             }
             MouseArea {
+                id: imageArea
+
                 visible: !imageItem.failed
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
@@ -97,7 +99,7 @@ Item {
                 onClicked: view.activate()
 
                 PlainToolTip {
-                    visible: parent.containsMouse
+                    visible: imageArea.containsMouse
                     text: view.fileName
                 }
             }
@@ -160,13 +162,15 @@ Item {
                 }
             }
             MouseArea {
+                id: videoArea
+
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
                 hoverEnabled: true
                 onClicked: view.activate()
 
                 PlainToolTip {
-                    visible: parent.containsMouse
+                    visible: videoArea.containsMouse
                     text: qsTr("Play ") + view.fileName
                 }
             }

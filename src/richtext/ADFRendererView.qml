@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillmere.BoardUI
@@ -12,12 +13,20 @@ Column {
     property var document: null
     property ADFMediaContext mediaContext: null
 
-    // A click on an image or video; the host opens its lightbox.
+    // A click on an image or video, which the media context reports (so each view needs a
+    // context of its own); the host opens its lightbox.
     signal mediaActivated(var attachment)
 
     readonly property var blocks: ADFRendering.blocks(root.document)
 
     spacing: 8
+
+    Connections {
+        target: root.mediaContext
+        function onMediaActivated(attachment: var) {
+            root.mediaActivated(attachment)
+        }
+    }
 
     Label {
         objectName: "noDescription"
@@ -36,7 +45,6 @@ Column {
             width: root.width
             node: modelData
             mediaContext: root.mediaContext
-            mediaHandler: attachment => root.mediaActivated(attachment)
         }
     }
 }

@@ -46,6 +46,11 @@ QString ADFRendering::monospaceFamily() const
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
+QColor ADFRendering::linkColor() const
+{
+    return QGuiApplication::palette().color(QPalette::Link);
+}
+
 QVariantList ADFRendering::blocks(const QVariant &document) const
 {
     const QJsonValue json = jsonFromVariant(document);
@@ -67,7 +72,7 @@ QVariantList ADFRendering::blocks(const QVariant &document) const
     style.bodyPointSize = bodyPointSize();
     style.basePointSize = style.bodyPointSize;
     style.monospaceFamily = monospaceFamily();
-    style.linkColor = palette.color(QPalette::Link);
+    style.linkColor = linkColor();
     style.mentionColor = palette.color(QPalette::Highlight);
     style.codeBackground = codeBackground;
     return ADFBlockModel(style).blocks(*decoded);

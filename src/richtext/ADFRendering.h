@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -18,6 +19,8 @@ class ADFRendering : public QObject
     Q_PROPERTY(qreal subheadlinePointSize READ subheadlinePointSize CONSTANT)
     Q_PROPERTY(qreal title2PointSize READ title2PointSize CONSTANT)
     Q_PROPERTY(QString monospaceFamily READ monospaceFamily CONSTANT)
+    // The colour of links, inline ones and link cards alike.
+    Q_PROPERTY(QColor linkColor READ linkColor CONSTANT)
 
 public:
     explicit ADFRendering(QObject *parent = nullptr);
@@ -27,6 +30,7 @@ public:
     qreal subheadlinePointSize() const;
     qreal title2PointSize() const;
     QString monospaceFamily() const;
+    QColor linkColor() const;
 
     // The block maps of a document given as its JSON (see ADFBlockModel); empty for an absent
     // document or one without content. A document that cannot be read gives one block of kind

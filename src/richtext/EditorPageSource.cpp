@@ -17,9 +17,12 @@ bool EditorPageSource::hasBundledPage()
     return QFile::exists(bundledPagePath);
 }
 
-QUrl EditorPageSource::bundledPageUrl()
+QUrl EditorPageSource::bundledPageUrl(const QString &placeholder)
 {
-    return QUrl(u"qrc"_s + bundledPagePath);
+    QUrl url(u"qrc"_s + bundledPagePath);
+    // Every byte but the unreserved ones escaped: '+' and '&' in the text stay text.
+    url.setQuery(u"placeholder="_s + QString::fromLatin1(QUrl::toPercentEncoding(placeholder)));
+    return url;
 }
 
 QString EditorPageSource::fallbackPage(const QString &placeholder)

@@ -13,7 +13,6 @@ class EditorPageSource : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool hasBundledPage READ hasBundledPage CONSTANT)
-    Q_PROPERTY(QUrl bundledPageUrl READ bundledPageUrl CONSTANT)
     Q_PROPERTY(QString bridgeScript READ bridgeScript CONSTANT)
     Q_PROPERTY(QString submitShortcutScript READ submitShortcutScript CONSTANT)
 
@@ -22,7 +21,8 @@ public:
 
     // The page built from editor/ into the resources; absent when the build had no npm packages.
     static bool hasBundledPage();
-    static QUrl bundledPageUrl();
+    // The page shows the placeholder while its document is empty.
+    Q_INVOKABLE static QUrl bundledPageUrl(const QString &placeholder);
 
     // The small stand-in page: a plain editable area showing the placeholder while empty. It
     // cannot hand a document back. The placeholder is escaped: it lands in an HTML attribute.

@@ -28,8 +28,9 @@ Popup {
         border.color: Qt.alpha(SystemColors.palette.windowText, 0.15)
     }
 
-    contentItem: ListView {
+    ListView {
         objectName: "mentionList"
+        anchors.fill: parent
         clip: true
         topMargin: 4
         bottomMargin: 4

@@ -14,7 +14,7 @@ Item {
     property bool isEditable: true
     property string placeholder
     // For @mention suggestions; without it the page is offered nobody.
-    property UserService userService: null
+    property UserService userService
 
     // After an edit of the page has been written to adfContent.
     signal contentChanged()
@@ -88,7 +88,7 @@ Item {
                 }
             ]
             if (EditorPageSource.hasBundledPage)
-                web.url = EditorPageSource.bundledPageUrl
+                web.url = EditorPageSource.bundledPageUrl(root.placeholder)
             else
                 web.loadHtml(EditorPageSource.fallbackPage(root.placeholder))
         }

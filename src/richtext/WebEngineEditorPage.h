@@ -24,8 +24,9 @@ signals:
 
 // The editor page inside a WebEngineView. The view's QML runs each script it is asked for with
 // runJavaScript and hands the answer back through complete(); scripts run wrapped, so an
-// exception in the page comes back as a failure instead of an undefined value.
-class WebEngineEditorPage : public EditorPage
+// exception in the page comes back as a failure instead of an undefined value. The base is named
+// in full so that QML's type registration knows it is an EditorPage.
+class WebEngineEditorPage : public quillmere::EditorPage
 {
     Q_OBJECT
     QML_ELEMENT

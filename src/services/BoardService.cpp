@@ -91,24 +91,21 @@ void BoardService::setCurrentProjectKey(QString key)
 
 void BoardService::reset()
 {
-    ++m_siteGeneration;
-    m_agileAPIAvailable = true;
     m_currentProjectKey.reset();
 }
 
-void BoardService::noteAgileFailure(const std::exception_ptr &error, const char *call, quint64 siteGeneration)
+void BoardService::noteAgileFailure(const std::exception_ptr &error, const char *call)
 {
     const QString description = APIError::describe(error);
     qCCritical(lcBoardService, "Agile API failed for %s: %s", call, qUtf8Printable(description));
     if (!isRefusal(error))
         std::rethrow_exception(error);
     const std::optional<APIError> apiError = apiErrorOf(error);
-    if (apiError->kind() == APIError::Kind::Unauthorized) {
+    // A 401 that outlived the token's renewal may be a scope this site withholds, or a session
+    // about to end: either way only this call falls back, and the next one asks the agile API again.
+    if (apiError->kind() == APIError::Kind::Unauthorized)
         qCCritical(lcBoardService, "Agile API returned 401 for %s, falling back to Platform API", call);
-        // A 401 of a site the user has left says nothing about the current one.
-        if (siteGeneration == m_siteGeneration)
-            m_agileAPIAvailable = false;
-    } else if (qstrcmp(call, "boards") == 0) {
+    else if (qstrcmp(call, "boards") == 0) {
         qCDebug(lcBoardService, "Agile API error was not 401, falling back: %s", qUtf8Printable(description));
     }
 }
@@ -117,26 +114,23 @@ QCoro::Task<QList<JiraAgileBoard>> BoardService::fetchBoards(std::optional<QStri
 {
     qCDebug(lcBoardService, "Fetching boards for project: %s",
             qUtf8Printable(projectKey.value_or(QStringLiteral("all"))));
-    const quint64 siteGeneration = m_siteGeneration;
-    if (m_agileAPIAvailable) {
-        std::exception_ptr failure;
-        try {
-            QList<JiraAgileBoard> boards = co_await fetchBoardsViaAgile();
-            if (projectKey) {
-                boards.removeIf([&](const JiraAgileBoard &board) {
-                    return !board.location || board.location->projectKey != projectKey;
-                });
-            }
-            qCInfo(lcBoardService, "Fetched %ld boards via Agile API", long(boards.size()));
-            sortByName(boards, [](const JiraAgileBoard &board) { return board.name; });
-            co_return boards;
-        } catch (const CancellationError &) {
-            throw; // the client is gone, and this service may be too
-        } catch (...) {
-            failure = std::current_exception();
+    std::exception_ptr failure;
+    try {
+        QList<JiraAgileBoard> boards = co_await fetchBoardsViaAgile();
+        if (projectKey) {
+            boards.removeIf([&](const JiraAgileBoard &board) {
+                return !board.location || board.location->projectKey != projectKey;
+            });
         }
-        noteAgileFailure(failure, "boards", siteGeneration);
+        qCInfo(lcBoardService, "Fetched %ld boards via Agile API", long(boards.size()));
+        sortByName(boards, [](const JiraAgileBoard &board) { return board.name; });
+        co_return boards;
+    } catch (const CancellationError &) {
+        throw; // the client is gone, and this service may be too
+    } catch (...) {
+        failure = std::current_exception();
     }
+    noteAgileFailure(failure, "boards");
     const std::optional<QString> key = projectKey ? projectKey : m_currentProjectKey;
     if (!key)
         throw APIError::invalidRequest(QStringLiteral("Project key required for fallback board listing"));
@@ -171,21 +165,18 @@ QCoro::Task<JiraAgileBoardConfiguration> BoardService::fetchBoardConfiguration(q
                                                                                CancellationToken cancellation)
 {
     qCDebug(lcBoardService, "Fetching configuration for board: %ld", long(boardId));
-    const quint64 siteGeneration = m_siteGeneration;
-    if (m_agileAPIAvailable) {
-        std::exception_ptr failure;
-        try {
-            const JiraEndpoint endpoint = JiraEndpoint::BoardConfiguration {boardId};
-            const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-            co_return co_await m_apiClient.performWithRetry<JiraAgileBoardConfiguration>(request, 0,
-                                                                                         cancellation);
-        } catch (const CancellationError &) {
-            throw; // the client is gone, and this service may be too
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        noteAgileFailure(failure, "board config", siteGeneration);
+    std::exception_ptr failure;
+    try {
+        const JiraEndpoint endpoint = JiraEndpoint::BoardConfiguration {boardId};
+        const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+        co_return co_await m_apiClient.performWithRetry<JiraAgileBoardConfiguration>(request, 0,
+                                                                                     cancellation);
+    } catch (const CancellationError &) {
+        throw; // the client is gone, and this service may be too
+    } catch (...) {
+        failure = std::current_exception();
     }
+    noteAgileFailure(failure, "board config");
     if (!m_currentProjectKey)
         throw APIError::invalidRequest(
             QStringLiteral("Project key required for fallback board configuration"));
@@ -241,21 +232,20 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
 {
     qCDebug(lcBoardService, "Fetching issues for board: %ld, jql: %s", long(boardId),
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
-    const quint64 siteGeneration = m_siteGeneration;
-    if (m_agileAPIAvailable) {
-        qCDebug(lcBoardService, "Attempting Agile API for board issues, boardId: %ld", long(boardId));
-        std::exception_ptr failure;
-        try {
-            co_return co_await fetchIssuesViaAgile(boardId, jql, cancellation);
-        } catch (const CancellationError &) {
-            throw; // the client is gone, and this service may be too
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        noteAgileFailure(failure, "board issues", siteGeneration);
+    m_undecodableIssues.clear();
+    qCDebug(lcBoardService, "Attempting Agile API for board issues, boardId: %ld", long(boardId));
+    std::exception_ptr failure;
+    try {
+        co_return co_await fetchIssuesViaAgile(boardId, jql, cancellation);
+    } catch (const CancellationError &) {
+        throw; // the client is gone, and this service may be too
+    } catch (...) {
+        failure = std::current_exception();
     }
+    noteAgileFailure(failure, "board issues");
     if (!m_currentProjectKey)
         throw APIError::invalidRequest(QStringLiteral("Project key required for fallback issue fetching"));
+    m_undecodableIssues.clear();
     co_return co_await fetchIssuesViaJQL(*m_currentProjectKey, cancellation);
 }
 
@@ -266,6 +256,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, 
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
     QList<JiraIssue> issues;
     QSet<QString> gatheredIds;
+    QSet<QString> leftOut; // the unreadable issues noted so far
     qint64 startAt = 0;
     qint64 total = 0;
     for (int pages = 1;; ++pages) {
@@ -275,9 +266,11 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, 
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
         const auto page =
             co_await m_apiClient.performWithRetry<JiraAgileBoardIssuesResponse>(request, 0, cancellation);
-        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds);
-        startAt += page.issues.size();
-        total = page.total;
+        // Issues left out still took their places on the page.
+        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds)
+            + noteUndecodable(page.undecodableIssues, leftOut);
+        startAt += page.issues.size() + page.undecodableIssues.size();
+        total = page.total - leftOut.size();
         qCDebug(lcBoardService, "Agile API: fetched %ld/%ld issues", long(issues.size()), long(page.total));
         if (added == 0 || startAt >= page.total)
             break;
@@ -304,13 +297,15 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey
         QStringLiteral("project = ") + jqlQuoted(projectKey) + QStringLiteral(" ORDER BY rank ASC");
     QList<JiraIssue> issues;
     QSet<QString> gatheredIds;
+    QSet<QString> leftOut; // the unreadable issues noted so far
     QSet<QString> usedTokens;
     std::optional<QString> token;
     for (int pages = 1;; ++pages) {
         const JiraEndpoint endpoint = JiraEndpoint::SearchJQL {jql, issuePageSize, token};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
         const auto page = co_await m_apiClient.performWithRetry<JQLSearchResponse>(request, 0, cancellation);
-        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds);
+        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds)
+            + noteUndecodable(page.undecodableIssues, leftOut);
         qCDebug(lcBoardService, "Fetched %ld issues via JQL (isLast: %s)", long(issues.size()),
                 page.isLast.value_or(true) ? "true" : "false");
         if (!page.nextPageToken)
@@ -332,6 +327,23 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey
     qCInfo(lcBoardService, "Fetched total %ld issues via JQL for project %s", long(issues.size()),
            qUtf8Printable(projectKey));
     co_return issues;
+}
+
+qsizetype BoardService::noteUndecodable(const QList<UndecodableIssue> &undecodable, QSet<QString> &leftOut)
+{
+    qsizetype added = 0;
+    for (const UndecodableIssue &issue : undecodable) {
+        // A page read again holds the same unreadable issues: each is noted once.
+        const QString identity = issue.key + u'\n' + issue.reason;
+        if (leftOut.contains(identity))
+            continue;
+        leftOut.insert(identity);
+        qCWarning(lcBoardService, "Left out issue %s: %s", qUtf8Printable(issue.key),
+                  qUtf8Printable(issue.reason));
+        m_undecodableIssues.append(issue);
+        ++added;
+    }
+    return added;
 }
 
 QList<BoardColumn> BoardService::buildColumns(const JiraAgileBoardConfiguration &configuration,

@@ -5,6 +5,7 @@
 #include "JiraAgileBoard.h"
 #include "JiraAgileBoardConfiguration.h"
 #include "JiraIssue.h"
+#include "UndecodableIssue.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -23,8 +24,8 @@ class JiraAPIClient;
 //
 // The agile API may be out of reach for the signed-in user. When it refuses a call (401, 403,
 // 404), that call falls back to the platform API: one virtual board per project, a configuration
-// with one column per workflow status, and a JQL search over the project. A 401 from the agile
-// API switches it off for every later call, until reset(). Any other failure reaches the caller.
+// with one column per workflow status, and a JQL search over the project; the next call asks the
+// agile API again. Any other failure reaches the caller.
 class BoardService : public QObject
 {
     Q_OBJECT
@@ -34,14 +35,11 @@ public:
 
     explicit BoardService(JiraAPIClient &apiClient, QObject *parent = nullptr);
 
-    bool agileAPIAvailable() const { return m_agileAPIAvailable; }
     // The project the fall-backs use, since a board id names no project. Set it before asking
     // for a project's boards.
     const std::optional<QString> &currentProjectKey() const { return m_currentProjectKey; }
     void setCurrentProjectKey(QString key);
-    // Forgets what was learnt about the signed-in site (on sign-out and on a change of site):
-    // the agile API is tried again and no project is current. Calls under way keep running but
-    // no longer change either.
+    // On sign-out and on a change of site: no project is current.
     void reset();
 
     // The boards of the project (every board without a key), sorted by name.
@@ -53,6 +51,8 @@ public:
     // issue once.
     QCoro::Task<QList<JiraIssue>> fetchBoardIssues(qint64 boardId, std::optional<QString> jql = std::nullopt,
                                                    CancellationToken cancellation = {});
+    // The issues that the last fetchBoardIssues() left out because they could not be read.
+    const QList<UndecodableIssue> &undecodableIssues() const { return m_undecodableIssues; }
     // One column per configured column, holding the issues whose status it maps.
     QList<BoardColumn> buildColumns(const JiraAgileBoardConfiguration &configuration,
                                     const QList<JiraIssue> &issues) const;
@@ -64,14 +64,15 @@ private:
     QCoro::Task<JiraAgileBoardConfiguration> buildFallbackConfiguration(QString projectKey, qint64 boardId,
                                                                         CancellationToken cancellation);
     QCoro::Task<QList<JiraIssue>> fetchIssuesViaJQL(QString projectKey, CancellationToken cancellation);
-    // Logs a failed agile call and rethrows it unless it is a refusal; a 401 of the current site
-    // switches the agile API off.
-    void noteAgileFailure(const std::exception_ptr &error, const char *call, quint64 siteGeneration);
+    // Notes the issues of a page that could not be read and are not yet in `leftOut`; returns
+    // how many were new.
+    qsizetype noteUndecodable(const QList<UndecodableIssue> &undecodable, QSet<QString> &leftOut);
+    // Logs a failed agile call and rethrows it unless it is a refusal.
+    void noteAgileFailure(const std::exception_ptr &error, const char *call);
 
     JiraAPIClient &m_apiClient;
-    bool m_agileAPIAvailable = true;
     std::optional<QString> m_currentProjectKey;
-    quint64 m_siteGeneration = 0; // moves on with every reset()
+    QList<UndecodableIssue> m_undecodableIssues;
 };
 
 } // namespace quillmere

@@ -24,7 +24,7 @@ Item {
         TabBar {
             id: tabs
             objectName: "settingsTabs"
-            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignHCenter
 
             Repeater {
                 model: [
@@ -39,6 +39,9 @@ Item {
                     required property var modelData
                     objectName: "tab:" + tabButton.modelData.title
                     text: tabButton.modelData.title
+                    // Each title as wide as it reads: equal shares of 450 pixels cut the longest.
+                    width: implicitWidth
+                    horizontalPadding: 12
                     contentItem: ColumnLayout {
                         spacing: 2
                         SymbolIcon {

@@ -5,7 +5,9 @@
 #include "QmlWarnings.h"
 #include "QuillmereApp.h"
 #include "TokenStore.h"
+#include "WebEngineStartup.h"
 
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -132,5 +134,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char *argv[])
+{
+    // Ctrl+N opens the create sheet, whose description editor is a web view: its engine starts
+    // before the application.
+    startWebEngine();
+    QGuiApplication application(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainwindow.moc"

@@ -161,6 +161,10 @@ private Q_SLOTS:
             << FakeJiraServer::Fault {.malformedBody = true} << true;
         QTest::newRow("malformed 200 before the service acted")
             << FakeJiraServer::Fault {.status = 200, .malformedBody = true} << false;
+        QTest::newRow("connection dropped after the service rotated")
+            << FakeJiraServer::Fault {.connection = FakeJiraServer::Connection::ActThenDrop} << true;
+        QTest::newRow("connection dropped before the service acted")
+            << FakeJiraServer::Fault {.connection = FakeJiraServer::Connection::DropBeforeActing} << false;
     }
 
     void lostAnswer()

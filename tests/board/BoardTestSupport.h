@@ -14,6 +14,7 @@
 #include "IssueService.h"
 #include "JiraAPIClient.h"
 #include "JiraTransition.h"
+#include "MainViewModel.h"
 #include "ProjectService.h"
 #include "UsageEventSink.h"
 #include "UserService.h"
@@ -50,6 +51,8 @@ struct JiraFixture
 
     // The settings file as stored, for checks of what was persisted.
     QVariant storedPreference(const QString &key) const;
+    // What a main view model is made of, over this fixture's site.
+    MainViewModel::Services mainServices();
 
     QString agile(const QString &pathPattern) const { return site.agilePattern(pathPattern); }
     QString platform(const QString &pathPattern) const { return site.platformPattern(pathPattern); }

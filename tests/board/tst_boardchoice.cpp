@@ -18,9 +18,7 @@ private:
 
     MainViewModel &makeModel()
     {
-        m_model = std::make_unique<MainViewModel>(MainViewModel::Services {
-            m_jira->projectService, m_jira->boardService, m_jira->issueService, m_jira->userService,
-            m_jira->fieldService, *m_jira->settings, m_jira->commentService, m_jira->attachmentService});
+        m_model = std::make_unique<MainViewModel>(m_jira->mainServices());
         attachModelTesters(m_model->boardViewModel()->columnModel());
         return *m_model;
     }

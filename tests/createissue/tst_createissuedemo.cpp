@@ -4,11 +4,19 @@
 #include "BoardViewModel.h"
 #include "CreateIssueViewModel.h"
 #include "DemoSession.h"
+#include "PendingAttachmentListModel.h"
+#include "TipTapCoordinator.h"
+#include "WebEngineStartup.h"
 
+#include <QCoroTask>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 #include <QQuickStyle>
 #include <QTest>
+
+#include <string_view>
 
 using namespace quillmere;
 
@@ -59,6 +67,7 @@ private slots:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
     void eachTypeIsCreatedAndShown_data();
     void eachTypeIsCreatedAndShown();
+    void descriptionAndAttachmentsAreSent();
     void escapeAndCancelCloseTheSheet();
 };
 
@@ -119,6 +128,61 @@ void TestCreateIssueDemo::eachTypeIsCreatedAndShown()
     QTRY_VERIFY_WITH_TIMEOUT(boardHolds(*session.board(), key), 10000);
 }
 
+// A description typed into the sheet's editor page and a file to attach reach the new issue.
+void TestCreateIssueDemo::descriptionAndAttachmentsAreSent()
+{
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    session.app().commands()->setShowCreateIssueSheet(true);
+    QTRY_VERIFY(sheetWindow());
+    QQuickWindow *sheet = sheetWindow();
+    waitUntilLoaded(sheet);
+    auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    for (const JiraIssueType &type : model->issueTypes()) {
+        if (type.name == QLatin1String("Task"))
+            model->setSelectedIssueType(type);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+    model->setSummary(QStringLiteral("With notes"));
+    model->pendingAttachmentList()->append(
+        PendingAttachmentListModel::fromData(QStringLiteral("notes.txt"), QByteArrayLiteral("hello")));
+
+    QQuickItem *editor = findItemByName(sheet->contentItem(), QStringLiteral("descriptionEditor"));
+    QVERIFY(editor);
+    auto *coordinator = editor->findChild<TipTapCoordinator *>();
+    QVERIFY(coordinator);
+    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isReady() && coordinator->navigationComplete(), 30000);
+    editor->findChild<QQuickItem *>(QStringLiteral("editorWebView"))->forceActiveFocus();
+    const auto focused = [coordinator] {
+        const EditorPage::Result result = QCoro::waitFor(coordinator->page()->evaluate(
+            QStringLiteral("window.editorAPI.focus(); "
+                           "document.activeElement.classList.contains('ProseMirror')")));
+        return result.ok && result.value.toBool();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(focused(), 10000);
+    for (const char key : std::string_view("Steps"))
+        QTest::keyClick(sheet, key);
+    QTRY_VERIFY_WITH_TIMEOUT(model->hasValue(QStringLiteral("description")), 15000);
+
+    QQuickItem *create = findItemByName(sheet->contentItem(), QStringLiteral("createButton"));
+    QTRY_VERIFY(create->isEnabled());
+    QTest::mouseClick(sheet, Qt::LeftButton, {},
+                      create->mapToScene(QPointF(create->width() / 2, create->height() / 2)).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(!sheetWindow(), 10000);
+
+    const QString key = session.board()->selectedIssueKey().value_or(QString());
+    QVERIFY(key.startsWith(QLatin1String("ORB-")));
+    const QJsonObject fields = session.site.issue(key)[QLatin1String("fields")].toObject();
+    const QJsonObject description = fields[QLatin1String("description")].toObject();
+    QCOMPARE(description[QLatin1String("type")].toString(), QStringLiteral("doc"));
+    QCOMPARE(description[QLatin1String("content")][0][QLatin1String("content")][0][QLatin1String("text")]
+                 .toString(),
+             QStringLiteral("Steps"));
+    QCOMPARE(fields[QLatin1String("attachment")][0][QLatin1String("filename")].toString(),
+             QStringLiteral("notes.txt"));
+}
+
 void TestCreateIssueDemo::escapeAndCancelCloseTheSheet()
 {
     DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
@@ -148,5 +212,12 @@ void TestCreateIssueDemo::escapeAndCancelCloseTheSheet()
     QVERIFY(session.board()->selectedIssueKey() == std::nullopt);
 }
 
-QTEST_MAIN(TestCreateIssueDemo)
+int main(int argc, char *argv[])
+{
+    // The sheet's description editor is a web view: its engine starts before the application.
+    startWebEngine();
+    QGuiApplication application(argc, argv);
+    TestCreateIssueDemo test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_createissuedemo.moc"

@@ -177,13 +177,15 @@ void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey_d
     QTest::addColumn<QString>("failingPath");
     QTest::addColumn<QString>("errorStart");
     QTest::addColumn<QString>("errorPart");
+    QTest::addColumn<QStringList>("notSent");
 
     QTest::newRow("one upload") << "POST issue/[^/]+/attachments"
                                 << "Created ORB-"
-                                << "but 1 of 2 attachments failed to upload ('a.txt'): ";
+                                << "but 1 of 2 attachments failed to upload ('a.txt'): "
+                                << QStringList {"a.txt"};
     QTest::newRow("fetch of the new issue") << "GET issue/[^/]+"
                                             << "Created ORB-"
-                                            << "but it could not be loaded: ";
+                                            << "but it could not be loaded: " << QStringList {};
 }
 
 void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
@@ -191,6 +193,7 @@ void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
     QFETCH(QString, failingPath);
     QFETCH(QString, errorStart);
     QFETCH(QString, errorPart);
+    QFETCH(QStringList, notSent);
     Opened opened = openSampleForm();
     QVERIFY(opened.fixture);
     CreateIssueFixture &fixture = *opened.fixture;
@@ -210,7 +213,13 @@ void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
     QCOMPARE(opened.fixture->handedOver, QStringList {key});
     QCOMPARE(fixture.sink.events, QStringList {"issue_created:2"});
     QVERIFY(!model.isSubmitting());
-    QCOMPARE(model.pendingAttachments().size(), 2);
+    // A file that did not arrive stays listed with the reason; the others are gone.
+    QStringList left;
+    for (const PendingAttachmentListModel::Entry &entry : model.pendingAttachmentList()->entries()) {
+        left.append(entry.attachment.filename);
+        QVERIFY(entry.error.has_value() && !entry.error->isEmpty());
+    }
+    QCOMPARE(left, notSent);
 }
 
 void TestCreateIssueSubmission::aSecondPressCreatesNothing()

@@ -1,5 +1,6 @@
 #include "CreateIssueFixture.h"
 #include "QmlWarnings.h"
+#include "WebEngineStartup.h"
 
 #include <QJsonArray>
 #include <QQmlContext>
@@ -14,6 +15,8 @@ Q_IMPORT_QML_PLUGIN(Quillmere_CreateIssuePlugin)
 Q_IMPORT_QML_PLUGIN(Quillmere_BoardUIPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmere_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmere_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmere_IssueDetailPlugin)
+Q_IMPORT_QML_PLUGIN(Quillmere_RichTextPlugin)
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -76,6 +79,13 @@ private:
     CreateIssueSite m_site;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(createissueviews, Setup)
+int main(int argc, char *argv[])
+{
+    // The sheet's description editor is a web view: its engine starts before the application.
+    startWebEngine();
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "createissueviews", QUICK_TEST_SOURCE_DIR, &setup);
+}
 
 #include "tst_createissueviews.moc"

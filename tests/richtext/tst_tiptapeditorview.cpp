@@ -1,5 +1,6 @@
 #include "EditorPageSource.h"
 #include "TipTapCoordinator.h"
+#include "WebEngineStartup.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -9,9 +10,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(Quillmere_RichTextPlugin)
 
@@ -19,6 +20,9 @@ using namespace quillmere;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Where the environment asks the web engine to serve its developer tools.
+constexpr quint16 debuggingPort = 39217;
 
 // A description with a panel and an image, and a paragraph the test types into.
 const QByteArray description = R"({"version": 1, "type": "doc", "content": [
@@ -63,7 +67,7 @@ private slots:
         engine.addImportPath(u"qrc:/qt/qml"_s);
         QQmlComponent component(&engine);
         component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300; "
-                          "placeholder: \"Enter description...\" }",
+                          "placeholder: \"Notes & links + more...\" }",
                           QUrl());
         std::unique_ptr<QObject> root(component.create());
         auto *view = qobject_cast<QQuickItem *>(root.get());
@@ -122,15 +126,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(submitted.size(), 1, 10000);
         QCOMPARE(object(view->property("adfContent")), expected);
 
-        // A document set from outside replaces the page's.
+        // A document set from outside replaces the page's; emptied, the page shows the placeholder.
         view->setProperty("adfContent", QVariant::fromValue(nullptr));
         QTRY_VERIFY_WITH_TIMEOUT(!coordinator->currentContent().has_value(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(*coordinator,
+                                           u"(document.querySelector('.ProseMirror p.is-editor-empty') || "
+                                           "{dataset: {}}).dataset.placeholder || ''"_s)
+                                      .toString(),
+                                  u"Notes & links + more..."_s, 10000);
+    }
+
+    // Asked for by the environment, the developer tools are still not served once a page is up.
+    void developerToolsStayOff()
+    {
+        QCOMPARE(qgetenv("QTWEBENGINE_REMOTE_DEBUGGING"), QByteArray());
+        QVERIFY(!qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("remote-debugging"));
+        for (const quint16 port : {debuggingPort, quint16(debuggingPort + 1)}) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(!socket.waitForConnected(2000));
+        }
     }
 };
 
 int main(int argc, char *argv[])
 {
-    QtWebEngineQuick::initialize();
+    qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray::number(debuggingPort));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--remote-debugging-port=" + QByteArray::number(debuggingPort + 1));
+    startWebEngine();
     QGuiApplication application(argc, argv);
     TipTapEditorViewTest test;
     return QTest::qExec(&test, argc, argv);

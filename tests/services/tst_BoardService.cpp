@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quillmere;
 using namespace quillmere::test;
 
@@ -191,9 +193,9 @@ private slots:
         QVERIFY(outcome.value->isEmpty());
     }
 
-    // A withheld agile scope answers 401: the virtual board stands in, and from then on every
-    // call goes straight to the platform API.
-    void unauthorizedAgileApiIsSwitchedOff()
+    // A withheld agile scope answers 401: the virtual board and the workflow's columns stand in,
+    // call by call, and the refused token is not sent again.
+    void unauthorizedAgileApiFallsBackCallByCall()
     {
         SiteFixture fixture;
         fixture.site.withholdAgileScope();
@@ -203,8 +205,6 @@ private slots:
         const auto boards = run(service.fetchBoards(QStringLiteral("ORB")));
         QVERIFY(boards.value);
         verifyVirtualBoard(*boards.value, QStringLiteral("ORB"));
-        QVERIFY(!service.agileAPIAvailable());
-        // A refused token is not sent again.
         QCOMPARE(fixture.agileRequests("GET", QStringLiteral("board")).size(), 1);
 
         const auto configuration = run(service.fetchBoardConfiguration(1));
@@ -214,12 +214,32 @@ private slots:
         QCOMPARE(columnNames(*configuration.value),
                  QStringList({"Backlog", "Selected for Development", "In Progress", "In Review", "Blocked",
                               "Done", "Won't Do"}));
-        QCOMPARE(fixture.agileRequests("GET", QStringLiteral("board/1/configuration")).size(), 0);
+        QCOMPARE(fixture.agileRequests("GET", QStringLiteral("board/1/configuration")).size(), 1);
         QCOMPARE(fixture.platformRequests("GET", QStringLiteral("project/ORB/statuses")).size(), 1);
     }
 
-    // Signed out, the client refuses before sending: that too is the agile API's 401.
-    void missingTokenProviderSwitchesTheAgileApiOff()
+    // One board the user may not read says nothing about the others: the agile API stays in use.
+    void a401ForOneBoardLeavesTheAgileApiOn()
+    {
+        SiteFixture fixture;
+        fixture.site.withholdBoardScope(1);
+        BoardService service(fixture.client);
+        service.setCurrentProjectKey(QStringLiteral("ORB"));
+
+        const auto refused = run(service.fetchBoardConfiguration(1));
+        QVERIFY(refused.value);
+        QCOMPARE(refused.value->name, QStringLiteral("ORB Board"));
+
+        const auto boards = run(service.fetchBoards(QStringLiteral("ORB")));
+        QVERIFY(boards.value);
+        QVERIFY(!boards.value->isEmpty());
+        QVERIFY(std::none_of(boards.value->cbegin(), boards.value->cend(),
+                             [](const JiraAgileBoard &board) { return board.id == -1; }));
+        QCOMPARE(fixture.agileRequests("GET", QStringLiteral("board")).size(), 1);
+    }
+
+    // Signed out, the client refuses before sending: the virtual board answers, and nothing leaves.
+    void missingTokenProviderFallsBackWithoutSending()
     {
         SiteFixture fixture;
         fixture.client.configure(fixture.site.cloudId(), nullptr);
@@ -229,7 +249,6 @@ private slots:
 
         QVERIFY(outcome.value);
         verifyVirtualBoard(*outcome.value, QStringLiteral("NOVA"));
-        QVERIFY(!service.agileAPIAvailable());
         QVERIFY(fixture.server.receivedRequests().isEmpty());
     }
 
@@ -272,7 +291,6 @@ private slots:
             ? run(service.fetchBoards(QStringLiteral("ORB"))).apiError()
             : run(service.fetchBoardConfiguration(1)).apiError();
 
-        QVERIFY(service.agileAPIAvailable());
         if (failure) {
             QVERIFY(error);
             QCOMPARE(error->kind(), *failure);
@@ -302,8 +320,6 @@ private slots:
         SiteFixture fixture;
         fixture.site.withholdAgileScope();
         BoardService service(fixture.client);
-        run(service.fetchBoards(QStringLiteral("ORB")));
-        fixture.server.clearReceivedRequests();
 
         const std::optional<APIError> error = boards ? run(service.fetchBoards()).apiError()
                                                      : run(service.fetchBoardConfiguration(1)).apiError();
@@ -311,7 +327,8 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->kind(), APIError::Kind::InvalidRequest);
         QCOMPARE(error->userMessage(), "Invalid request: " + reason);
-        QVERIFY(fixture.server.receivedRequests().isEmpty());
+        // Only the refused agile request left: the platform API has no project to ask about.
+        QCOMPARE(fixture.server.receivedRequests().size(), 1);
     }
 
     void fallbackBoardUsesTheCurrentProjectWhenNoneIsGiven()
@@ -433,37 +450,15 @@ private slots:
     }
 
     // Signing out or choosing another site starts afresh.
-    void resetForgetsTheSite()
+    void resetForgetsTheProject()
     {
         SiteFixture fixture;
-        fixture.site.withholdAgileScope();
         BoardService service(fixture.client);
         service.setCurrentProjectKey(QStringLiteral("ORB"));
-        run(service.fetchBoards());
-        QVERIFY(!service.agileAPIAvailable());
 
         service.reset();
 
-        QVERIFY(service.agileAPIAvailable());
         QVERIFY(!service.currentProjectKey());
-    }
-
-    // A 401 of the site the user left must not switch the agile API off for the next one.
-    void aLate401OfTheOldSiteChangesNothing()
-    {
-        SiteFixture fixture;
-        fixture.server.injectFault("GET", fixture.site.agilePattern(QStringLiteral("board")),
-                                   {.status = 401, .delay = std::chrono::milliseconds(50)},
-                                   1 + JiraAPIClient::maxRetries);
-        BoardService service(fixture.client);
-        auto pending = capture(service.fetchBoards(QStringLiteral("ORB")));
-
-        service.reset();
-        const auto outcome = QCoro::waitFor(std::move(pending));
-
-        QVERIFY(outcome.value);
-        verifyVirtualBoard(*outcome.value, QStringLiteral("ORB"));
-        QVERIFY(service.agileAPIAvailable());
     }
 };
 

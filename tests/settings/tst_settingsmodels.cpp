@@ -368,9 +368,7 @@ private slots:
         QVERIFY(filters.issueTypes().isEmpty() && filters.statuses().isEmpty());
 
         jira.settings->setHiddenStatusIds({"other-board-status"});
-        MainViewModel main(MainViewModel::Services {jira.projectService, jira.boardService, jira.issueService,
-                                                    jira.userService, jira.fieldService, *jira.settings,
-                                                    jira.commentService, jira.attachmentService});
+        MainViewModel main(jira.mainServices());
         QSignalSpy lists(&filters, &FilterSettingsModel::listsChanged);
         state.setMainViewModel(&main);
         BoardViewModel &board = *main.boardViewModel();

@@ -59,6 +59,7 @@ TestCase {
             verify(!shown(bare, name), name)
         verify(shown(bare, "issueTypeRow"))
         verify(shown(bare, "summaryRow"))
+        verify(shown(bare, "attachmentsRow"))
         verify(shown(bare, "fieldRow_customfield_1"))
         verify(findChild(row(bare, "fieldRow_customfield_1"), "requiredMarker").visible)
         compare(row(bare, "fieldRow_customfield_2"), null)
@@ -67,6 +68,8 @@ TestCase {
         for (const name of ["descriptionRow", "priorityRow", "assigneeRow", "labelsRow", "componentsRow",
                             "fixVersionsRow", "dueDateRow"])
             verify(shown(full, name), name)
+        verify(shown(full, "attachmentsRow"))
+        verify(!findChild(row(full, "attachmentsRow"), "requiredMarker").visible)
         verify(!findChild(row(full, "priorityRow"), "requiredMarker").visible)
         verify(findChild(row(full, "summaryRow"), "requiredMarker").visible)
         // Released and archived versions are not offered.
@@ -138,6 +141,33 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(sheet.viewModel.labels, ["release"])
         compare(input.text, "")
+    }
+
+    // The users are fetched on the first opening only; picking one closes the picker.
+    function test_theAssigneePicker() {
+        const sheet = openSheet()
+        const model = sheet.viewModel
+        const button = findChild(sheet, "assigneeButton")
+        mouseClick(button)
+        verify(sheet.showAssigneePopover)
+        tryVerify(() => model.assignableUsers.length > 0 && !model.isLoadingAssignableUsers, 10000)
+        let list = findChild(button, "userList")
+        tryVerify(() => list.count === model.assignableUsers.length && list.itemAtIndex(1) !== null)
+        const chosen = model.assignableUsers[1]
+        mouseClick(list.itemAtIndex(1))
+        compare(model.selectedAssignee.accountId, chosen.accountId)
+        tryVerify(() => !sheet.showAssigneePopover && findChild(button, "userList") === null)
+
+        mouseClick(button)
+        verify(!model.isLoadingAssignableUsers)
+        list = findChild(button, "userList")
+        verify(list)
+        compare(list.count, model.assignableUsers.length)
+        tryVerify(() => list.itemAtIndex(1) !== null)
+        // The assignee again: the picker closes, the choice stays.
+        mouseClick(list.itemAtIndex(1))
+        tryVerify(() => !sheet.showAssigneePopover)
+        compare(model.selectedAssignee.accountId, chosen.accountId)
     }
 
     // The window system holds the window to its minimum; it can grow in both directions.
