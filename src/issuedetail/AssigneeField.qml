@@ -16,7 +16,7 @@ ColumnLayout {
 
     spacing: 4
 
-    FieldLabel {
+    DetailFieldLabel {
         text: qsTr("Assignee")
     }
 

@@ -22,7 +22,7 @@ EditableFieldView {
     onSave: row.viewModel.startSaveDueDate()
     onCancel: row.cancelEditing()
 
-    label: FieldLabel {
+    label: DetailFieldLabel {
         text: qsTr("Due Date")
     }
 
@@ -47,7 +47,7 @@ EditableFieldView {
         Layout.fillWidth: true
         spacing: 4
 
-        FieldLabel {
+        DetailFieldLabel {
             text: qsTr("Due Date")
         }
         RowLayout {

@@ -29,7 +29,7 @@ EditableFieldView {
     onSave: row.viewModel.startSaveField("fixVersions", DetailFormat.fixVersionsValue(row.viewModel.selectedVersionIds))
     onCancel: row.cancelEditing()
 
-    label: FieldLabel {
+    label: DetailFieldLabel {
         text: qsTr("Fix Versions")
     }
 

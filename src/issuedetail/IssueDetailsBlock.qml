@@ -38,7 +38,7 @@ ColumnLayout {
             visible: !!block.fields.reporter
             spacing: 4
 
-            FieldLabel {
+            DetailFieldLabel {
                 text: qsTr("Reporter")
             }
             RowLayout {

@@ -41,7 +41,7 @@ ColumnLayout {
         onBeginEdit: block.viewModel.beginEditing(IssueDetailViewModel.Summary)
         onSave: block.viewModel.startSaveSummary()
         onCancel: block.cancelEditing()
-        label: FieldLabel {
+        label: DetailFieldLabel {
             text: qsTr("Summary")
         }
         readContent: Label {

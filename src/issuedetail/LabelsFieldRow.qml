@@ -33,7 +33,7 @@ EditableFieldView {
     onCancel: row.cancelEditing()
     onIsEditingChanged: row.inputError = ""
 
-    label: FieldLabel {
+    label: DetailFieldLabel {
         text: qsTr("Labels")
     }
 

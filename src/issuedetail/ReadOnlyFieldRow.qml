@@ -11,7 +11,7 @@ ColumnLayout {
 
     spacing: 4
 
-    FieldLabel {
+    DetailFieldLabel {
         text: row.label
         textFormat: Text.PlainText
     }

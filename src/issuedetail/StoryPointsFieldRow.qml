@@ -22,7 +22,7 @@ EditableFieldView {
     onSave: row.viewModel.startSaveStoryPoints()
     onCancel: row.cancelEditing()
 
-    label: FieldLabel {
+    label: DetailFieldLabel {
         text: qsTr("Story Points")
     }
 
@@ -46,7 +46,7 @@ EditableFieldView {
         Layout.fillWidth: true
         spacing: 4
 
-        FieldLabel {
+        DetailFieldLabel {
             text: qsTr("Story Points")
         }
         TextField {

@@ -341,8 +341,11 @@ private slots:
         panel.doubleClick(
             panel.named(QStringLiteral("labelsRow"))->findChild<QQuickItem *>(QStringLiteral("readContent")));
         QTRY_VERIFY(panel.named(QStringLiteral("labelInput")));
+        // A click soon after the double click would be read as part of it.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         panel.click(panel.named(QStringLiteral("labelInput")));
-        QTRY_VERIFY(panel.named(QStringLiteral("labelInput"))->hasActiveFocus());
+        QTRY_VERIFY(panel.named(QStringLiteral("labelInput"))
+                    && panel.named(QStringLiteral("labelInput"))->hasActiveFocus());
         panel.type(QStringLiteral("needs review"));
         QTest::keyClick(panel.window.get(), Qt::Key_Return);
         QTRY_COMPARE(panel.text(QStringLiteral("labelInputError")),
