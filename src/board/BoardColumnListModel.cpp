@@ -29,8 +29,8 @@ QVariant BoardColumnListModel::data(const QModelIndex &index, int role) const
         return limit(entry.maxLimit);
     case IssueCountRole:
         return entry.issueCount;
-    case LanesRole:
-        return QVariant::fromValue(entry.lanes);
+    case RowsRole:
+        return QVariant::fromValue(entry.rows);
     }
     return {};
 }
@@ -40,7 +40,7 @@ QHash<int, QByteArray> BoardColumnListModel::roleNames() const
     return {
         {ColumnIdRole, "columnId"}, {NameRole, "name"},         {StatusIdsRole, "statusIds"},
         {MinLimitRole, "minLimit"}, {MaxLimitRole, "maxLimit"}, {IssueCountRole, "issueCount"},
-        {LanesRole, "lanes"},
+        {RowsRole, "rows"},
     };
 }
 
@@ -63,15 +63,15 @@ void BoardColumnListModel::sync(const QList<ColumnPresentation> &columns,
         [&](const ColumnPresentation &shown) {
             BoardColumnEntry entry {shown.column.id};
             describe(entry, shown.column);
-            entry.lanes = new SwimlaneListModel(shown.column.id, this);
-            entry.lanes->sync(shown.lanes, collapsedLaneIds, cards);
+            entry.rows = new ColumnRowListModel(shown.column.id, this);
+            entry.rows->sync(shown.lanes, collapsedLaneIds, cards);
             return entry;
         },
         [&](BoardColumnEntry &entry, const ColumnPresentation &shown) {
-            entry.lanes->sync(shown.lanes, collapsedLaneIds, cards);
+            entry.rows->sync(shown.lanes, collapsedLaneIds, cards);
             return describe(entry, shown.column);
         },
-        [](BoardColumnEntry &&entry) { entry.lanes->deleteLater(); });
+        [](BoardColumnEntry &&entry) { entry.rows->deleteLater(); });
 }
 
 } // namespace quillmere

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BoardColumn.h"
+#include "ColumnRowListModel.h"
 #include "KeyedListModel.h"
-#include "SwimlaneListModel.h"
 
 #include <QtQmlIntegration>
 
@@ -23,10 +23,10 @@ struct BoardColumnEntry
     std::optional<qint64> minLimit;
     std::optional<qint64> maxLimit;
     int issueCount = 0; // the shown issues
-    SwimlaneListModel *lanes = nullptr; // owned by the model
+    ColumnRowListModel *rows = nullptr; // owned by the model
 };
 
-// The board's shown columns, left to right, each with its lanes and their cards. Filters,
+// The board's shown columns, left to right, each with the rows of its lanes and cards. Filters,
 // moves and reloads reach the views as row changes at the level where they happen.
 class BoardColumnListModel : public KeyedListModel<BoardColumnEntry>
 {
@@ -42,7 +42,7 @@ public:
         MinLimitRole,
         MaxLimitRole,
         IssueCountRole,
-        LanesRole,
+        RowsRole,
     };
     Q_ENUM(Role)
 
@@ -51,7 +51,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    SwimlaneListModel *lanesAt(int row) const { return m_rows.at(row).lanes; }
+    ColumnRowListModel *rowsAt(int row) const { return m_rows.at(row).rows; }
 
     void sync(const QList<ColumnPresentation> &columns, const QSet<QString> &collapsedLaneIds,
               const CardPresentation &cards);

@@ -146,6 +146,7 @@ QCoro::Task<> BoardViewModel::loadBoard(qint64 boardId)
         co_return;
     }
 
+    noteUndecodableIssues(m_boardService.undecodableIssues());
     const bool configurationChanged = m_boardConfiguration != configuration;
     setBoardConfiguration(configuration);
     QList<BoardColumn> columns = m_boardService.buildColumns(configuration, issues);
@@ -269,6 +270,17 @@ void BoardViewModel::removeIssue(const QString &issueKey)
         return removed = true;
     });
     setColumns(columns);
+}
+
+QVariant BoardViewModel::issueData(const QString &issueKey) const
+{
+    for (const BoardColumn &column : m_columns) {
+        for (const JiraIssue &issue : column.issues) {
+            if (issue.key == issueKey)
+                return issue.toJson().toVariant();
+        }
+    }
+    return {};
 }
 
 QList<BoardColumn> BoardViewModel::filteredColumns() const
@@ -572,6 +584,23 @@ void BoardViewModel::discover(const QList<JiraIssue> &issues)
     m_discoveredStatuses = std::move(statuses);
     emit discoveredStatusesChanged();
     qCDebug(lcBoardViewModel, "Discovered %lld statuses", qint64(m_discoveredStatuses.size()));
+}
+
+void BoardViewModel::noteUndecodableIssues(const QList<UndecodableIssue> &undecodable)
+{
+    QStringList named;
+    for (const UndecodableIssue &issue : undecodable) {
+        named.append((issue.key.isEmpty() ? tr("An issue without a key") : issue.key) + QStringLiteral(": ")
+                     + issue.reason);
+    }
+    const QString notice = named.isEmpty()
+        ? QString()
+        : tr("%n issue(s) could not be read and are not shown. %1", nullptr, int(named.size()))
+              .arg(named.join(QStringLiteral("; ")));
+    if (notice == m_undecodableIssuesNotice)
+        return;
+    m_undecodableIssuesNotice = notice;
+    emit undecodableIssuesNoticeChanged();
 }
 
 void BoardViewModel::updatePresentation()

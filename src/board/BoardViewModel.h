@@ -14,6 +14,7 @@
 #include "RankMove.h"
 #include "Swimlane.h"
 #include "SwimlaneStrategy.h"
+#include "UndecodableIssue.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -86,6 +87,9 @@ class BoardViewModel : public QObject
     // Each status as {"id", "name"}, named after the first column that maps it.
     Q_PROPERTY(QVariantList discoveredStatuses READ discoveredStatusList NOTIFY discoveredStatusesChanged)
     Q_PROPERTY(QVariant lastRefreshTime READ lastRefreshTimeValue NOTIFY lastRefreshTimeChanged)
+    // Names the issues the last load could not read and left out, and why; empty when none.
+    Q_PROPERTY(
+        QString undecodableIssuesNotice READ undecodableIssuesNotice NOTIFY undecodableIssuesNoticeChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -125,6 +129,8 @@ public:
     // another column.
     void replaceIssue(const JiraIssue &issue);
     void removeIssue(const QString &issueKey);
+    // The board's copy of an issue in its JSON form; null when the board does not hold it.
+    Q_INVOKABLE QVariant issueData(const QString &issueKey) const;
 
     static QString issueDragKey() { return QString::fromLatin1(issueContentType); }
     const QList<BoardColumn> &columns() const { return m_columns; }
@@ -210,6 +216,7 @@ public:
     QVariantList discoveredIssueTypeList() const;
     QVariantList discoveredStatusList() const;
     QVariant lastRefreshTimeValue() const;
+    const QString &undecodableIssuesNotice() const { return m_undecodableIssuesNotice; }
 
 signals:
     // Every change of the columns, in place ones included.
@@ -229,6 +236,7 @@ signals:
     void discoveredIssueTypesChanged();
     void discoveredStatusesChanged();
     void lastRefreshTimeChanged();
+    void undecodableIssuesNoticeChanged();
     // After every refresh(), failed or not.
     void didRefresh();
 
@@ -246,6 +254,7 @@ private:
     void setBoardConfiguration(const std::optional<JiraAgileBoardConfiguration> &configuration);
     void setLastRefreshTime(const std::optional<QDateTime> &time);
     void discover(const QList<JiraIssue> &issues);
+    void noteUndecodableIssues(const QList<UndecodableIssue> &undecodable);
     void failMove(const MoveIssueError &error);
     void recordUsage(const QString &event, const QString &source);
     // Rebuilds what the views show from the columns, the filter, the expiry and the lanes.
@@ -285,6 +294,7 @@ private:
     QSet<JiraIssueType> m_discoveredIssueTypes;
     QList<StatusName> m_discoveredStatuses;
     std::optional<QDateTime> m_lastRefreshTime;
+    QString m_undecodableIssuesNotice;
 
     quint64 m_loadGeneration = 0; // the newest load
     CancellationToken m_loadCancellation; // the newest load's

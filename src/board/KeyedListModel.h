@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+
 namespace quillmere {
 
 // A list model whose rows are identified by a text key. sync() brings the rows to a new list
@@ -43,8 +45,13 @@ protected:
                 while (end < target.size() && remaining.value(keyOf(target.at(end))) == 0)
                     ++end;
                 beginInsertRows(QModelIndex(), int(i), int(end - 1));
+                // One insertion for the whole run: row by row would shift the tail each time.
+                QList<Entry> made;
+                made.reserve(end - i);
                 for (qsizetype j = i; j < end; ++j)
-                    m_rows.insert(j, make(target.at(j)));
+                    made.append(make(target.at(j)));
+                m_rows.insert(i, end - i, Entry {});
+                std::move(made.begin(), made.end(), m_rows.begin() + i);
                 endInsertRows();
                 i = end;
                 continue;
@@ -92,7 +99,8 @@ private:
                 --first;
             beginRemoveRows(QModelIndex(), int(first), int(last));
             for (qsizetype i = last; i >= first; --i)
-                release(m_rows.takeAt(i));
+                release(std::move(m_rows[i]));
+            m_rows.remove(first, last - first + 1);
             endRemoveRows();
             last = first;
         }

@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Quillmere.BoardUI
 
 // One column of the board: its name and a count coloured by the work-in-progress limits, then
-// its lanes of cards (one nameless lane when the board is not grouped) or a placeholder. The
-// whole column takes cards dropped from other columns.
+// its lanes of cards (no lane headers when the board is not grouped) or a placeholder. The
+// whole column takes cards dropped from other columns. The rows are built as they scroll into
+// view, so a long column costs only what is on screen.
 Rectangle {
     id: column
 
@@ -15,8 +16,10 @@ Rectangle {
     required property var maxLimit
     // The shown issues; the lanes hold exactly these.
     required property int issueCount
-    // A list model of lanes with the roles laneId, name, color, issueCount, isCollapsed, issues.
-    required property var lanes
+    // The column's rows, lane headers and cards one after the other: a list model with the roles
+    // rowKind ("lane" or "card"), laneId, name, color, issueCount, isCollapsed, issueKey, issue,
+    // transferItem, storyPointsText, additionalFields, isFirstInGroup and isLastInGroup.
+    required property var rows
     property var settings: null
     property var selectedIssueKey: null
     property var fieldDefinitions: ({})
@@ -30,6 +33,9 @@ Rectangle {
     signal copyLink(string key)
     signal loadTransitions(string key, var done)
     signal reorder(var item, string targetKey, bool placeBefore)
+    // A card of this column is being dragged, the pointer at `scenePoint`; ends with dragEnded.
+    signal dragMoved(point scenePoint)
+    signal dragEnded()
 
     readonly property real scale_: column.settings ? column.settings.fontSizeScale : 1
     // An absent limit is null (or undefined); -1 tells the rule there is none.
@@ -148,34 +154,133 @@ Rectangle {
         }
 
         ListView {
+            id: list
             objectName: "laneList"
             visible: column.issueCount > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 12
+            spacing: 8
             topMargin: 12
             bottomMargin: 12
             boundsBehavior: Flickable.StopAtBounds
-            model: column.lanes
-            delegate: SwimlaneSectionView {
+            // The rows just past the edges are built ahead, so scrolling shows no gap.
+            cacheBuffer: 200
+            // No row is current until a drag holds one.
+            currentIndex: -1
+            model: column.rows
+            // One row: a lane's header or a card, only the one it is built.
+            delegate: Column {
+                id: row
+
+                required property int index
+                required property string rowKind
+                required property string laneId
+                required property string name
+                required property var color
+                required property int issueCount
+                required property bool isCollapsed
+                required property string issueKey
+                required property var issue
+                required property var transferItem
+                required property string storyPointsText
+                required property var additionalFields
+                required property bool isFirstInGroup
+                required property bool isLastInGroup
+
                 x: 12
                 width: ListView.view.width - 24
-                visible: issueCount > 0
-                settings: column.settings
-                sourceColumnId: column.columnId
-                fieldDefinitions: column.fieldDefinitions
-                selectedIssueKey: column.selectedIssueKey
-                draggingIssueKey: column.draggingIssueKey
-                onToggleCollapse: column.toggleSwimlane(laneId)
-                onIssueSelected: key => column.issueSelected(key)
-                onMoveIssue: (key, direction) => column.moveIssue(key, direction)
-                onChangeStatus: (key, transition) => column.changeStatus(key, transition)
-                onCopyLink: key => column.copyLink(key)
-                onLoadTransitions: (key, done) => column.loadTransitions(key, done)
-                onReorder: (item, targetKey, placeBefore) => column.reorder(item, targetKey, placeBefore)
-                onCrossColumnDrop: (item, columnId) => column.issueDrop(item, columnId)
+
+                Repeater {
+                    model: row.rowKind === "lane" ? 1 : 0
+                    delegate: SwimlaneSectionView {
+                        width: row.width
+                        // Lanes stand further apart than the cards within them.
+                        topPadding: row.index > 0 ? 4 : 0
+                        laneId: row.laneId
+                        name: row.name
+                        color: row.color
+                        issueCount: row.issueCount
+                        isCollapsed: row.isCollapsed
+                        settings: column.settings
+                        onToggleCollapse: column.toggleSwimlane(row.laneId)
+                    }
+                }
+
+                Repeater {
+                    model: row.rowKind === "card" ? 1 : 0
+                    delegate: ReorderableIssueCard {
+                        id: cardItem
+                        width: row.width
+                        issueKey: row.issueKey
+                        issue: row.issue
+                        transferItem: row.transferItem
+                        storyPointsText: row.storyPointsText
+                        additionalFields: row.additionalFields
+                        settings: column.settings
+                        columnId: column.columnId
+                        fieldDefinitions: column.fieldDefinitions
+                        // Read through the card itself: these change while a row is being let go.
+                        isSelected: column.selectedIssueKey === cardItem.issueKey
+                        isDragging: column.draggingIssueKey === cardItem.issueKey
+                        isFirstInGroup: row.isFirstInGroup
+                        isLastInGroup: row.isLastInGroup
+                        dropInsertion: insertion
+                        onLoadTransitions: (key, done) => column.loadTransitions(key, done)
+                        onIssueSelected: key => column.issueSelected(key)
+                        onMoveIssue: (key, direction) => column.moveIssue(key, direction)
+                        onChangeStatus: (key, transition) => column.changeStatus(key, transition)
+                        onCopyLink: key => column.copyLink(key)
+                        onReorder: (item, targetKey, placeBefore) => column.reorder(item, targetKey, placeBefore)
+                        onCrossColumnDrop: (item, columnId) => column.issueDrop(item, columnId)
+                        // The list keeps its current row built, also out of sight: the dragged
+                        // card holds the pointer until the drop.
+                        onDragStarted: list.currentIndex = row.index
+                        onDragMoved: point => column.dragMoved(point)
+                        onDragEnded: {
+                            // Not at once: the drag may end because the list is taking the row away.
+                            releaseDraggedRow.start()
+                            column.dragEnded()
+                        }
+                    }
+                }
             }
         }
+    }
+
+    // The insertion mark of the column's cards; a card belongs to one lane, so one mark serves
+    // every lane.
+    DropInsertion {
+        id: insertion
+    }
+
+    Timer {
+        id: releaseDraggedRow
+        interval: 0
+        onTriggered: list.currentIndex = -1
+    }
+
+    // Scrolls the list a step when `scenePoint` is near its top or bottom edge, faster the
+    // nearer it is; whether it did.
+    function autoScroll(scenePoint: point): bool {
+        const edgeZone = 48
+        const scrollStep = 24
+        if (!list.visible)
+            return false
+        const point = list.mapFromItem(null, scenePoint.x, scenePoint.y)
+        if (point.x < 0 || point.x > list.width || point.y < -edgeZone || point.y > list.height + edgeZone)
+            return false
+        const top = list.originY - list.topMargin
+        const bottom = Math.max(top, list.originY + list.contentHeight + list.bottomMargin - list.height)
+        let step = 0
+        if (point.y < edgeZone)
+            step = -scrollStep * (1 - Math.max(point.y, 0) / edgeZone)
+        else if (point.y > list.height - edgeZone)
+            step = scrollStep * (1 - Math.max(list.height - point.y, 0) / edgeZone)
+        const target = Math.min(bottom, Math.max(top, list.contentY + step))
+        if (target === list.contentY)
+            return false
+        list.contentY = target
+        return true
     }
 }

@@ -6,19 +6,24 @@ QtObject {
     property bool present: false
     property string targetKey
     property bool placeBefore: false
+    // What is dragged. It turns null when the drag's picture goes without a drop (its card left
+    // the board mid-drag), and the mark goes with it.
+    property Item dragSource: null
 
-    function set(key: string, before: bool) {
+    function set(key: string, before: bool, source: Item) {
         targetKey = key
         placeBefore = before
+        dragSource = source
         present = true
     }
 
     function clear() {
         present = false
         targetKey = ""
+        dragSource = null
     }
 
     function names(key: string): bool {
-        return present && targetKey === key
+        return present && dragSource !== null && targetKey === key
     }
 }

@@ -49,6 +49,23 @@ Rectangle {
         board.viewModel.reorderIssue(item, targetKey, placeBefore)
     }
 
+    // While a card is dragged near an edge of a column's list or of the board, that list or the
+    // board scrolls towards the edge, a step per tick.
+    property bool dragging: false
+    property point dragPoint
+
+    function autoScrollStep() {
+        for (let i = 0; i < columns.count; ++i)
+            columns.itemAt(i)?.autoScroll(board.dragPoint)
+        const flickable = canvas.contentItem
+        const point = canvas.mapFromItem(null, board.dragPoint.x, board.dragPoint.y)
+        const edge = 48
+        const step = point.x < edge ? -24 : point.x > canvas.width - edge ? 24 : 0
+        if (step !== 0 && point.y >= 0 && point.y <= canvas.height)
+            flickable.contentX = Math.max(0, Math.min(flickable.contentWidth - flickable.width,
+                                                      flickable.contentX + step))
+    }
+
     function copyLink(key: string) {
         const site = board.appState ? board.appState.siteUrl : ""
         if (site)
@@ -140,6 +157,7 @@ Rectangle {
             spacing: 12
 
             Repeater {
+                id: columns
                 model: board.viewModel.columnModel
                 delegate: BoardColumnView {
                     height: row.height
@@ -154,6 +172,11 @@ Rectangle {
                     onMoveIssue: (key, direction) => Qt.callLater(board.moveIssueInDirection, key, direction)
                     onChangeStatus: (key, transition) => Qt.callLater(board.changeStatus, key, transition)
                     onCopyLink: key => board.copyLink(key)
+                    onDragMoved: point => {
+                        board.dragPoint = point
+                        board.dragging = true
+                    }
+                    onDragEnded: board.dragging = false
                     onReorder: (item, targetKey, placeBefore) => Qt.callLater(board.reorderIssue, item, targetKey,
                                                                               placeBefore)
                 }
@@ -219,6 +242,41 @@ Rectangle {
                 onClicked: board.viewModel.startRefresh()
             }
         }
+    }
+
+    // Issues the last load could not read are left out; this says which, and why.
+    Rectangle {
+        objectName: "undecodableIssuesNotice"
+        visible: board.state_ === "board" && (board.viewModel.undecodableIssuesNotice ?? "") !== ""
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(board.width - 32, 640)
+        height: undecodableText.implicitHeight + 12
+        radius: 6
+        color: SystemColors.palette.base
+        border.color: SystemColors.named("orange")
+
+        Label {
+            id: undecodableText
+            objectName: "undecodableIssuesText"
+            anchors.fill: parent
+            anchors.margins: 6
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            text: board.viewModel.undecodableIssuesNotice ?? ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+        }
+    }
+
+    Timer {
+        interval: 16
+        repeat: true
+        running: board.dragging
+        onTriggered: board.autoScrollStep()
     }
 
     Dialog {

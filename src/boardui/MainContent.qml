@@ -37,22 +37,9 @@ Item {
         }
     }
 
-    // The selected issue as the board holds it, found through the board's column, lane and
-    // card models.
+    // The selected issue as the board holds it.
     function issueForKey(key: string): var {
-        const columns = content.boardViewModel.columnModel
-        for (let c = 0; c < columns.rowCount(); ++c) {
-            const lanes = columns.data(columns.index(c, 0), BoardColumnListModel.LanesRole)
-            for (let l = 0; l < lanes.rowCount(); ++l) {
-                const cards = lanes.data(lanes.index(l, 0), SwimlaneListModel.IssuesRole)
-                for (let i = 0; i < cards.rowCount(); ++i) {
-                    const card = cards.index(i, 0)
-                    if (cards.data(card, IssueCardListModel.IssueKeyRole) === key)
-                        return cards.data(card, IssueCardListModel.IssueRole)
-                }
-            }
-        }
-        return null
+        return content.boardViewModel.issueData(key)
     }
 
     // A new issue from the create-issue sheet: open it in the detail panel and reload the board.

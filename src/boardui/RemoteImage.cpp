@@ -1,34 +1,16 @@
 #include "RemoteImage.h"
 
-#include <QCache>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include "RemoteImageLoader.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QQmlEngine>
 
 namespace quillmere {
-
-namespace {
-
-// Pictures are small and shown many times over (one avatar on many cards): keep them by address.
-QCache<QUrl, QImage> &pictureCache()
-{
-    static QCache<QUrl, QImage> cache(256);
-    return cache;
-}
-
-} // namespace
 
 RemoteImage::RemoteImage(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
-}
-
-RemoteImage::~RemoteImage()
-{
-    if (m_reply)
-        m_reply->abort();
+    connect(&RemoteImageLoader::instance(), &RemoteImageLoader::finished, this, &RemoteImage::arrived);
 }
 
 void RemoteImage::setSource(const QUrl &source)
@@ -67,42 +49,16 @@ void RemoteImage::componentComplete()
 
 void RemoteImage::load()
 {
-    if (m_reply) {
-        disconnect(m_reply, nullptr, this, nullptr);
-        m_reply->abort();
-    }
-    setImage({});
-    if (!m_source.isValid() || m_source.isEmpty())
-        return;
-    if (const QImage *cached = pictureCache().object(m_source)) {
-        setImage(*cached);
-        return;
-    }
-    if (m_source.isLocalFile() || m_source.scheme() == QLatin1String("qrc")) {
-        setImage(
-            QImage(m_source.isLocalFile() ? m_source.toLocalFile() : QLatin1Char(':') + m_source.path()));
-        return;
-    }
-    QQmlEngine *engine = qmlEngine(this);
-    QNetworkAccessManager *network = engine ? engine->networkAccessManager() : nullptr;
-    if (!network)
-        return;
-    QNetworkRequest request(m_source);
-    request.setTransferTimeout(30000);
-    m_reply = network->get(request);
-    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data()] { finish(reply); });
+    RemoteImageLoader &loader = RemoteImageLoader::instance();
+    setImage(loader.image(m_source));
+    if (m_image.isNull())
+        loader.request(m_source);
 }
 
-void RemoteImage::finish(QNetworkReply *reply)
+void RemoteImage::arrived(const QUrl &url)
 {
-    reply->deleteLater();
-    if (reply != m_reply || reply->error() != QNetworkReply::NoError)
-        return;
-    QImage image;
-    if (!image.loadFromData(reply->readAll()))
-        return; // an undecodable picture leaves the fallback in place
-    pictureCache().insert(m_source, new QImage(image));
-    setImage(image);
+    if (url == m_source && isComponentComplete())
+        setImage(RemoteImageLoader::instance().image(url));
 }
 
 void RemoteImage::setImage(const QImage &image)

@@ -1,17 +1,14 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class QNetworkReply;
-
 namespace quillmere {
 
 // A picture from an address in the service's data (avatar, issue-type or priority icon), fetched
-// asynchronously through the engine's network access without the access token. It draws nothing
+// asynchronously by the shared RemoteImageLoader without the access token. It draws nothing
 // until the picture has arrived, so the view under it keeps its fallback; it can clip to a circle.
 class RemoteImage : public QQuickPaintedItem
 {
@@ -25,7 +22,6 @@ class RemoteImage : public QQuickPaintedItem
 
 public:
     explicit RemoteImage(QQuickItem *parent = nullptr);
-    ~RemoteImage() override;
 
     QUrl source() const { return m_source; }
     void setSource(const QUrl &source);
@@ -48,14 +44,13 @@ protected:
 
 private:
     void load();
-    void finish(QNetworkReply *reply);
+    void arrived(const QUrl &url);
     void setImage(const QImage &image);
 
     QUrl m_source;
     bool m_circular = false;
     bool m_fill = false;
     QImage m_image;
-    QPointer<QNetworkReply> m_reply;
 };
 
 } // namespace quillmere

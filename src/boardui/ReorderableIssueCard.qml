@@ -10,7 +10,7 @@ FocusScope {
     id: root
 
     required property string issueKey
-    // The issue in its JSON form.
+    // What the card shows of the issue, in the issue's JSON shape.
     required property var issue
     // What the card carries while it is dragged.
     required property var transferItem
@@ -34,6 +34,10 @@ FocusScope {
     signal loadTransitions(string key, var done)
     signal reorder(var item, string targetKey, bool placeBefore)
     signal crossColumnDrop(var item, string columnId)
+    // The card is dragged; the pointer moves in the window at `scenePoint`; the drag is over.
+    signal dragStarted()
+    signal dragMoved(point scenePoint)
+    signal dragEnded()
 
     readonly property string key: root.issueKey
     // The list's mark goes before its cards when a regroup or another board replaces them.
@@ -46,8 +50,28 @@ FocusScope {
     implicitHeight: card.implicitHeight
     activeFocusOnTab: true
 
+    // The menu and the drag picture are made when wanted and let go afterwards: a card
+    // that is only looked at costs neither.
+    // The picture that follows the pointer, from the press to the release.
+    property IssueCardDragPreview preview: null
+
+    function dropPreview() {
+        root.preview?.destroy()
+        root.preview = null
+    }
+
+    // A card taken off the board mid-drag (a refresh removed it) leaves no picture behind, and
+    // the board stops following its drag.
+    Component.onDestruction: {
+        if (root.preview?.Drag.active)
+            root.dragEnded()
+        root.dropPreview()
+    }
+
     function openMenu(x: real, y: real) {
-        contextMenu.popup(root, x, y)
+        const menu = contextMenuComponent.createObject(root) as IssueCardContextMenu
+        menu.closed.connect(menu.destroy)
+        menu.popup(root, x, y)
     }
 
     Keys.onReturnPressed: root.issueSelected(root.key)
@@ -102,12 +126,15 @@ FocusScope {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         cursorShape: Qt.PointingHandCursor
-        drag.target: preview
+        drag.target: root.preview
         drag.threshold: 4
+        // A drag that starts on a card moves the card, never the list under it.
+        preventStealing: true
 
         // The preview lives on the window's overlay so it can leave the column's clipped list, and
         // its hot spot stays right under the pointer.
         function placePreview(x: real, y: real) {
+            const preview = root.preview
             const point = root.mapToItem(preview.parent, x, y)
             preview.x = point.x - preview.Drag.hotSpot.x
             preview.y = point.y - preview.Drag.hotSpot.y
@@ -116,23 +143,37 @@ FocusScope {
         onPressed: mouse => {
             if (mouse.button !== Qt.LeftButton)
                 return
-            preview.parent = Overlay.overlay
+            // The preview lives on the window's overlay so it can leave the column's clipped
+            // list. Its payload is a plain copy: the drop may outlive this card (the move takes
+            // it out of its list).
+            root.preview?.destroy()
+            root.preview = previewComponent.createObject(Overlay.overlay, {
+                transferItem: {
+                    issueKey: root.transferItem.issueKey,
+                    issueId: root.transferItem.issueId,
+                    sourceColumnId: root.transferItem.sourceColumnId,
+                    currentStatusId: root.transferItem.currentStatusId
+                }
+            })
             pointer.placePreview(mouse.x, mouse.y)
-            // A plain copy: the drop may outlive this card (the move takes it out of its list).
-            preview.transferItem = {
-                issueKey: root.transferItem.issueKey,
-                issueId: root.transferItem.issueId,
-                sourceColumnId: root.transferItem.sourceColumnId,
-                currentStatusId: root.transferItem.currentStatusId
-            }
         }
         onPositionChanged: mouse => {
-            if (pointer.drag.active)
-                pointer.placePreview(mouse.x, mouse.y)
+            if (!pointer.drag.active)
+                return
+            pointer.placePreview(mouse.x, mouse.y)
+            root.dragMoved(root.mapToItem(null, mouse.x, mouse.y))
         }
         onReleased: mouse => {
-            if (preview.Drag.active)
-                preview.Drag.drop()
+            if (root.preview?.Drag.active)
+                root.preview.Drag.drop()
+            root.dropPreview()
+        }
+        onCanceled: root.dropPreview()
+        drag.onActiveChanged: {
+            if (pointer.drag.active)
+                root.dragStarted()
+            else
+                root.dragEnded()
         }
         // A right click acts on this card, so it selects it as well.
         onClicked: mouse => {
@@ -142,27 +183,30 @@ FocusScope {
         }
     }
 
-    IssueCardDragPreview {
-        id: preview
-        objectName: "dragPreview"
-        property var transferItem: null
-        visible: Drag.active
-        issue: root.issue
-        width: Math.min(implicitWidth, 320)
-        Drag.active: pointer.drag.active
-        Drag.dragType: Drag.Internal
-        Drag.keys: ["com.quillmere.issue"]
-        Drag.supportedActions: Qt.MoveAction
-        Drag.hotSpot.x: 12
-        Drag.hotSpot.y: height / 2
+    Component {
+        id: previewComponent
+        IssueCardDragPreview {
+            objectName: "dragPreview"
+            property var transferItem: null
+            visible: Drag.active
+            issue: root.issue
+            width: Math.min(implicitWidth, 320)
+            Drag.active: pointer.drag.active
+            Drag.dragType: Drag.Internal
+            Drag.keys: ["com.quillmere.issue"]
+            Drag.supportedActions: Qt.MoveAction
+            Drag.hotSpot.x: 12
+            Drag.hotSpot.y: height / 2
+        }
     }
 
     DropArea {
         anchors.fill: parent
         keys: ["com.quillmere.issue"]
 
-        onEntered: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5)
-        onPositionChanged: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5)
+        onEntered: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5, drag.source as Item)
+        onPositionChanged: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5,
+                                                          drag.source as Item)
         onExited: {
             if (root.dropInsertion.names(root.key))
                 root.dropInsertion.clear()
@@ -183,13 +227,15 @@ FocusScope {
         }
     }
 
-    IssueCardContextMenu {
-        id: contextMenu
-        isFirstInGroup: root.isFirstInGroup
-        isLastInGroup: root.isLastInGroup
-        onLoadTransitions: done => root.loadTransitions(root.key, done)
-        onMove: direction => root.moveIssue(root.key, direction)
-        onChangeStatus: transition => root.changeStatus(root.key, transition)
-        onCopyLink: root.copyLink(root.key)
+    Component {
+        id: contextMenuComponent
+        IssueCardContextMenu {
+            isFirstInGroup: root.isFirstInGroup
+            isLastInGroup: root.isLastInGroup
+            onLoadTransitions: done => root.loadTransitions(root.key, done)
+            onMove: direction => root.moveIssue(root.key, direction)
+            onChangeStatus: transition => root.changeStatus(root.key, transition)
+            onCopyLink: root.copyLink(root.key)
+        }
     }
 }

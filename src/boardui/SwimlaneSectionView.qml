@@ -3,9 +3,9 @@ import QtQuick
 import QtQuick.Layouts
 import Quillmere.BoardUI
 
-// One lane of a grouped column: a header that names the lane, shows its epic colour and count
-// and collapses it, then the lane's cards with an insertion mark of their own.
-ColumnLayout {
+// The head of one lane of a grouped column: names the lane, shows its epic colour and count
+// and collapses it. The lane's cards follow it as rows of the column's list.
+Item {
     id: section
 
     required property string laneId
@@ -13,36 +13,24 @@ ColumnLayout {
     required property var color
     required property int issueCount
     required property bool isCollapsed
-    // The lane's cards: a list model with the roles issueKey, issue, transferItem, storyPointsText.
-    required property var issues
     property var settings: null
-    property string sourceColumnId
-    property var fieldDefinitions: ({})
-    property var selectedIssueKey: null
-    property var draggingIssueKey: null
+    // Room above the header, between it and the lane before.
+    property real topPadding: 0
 
     signal toggleCollapse()
-    signal issueSelected(string key)
-    signal moveIssue(string key, string direction)
-    signal changeStatus(string key, var transition)
-    signal copyLink(string key)
-    signal loadTransitions(string key, var done)
-    signal reorder(var item, string targetKey, bool placeBefore)
-    signal crossColumnDrop(var item, string columnId)
 
     readonly property real scale_: section.settings ? section.settings.fontSizeScale : 1
     readonly property bool hasHeader: section.name !== ""
 
-    spacing: 0
-
-    DropInsertion {
-        id: insertion
-    }
+    implicitWidth: headerBox.implicitWidth
+    implicitHeight: section.hasHeader ? section.topPadding + headerBox.implicitHeight : 0
 
     Rectangle {
+        id: headerBox
         objectName: "laneHeader"
         visible: section.hasHeader
-        Layout.fillWidth: true
+        y: section.topPadding
+        width: section.width
         implicitHeight: header.implicitHeight + 12
         radius: 4
         color: Qt.alpha(SystemColors.palette.base, 0.5)
@@ -100,37 +88,6 @@ ColumnLayout {
         MouseArea {
             anchors.fill: parent
             onClicked: section.toggleCollapse()
-        }
-    }
-
-    ColumnLayout {
-        visible: !section.isCollapsed
-        Layout.fillWidth: true
-        Layout.topMargin: section.hasHeader ? 8 : 0
-        spacing: 8
-
-        Repeater {
-            id: cards
-            model: section.isCollapsed ? null : section.issues
-            delegate: ReorderableIssueCard {
-                required property int index
-                Layout.fillWidth: true
-                settings: section.settings
-                columnId: section.sourceColumnId
-                fieldDefinitions: section.fieldDefinitions
-                isSelected: section.selectedIssueKey === issueKey
-                isDragging: section.draggingIssueKey === issueKey
-                isFirstInGroup: index === 0
-                isLastInGroup: index === cards.count - 1
-                dropInsertion: insertion
-                onLoadTransitions: (key, done) => section.loadTransitions(key, done)
-                onIssueSelected: key => section.issueSelected(key)
-                onMoveIssue: (key, direction) => section.moveIssue(key, direction)
-                onChangeStatus: (key, transition) => section.changeStatus(key, transition)
-                onCopyLink: key => section.copyLink(key)
-                onReorder: (item, targetKey, placeBefore) => section.reorder(item, targetKey, placeBefore)
-                onCrossColumnDrop: (item, columnId) => section.crossColumnDrop(item, columnId)
-            }
         }
     }
 }

@@ -6,12 +6,13 @@ namespace quillmere {
 
 JiraAgileBoardIssuesResponse JiraAgileBoardIssuesResponse::fromJson(const JsonReader &json)
 {
-    return {
+    JiraAgileBoardIssuesResponse page {
         .maxResults = json.decode<qint64>("maxResults"),
         .startAt = json.decode<qint64>("startAt"),
         .total = json.decode<qint64>("total"),
-        .issues = json.decode<QList<JiraIssue>>("issues"),
     };
+    page.issues = decodeIssuesLeavingOutFailures(json.member("issues"), page.undecodableIssues);
+    return page;
 }
 
 QJsonValue JiraAgileBoardIssuesResponse::toJson() const

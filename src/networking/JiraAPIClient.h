@@ -1,6 +1,7 @@
 #pragma once
 
 #include "APIError.h"
+#include "BackgroundDecoding.h"
 #include "CancellationToken.h"
 #include "ContinuousSleep.h"
 #include "DecodingError.h"
@@ -106,9 +107,9 @@ public:
         }
         try {
             if constexpr (isOptional<T>)
-                co_return decodeJson<typename T::value_type>(body);
+                co_return co_await decodeJsonInBackground<typename T::value_type>(body);
             else
-                co_return decodeJson<T>(body);
+                co_return co_await decodeJsonInBackground<T>(body);
         } catch (const DecodingError &error) {
             logUndecodableBody(error, body);
             throw APIError::decodingError(std::current_exception());

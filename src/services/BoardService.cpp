@@ -232,6 +232,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
 {
     qCDebug(lcBoardService, "Fetching issues for board: %ld, jql: %s", long(boardId),
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
+    m_undecodableIssues.clear();
     qCDebug(lcBoardService, "Attempting Agile API for board issues, boardId: %ld", long(boardId));
     std::exception_ptr failure;
     try {
@@ -244,6 +245,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     noteAgileFailure(failure, "board issues");
     if (!m_currentProjectKey)
         throw APIError::invalidRequest(QStringLiteral("Project key required for fallback issue fetching"));
+    m_undecodableIssues.clear();
     co_return co_await fetchIssuesViaJQL(*m_currentProjectKey, cancellation);
 }
 
@@ -254,6 +256,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, 
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
     QList<JiraIssue> issues;
     QSet<QString> gatheredIds;
+    QSet<QString> leftOut; // the unreadable issues noted so far
     qint64 startAt = 0;
     qint64 total = 0;
     for (int pages = 1;; ++pages) {
@@ -263,9 +266,11 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, 
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
         const auto page =
             co_await m_apiClient.performWithRetry<JiraAgileBoardIssuesResponse>(request, 0, cancellation);
-        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds);
-        startAt += page.issues.size();
-        total = page.total;
+        // Issues left out still took their places on the page.
+        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds)
+            + noteUndecodable(page.undecodableIssues, leftOut);
+        startAt += page.issues.size() + page.undecodableIssues.size();
+        total = page.total - leftOut.size();
         qCDebug(lcBoardService, "Agile API: fetched %ld/%ld issues", long(issues.size()), long(page.total));
         if (added == 0 || startAt >= page.total)
             break;
@@ -292,13 +297,15 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey
         QStringLiteral("project = ") + jqlQuoted(projectKey) + QStringLiteral(" ORDER BY rank ASC");
     QList<JiraIssue> issues;
     QSet<QString> gatheredIds;
+    QSet<QString> leftOut; // the unreadable issues noted so far
     QSet<QString> usedTokens;
     std::optional<QString> token;
     for (int pages = 1;; ++pages) {
         const JiraEndpoint endpoint = JiraEndpoint::SearchJQL {jql, issuePageSize, token};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
         const auto page = co_await m_apiClient.performWithRetry<JQLSearchResponse>(request, 0, cancellation);
-        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds);
+        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds)
+            + noteUndecodable(page.undecodableIssues, leftOut);
         qCDebug(lcBoardService, "Fetched %ld issues via JQL (isLast: %s)", long(issues.size()),
                 page.isLast.value_or(true) ? "true" : "false");
         if (!page.nextPageToken)
@@ -320,6 +327,23 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey
     qCInfo(lcBoardService, "Fetched total %ld issues via JQL for project %s", long(issues.size()),
            qUtf8Printable(projectKey));
     co_return issues;
+}
+
+qsizetype BoardService::noteUndecodable(const QList<UndecodableIssue> &undecodable, QSet<QString> &leftOut)
+{
+    qsizetype added = 0;
+    for (const UndecodableIssue &issue : undecodable) {
+        // A page read again holds the same unreadable issues: each is noted once.
+        const QString identity = issue.key + u'\n' + issue.reason;
+        if (leftOut.contains(identity))
+            continue;
+        leftOut.insert(identity);
+        qCWarning(lcBoardService, "Left out issue %s: %s", qUtf8Printable(issue.key),
+                  qUtf8Printable(issue.reason));
+        m_undecodableIssues.append(issue);
+        ++added;
+    }
+    return added;
 }
 
 QList<BoardColumn> BoardService::buildColumns(const JiraAgileBoardConfiguration &configuration,

@@ -5,6 +5,7 @@
 #include "JiraAgileBoard.h"
 #include "JiraAgileBoardConfiguration.h"
 #include "JiraIssue.h"
+#include "UndecodableIssue.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -50,6 +51,8 @@ public:
     // issue once.
     QCoro::Task<QList<JiraIssue>> fetchBoardIssues(qint64 boardId, std::optional<QString> jql = std::nullopt,
                                                    CancellationToken cancellation = {});
+    // The issues that the last fetchBoardIssues() left out because they could not be read.
+    const QList<UndecodableIssue> &undecodableIssues() const { return m_undecodableIssues; }
     // One column per configured column, holding the issues whose status it maps.
     QList<BoardColumn> buildColumns(const JiraAgileBoardConfiguration &configuration,
                                     const QList<JiraIssue> &issues) const;
@@ -61,11 +64,15 @@ private:
     QCoro::Task<JiraAgileBoardConfiguration> buildFallbackConfiguration(QString projectKey, qint64 boardId,
                                                                         CancellationToken cancellation);
     QCoro::Task<QList<JiraIssue>> fetchIssuesViaJQL(QString projectKey, CancellationToken cancellation);
+    // Notes the issues of a page that could not be read and are not yet in `leftOut`; returns
+    // how many were new.
+    qsizetype noteUndecodable(const QList<UndecodableIssue> &undecodable, QSet<QString> &leftOut);
     // Logs a failed agile call and rethrows it unless it is a refusal.
     void noteAgileFailure(const std::exception_ptr &error, const char *call);
 
     JiraAPIClient &m_apiClient;
     std::optional<QString> m_currentProjectKey;
+    QList<UndecodableIssue> m_undecodableIssues;
 };
 
 } // namespace quillmere

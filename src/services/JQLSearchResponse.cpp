@@ -4,8 +4,11 @@ namespace quillmere {
 
 JQLSearchResponse JQLSearchResponse::fromJson(const JsonReader &json)
 {
-    return {json.decode<QList<JiraIssue>>("issues"), json.decodeIfPresent<QString>("nextPageToken"),
-            json.decodeIfPresent<bool>("isLast")};
+    JQLSearchResponse page;
+    page.issues = decodeIssuesLeavingOutFailures(json.member("issues"), page.undecodableIssues);
+    page.nextPageToken = json.decodeIfPresent<QString>("nextPageToken");
+    page.isLast = json.decodeIfPresent<bool>("isLast");
+    return page;
 }
 
 } // namespace quillmere

@@ -2,6 +2,7 @@
 
 #include "JiraIssue.h"
 #include "JsonReader.h"
+#include "UndecodableIssue.h"
 
 #include <QList>
 #include <QString>
@@ -10,10 +11,12 @@
 
 namespace quillmere {
 
-// One page of the platform API's JQL search.
+// One page of the platform API's JQL search. An issue that does not decode is left out of
+// `issues` and noted in `undecodableIssues`.
 struct JQLSearchResponse
 {
     QList<JiraIssue> issues;
+    QList<UndecodableIssue> undecodableIssues;
     std::optional<QString> nextPageToken; // absent on the last page
     std::optional<bool> isLast;
 

@@ -101,7 +101,7 @@ void attachTester(QAbstractItemModel *model)
 
 // Calls `attach` for the child model of every row, present and future.
 template<typename Model, typename Child>
-void followRows(Model *model, Child *(Model::*childAt)(int) const, void (*attach)(Child *))
+void followRows(Model *model, Child *(Model::*childAt)(int) const, void (*attach)(QAbstractItemModel *))
 {
     for (int row = 0; row < model->rowCount(); ++row)
         attach((model->*childAt)(row));
@@ -112,23 +112,12 @@ void followRows(Model *model, Child *(Model::*childAt)(int) const, void (*attach
                      });
 }
 
-void attachToCards(IssueCardListModel *cards)
-{
-    attachTester(cards);
-}
-
-void attachToLanes(SwimlaneListModel *lanes)
-{
-    attachTester(lanes);
-    followRows(lanes, &SwimlaneListModel::issuesAt, &attachToCards);
-}
-
 } // namespace
 
 void attachModelTesters(BoardColumnListModel *columns)
 {
     attachTester(columns);
-    followRows(columns, &BoardColumnListModel::lanesAt, &attachToLanes);
+    followRows(columns, &BoardColumnListModel::rowsAt, &attachTester);
 }
 
 void run(QCoro::Task<> task)

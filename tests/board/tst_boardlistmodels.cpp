@@ -1,6 +1,6 @@
 #include "BoardColumnListModel.h"
 #include "BoardFixtures.h"
-#include "IssueCardListModel.h"
+#include "ColumnRowListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -11,12 +11,22 @@ using namespace quillmere::testing;
 
 namespace {
 
-QStringList rows(const IssueCardListModel &model)
+// A card row by its issue key, a lane's header by "#" and its lane id.
+QStringList rows(const ColumnRowListModel &model)
 {
     QStringList keys;
-    for (int row = 0; row < model.rowCount(); ++row)
-        keys.append(model.data(model.index(row), IssueCardListModel::IssueKeyRole).toString());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        keys.append(model.data(index, ColumnRowListModel::RowKindRole) == QLatin1String("lane")
+                        ? QLatin1Char('#') + model.data(index, ColumnRowListModel::LaneIdRole).toString()
+                        : model.data(index, ColumnRowListModel::IssueKeyRole).toString());
+    }
     return keys;
+}
+
+QList<Swimlane> flat(const QString &keys)
+{
+    return {Swimlane {QStringLiteral("__flat__"), {}, issuesWithKeys(keys), {}}};
 }
 
 } // namespace
@@ -31,23 +41,25 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("moves");
+        // Kept cards that became or stopped being first or last of the list.
+        QTest::addColumn<int>("flagChanges");
 
         QTest::newRow("nothing to something") << ""
-                                              << "A,B,C" << 0;
+                                              << "A,B,C" << 0 << 0;
         QTest::newRow("something to nothing") << "A,B,C"
-                                              << "" << 0;
+                                              << "" << 0 << 0;
         QTest::newRow("remove from the middle") << "A,B,C,D"
-                                                << "A,D" << 0;
+                                                << "A,D" << 0 << 0;
         QTest::newRow("insert in the middle") << "A,D"
-                                              << "A,B,C,D" << 0;
+                                              << "A,B,C,D" << 0 << 0;
         QTest::newRow("move one to the top") << "A,B,C,D"
-                                             << "D,A,B,C" << 1;
+                                             << "D,A,B,C" << 1 << 3;
         QTest::newRow("reverse") << "A,B,C,D"
-                                 << "D,C,B,A" << 3;
+                                 << "D,C,B,A" << 3 << 2;
         QTest::newRow("mixed") << "A,B,C,D,E"
-                               << "E,X,C,A,Y" << 2;
+                               << "E,X,C,A,Y" << 2 << 2;
         QTest::newRow("repeated keys") << "A,B,A"
-                                       << "A,A,C,B" << 1;
+                                       << "A,A,C,B" << 1 << 2;
     }
 
     void syncReachesTheTargetRowByRow()
@@ -55,32 +67,33 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(int, moves);
-        IssueCardListModel model(QStringLiteral("To Do"));
+        QFETCH(int, flagChanges);
+        ColumnRowListModel model(QStringLiteral("To Do"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.sync(issuesWithKeys(from), {});
+        model.sync(flat(from), {}, {});
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-        model.sync(issuesWithKeys(to), {});
+        model.sync(flat(to), {}, {});
         QCOMPARE(rows(model), keyList(to));
         QCOMPARE(resets.count(), 0);
         QCOMPARE(moved.count(), moves);
-        QCOMPARE(changed.count(), 0); // the issues themselves did not change
+        QCOMPARE(changed.count(), flagChanges); // the issues themselves did not change
     }
 
     void changedIssueChangesOnlyItsRow()
     {
-        IssueCardListModel model(QStringLiteral("To Do"));
+        ColumnRowListModel model(QStringLiteral("To Do"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.sync(issuesWithKeys("A,B,C"), {});
+        model.sync(flat("A,B,C"), {}, {});
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QList<JiraIssue> edited = issuesWithKeys("A,B,C");
         edited[1].fields.summary = QStringLiteral("Edited");
-        model.sync(edited, {});
+        model.sync({Swimlane {QStringLiteral("__flat__"), {}, edited, {}}}, {}, {});
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().first().value<QModelIndex>().row(), 1);
-        QCOMPARE(model.data(model.index(1), IssueCardListModel::IssueRole)
+        QCOMPARE(model.data(model.index(1), ColumnRowListModel::IssueRole)
                      .toMap()
                      .value("fields")
                      .toMap()
@@ -89,17 +102,71 @@ private slots:
 
         // A card whose estimate appears through the board's estimation field changes too.
         edited[2].fields.additionalFields.insert("customfield_10016", 2.5);
-        model.sync(edited, CardPresentation {QStringLiteral("customfield_10016")});
-        QCOMPARE(model.data(model.index(2), IssueCardListModel::StoryPointsTextRole).toString(),
+        model.sync({Swimlane {QStringLiteral("__flat__"), {}, edited, {}}}, {},
+                   CardPresentation {QStringLiteral("customfield_10016")});
+        QCOMPARE(model.data(model.index(2), ColumnRowListModel::StoryPointsTextRole).toString(),
                  QStringLiteral("2.5 pts"));
         QCOMPARE(changed.count(), 2);
+    }
+
+    // Lanes lie one after the other in the column's one list: a header, then the lane's cards,
+    // none while it is collapsed; each card knows whether it is first or last of its lane.
+    void lanesBecomeHeadersAndCards()
+    {
+        ColumnRowListModel model(QStringLiteral("To Do"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QList<Swimlane> lanes {{"u1", "Dev", issuesWithKeys("A,B"), {}},
+                                     {"u2", "Noor", issuesWithKeys("C"), QStringLiteral("color_4")}};
+        model.sync(lanes, {}, {});
+        QCOMPARE(rows(model), QStringList({"#u1", "A", "B", "#u2", "C"}));
+        const auto flag = [&](int row, int role) { return model.data(model.index(row), role).toBool(); };
+        QVERIFY(flag(1, ColumnRowListModel::IsFirstInGroupRole)
+                && !flag(1, ColumnRowListModel::IsLastInGroupRole));
+        QVERIFY(!flag(2, ColumnRowListModel::IsFirstInGroupRole)
+                && flag(2, ColumnRowListModel::IsLastInGroupRole));
+        QVERIFY(flag(4, ColumnRowListModel::IsFirstInGroupRole)
+                && flag(4, ColumnRowListModel::IsLastInGroupRole));
+        QCOMPARE(model.data(model.index(3), ColumnRowListModel::ColorRole).toString(),
+                 QStringLiteral("color_4"));
+        QCOMPARE(model.data(model.index(0), ColumnRowListModel::IssueCountRole).toInt(), 2);
+
+        model.sync(lanes, {"u1"}, {});
+        QCOMPARE(rows(model), QStringList({"#u1", "#u2", "C"}));
+        QVERIFY(flag(0, ColumnRowListModel::IsCollapsedRole));
+        QCOMPARE(model.data(model.index(0), ColumnRowListModel::IssueCountRole).toInt(), 2);
+
+        // B moves to the other lane: its row moves and the neighbours' flags follow.
+        model.sync({{"u1", "Dev", issuesWithKeys("A"), {}}, {"u2", "Noor", issuesWithKeys("B,C"), {}}}, {},
+                   {});
+        QCOMPARE(rows(model), QStringList({"#u1", "A", "#u2", "B", "C"}));
+        QCOMPARE(model.data(model.index(3), ColumnRowListModel::LaneIdRole).toString(), QStringLiteral("u2"));
+        QVERIFY(flag(1, ColumnRowListModel::IsLastInGroupRole));
+        QVERIFY(!flag(4, ColumnRowListModel::IsFirstInGroupRole));
+    }
+
+    // A card's data is what the card draws, not the whole issue: no description, no comments.
+    void cardDataIsSmall()
+    {
+        JiraIssue issue = IssueBuilder("ORB-1", "Offline edits").status("3").assignee("u1", "Dev").build();
+        issue.fields.description = ADFDocument {};
+        issue.fields.labels = QStringList {"sync"};
+        ColumnRowListModel model(QStringLiteral("To Do"));
+        model.sync({Swimlane {QStringLiteral("__flat__"), {}, {issue}, {}}}, {}, {});
+        const QVariantMap card = model.data(model.index(0), ColumnRowListModel::IssueRole).toMap();
+        const QVariantMap fields = card.value("fields").toMap();
+        QCOMPARE(card.value("key").toString(), QStringLiteral("ORB-1"));
+        QCOMPARE(fields.value("summary").toString(), QStringLiteral("Offline edits"));
+        QCOMPARE(fields.value("assignee").toMap().value("displayName").toString(), QStringLiteral("Dev"));
+        QCOMPARE(fields.value("labels").toStringList(), QStringList {"sync"});
+        QVERIFY(!fields.contains("description"));
+        QVERIFY(!fields.contains("comment"));
     }
 
     // A card carries only the chosen fields, as the lines it draws; choosing another field
     // changes the rows whose lines change, and only those.
     void cardsCarryTheChosenFields()
     {
-        IssueCardListModel model(QStringLiteral("To Do"));
+        ColumnRowListModel model(QStringLiteral("To Do"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QList<JiraIssue> issues = issuesWithKeys("A,B");
         issues[0].fields.additionalFields.insert("customfield_1", QStringLiteral("Hearth"));
@@ -109,19 +176,20 @@ private slots:
         for (const char *id : {"customfield_1", "customfield_2", "customfield_3"})
             cards.fieldDefinitions.insert(id, JiraField {id, QStringLiteral("Name of ") + id});
 
-        model.sync(issues, cards);
-        QCOMPARE(model.data(model.index(0), IssueCardListModel::AdditionalFieldsRole).toList().size(), 0);
+        model.sync({Swimlane {QStringLiteral("__flat__"), {}, issues, {}}}, {}, cards);
+        QCOMPARE(model.data(model.index(0), ColumnRowListModel::AdditionalFieldsRole).toList().size(), 0);
 
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         cards.extraFieldIds = QStringList {"customfield_2", "customfield_1"};
-        model.sync(issues, cards);
+        model.sync({Swimlane {QStringLiteral("__flat__"), {}, issues, {}}}, {}, cards);
         QCOMPARE(changed.count(), 1);
-        const QVariantList lines = model.data(model.index(0), IssueCardListModel::AdditionalFieldsRole).toList();
+        const QVariantList lines =
+            model.data(model.index(0), ColumnRowListModel::AdditionalFieldsRole).toList();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0).toMap().value("kind"), QVariant("flag"));
         QCOMPARE(lines.at(1).toMap().value("name"), QVariant("Name of customfield_1"));
         QCOMPARE(lines.at(1).toMap().value("text"), QVariant("Hearth"));
-        QVERIFY(model.data(model.index(1), IssueCardListModel::AdditionalFieldsRole).toList().isEmpty());
+        QVERIFY(model.data(model.index(1), ColumnRowListModel::AdditionalFieldsRole).toList().isEmpty());
     }
 
     void rowsKeepTheirChildModels()
@@ -133,17 +201,13 @@ private slots:
             return ColumnPresentation {built, {Swimlane {QStringLiteral("__flat__"), {}, built.issues, {}}}};
         };
         model.sync({column("To Do", "A,B"), column("Done", "C")}, {}, {});
-        SwimlaneListModel *doneLanes = model.lanesAt(1);
-        IssueCardListModel *doneCards = doneLanes->issuesAt(0);
-        QAbstractItemModelTester cardTester(doneCards,
-                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ColumnRowListModel *doneRows = model.rowsAt(1);
+        QAbstractItemModelTester rowTester(doneRows, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         model.sync({column("Done", "C,B"), column("To Do", "A")}, {}, {});
-        QCOMPARE(model.lanesAt(0), doneLanes);
-        QCOMPARE(doneLanes->issuesAt(0), doneCards);
-        QCOMPARE(rows(*doneCards), QStringList({"C", "B"}));
+        QCOMPARE(model.rowsAt(0), doneRows);
+        QCOMPARE(rows(*doneRows), QStringList({"C", "B"}));
         QCOMPARE(model.data(model.index(0), BoardColumnListModel::IssueCountRole).toInt(), 2);
-        QCOMPARE(doneLanes->data(doneLanes->index(0), SwimlaneListModel::IssueCountRole).toInt(), 2);
     }
 };
 

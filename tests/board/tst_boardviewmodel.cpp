@@ -15,23 +15,28 @@ namespace {
 
 const QDateTime startOfTest(QDate(2026, 11, 20), QTime(10, 0), QTimeZone::utc());
 
-// What the column model shows: "column:lane=A,B;lane=C" for every row.
+// What the column model shows: "column:rows" for every column, a card row by its key and a
+// lane's header as "[lane id, count]", with " collapsed" when it is.
 QStringList shown(const BoardColumnListModel &model)
 {
     QStringList described;
     for (int row = 0; row < model.rowCount(); ++row) {
-        const SwimlaneListModel *lanes = model.lanesAt(row);
-        QStringList laneTexts;
-        for (int lane = 0; lane < lanes->rowCount(); ++lane) {
-            const IssueCardListModel *cards = lanes->issuesAt(lane);
-            QStringList keys;
-            for (int card = 0; card < cards->rowCount(); ++card)
-                keys.append(cards->data(cards->index(card), IssueCardListModel::IssueKeyRole).toString());
-            laneTexts.append(lanes->data(lanes->index(lane), SwimlaneListModel::LaneIdRole).toString()
-                             + QLatin1Char('=') + keys.join(QLatin1Char(',')));
+        const ColumnRowListModel *rows = model.rowsAt(row);
+        QStringList rowTexts;
+        for (int at = 0; at < rows->rowCount(); ++at) {
+            const QModelIndex index = rows->index(at);
+            if (rows->data(index, ColumnRowListModel::RowKindRole) == QLatin1String("card")) {
+                rowTexts.append(rows->data(index, ColumnRowListModel::IssueKeyRole).toString());
+                continue;
+            }
+            const bool collapsed = rows->data(index, ColumnRowListModel::IsCollapsedRole).toBool();
+            rowTexts.append(QStringLiteral("[%1 %2%3]")
+                                .arg(rows->data(index, ColumnRowListModel::LaneIdRole).toString())
+                                .arg(rows->data(index, ColumnRowListModel::IssueCountRole).toInt())
+                                .arg(collapsed ? QStringLiteral(" collapsed") : QString()));
         }
         described.append(model.data(model.index(row), BoardColumnListModel::ColumnIdRole).toString()
-                         + QLatin1Char(':') + laneTexts.join(QLatin1Char(';')));
+                         + QLatin1Char(':') + rowTexts.join(QLatin1Char(',')));
     }
     return described;
 }
@@ -99,20 +104,20 @@ private slots:
         QVERIFY(!board.discoveredIssueTypes().isEmpty());
         QCOMPARE(refreshed.count(), 0);
 
-        // The model shows every column with one flat lane holding its cards.
+        // The model shows every column's cards with no lane header.
         const BoardColumnListModel &model = *board.columnModel();
         QCOMPARE(model.rowCount(), 5);
-        const IssueCardListModel &inProgress = *model.lanesAt(2)->issuesAt(0);
+        const ColumnRowListModel &inProgress = *model.rowsAt(2);
         QCOMPARE(inProgress.rowCount(), 5);
         QCOMPARE(model.data(model.index(2), BoardColumnListModel::MaxLimitRole), QVariant(qint64(4)));
         QVERIFY(model.data(model.index(2), BoardColumnListModel::MinLimitRole).isNull());
         // The board estimates in a custom field; its value is the card's story points.
         const QVariantMap firstCard =
-            inProgress.data(inProgress.index(0), IssueCardListModel::IssueRole).toMap();
+            inProgress.data(inProgress.index(0), ColumnRowListModel::IssueRole).toMap();
         QCOMPARE(firstCard.value("key").toString(), QStringLiteral("ORB-8"));
-        QCOMPARE(inProgress.data(inProgress.index(0), IssueCardListModel::StoryPointsTextRole).toString(),
+        QCOMPARE(inProgress.data(inProgress.index(0), ColumnRowListModel::StoryPointsTextRole).toString(),
                  QStringLiteral("3 pts"));
-        const auto item = inProgress.data(inProgress.index(0), IssueCardListModel::TransferItemRole)
+        const auto item = inProgress.data(inProgress.index(0), ColumnRowListModel::TransferItemRole)
                               .value<IssueTransferItem>();
         QCOMPARE(item,
                  (IssueTransferItem {"ORB-8", firstCard.value("id").toString(), "In Progress", "10006"}));
@@ -135,6 +140,55 @@ private slots:
         m_jira->serveBoard(8, {makeColumn("Loose", {}, {shared})});
         run(board.loadBoard(8));
         QVERIFY(!issueRequests(8).first().hasQueryItem("jql"));
+    }
+
+    // An issue the model cannot read is left out with a notice that names it; a page that is
+    // not a page still fails the load.
+    void unreadableIssueIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("issues");
+        QTest::addColumn<QStringList>("shownKeys");
+        QTest::addColumn<QString>("noticeNames");
+        QTest::addColumn<bool>("fails");
+
+        const QByteArray good =
+            R"({"id": "1", "key": "A", "fields": {"summary": "a", "status": {"id": "1", "name": "To Do"}}})";
+        const QByteArray alsoGood =
+            R"({"id": "3", "key": "C", "fields": {"summary": "c", "status": {"id": "1", "name": "To Do"}}})";
+        QTest::newRow("issue type of the wrong kind")
+            << "[" + good + R"(, {"id": "2", "key": "B", "fields": {"summary": "b", "issuetype": "Story"}}, )"
+                + alsoGood + "]"
+            << QStringList {"A", "C"} << "B: Type mismatch at issues.1.fields.issuetype" << false;
+        QTest::newRow("no key") << "[" + good + R"(, {"id": "2", "fields": {}}])" << QStringList {"A"}
+                                << "An issue without a key: Key not found at issues.1" << false;
+        QTest::newRow("not an array") << QByteArray(R"("nothing")") << QStringList {} << QString() << true;
+    }
+
+    void unreadableIssueIsLeftOut()
+    {
+        QFETCH(QByteArray, issues);
+        QFETCH(QStringList, shownKeys);
+        QFETCH(QString, noticeNames);
+        QFETCH(bool, fails);
+        m_jira->serveBoard(7, {makeColumn("To Do", {"1"})});
+        const QByteArray page = R"({"startAt": 0, "maxResults": 50, "total": 3, "issues": )" + issues + "}";
+        m_jira->server.route("GET", m_jira->agile(QStringLiteral("board/7/issue")), [page](const auto &) {
+            return FakeJiraServer::Response::raw(page, "application/json");
+        });
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(7));
+
+        QCOMPARE(board.error().has_value(), fails);
+        if (fails)
+            return;
+        QCOMPARE(describeColumns(board.columns()), QStringList {"To Do:" + shownKeys.join(',')});
+        QVERIFY2(board.undecodableIssuesNotice().contains(noticeNames),
+                 qPrintable(board.undecodableIssuesNotice()));
+
+        // The next load that reads everything takes the notice away.
+        m_jira->serveBoard(7, {makeColumn("To Do", {"1"}, {IssueBuilder("A").status("1")})});
+        run(board.loadBoard(7));
+        QVERIFY(board.undecodableIssuesNotice().isEmpty());
     }
 
     void columnIdsAreUniqueWhenNamesRepeat()
@@ -161,7 +215,7 @@ private slots:
         QSignalSpy columnsChanged(&board, &BoardViewModel::columnsChanged);
         m_jira->settings->setColumnOrder({"B"});
         QCOMPARE(columnNames(board.columns()), QStringList({"B", "C", "A"}));
-        QCOMPARE(shown(*board.columnModel()), QStringList({"B:__flat__=", "C:__flat__=", "A:__flat__="}));
+        QCOMPARE(shown(*board.columnModel()), QStringList({"B:", "C:", "A:"}));
         m_jira->settings->setColumnOrder({"Z"});
         QCOMPARE(columnNames(board.columns()), QStringList({"B", "C", "A"}));
         QCOMPARE(columnsChanged.count(), 2); // sorting in place notifies, changed or not
@@ -294,7 +348,7 @@ private slots:
         BoardViewModel &board = makeBoard();
         run(board.loadBoard(1));
         const BoardColumnListModel &model = *board.columnModel();
-        IssueCardListModel *inProgress = model.lanesAt(2)->issuesAt(0);
+        ColumnRowListModel *inProgress = model.rowsAt(2);
         QSignalSpy cardResets(inProgress, &QAbstractItemModel::modelReset);
         QSignalSpy removed(inProgress, &QAbstractItemModel::rowsRemoved);
         QSignalSpy countChanged(&board, &BoardViewModel::filteredIssueCountChanged);
@@ -302,7 +356,7 @@ private slots:
         board.setSearchText(QStringLiteral("orb-8"));
         QCOMPARE(board.filteredIssueCount(), 1);
         QCOMPARE(model.rowCount(), 5); // columns stay, empty
-        QCOMPARE(model.lanesAt(2)->issuesAt(0), inProgress); // the same card list, shrunk
+        QCOMPARE(model.rowsAt(2), inProgress); // the same row list, shrunk
         QCOMPARE(inProgress->rowCount(), 1);
         QVERIFY(removed.count() >= 1);
         QCOMPARE(cardResets.count(), 0);
@@ -326,9 +380,9 @@ private slots:
                          IssueBuilder("NEW").status("4", "done").resolved("2026-11-19T10:00:00+0000")})});
         BoardViewModel &board = makeBoard();
         run(board.loadBoard(7));
-        QCOMPARE(shown(*board.columnModel()), QStringList {"Done:__flat__=OLD,NEW"});
+        QCOMPARE(shown(*board.columnModel()), QStringList {"Done:OLD,NEW"});
         m_jira->settings->setDoneColumnExpirationDays(14);
-        QCOMPARE(shown(*board.columnModel()), QStringList {"Done:__flat__=NEW"});
+        QCOMPARE(shown(*board.columnModel()), QStringList {"Done:NEW"});
         m_now = startOfTest.addDays(30);
         board.setClock([this] { return m_now; });
         QCOMPARE(board.filteredIssueCount(), 0);
@@ -344,25 +398,27 @@ private slots:
                          IssueBuilder("C").status("1").assignee("u1", "Dev")})});
         BoardViewModel &board = makeBoard();
         run(board.loadBoard(7));
-        SwimlaneListModel *lanes = board.columnModel()->lanesAt(0);
+        ColumnRowListModel *rows = board.columnModel()->rowsAt(0);
 
         board.setSwimlaneStrategy(SwimlaneStrategy::Assignee);
         QCOMPARE(board.swimlaneStrategyName(), QStringLiteral("assignee"));
-        QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:u1=C;u2=A;__unassigned__=B"});
-        QCOMPARE(board.columnModel()->lanesAt(0), lanes);
+        QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:[u1 1],C,[u2 1],A,[__unassigned__ 1],B"});
+        QCOMPARE(board.columnModel()->rowsAt(0), rows);
 
+        // A collapsed lane keeps its header and count and lets go of its cards.
         board.toggleSwimlaneCollapsed("__unassigned__");
-        QVERIFY(lanes->data(lanes->index(2), SwimlaneListModel::IsCollapsedRole).toBool());
+        QCOMPARE(shown(*board.columnModel()),
+                 QStringList {"To Do:[u1 1],C,[u2 1],A,[__unassigned__ 1 collapsed]"});
         board.setSwimlaneStrategy(SwimlaneStrategy::Epic);
-        QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:__unassigned__=A,B,C"});
-        QVERIFY(lanes->data(lanes->index(0), SwimlaneListModel::IsCollapsedRole).toBool());
+        QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:[__unassigned__ 3 collapsed]"});
         board.toggleSwimlaneCollapsed("__unassigned__");
+        QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:[__unassigned__ 3],A,B,C"});
         QVERIFY(board.collapsedSwimlaneIds().isEmpty());
 
         board.setSearchText("zzz");
         QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:"}); // a grouping makes no empty lane
         board.setSwimlaneStrategy(SwimlaneStrategy::None);
-        QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:__flat__="});
+        QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:"});
     }
 
     void hiddenFiltersComeFromAndGoToTheSettings()
@@ -410,7 +466,7 @@ private slots:
         board.replaceIssue(IssueBuilder("A").status("4"));
         QCOMPARE(describeColumns(board.columns()), QStringList({"To Do:B", "Done:C,A"}));
         QCOMPARE(columnsChanged.count(), 2);
-        QCOMPARE(shown(*board.columnModel()), QStringList({"To Do:__flat__=B", "Done:__flat__=C,A"}));
+        QCOMPARE(shown(*board.columnModel()), QStringList({"To Do:B", "Done:C,A"}));
 
         board.replaceIssue(IssueBuilder("X").status("1"));
         board.removeIssue("X");

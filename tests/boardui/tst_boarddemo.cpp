@@ -76,7 +76,7 @@ private:
     static QQuickItem *column(const DemoSession &session, const QString &name)
     {
         return findItem(session.window()->contentItem(), [&](QQuickItem *item) {
-            return item->property("columnId").toString() == name && item->property("lanes").isValid();
+            return item->property("columnId").toString() == name && item->property("rows").isValid();
         });
     }
 

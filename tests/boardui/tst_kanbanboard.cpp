@@ -10,6 +10,7 @@
 #include "QmlWarnings.h"
 #include "TokenProvider.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -36,6 +37,14 @@ public:
     QCoro::Task<> refreshTokenIfNeeded() override { co_return; }
     QCoro::Task<QString> currentAccessToken() override { co_return QStringLiteral("board-view-token"); }
 };
+
+void findItems(QQuickItem *root, const std::function<bool(QQuickItem *)> &match, QList<QQuickItem *> &found)
+{
+    if (match(root))
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        findItems(child, match, found);
+}
 
 QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
 {
@@ -123,8 +132,49 @@ class TestKanbanBoard : public QObject
         QQuickItem *column(const QString &id) const
         {
             return findItem(window->contentItem(), [&](QQuickItem *item) {
-                return item->property("columnId").toString() == id && item->property("lanes").isValid();
+                return item->property("columnId").toString() == id && item->property("rows").isValid();
             });
+        }
+        // The cards built so far, by key.
+        QStringList builtCards() const
+        {
+            QList<QQuickItem *> cards;
+            findItems(
+                window->contentItem(),
+                [](QQuickItem *item) { return item->objectName().startsWith(QLatin1String("card:")); },
+                cards);
+            QStringList keys;
+            for (QQuickItem *card : cards)
+                keys.append(card->objectName().mid(5));
+            return keys;
+        }
+        // Board 1 as one column "To Do" of `count` issues, LONG-1 to LONG-<count>, on one page.
+        void serveLongColumn(int count)
+        {
+            const QJsonObject configuration {
+                {"id", 1},
+                {"name", "Long"},
+                {"columnConfig",
+                 QJsonObject {
+                     {"columns",
+                      QJsonArray {QJsonObject {{"name", "To Do"},
+                                               {"statuses", QJsonArray {QJsonObject {{"id", "1"}}}}}}}}}};
+            QJsonArray issues;
+            for (int i = 1; i <= count; ++i) {
+                issues.append(
+                    QJsonObject {{"id", QString::number(50000 + i)},
+                                 {"key", QStringLiteral("LONG-%1").arg(i)},
+                                 {"fields",
+                                  QJsonObject {{"summary", QStringLiteral("Long card %1").arg(i)},
+                                               {"status", QJsonObject {{"id", "1"}, {"name", "To Do"}}}}}});
+            }
+            const QJsonObject page {
+                {"startAt", 0}, {"maxResults", count}, {"total", count}, {"issues", issues}};
+            server.route(
+                "GET", site.agilePattern(QStringLiteral("board/1/configuration")),
+                [configuration](const auto &) { return FakeJiraServer::Response::json(configuration); });
+            server.route("GET", site.agilePattern(QStringLiteral("board/1/issue")),
+                         [page](const auto &) { return FakeJiraServer::Response::json(page); });
         }
         QString shownState() const
         {
@@ -284,6 +334,55 @@ private slots:
         QTRY_COMPARE(position(QStringLiteral("ORB-24")), position(QStringLiteral("ORB-6")) + offset);
     }
 
+    // A refresh can take the dragged card off the board while it is held: its picture goes, and
+    // so does the insertion line it drew over the card under the pointer.
+    void cardLeavingMidDragLeavesNoInsertionLine_data()
+    {
+        QTest::addColumn<QString>("targetKey");
+        QTest::newRow("over a card of its own column") << QStringLiteral("ORB-6");
+        QTest::newRow("over a card of another column") << QStringLiteral("ORB-17");
+    }
+
+    void cardLeavingMidDragLeavesNoInsertionLine()
+    {
+        QFETCH(QString, targetKey);
+        Board board(true);
+        QVERIFY(board.load());
+        QQuickItem *source = board.card(QStringLiteral("ORB-24"));
+        QQuickItem *target = board.card(targetKey);
+        QVERIFY(source && target);
+        const auto shownLines = [&] {
+            QList<QQuickItem *> lines;
+            findItems(
+                board.window->contentItem(),
+                [](QQuickItem *item) {
+                    return item->isVisible()
+                        && (item->objectName() == QLatin1String("insertionAbove")
+                            || item->objectName() == QLatin1String("insertionBelow"));
+                },
+                lines);
+            return lines.size();
+        };
+        const QPointF from = source->mapToScene(QPointF(30, 12));
+        const QPointF onTarget = target->mapToScene(QPointF(40, target->height() * 0.25));
+        QTest::mousePress(board.window.get(), Qt::LeftButton, {}, from.toPoint());
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(board.window.get(), (from + (onTarget - from) * step / 8.0).toPoint());
+        QTRY_COMPARE(shownLines(), 1);
+
+        board.model->removeIssue(QStringLiteral("ORB-24"));
+        QTRY_VERIFY(!board.card(QStringLiteral("ORB-24")));
+        QTRY_COMPARE(shownLines(), 0);
+        QVERIFY(!board.named(QStringLiteral("dragPreview")));
+        // Nor does the board go on scrolling after the drag.
+        QQuickItem *area = findItem(board.window->contentItem(),
+                                    [](QQuickItem *item) { return item->property("state_").isValid(); });
+        QVERIFY(area);
+        QTRY_VERIFY(!area->property("dragging").toBool());
+        QTest::mouseRelease(board.window.get(), Qt::LeftButton, {}, onTarget.toPoint());
+        QCOMPARE(shownLines(), 0);
+    }
+
     void dropOnItselfChangesNothing()
     {
         Board board(true);
@@ -293,6 +392,68 @@ private slots:
         board.drag(card, card->mapToScene(QPointF(60, card->height() * 0.75)));
         QTest::qWait(50);
         QCOMPARE(board.server.receivedRequests().size(), requests);
+    }
+
+    // A long column builds the cards in sight and a few more, and builds the others as they
+    // scroll into view.
+    void longColumnBuildsOnlyTheCardsInSight()
+    {
+        Board board(true);
+        board.serveLongColumn(1000);
+        QVERIFY(board.load());
+        QTRY_VERIFY(board.builtCards().contains(QStringLiteral("LONG-1")));
+        QVERIFY2(board.builtCards().size() < 100, qPrintable(QString::number(board.builtCards().size())));
+
+        auto *list = qobject_cast<QQuickItem *>(board.named(QStringLiteral("laneList")));
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(board.builtCards().contains(QStringLiteral("LONG-1000")));
+        QVERIFY(!board.builtCards().contains(QStringLiteral("LONG-1")));
+        QVERIFY(board.builtCards().size() < 100);
+    }
+
+    // Held near the bottom of a column, a dragged card scrolls the list; it stays in hand while
+    // its own row is out of sight, and drops on a card that was not built when the drag began.
+    void dragNearAnEdgeScrollsToCardsNotYetBuilt()
+    {
+        Board board(true);
+        board.serveLongColumn(300);
+        QVERIFY(board.load());
+        QTRY_VERIFY(board.card(QStringLiteral("LONG-2")));
+        auto *list = board.named(QStringLiteral("laneList"));
+        QQuickItem *source = board.card(QStringLiteral("LONG-2"));
+        const QPointF from = source->mapToScene(QPointF(30, 12));
+        const QPointF nearBottom = list->mapToScene(QPointF(list->width() / 2, list->height() - 8));
+        QTest::mousePress(board.window.get(), Qt::LeftButton, {}, from.toPoint());
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseMove(board.window.get(), (from + (nearBottom - from) * step / 12.0).toPoint());
+        // The target is built a little before it comes into sight: wait until it is on screen,
+        // clear of the edges that scroll.
+        const auto targetPoint = [&]() -> std::optional<QPointF> {
+            QQuickItem *target = board.card(QStringLiteral("LONG-150"));
+            if (!target)
+                return std::nullopt;
+            const QPointF point = target->mapToScene(QPointF(40, target->height() * 0.25));
+            const qreal top = list->mapToScene(QPointF(0, 60)).y();
+            const qreal bottom = list->mapToScene(QPointF(0, list->height() - 60)).y();
+            return point.y() > top && point.y() < bottom ? std::optional(point) : std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(targetPoint(), 20000);
+        QVERIFY(!board.builtCards().contains(QStringLiteral("LONG-3")));
+
+        const QPointF onTarget = *targetPoint();
+        QTest::mouseMove(board.window.get(), onTarget.toPoint());
+        QTest::mouseMove(board.window.get(), onTarget.toPoint() + QPoint(0, 1));
+        QTest::mouseRelease(board.window.get(), Qt::LeftButton, {}, onTarget.toPoint() + QPoint(0, 1));
+
+        const auto ranks = [&] {
+            return board.server.receivedRequests("PUT",
+                                                 board.site.agilePattern(QStringLiteral("issue/rank")));
+        };
+        QTRY_COMPARE(ranks().size(), 1);
+        const QJsonObject rank = ranks().first().json().toObject();
+        QCOMPARE(rank.value("issues").toArray(), QJsonArray {"LONG-2"});
+        QCOMPARE(rank.value("rankBeforeIssue").toString(), QStringLiteral("LONG-150"));
     }
 
     // Without a mouse: a card takes the focus, Return selects it and Shift+F10 opens its menu.
@@ -306,14 +467,18 @@ private slots:
         QTest::keyClick(board.window.get(), Qt::Key_Return);
         QCOMPARE(board.model->selectedIssueKey().value_or(QString()), QStringLiteral("ORB-6"));
 
-        QObject *menu = nullptr;
-        for (QObject *child : card->findChildren<QObject *>()) {
-            if (child->inherits("QQuickMenu") && child->objectName().isEmpty())
-                menu = child;
-        }
-        QVERIFY(menu);
+        // The menu is made when it opens.
+        const auto openMenu = [card]() -> QObject * {
+            for (QObject *child : card->findChildren<QObject *>()) {
+                if (child->inherits("QQuickMenu") && child->objectName().isEmpty()
+                    && child->property("opened").toBool())
+                    return child;
+            }
+            return nullptr;
+        };
+        QVERIFY(!openMenu());
         QTest::keyClick(board.window.get(), Qt::Key_F10, Qt::ShiftModifier);
-        QTRY_VERIFY(menu->property("opened").toBool());
+        QTRY_VERIFY(openMenu());
     }
 };
 

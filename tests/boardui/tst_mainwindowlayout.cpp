@@ -188,7 +188,7 @@ private slots:
         session.board()->setSearchText(QStringLiteral("Unit tests for the replay queue"));
         QQuickItem *column = findItem(session.window()->contentItem(), [](QQuickItem *candidate) {
             return candidate->property("columnId").toString() == QLatin1String("Backlog")
-                && candidate->property("lanes").isValid();
+                && candidate->property("rows").isValid();
         });
         QVERIFY(column);
         QQuickItem *placeholder = findItemByName(column, QStringLiteral("emptyPlaceholder"));

@@ -175,16 +175,10 @@ private Q_SLOTS:
         QTest::newRow("page without total")
             << page << QByteArray(R"({"maxResults": 50, "startAt": 0, "issues": []})") << Kind::KeyNotFound
             << QStringList {"total"};
-        QTest::newRow("page with an issue without key")
-            << page
-            << QByteArray(R"({"maxResults": 50, "startAt": 0, "total": 2, "issues": [)" + issueWith({})
-                          + R"(, {"id": "2", "fields": {"summary": "T"}}]})")
-            << Kind::KeyNotFound << QStringList {"issues", "1", "key"};
-        QTest::newRow("page with bad votes")
-            << page
-            << QByteArray(R"({"maxResults": 50, "startAt": 0, "total": 1, "issues": [)"
-                          + issueWith(R"("votes": {"votes": 1})") + "]}")
-            << Kind::KeyNotFound << QStringList {"issues", "0", "fields", "votes", "hasVoted"};
+        // An issue that cannot be read is left out of its page; issues that are not a list fail it.
+        QTest::newRow("page whose issues are not a list")
+            << page << QByteArray(R"({"maxResults": 50, "startAt": 0, "total": 1, "issues": {"id": "1"}})")
+            << Kind::TypeMismatch << QStringList {"issues"};
     }
 
     void rejectsMalformedIssues()

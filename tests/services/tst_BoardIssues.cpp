@@ -155,6 +155,47 @@ private slots:
             "warning: Board 9 lists 100 issues but 99 came back; some moved while it was read")));
     }
 
+    // An unreadable issue is left out, noted once, and still holds its place on its page: the
+    // next page starts after it, and a page served again brings nothing new and ends the read.
+    void unreadableIssuesKeepTheirPlaceOnThePage_data()
+    {
+        QTest::addColumn<bool>("offsetIgnored");
+        QTest::addColumn<QStringList>("offsets");
+        QTest::addColumn<int>("gathered");
+        QTest::newRow("pages follow on") << false << QStringList({"0", "50"}) << 59;
+        QTest::newRow("the same page again") << true << QStringList({"0", "50"}) << 49;
+    }
+
+    void unreadableIssuesKeepTheirPlaceOnThePage()
+    {
+        QFETCH(bool, offsetIgnored);
+        QFETCH(QStringList, offsets);
+        QFETCH(int, gathered);
+        SiteFixture fixture;
+        fixture.answerAgile("GET", QStringLiteral("board/9/issue"), [offsetIgnored](const Request &request) {
+            const int startAt = offsetIgnored ? 0 : request.queryValue("startAt").toInt();
+            QJsonArray issues = issuesFrom(startAt, startAt == 0 ? 49 : 10);
+            if (startAt == 0)
+                issues.append(
+                    QJsonObject {{"id", "900"}, {"key", "BAD-1"}, {"fields", QJsonObject {{"summary", 7}}}});
+            return Response::json(
+                QJsonObject {{"startAt", startAt}, {"maxResults", 50}, {"total", 60}, {"issues", issues}});
+        });
+        BoardService service(fixture.client);
+
+        const auto outcome = run(service.fetchBoardIssues(9));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->size(), gathered);
+        QCOMPARE(queryValues(fixture.agileRequests("GET", QStringLiteral("board/9/issue")), "startAt"),
+                 offsets);
+        QCOMPARE(service.undecodableIssues().size(), 1);
+        QCOMPARE(service.undecodableIssues().first().key, QStringLiteral("BAD-1"));
+        QVERIFY2(
+            service.undecodableIssues().first().reason.contains(QLatin1String("issues.49.fields.summary")),
+            qPrintable(service.undecodableIssues().first().reason));
+    }
+
     // A service whose total keeps growing with ever-new issues is not read without end.
     void pagingHasAHardBound()
     {

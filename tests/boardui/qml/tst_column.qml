@@ -11,7 +11,7 @@ TestCase {
     when: windowShown
 
     ListModel {
-        id: noLanes
+        id: noRows
     }
 
     Component {
@@ -19,7 +19,7 @@ TestCase {
         BoardColumnView {
             columnId: "Doing"
             name: "Doing"
-            lanes: noLanes
+            rows: noRows
             height: 300
         }
     }

@@ -10,16 +10,11 @@ TestCase {
     visible: true
     when: windowShown
 
-    ListModel {
-        id: noCards
-    }
-
     Component {
         id: laneComponent
         SwimlaneSectionView {
             width: 280
             laneId: "ORB-1"
-            issues: noCards
             isCollapsed: false
         }
     }

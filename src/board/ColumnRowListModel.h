@@ -1,0 +1,83 @@
+#pragma once
+
+#include "CardPresentation.h"
+#include "JiraIssue.h"
+#include "KeyedListModel.h"
+#include "Swimlane.h"
+
+#include <QSet>
+#include <QtQmlIntegration>
+
+#include <optional>
+
+namespace quillmere {
+
+struct ColumnRowEntry
+{
+    QString key; // the issue key of a card; laneRowKey(lane id) for a lane's header
+    QString laneId;
+    bool isLane = false;
+    // A lane's header.
+    QString name;
+    std::optional<QString> color;
+    int issueCount = 0;
+    bool isCollapsed = false;
+    // A card.
+    const JiraIssue *issue = nullptr; // an element of the model's lanes
+    QString storyPointsText; // empty without an estimate
+    QVariantList additionalFields; // the chosen fields' lines; empty when none is chosen
+    bool isFirstInGroup = false;
+    bool isLastInGroup = false;
+};
+
+// The rows of one column as its list view shows them, one after the other: each named lane's
+// header followed by the lane's cards (none while the lane is collapsed), or the cards alone
+// when the column is not grouped. One flat list lets the view build only the rows in sight,
+// however long a lane is.
+class ColumnRowListModel : public KeyedListModel<ColumnRowEntry>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the board view model")
+
+public:
+    enum Role {
+        RowKindRole = Qt::UserRole + 1, // "lane" or "card"
+        LaneIdRole,
+        NameRole,
+        ColorRole,
+        IssueCountRole,
+        IsCollapsedRole,
+        IssueKeyRole,
+        IssueRole,
+        TransferItemRole,
+        StoryPointsTextRole,
+        AdditionalFieldsRole,
+        IsFirstInGroupRole,
+        IsLastInGroupRole,
+    };
+    Q_ENUM(Role)
+
+    // `columnId` is the column the cards sit in: the source of their drags.
+    explicit ColumnRowListModel(const QString &columnId, QObject *parent = nullptr);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The issue of a card row; null for a lane's header.
+    const JiraIssue *issueAt(int row) const { return m_rows.at(row).issue; }
+
+    void sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds, const CardPresentation &cards);
+
+    // The key of a lane header's row, which no issue key can take.
+    static QString laneRowKey(const QString &laneId);
+
+private:
+    QString m_columnId;
+    // The card rows point into these lanes, which share their issues with the board: a card
+    // costs no copy of its issue. They are never changed, only replaced by the next sync.
+    QList<Swimlane> m_lanes;
+    CardPresentation m_presentation;
+};
+
+} // namespace quillmere
