@@ -5,6 +5,7 @@
 #include "Loggers.h"
 #include "QuillmereApp.h"
 #include "SingleInstance.h"
+#include "VideoDownload.h"
 #include "WebEngineStartup.h"
 
 #include <QGuiApplication>
@@ -31,7 +32,10 @@ int main(int argc, char *argv[])
     SingleInstance instance(SingleInstance::defaultServerName());
     if (instance.forwardToRunningInstance(urls))
         return 0;
-    if (!instance.listen()) {
+    if (instance.listen()) {
+        // No other Quillmere runs: videos an earlier run left behind are nobody's now.
+        VideoDownload::removeLeftovers();
+    } else {
         if (instance.forwardToRunningInstance(urls))
             return 0;
         qCWarning(lcApp, "Could not listen for other launches; links opened elsewhere will not arrive here");

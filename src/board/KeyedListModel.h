@@ -10,8 +10,9 @@
 namespace quillmere {
 
 // A list model whose rows are identified by a text key. sync() brings the rows to a new list
-// with row-level signals only (removals, moves, insertions, data changes), never a reset, so
-// views keep the delegates of rows that stay. Keys may repeat; their occurrences pair up in order.
+// with row-level signals (removals, moves, insertions, data changes), so views keep the
+// delegates of rows that stay; only when hundreds of rows come and go, more than stay, is it one
+// reset. Keys may repeat; their occurrences pair up in order.
 //
 // Entry must have a member `QString key`.
 template<typename Entry>
@@ -31,6 +32,19 @@ protected:
     template<typename Item, typename KeyOf, typename Make, typename Update, typename Release>
     void syncRows(const QList<Item> &target, KeyOf keyOf, Make make, Update update, Release release)
     {
+        if (replacesMostRows(target, keyOf)) {
+            // Row by row, thousands of scattered insertions (a search cleared on a long column)
+            // cost the views far more than building the few rows in sight afresh.
+            beginResetModel();
+            for (Entry &entry : m_rows)
+                release(std::move(entry));
+            m_rows.clear();
+            m_rows.reserve(target.size());
+            for (const Item &item : target)
+                m_rows.append(make(item));
+            endResetModel();
+            return;
+        }
         removeSurplusRows(target, keyOf, release);
 
         // How many rows at or after the current position hold each key.
@@ -76,6 +90,29 @@ protected:
     QList<Entry> m_rows;
 
 private:
+    // Whether more rows come and go than the model would keep: then one reset beats the
+    // row-level signals. Small changes, and changes to small lists, always go row by row.
+    template<typename Item, typename KeyOf>
+    bool replacesMostRows(const QList<Item> &target, KeyOf keyOf) const
+    {
+        constexpr qsizetype smallChange = 256;
+        if (target.size() + m_rows.size() <= smallChange)
+            return false;
+        QHash<QString, qsizetype> present;
+        for (const Entry &entry : m_rows)
+            ++present[entry.key];
+        qsizetype kept = 0;
+        for (const Item &item : target) {
+            qsizetype &count = present[keyOf(item)];
+            if (count > 0) {
+                --count;
+                ++kept;
+            }
+        }
+        const qsizetype changed = (m_rows.size() - kept) + (target.size() - kept);
+        return changed > smallChange && changed > kept;
+    }
+
     // Removes the rows whose key the target holds fewer times, keeping the first occurrences.
     template<typename Item, typename KeyOf, typename Release>
     void removeSurplusRows(const QList<Item> &target, KeyOf keyOf, Release release)

@@ -82,6 +82,39 @@ private slots:
         QCOMPARE(changed.count(), flagChanges); // the issues themselves did not change
     }
 
+    // On a long list a few changes still go row by row; hundreds of rows coming and going, more
+    // than stay (a search set or cleared), are one reset.
+    void manyRowsComingAndGoingAreOneReset_data()
+    {
+        QTest::addColumn<int>("step"); // every step-th of the 1,000 issues is kept
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("a few left out") << 1 << false;
+        QTest::newRow("nine in ten left out") << 10 << true;
+    }
+
+    void manyRowsComingAndGoingAreOneReset()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, reset);
+        QStringList all;
+        QStringList kept;
+        for (int i = 0; i < 1000; ++i) {
+            all.append(QStringLiteral("K-%1").arg(i));
+            if (i % step == 0 && i % 97 != 5)
+                kept.append(all.last());
+        }
+        ColumnRowListModel model(QStringLiteral("To Do"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.sync(flat(all.join(',')), {}, {});
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+        model.sync(flat(kept.join(',')), {}, {});
+        QCOMPARE(rows(model), kept);
+        model.sync(flat(all.join(',')), {}, {});
+        QCOMPARE(rows(model), all);
+        QCOMPARE(resets.count(), reset ? 2 : 0);
+    }
+
     void changedIssueChangesOnlyItsRow()
     {
         ColumnRowListModel model(QStringLiteral("To Do"));

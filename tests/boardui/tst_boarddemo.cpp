@@ -91,6 +91,8 @@ private slots:
         QVERIFY(session.waitForBoard());
         QCOMPARE(statusOf(session, QStringLiteral("ORB-17")), QStringLiteral("10001"));
 
+        // The lists build their cards at the next frame after the columns arrive.
+        QTRY_VERIFY(card(session, QStringLiteral("ORB-17")));
         QQuickItem *source = card(session, QStringLiteral("ORB-17"));
         QQuickItem *target = column(session, QStringLiteral("In Progress"));
         QVERIFY(source && target);
@@ -106,6 +108,7 @@ private slots:
         DemoSession session(chosenBoard());
         showWholeBoard(session);
         QVERIFY(session.waitForBoard());
+        QTRY_VERIFY(card(session, QStringLiteral("ORB-17")));
         QQuickItem *first = card(session, QStringLiteral("ORB-17"));
         QQuickItem *third = card(session, QStringLiteral("ORB-11"));
         QVERIFY(first && third);
@@ -125,6 +128,7 @@ private slots:
         QQuickItem *panel = findItemByName(root, QStringLiteral("issueDetail"));
         QVERIFY(panel && !panel->isVisible());
 
+        QTRY_VERIFY(card(session, QStringLiteral("ORB-6")));
         QQuickItem *chosen = card(session, QStringLiteral("ORB-6"));
         waitUntilSettled({chosen});
         QTest::mouseClick(session.window(), Qt::LeftButton, {},

@@ -1,0 +1,127 @@
+#include "VideoDownload.h"
+
+#include "JiraAPIClient.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUuid>
+#include <qcorotask.h>
+
+namespace quillmere {
+
+namespace {
+
+const QString filePrefix = QStringLiteral("quillmere-");
+
+} // namespace
+
+VideoDownload::VideoDownload(QObject *parent)
+    : QObject(parent)
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &VideoDownload::removeFile);
+}
+
+VideoDownload::~VideoDownload()
+{
+    m_lifetime.cancel();
+    removeFile();
+}
+
+QObject *VideoDownload::apiClient() const
+{
+    return m_apiClient;
+}
+
+void VideoDownload::setAPIClient(QObject *client)
+{
+    m_apiClient = qobject_cast<JiraAPIClient *>(client);
+}
+
+QUrl VideoDownload::fileUrl() const
+{
+    return m_path.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_path);
+}
+
+void VideoDownload::start()
+{
+    if (m_status != Status::Idle)
+        return;
+    if (!m_apiClient || m_attachmentId.isEmpty()) {
+        finish(Status::Failed);
+        return;
+    }
+    m_status = Status::Loading;
+    emit statusChanged();
+    download();
+}
+
+QCoro::Task<> VideoDownload::download()
+{
+    const QPointer<VideoDownload> self(this);
+    const CancellationToken lifetime = m_lifetime;
+    const QString attachmentId = m_attachmentId;
+    QByteArray bytes;
+    bool fetched = false;
+    try {
+        bytes = co_await m_apiClient->downloadAttachmentContent(attachmentId, lifetime);
+        fetched = true;
+    } catch (...) {
+    }
+    // Closed meanwhile: the answer has nowhere to go.
+    if (!self)
+        co_return;
+    if (!fetched) {
+        finish(Status::Failed);
+        co_return;
+    }
+    const QString path = QDir(QDir::tempPath()).filePath(temporaryFileName(m_filename));
+    QFile file(path);
+    // A new name of our own, never an existing file or link, readable by the user alone.
+    const bool written =
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written)
+        QFile::remove(path);
+    finish(written ? Status::Ready : Status::Failed, written ? path : QString());
+}
+
+void VideoDownload::finish(Status status, QString path)
+{
+    m_path = std::move(path);
+    m_status = status;
+    emit statusChanged();
+}
+
+void VideoDownload::removeFile()
+{
+    if (!m_path.isEmpty())
+        QFile::remove(m_path);
+}
+
+QString VideoDownload::temporaryFileName(const QString &filename)
+{
+    static const QRegularExpression plainExtension(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    const QString suffix = QFileInfo(filename).suffix();
+    const QString extension = plainExtension.match(suffix).hasMatch() ? suffix : QStringLiteral("mov");
+    return filePrefix + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'.' + extension;
+}
+
+void VideoDownload::removeLeftovers()
+{
+    static const QRegularExpression ours(QStringLiteral(
+        "^quillmere-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.[A-Za-z0-9]{1,8}$"));
+    QDir folder(QDir::tempPath());
+    const QStringList candidates = folder.entryList({filePrefix + u'*'}, QDir::Files | QDir::NoSymLinks);
+    for (const QString &name : candidates) {
+        if (ours.match(name).hasMatch() && QFileInfo(folder.filePath(name)).isWritable())
+            folder.remove(name);
+    }
+}
+
+} // namespace quillmere

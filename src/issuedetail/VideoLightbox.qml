@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtMultimedia
+import Quillmere.BoardUI
+import Quillmere.IssueDetail
+
+// A video attachment, fetched whole into a private temporary file and played from it with
+// play, pause and a position slider. It plays once written and pauses while hidden.
+LightboxWindow {
+    id: lightbox
+
+    VideoDownload {
+        id: download
+        attachmentId: lightbox.attachment.id ?? ""
+        filename: lightbox.attachment.filename ?? ""
+        apiClient: lightbox.apiClient
+        onStatusChanged: if (download.status === VideoDownload.Ready) player.play()
+    }
+
+    Component.onCompleted: download.start()
+    onVisibleChanged: if (!lightbox.visible) player.pause()
+
+    MediaPlayer {
+        id: player
+        source: download.fileUrl
+        videoOutput: output
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 8
+        visible: download.status === VideoDownload.Ready
+
+        VideoOutput {
+            id: output
+            objectName: "videoOutput"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Button {
+                objectName: "playPauseButton"
+                text: player.playbackState === MediaPlayer.PlayingState ? qsTr("Pause") : qsTr("Play")
+                onClicked: player.playbackState === MediaPlayer.PlayingState ? player.pause() : player.play()
+            }
+            Slider {
+                id: positionSlider
+                objectName: "positionSlider"
+                Layout.fillWidth: true
+                from: 0
+                // The 6.4 linter does not know the player's 64-bit times; they are numbers.
+                to: Math.max(player.duration, 1) // qmllint disable type
+                value: player.position // qmllint disable type
+                enabled: player.seekable
+                onMoved: player.setPosition(positionSlider.value)
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "videoLoading"
+        anchors.centerIn: parent
+        spacing: 12
+        visible: download.status === VideoDownload.Loading
+
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            scale: 1.5
+            running: parent.visible
+        }
+        Label {
+            text: qsTr("Loading video…")
+            color: "white"
+            font.pixelSize: 11
+        }
+    }
+
+    ColumnLayout {
+        objectName: "videoFailure"
+        anchors.centerIn: parent
+        spacing: 8
+        visible: download.status === VideoDownload.Failed
+
+        SymbolIcon {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 36
+            implicitHeight: 36
+            name: "exclamationmark.triangle"
+            color: "white"
+        }
+        Label {
+            text: qsTr("Failed to load video")
+            color: "white"
+        }
+    }
+}
