@@ -158,6 +158,19 @@ Item {
                     viewModel: detail.viewModel
                     apiClient: detail.apiClient
                 }
+
+                MenuSeparator {
+                    Layout.fillWidth: true
+                    padding: 0
+                }
+
+                IssueCommentsBlock {
+                    Layout.fillWidth: true
+                    viewModel: detail.viewModel
+                    mediaContext: media
+                    userService: detail.userService
+                    onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)
+                }
             }
         }
     }

@@ -364,6 +364,23 @@ private slots:
                  json(R"({"fields": {"labels": ["offline", "ui", "sync"]}})"));
     }
 
+    void commentsShowAsCards()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-7"));
+        const QList<JiraComment> &comments = panel.model.comments();
+        QVERIFY(!comments.isEmpty());
+        QCOMPARE(panel.text(QStringLiteral("commentsHeading")),
+                 QStringLiteral("Comments (%1)").arg(comments.size()));
+        QVERIFY(!panel.named(QStringLiteral("noComments")));
+        QTRY_COMPARE(panel.text(QStringLiteral("commentAuthor")),
+                     comments.first().author ? comments.first().author->displayName
+                                             : QStringLiteral("Unknown"));
+        // Nothing typed: the button waits, and no editor page is made until one is wanted.
+        QVERIFY(!panel.named(QStringLiteral("addComment"))->isEnabled());
+        QVERIFY(panel.named(QStringLiteral("commentPlaceholder")));
+    }
+
     void settingsHideRows()
     {
         Panel panel;

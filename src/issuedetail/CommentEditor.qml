@@ -1,0 +1,39 @@
+import QtQuick
+import Quillmere.BoardUI
+import Quillmere.IssueDetail
+import Quillmere.RichText
+
+// The comment composer's rich-text editor in its frame, editing the view model's composer
+// document; Ctrl+Enter posts it.
+Rectangle {
+    id: frame
+
+    required property IssueDetailViewModel viewModel
+    // For @mentions.
+    property UserService userService
+
+    radius: 8
+    color: SystemColors.palette.base
+    border.width: 1
+    border.color: SystemColors.palette.mid
+    clip: true
+
+    TipTapEditorView {
+        id: editor
+        objectName: "commentEditorView"
+        anchors.fill: parent
+        anchors.margins: 1
+        isEditable: !frame.viewModel.isSubmittingComment
+        placeholder: qsTr("Write a comment...")
+        userService: frame.userService
+        onAdfContentChanged: frame.viewModel.commentContent = editor.adfContent
+        onSubmit: frame.viewModel.startSubmitComment()
+    }
+    // The composer's document reaches the editor also after the editor wrote its own: a reply
+    // fills it, a post that succeeded or another issue empties it.
+    Binding {
+        target: editor
+        property: "adfContent"
+        value: frame.viewModel.commentContent
+    }
+}

@@ -1,0 +1,173 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.BoardUI
+import Quillmere.IssueDetail
+import Quillmere.RichText
+
+// The comments: the heading with their count, the cards, and the composer with its "Replying
+// to" banner, its editor, its failure and "Add Comment". What is typed lives in the view model,
+// so it stays until a post succeeds and never follows the panel to another issue.
+ColumnLayout {
+    id: block
+
+    required property IssueDetailViewModel viewModel
+    property ADFMediaContext mediaContext: null
+    // For @mentions in the editor.
+    property UserService userService
+
+    signal mediaActivated(var attachment)
+
+    readonly property var comments: block.viewModel.comments
+    readonly property var replyingTo: block.viewModel.replyingToComment
+
+    spacing: 8
+
+    RowLayout {
+        Label {
+            objectName: "commentsHeading"
+            text: qsTr("Comments (%1)").arg(block.comments.length)
+            font.bold: true
+        }
+        BusyIndicator {
+            objectName: "commentsSpinner"
+            visible: block.viewModel.isLoadingComments
+            running: visible
+            Layout.preferredWidth: 16
+            Layout.preferredHeight: 16
+        }
+    }
+
+    CommentListView {
+        objectName: "commentList"
+        Layout.fillWidth: true
+        visible: block.comments.length > 0 || block.viewModel.isLoadingComments
+        comments: block.comments
+        mediaContext: block.mediaContext
+        canReply: true
+        onReply: comment => block.viewModel.startReplyTo(comment)
+        onMediaActivated: attachment => block.mediaActivated(attachment)
+    }
+    EmptyValueText {
+        objectName: "noComments"
+        visible: block.comments.length === 0 && !block.viewModel.isLoadingComments
+        topPadding: 8
+        bottomPadding: 8
+        text: qsTr("No comments yet")
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        spacing: 8
+
+        Rectangle {
+            objectName: "replyBanner"
+            visible: block.replyingTo !== null
+            Layout.fillWidth: true
+            implicitHeight: bannerRow.implicitHeight + 8
+            radius: 4
+            color: Qt.alpha(SystemColors.palette.highlight, 0.1)
+
+            RowLayout {
+                id: bannerRow
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+
+                SymbolIcon {
+                    implicitWidth: 12
+                    implicitHeight: 12
+                    name: "arrowshape.turn.up.left.fill"
+                    color: SystemColors.secondary
+                }
+                Label {
+                    objectName: "replyBannerText"
+                    Layout.fillWidth: true
+                    text: qsTr("Replying to %1").arg(block.replyingTo?.author?.displayName ?? qsTr("comment"))
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 11
+                    color: SystemColors.secondary
+                }
+                ToolButton {
+                    objectName: "cancelReply"
+                    implicitWidth: 20
+                    implicitHeight: 20
+                    contentItem: SymbolIcon {
+                        name: "xmark.circle.fill"
+                        color: SystemColors.secondary
+                    }
+                    onClicked: block.viewModel.cancelReply()
+                }
+            }
+        }
+
+        // The editor is a web page: it is made when the user starts a comment or a reply fills
+        // the composer, and stays while the panel does.
+        Loader {
+            id: editorLoader
+            objectName: "commentEditor"
+            property bool wanted: false
+            Layout.fillWidth: true
+            Layout.preferredHeight: 100
+            Layout.minimumHeight: 100
+            Layout.maximumHeight: 200
+            active: editorLoader.wanted || block.viewModel.commentContent !== null
+
+            onActiveChanged: {
+                if (editorLoader.active)
+                    editorLoader.setSource("CommentEditor.qml",
+                                           {viewModel: block.viewModel, userService: block.userService})
+                else
+                    editorLoader.source = ""
+            }
+
+            Rectangle {
+                objectName: "commentPlaceholder"
+                anchors.fill: parent
+                visible: !editorLoader.active
+                radius: 8
+                color: SystemColors.palette.base
+                border.width: 1
+                border.color: SystemColors.palette.mid
+
+                Label {
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    text: qsTr("Write a comment...")
+                    color: SystemColors.tertiary
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.IBeamCursor
+                    onClicked: editorLoader.wanted = true
+                }
+            }
+        }
+
+        Label {
+            objectName: "commentError"
+            visible: text !== ""
+            Layout.fillWidth: true
+            text: block.viewModel.commentError
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 11
+            color: SystemColors.named("red")
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Item { Layout.fillWidth: true }
+            SaveButton {
+                objectName: "addComment"
+                isSaving: block.viewModel.isSubmittingComment
+                enabled: !block.viewModel.isSubmittingComment && !block.viewModel.isCommentEmpty
+                text: qsTr("Add Comment")
+                onClicked: block.viewModel.startSubmitComment()
+            }
+        }
+    }
+}
