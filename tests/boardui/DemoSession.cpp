@@ -1,5 +1,6 @@
 #include "DemoSession.h"
 
+#include "AttachmentImageProvider.h"
 #include "AuthEndpoints.h"
 #include "BoardViewModel.h"
 #include "JsonSettingsFormat.h"
@@ -45,6 +46,9 @@ DemoSession::DemoSession(const QVariantMap &preferences, const QString &siteDire
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Attachment pictures, as the application serves them.
+    m_engine->addImageProvider(AttachmentImageProvider::providerId,
+                               new AttachmentImageProvider(&m_app->appState()->apiClient()));
     failOnQmlWarnings(*m_engine);
     m_engine->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(m_app.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quillmere/App/Main.qml")));
