@@ -154,9 +154,12 @@ Rectangle {
         }
 
         Rectangle {
+            // Narrowed by the detail panel, the field shrinks, and its text stays inside it.
+            Layout.minimumWidth: 120
             Layout.maximumWidth: 250
             Layout.fillWidth: true
             implicitWidth: 250
+            clip: true
             implicitHeight: search.implicitHeight + 16
             radius: 8
             color: SystemColors.palette.base

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillmere.App
-import Quillmere.BoardUI
 
 // The card's menu: move within its list, change the status through one of the issue's
 // transitions (loaded each time the submenu opens) and copy the issue's link.

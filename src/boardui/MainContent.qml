@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.Board
 import Quillmere.BoardUI
-import Quillmere.IssueDetail
 
 // The main view's layout: the sidebar column (pickers and sign-out) beside the detail column,
 // which holds the board area (toolbar over the board) and, while a card is selected, the

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Quillmere.BoardUI
 import Quillmere.IssueDetail
 
 // The issue's estimate; the editor takes a number, or nothing to clear it.

@@ -182,6 +182,15 @@ void ControlledIssueActions::release(qsizetype index)
     QVERIFY(QTest::qWaitFor([&] { return reply->taken; }, 5000));
 }
 
+void ControlledIssueActions::failUnanswered()
+{
+    for (qsizetype index = 0; index < calls.size(); ++index) {
+        if (!calls.at(index).answered)
+            fail(index);
+    }
+    calls.clear();
+}
+
 QStringList ControlledIssueActions::callLog() const
 {
     QStringList log;

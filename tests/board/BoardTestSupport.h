@@ -119,6 +119,9 @@ public:
     // handled the answer.
     void succeed(qsizetype index, const QList<JiraTransition> &transitions = {});
     void fail(qsizetype index, const APIError &error = APIError::httpError(500, QStringLiteral("Boom")));
+    // Fails every call still waiting and forgets all calls, so that no call stays suspended
+    // past the test that made it.
+    void failUnanswered();
     // "transitions ORB-1", "transition ORB-1 31", "rank ORB-1 ORB-2 before"
     QStringList callLog() const;
 

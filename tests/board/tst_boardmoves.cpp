@@ -50,7 +50,6 @@ private slots:
                                makeColumn("Done", {"4", "5"}, {IssueBuilder("F").status("4", "done")}),
                                makeColumn("Blocked", {}),
                            });
-        m_actions = {};
         m_events.events.clear();
         m_board = std::make_unique<BoardViewModel>(m_jira->boardService, m_actions, *m_jira->settings);
         m_board->setUsageEventSink(&m_events);
@@ -62,6 +61,7 @@ private slots:
     void cleanup()
     {
         m_board.reset();
+        m_actions.failUnanswered();
         m_jira.reset();
     }
 

@@ -13,13 +13,6 @@ ADFDocument document(const QByteArray &content)
     return decodeJson<ADFDocument>(R"({"version": 1, "type": "doc", "content": )" + content + "}");
 }
 
-ADFNode media(const QString &id)
-{
-    ADFNode::Media payload;
-    payload.id = id;
-    return ADFNode::media(payload);
-}
-
 using Map = QHash<QString, QString>;
 
 } // namespace
