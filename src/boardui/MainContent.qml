@@ -5,8 +5,7 @@ import Quillmere.Board
 import Quillmere.BoardUI
 
 // The main view's layout: the sidebar column (pickers and sign-out) beside the detail column,
-// which holds the board area (toolbar over the board) and, while a card is selected, the
-// detail panel.
+// which holds the toolbar over the board and, while a card is selected, the detail panel.
 Item {
     id: content
 
@@ -147,55 +146,52 @@ Item {
             color: SystemColors.palette.mid
         }
 
-        // The detail column: the board area and, while a card is selected, the detail panel.
-        Item {
+        // The detail column: the toolbar across it, below it the board and, while a card is
+        // selected, the detail panel, which so never covers the toolbar.
+        ColumnLayout {
             id: detailColumn
             Layout.fillWidth: true
             Layout.fillHeight: true
+            spacing: 0
+
+            BoardToolbarView {
+                id: toolbar
+                Layout.fillWidth: true
+                showsSidebarButton: !content.sidebarShown
+                onShowSidebar: content.setSidebarShown(true)
+                viewModel: content.boardViewModel
+                assignableUsers: content.viewModel.assignableUsers
+                isLoadingUsers: content.viewModel.isLoadingUsers
+                onLoadUsersIfNeeded: content.viewModel.startLoadAssignableUsersIfNeeded()
+                onNewIssue: {
+                    if (content.commands && content.viewModel.selectedProjectKey !== null)
+                        content.commands.showCreateIssueSheet = true
+                }
+                // The settings window belongs to the application's menu bar.
+                onOpenSettings: content.Window.window?.menuBar?.settingsRequested()
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: SystemColors.palette.mid
+            }
 
             RowLayout {
-                anchors.fill: parent
+                Layout.fillWidth: true
+                Layout.fillHeight: true
                 spacing: 0
 
-                ColumnLayout {
+                KanbanBoardView {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     // The board scrolls sideways, so it yields to the detail panel in a narrow window.
                     Layout.minimumWidth: content.detailShown ? 0 : 500
                     Layout.minimumHeight: 400
-                    spacing: 0
-
-                    BoardToolbarView {
-                        id: toolbar
-                        Layout.fillWidth: true
-                        showsSidebarButton: !content.sidebarShown
-                        onShowSidebar: content.setSidebarShown(true)
-                        viewModel: content.boardViewModel
-                        assignableUsers: content.viewModel.assignableUsers
-                        isLoadingUsers: content.viewModel.isLoadingUsers
-                        onLoadUsersIfNeeded: content.viewModel.startLoadAssignableUsersIfNeeded()
-                        onNewIssue: {
-                            if (content.commands && content.viewModel.selectedProjectKey !== null)
-                                content.commands.showCreateIssueSheet = true
-                        }
-                        // The settings window belongs to the application's menu bar.
-                        onOpenSettings: content.Window.window?.menuBar?.settingsRequested()
-                    }
-
-                    Rectangle {
-                        Layout.fillWidth: true
-                        implicitHeight: 1
-                        color: SystemColors.palette.mid
-                    }
-
-                    KanbanBoardView {
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        viewModel: content.boardViewModel
-                        settings: content.appState.settings
-                        fieldDefinitions: content.viewModel.fieldDefinitions
-                        appState: content.appState
-                    }
+                    viewModel: content.boardViewModel
+                    settings: content.appState.settings
+                    fieldDefinitions: content.viewModel.fieldDefinitions
+                    appState: content.appState
                 }
 
                 IssueDetailPanel {

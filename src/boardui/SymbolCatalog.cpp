@@ -30,7 +30,6 @@ QString symbolIconPath(const QString &symbol)
         {QStringLiteral("paperclip"), QStringLiteral("paperclip")},
         {QStringLiteral("arrowshape.turn.up.left"), QStringLiteral("reply")},
         {QStringLiteral("arrowshape.turn.up.left.fill"), QStringLiteral("reply")},
-        {QStringLiteral("play.fill"), QStringLiteral("play")},
         {QStringLiteral("pause.fill"), QStringLiteral("pause")},
         {QStringLiteral("chevron.up.2"), QStringLiteral("chevrons-up")},
         {QStringLiteral("chevron.up"), QStringLiteral("chevron-up")},
