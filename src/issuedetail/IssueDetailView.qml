@@ -22,7 +22,7 @@ Item {
     property var apiClient: null
     property UserService userService
     // The estimate of the shown issue where the site keeps it, or null.
-    property var storyPoints: detail.viewModel.issue?.fields?.storyPoints ?? null
+    property var storyPoints: detail.viewModel.storyPoints ?? null
 
     signal close()
 

@@ -417,6 +417,12 @@ QVariant IssueDetailViewModel::issueValue() const
     return jsonOrNull(m_issue);
 }
 
+QVariant IssueDetailViewModel::storyPointsValue() const
+{
+    const std::optional<double> points = m_issue ? storyPointEstimate(*m_issue) : std::nullopt;
+    return points ? QVariant(*points) : QVariant();
+}
+
 QVariantList IssueDetailViewModel::commentList() const
 {
     return jsonList(m_comments);

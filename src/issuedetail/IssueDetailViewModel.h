@@ -50,6 +50,8 @@ class IssueDetailViewModel : public QObject
     Q_PROPERTY(QVariant issue READ issueValue NOTIFY issueChanged)
     Q_PROPERTY(QVariantList comments READ commentList NOTIFY commentsChanged)
     Q_PROPERTY(QVariantList attachments READ attachmentList NOTIFY issueChanged)
+    // The issue's estimate where the site keeps it (the board's estimation field when known).
+    Q_PROPERTY(QVariant storyPoints READ storyPointsValue NOTIFY issueChanged)
     Q_PROPERTY(bool isLoadingIssue READ isLoadingIssue NOTIFY isLoadingIssueChanged)
     Q_PROPERTY(bool isLoadingComments READ isLoadingComments NOTIFY isLoadingCommentsChanged)
     // Texts below are empty when there is nothing to say.
@@ -269,6 +271,7 @@ public:
 
     // The QML faces of the state.
     QVariant issueValue() const;
+    QVariant storyPointsValue() const;
     QVariantList commentList() const;
     QVariantList attachmentList() const;
     QString errorText() const { return m_error.value_or(QString()); }

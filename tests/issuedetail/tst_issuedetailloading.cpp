@@ -190,6 +190,9 @@ private slots:
         model.setEstimationFieldId(estimationField.isEmpty() ? std::nullopt : std::optional(estimationField));
         m_jira->show(issueKey);
 
+        QCOMPARE(model.storyPointsValue().isNull(), storyPoints.isEmpty());
+        if (!storyPoints.isEmpty())
+            QCOMPARE(model.storyPointsValue().toDouble(), storyPoints.toDouble());
         model.startEditing(IssueDetailViewModel::StoryPoints);
         QCOMPARE(model.draftStoryPoints(), storyPoints);
         model.startEditing(IssueDetailViewModel::DueDate);
