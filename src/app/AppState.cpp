@@ -27,6 +27,11 @@ AppState::AppState(OAuthManager *authManager, AppSettings *settings, const QUrl 
     configureAPIClient();
 }
 
+AppState::~AppState()
+{
+    emit servicesEnding();
+}
+
 void AppState::followAuthState(const AuthState &from, const AuthState &to)
 {
     using Kind = AuthState::Kind;

@@ -49,6 +49,7 @@ public:
     // Both must outlive the state. `apiGateway` is where the REST client sends its calls.
     AppState(OAuthManager *authManager, AppSettings *settings,
              const QUrl &apiGateway = JiraAPIClient::defaultApiGateway, QObject *parent = nullptr);
+    ~AppState() override;
 
     OAuthManager *authManager() const { return m_authManager; }
     AppSettings *settings() const { return m_settings; }
@@ -86,6 +87,9 @@ public:
     Q_INVOKABLE void startStartupChecks();
 
 signals:
+    // The services are about to go: whoever uses them stops now, before requests in flight
+    // end and would resume work on services already gone.
+    void servicesEnding();
     void mainViewModelChanged();
     void hasCompletedStartupChanged();
     void startupErrorChanged();

@@ -79,6 +79,7 @@ MainViewModel::MainViewModel(AppState &appState, QObject *parent)
                     parent)
 {
     setUsageEventSink(appState.usageEventSink());
+    connect(&appState, &AppState::servicesEnding, this, &MainViewModel::stop);
     OAuthManager *authManager = appState.authManager();
     connect(authManager, &OAuthManager::authStateChanged, this, [this, authManager] {
         if (authManager->authState().kind() != AuthState::Kind::Authenticated)

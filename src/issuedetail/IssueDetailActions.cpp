@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace quillmere {
 
 QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
@@ -87,7 +89,7 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
     setSaveError(std::nullopt);
     std::optional<QString> failure;
     try {
-        co_await (m_services.issueService.*chosen.call)(key);
+        co_await std::invoke(chosen.call, m_services.issueService, key);
     } catch (...) {
         failure = APIError::describe(std::current_exception());
     }

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 using namespace quillmere;
 
 // The main view model on the application state: signing out ends its session.
@@ -35,6 +37,29 @@ private slots:
         runToEnd(model.loadInitialData());
         runToEnd(model.boardViewModel()->refresh());
         QCOMPARE(auth.server.receivedRequests().size(), requestsBefore);
+        QVERIFY(!model.isLoadingProjects() && !model.boardViewModel()->isLoading());
+    }
+
+    // The application state goes (the app quits) with loads in flight: the model stops before
+    // the ended requests could resume its loads on services that are gone.
+    void endingTheAppStateStopsTheModel()
+    {
+        AuthFixture auth;
+        auth.storeRefreshableTokens(3600);
+        auth.createManager();
+        QSettings preferences(auth.directory.filePath(QStringLiteral("preferences.json")),
+                              jsonSettingsFormat());
+        AppSettings settings(&preferences);
+        settings.setSelectedProjectKey(QStringLiteral("ORB"));
+        settings.setSelectedBoardId(1);
+        auto state = std::make_unique<AppState>(auth.manager.get(), &settings, auth.endpoints.apiGateway);
+        MainViewModel model(*state);
+        model.setupAutoRefresh();
+        model.startLoadInitialData();
+        QVERIFY(model.isLoadingProjects());
+
+        state.reset();
+        QVERIFY(!model.autoRefreshTimer().isActive());
         QVERIFY(!model.isLoadingProjects() && !model.boardViewModel()->isLoading());
     }
 };

@@ -119,6 +119,8 @@ class ADFRendererViewTest : public QObject
             qWarning() << component.errors();
             return nullptr;
         }
+        // Owned by the window's content, so the window takes it along.
+        view->setParent(window->contentItem());
         view->setParentItem(window->contentItem());
         return view;
     }
