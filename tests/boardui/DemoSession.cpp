@@ -83,22 +83,4 @@ bool DemoSession::waitForBoard() const
     return false;
 }
 
-QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
-{
-    if (!root)
-        return nullptr;
-    if (match(root))
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, match))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *findItemByName(QQuickItem *root, const QString &objectName)
-{
-    return findItem(root, [&](QQuickItem *item) { return item->objectName() == objectName; });
-}
-
 } // namespace quillmere

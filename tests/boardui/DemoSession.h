@@ -3,6 +3,7 @@
 #include "FakeIdentityService.h"
 #include "FakeJiraServer.h"
 #include "FakeJiraSite.h"
+#include "QuickItemSearch.h"
 #include "QuillmereApp.h"
 
 #include <QQmlApplicationEngine>
@@ -44,9 +45,5 @@ private:
     std::unique_ptr<QuillmereApp> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
-
-// Items of a window, found by a test: the first item (depth first) that satisfies `match`.
-QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &match);
-QQuickItem *findItemByName(QQuickItem *root, const QString &objectName);
 
 } // namespace quillmere

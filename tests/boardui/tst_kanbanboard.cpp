@@ -8,6 +8,7 @@
 #include "JiraAPIClient.h"
 #include "JsonSettingsFormat.h"
 #include "QmlWarnings.h"
+#include "QuickItemSearch.h"
 #include "TokenProvider.h"
 
 #include <QJsonArray>
@@ -44,17 +45,6 @@ void findItems(QQuickItem *root, const std::function<bool(QQuickItem *)> &match,
         found.append(root);
     for (QQuickItem *child : root->childItems())
         findItems(child, match, found);
-}
-
-QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
-{
-    if (match(root))
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, match))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace

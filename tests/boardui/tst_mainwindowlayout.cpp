@@ -59,9 +59,17 @@ private:
                           target->mapToScene(QPointF(target->width() / 2, 8)).toPoint());
     }
 
+    // The column lists build their cards after the columns arrive: the card once it is built.
+    static QQuickItem *builtCard(const DemoSession &session, const QString &key)
+    {
+        QQuickItem *card = nullptr;
+        QTest::qWaitFor([&] { return (card = item(session, QStringLiteral("card:") + key)) != nullptr; });
+        return card;
+    }
+
     static void selectCard(const DemoSession &session, const QString &key)
     {
-        QQuickItem *card = item(session, QStringLiteral("card:") + key);
+        QQuickItem *card = builtCard(session, key);
         QVERIFY(card);
         QTRY_VERIFY(card->isVisible() && card->height() > 0);
         QTest::qWait(100); // the columns settle after the load
@@ -218,7 +226,7 @@ private slots:
         QVERIFY(scrollBar->isVisible());
 
         // Over a card, and over the gap below the last card of a column.
-        QQuickItem *card = item(session, QStringLiteral("card:ORB-17"));
+        QQuickItem *card = builtCard(session, QStringLiteral("ORB-17"));
         QVERIFY(card);
         const QPointF overCard = card->mapToScene(QPointF(20, 20));
         const QPointF overGap(canvas->mapToScene(QPointF(300, canvas->height() - 30)));
@@ -237,7 +245,7 @@ private slots:
         DemoSession session(chosenBoard());
         resize(session, 1600, 800);
         QVERIFY(session.waitForBoard());
-        QQuickItem *card = item(session, QStringLiteral("card:ORB-11"));
+        QQuickItem *card = builtCard(session, QStringLiteral("ORB-11"));
         QVERIFY(card);
         QTest::qWait(100);
         click(session, card, Qt::RightButton);

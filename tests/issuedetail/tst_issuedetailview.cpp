@@ -3,6 +3,7 @@
 #include "DetailTestSupport.h"
 #include "JsonSettingsFormat.h"
 #include "QmlWarnings.h"
+#include "QuickItemSearch.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,17 +30,6 @@ Q_IMPORT_QML_PLUGIN(Quillmere_IssueDetailPlugin)
 using namespace quillmere;
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
-{
-    if (match(root))
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, match))
-            return found;
-    }
-    return nullptr;
-}
 
 // The detail view on a real view model over the sample site, in a window of its own.
 struct Panel : testing::DetailFixture
