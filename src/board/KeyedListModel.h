@@ -11,8 +11,8 @@ namespace quillmere {
 
 // A list model whose rows are identified by a text key. sync() brings the rows to a new list
 // with row-level signals (removals, moves, insertions, data changes), so views keep the
-// delegates of rows that stay; only when hundreds of rows come and go, more than stay, is it one
-// reset. Keys may repeat; their occurrences pair up in order.
+// delegates of rows that stay; only when hundreds of rows come, go or move is it one reset. Keys
+// may repeat; their occurrences pair up in order.
 //
 // Entry must have a member `QString key`.
 template<typename Entry>
@@ -90,27 +90,51 @@ protected:
     QList<Entry> m_rows;
 
 private:
-    // Whether more rows come and go than the model would keep: then one reset beats the
-    // row-level signals. Small changes, and changes to small lists, always go row by row.
+    // Whether one reset beats the row-level signals: more rows come, go or move than stay in
+    // place, or so many move that moving them one by one (each a shift of the rows between, and
+    // a signal the views act on) would cost more than building the rows in sight afresh. Small
+    // changes, and changes to small lists, always go row by row.
     template<typename Item, typename KeyOf>
     bool replacesMostRows(const QList<Item> &target, KeyOf keyOf) const
     {
         constexpr qsizetype smallChange = 256;
         if (target.size() + m_rows.size() <= smallChange)
             return false;
-        QHash<QString, qsizetype> present;
-        for (const Entry &entry : m_rows)
-            ++present[entry.key];
-        qsizetype kept = 0;
+        QHash<QString, QList<qsizetype>> positions;
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            positions[m_rows.at(i).key].append(i);
+        // The rows the target keeps, by their place now, in the target's order.
+        QList<qsizetype> keptPositions;
+        QHash<QString, qsizetype> paired;
         for (const Item &item : target) {
-            qsizetype &count = present[keyOf(item)];
-            if (count > 0) {
-                --count;
-                ++kept;
-            }
+            const QString key = keyOf(item);
+            const auto found = positions.constFind(key);
+            if (found == positions.cend())
+                continue;
+            qsizetype &next = paired[key];
+            if (next < found->size())
+                keptPositions.append(found->at(next++));
         }
-        const qsizetype changed = (m_rows.size() - kept) + (target.size() - kept);
-        return changed > smallChange && changed > kept;
+        const qsizetype kept = keptPositions.size();
+        const qsizetype staying = longestIncreasingRun(keptPositions);
+        const qsizetype moves = kept - staying;
+        const qsizetype changed = (m_rows.size() - kept) + (target.size() - kept) + moves;
+        return moves > smallChange || (changed > smallChange && changed > staying);
+    }
+
+    // The length of the longest increasing subsequence of distinct values: the rows that can
+    // stay while the others move around them.
+    static qsizetype longestIncreasingRun(const QList<qsizetype> &values)
+    {
+        QList<qsizetype> tails;
+        for (const qsizetype value : values) {
+            const auto at = std::lower_bound(tails.begin(), tails.end(), value);
+            if (at == tails.end())
+                tails.append(value);
+            else
+                *at = value;
+        }
+        return tails.size();
     }
 
     // Removes the rows whose key the target holds fewer times, keeping the first occurrences.

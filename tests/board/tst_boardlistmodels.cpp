@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quillmere;
 using namespace quillmere::testing;
 
@@ -113,6 +115,43 @@ private slots:
         model.sync(flat(all.join(',')), {}, {});
         QCOMPARE(rows(model), all);
         QCOMPARE(resets.count(), reset ? 2 : 0);
+    }
+
+    // Moving a few rows of a long list goes row by row; reordering hundreds (the board sorted
+    // anew) is one reset, not a move per row across the whole list.
+    void massReorderIsOneReset_data()
+    {
+        QTest::addColumn<int>("movedToTop"); // of the 1,000 rows, the last this many move to the top
+        QTest::addColumn<bool>("reversed");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("three to the top") << 3 << false << 3 << false;
+        QTest::newRow("all reversed") << 0 << true << 0 << true;
+        QTest::newRow("four hundred to the top") << 400 << false << 0 << true;
+    }
+
+    void massReorderIsOneReset()
+    {
+        QFETCH(int, movedToTop);
+        QFETCH(bool, reversed);
+        QFETCH(int, moves);
+        QFETCH(bool, reset);
+        QStringList all;
+        for (int i = 0; i < 1000; ++i)
+            all.append(QStringLiteral("K-%1").arg(i));
+        QStringList reordered = all.mid(all.size() - movedToTop) + all.mid(0, all.size() - movedToTop);
+        if (reversed)
+            std::reverse(reordered.begin(), reordered.end());
+        ColumnRowListModel model(QStringLiteral("To Do"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.sync(flat(all.join(',')), {}, {});
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+
+        model.sync(flat(reordered.join(',')), {}, {});
+        QCOMPARE(rows(model), reordered);
+        QCOMPARE(resets.count(), reset ? 1 : 0);
+        QCOMPARE(moved.count(), moves);
     }
 
     void changedIssueChangesOnlyItsRow()

@@ -63,8 +63,10 @@ private:
     static QQuickItem *builtCard(const DemoSession &session, const QString &key)
     {
         QQuickItem *card = nullptr;
-        QTest::qWaitFor([&] { return (card = item(session, QStringLiteral("card:") + key)) != nullptr; });
-        return card;
+        return QTest::qWaitFor(
+                   [&] { return (card = item(session, QStringLiteral("card:") + key)) != nullptr; })
+            ? card
+            : nullptr;
     }
 
     static void selectCard(const DemoSession &session, const QString &key)
