@@ -3,9 +3,9 @@
 #include "JsonReader.h"
 
 #include <QHash>
-#include <QMap>
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <cstddef>
