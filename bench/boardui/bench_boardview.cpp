@@ -1,35 +1,27 @@
 // The whole application's board, built offscreen over the fake Jira Cloud serving a generated
-// site: how long until the first cards are on screen, how much memory the loaded board takes,
-// how long a search, a regroup and a drag across columns take to reach the screen, and the
-// longest frame while a long column scrolls.
+// site from a process of its own: how long until the first cards are on screen, how much memory
+// the loaded board takes, how long a search, a regroup and a drag across columns take to reach
+// the screen, the longest frame while a long column scrolls, and the memory over auto refreshes.
 //
 // Usage: bench_boardview SITE_FOLDER...   each folder made by the site generator, for example
 //        gen-site.py --board-issues 5000 --out /tmp/site-5000
 #include "BoardViewModel.h"
+#include "DemoApplication.h"
 #include "DemoSession.h"
+#include "FakeJiraProcess.h"
+#include "ResidentMemory.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace quillmere;
 
 namespace {
-
-double residentMegabytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 double median(QList<double> values)
 {
@@ -81,35 +73,50 @@ void settle(QQuickWindow *window, int ms)
 
 void benchSite(const QString &siteFolder)
 {
-    const double before = residentMegabytes();
-    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
-                         {QStringLiteral("selectedBoardId"), 1}},
-                        siteFolder);
+    DemoApplication application;
+    FakeJiraProcess server(siteFolder, DemoApplication::tokenDirectory());
+    if (!server.waitUntilServing()) {
+        std::printf("\n%s: the fake Jira Cloud did not start\n", qPrintable(siteFolder));
+        return;
+    }
     QElapsedTimer sinceStart;
     sinceStart.start();
-    const double siteLoaded = residentMegabytes();
-    QQuickWindow *window = session.window();
+
+    // The board's pages as the server receives them; the last one before the first cards.
+    const QRegularExpression issuesPath(QStringLiteral("/rest/agile/1\\.0/board/1/issue$"));
+    qsizetype pages = 0;
+    double lastPageAt = -1;
+    const auto pageConnection =
+        QObject::connect(&server, &FakeJiraProcess::requestReceived, &server,
+                         [&](const QByteArray &method, const QString &path) {
+                             if (method == "GET" && issuesPath.match(path).hasMatch()) {
+                                 ++pages;
+                                 lastPageAt = sinceStart.nsecsElapsed() / 1e6;
+                             }
+                         });
+
+    const QProcessEnvironment environment = server.environment();
+    application.start({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                       {QStringLiteral("selectedBoardId"), 1}},
+                      AuthEndpoints::fromEnvironment(environment), environment);
+    QQuickWindow *window = application.window();
     window->resize(1600, 900);
 
-    // The server is in this process: it has served the last page when it has received as many
-    // page requests as the board has pages.
-    const QString issuesPattern = session.site.agilePattern(QStringLiteral("board/1/issue"));
-    const qsizetype expectedPages = (session.site.boardIssueKeys(1).size() + 49) / 50;
-    double lastPageAt = -1;
     double firstCardsAt = -1;
+    double pageBeforeCards = -1;
     const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (firstCardsAt < 0 && !cardItems(window->contentItem()).isEmpty())
+        if (firstCardsAt < 0 && !cardItems(window->contentItem()).isEmpty()) {
             firstCardsAt = sinceStart.nsecsElapsed() / 1e6;
+            pageBeforeCards = lastPageAt;
+        }
     });
     while (firstCardsAt < 0 && sinceStart.elapsed() < 600000) {
         window->update();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (lastPageAt < 0 && session.server.receivedRequests("GET", issuesPattern).size() >= expectedPages)
-            lastPageAt = sinceStart.nsecsElapsed() / 1e6;
     }
     QObject::disconnect(connection);
-    const qsizetype pages = session.server.receivedRequests("GET", issuesPattern).size();
-    BoardViewModel *board = session.board();
+    QObject::disconnect(pageConnection);
+    BoardViewModel *board = application.board();
     qsizetype issues = 0;
     for (const BoardColumn &column : board->columns())
         issues += column.issues.size();
@@ -117,9 +124,9 @@ void benchSite(const QString &siteFolder)
     std::printf("\n%s: %lld issues in %lld pages\n", qPrintable(siteFolder), qint64(issues), qint64(pages));
     std::printf("  %-52s %9.0f ms\n", "load start to first frame with cards", firstCardsAt);
     std::printf("  %-52s %9.0f ms\n", "last page served to first frame with cards",
-                firstCardsAt - lastPageAt);
+                firstCardsAt - pageBeforeCards);
     std::printf("  %-52s %9.0f MB\n", "resident memory after the load", residentMegabytes());
-    std::printf("  %-52s %9.0f MB\n", "  of which the fake server's site", siteLoaded - before);
+    std::printf("  %-52s %9.0f MB\n", "  the fake server's, in its own process", server.residentMegabytes());
     std::printf("  %-52s %9lld\n", "card items built", qint64(cardItems(window->contentItem()).size()));
 
     // Search and regroup: from the change to the frame that shows it, medians of 5.
@@ -188,10 +195,17 @@ void benchSite(const QString &siteFolder)
         QObject::disconnect(connection);
         settle(window, 200);
     };
+    // While a refresh swaps the board, the old one and the new one are both held for a moment:
+    // the peak above the settled figure is what that costs.
+    const double beforeRefreshes = residentMegabytes();
+    resetPeakResidentMemory();
     refreshOnce();
     const double afterFirstRefresh = residentMegabytes();
     for (int refresh = 1; refresh < 10; ++refresh)
         refreshOnce();
+    std::printf("  %-52s %9.0f MB\n", "resident memory before the refreshes", beforeRefreshes);
+    std::printf("  %-52s %9.0f MB\n", "highest resident memory during ten refreshes",
+                peakResidentMegabytes());
     std::printf("  %-52s %9.0f MB\n", "resident memory after the first refresh", afterFirstRefresh);
     std::printf("  %-52s %9.0f MB\n", "resident memory after the tenth refresh", residentMegabytes());
 

@@ -5,6 +5,7 @@
 #include "BoardLog.h"
 #include "BoardService.h"
 #include "ColumnArrangement.h"
+#include "FreedHeapRelease.h"
 #include "IssueVisibility.h"
 #include "SwimlaneGrouping.h"
 
@@ -94,6 +95,13 @@ void BoardViewModel::setClock(Clock clock)
 }
 
 QCoro::Task<> BoardViewModel::loadBoard(qint64 boardId)
+{
+    co_await replaceBoard(boardId);
+    // The board replaced and the pages read are free now, this task's frame included.
+    releaseFreedHeap();
+}
+
+QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
 {
     if (!isLive())
         co_return;

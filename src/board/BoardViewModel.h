@@ -247,6 +247,8 @@ private:
 
     // Whether work started for this session may go on.
     bool isLive() const { return !m_stopped; }
+    // loadBoard() without giving back the heap it freed.
+    QCoro::Task<> replaceBoard(qint64 boardId);
     void setColumns(QList<BoardColumn> columns);
     void setIsLoading(bool loading);
     void setHasStartedLoading(bool started);

@@ -277,7 +277,9 @@ QCoro::Task<> IssueDetailViewModel::changeIssueType(JiraIssueType issueType)
         co_return;
     }
     const QString field = QStringLiteral("issuetype");
-    const AnyCodableValue value(oneField(QStringLiteral("id"), issueType.id));
+    AnyCodableValue::Object reference;
+    reference.insert(QStringLiteral("id"), issueType.id);
+    const AnyCodableValue value(reference);
     co_await saveField(field, value);
 }
 

@@ -79,7 +79,7 @@ bool AnyCodableValue::operator==(const AnyCodableValue &other) const
     if (type() != other.type())
         return false;
     if (type() == Type::Object)
-        return *objectValue() == *other.objectValue(); // QHash compares without regard to order
+        return *objectValue() == *other.objectValue();
     // std::variant compares doubles with ==, so -0.0 equals 0.0.
     return m_value == other.m_value;
 }
@@ -114,9 +114,9 @@ AnyCodableValue AnyCodableValue::fromJsonValue(const QJsonValue &value)
     case QJsonValue::Object: {
         const QJsonObject members = value.toObject();
         Object result;
-        result.reserve(members.size());
+        // The members come in key order: each goes at the end.
         for (auto it = members.constBegin(); it != members.constEnd(); ++it)
-            result.insert(it.key(), fromJsonValue(it.value()));
+            result.insert(result.cend(), it.key(), fromJsonValue(it.value()));
         return result;
     }
     }

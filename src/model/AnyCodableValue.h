@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <cstddef>
@@ -22,7 +23,9 @@ class AnyCodableValue
 {
 public:
     using Array = QList<AnyCodableValue>;
-    using Object = QHash<QString, AnyCodableValue>;
+    // A map rather than a hash: a board holds many small objects, and a hash takes room for dozens
+    // of members even for two.
+    using Object = QMap<QString, AnyCodableValue>;
 
     // The cases, in the order in which JSON is tried when decoding.
     enum class Type { Bool, Int, Double, String, Array, Object, Null };
@@ -85,7 +88,7 @@ public:
     QJsonValue toJson() const;
 
 private:
-    // Objects are held behind a shared, immutable map: QHash cannot hold an incomplete type.
+    // Objects are held behind a shared, immutable map: a map cannot hold an incomplete type.
     using SharedObject = std::shared_ptr<const Object>;
     std::variant<bool, qint64, double, QString, Array, SharedObject, std::monostate> m_value = std::monostate {};
 };

@@ -1,22 +1,15 @@
 #pragma once
 
+#include "DemoApplication.h"
 #include "FakeIdentityService.h"
 #include "FakeJiraServer.h"
 #include "FakeJiraSite.h"
 #include "QuickItemSearch.h"
-#include "QuillmereApp.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QVariantMap>
 
-#include <memory>
-
 namespace quillmere {
-
-class BoardViewModel;
 
 // Quillmere as the demo runs it: the whole application, signed in to the sample site on the
 // fake Jira Cloud, in a profile of its own (home, data and preferences in a temporary folder).
@@ -27,23 +20,20 @@ public:
     // the fake Jira Cloud serves the site in `siteDirectory`.
     explicit DemoSession(const QVariantMap &preferences,
                          const QString &siteDirectory = QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR));
-    ~DemoSession();
 
     FakeJiraServer server;
     FakeIdentityService identity {server};
     FakeJiraSite site;
 
-    QuillmereApp &app() const { return *m_app; }
-    QQuickWindow *window() const;
+    QuillmereApp &app() const { return m_application.app(); }
+    QQuickWindow *window() const { return m_application.window(); }
     // The board of the main window; null until the main view is on screen.
-    BoardViewModel *board() const;
+    BoardViewModel *board() const { return m_application.board(); }
     // Runs the event loop until the board has loaded its columns, or a few seconds passed.
-    bool waitForBoard() const;
+    bool waitForBoard() const { return m_application.waitForBoard(); }
 
 private:
-    QTemporaryDir m_profile;
-    std::unique_ptr<QuillmereApp> m_app;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    DemoApplication m_application;
 };
 
 } // namespace quillmere

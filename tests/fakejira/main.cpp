@@ -1,7 +1,8 @@
 // The fake Jira Cloud as a program, for the demo: serves a site folder (the sample site unless
 // another is named) with the identity service beside it on 127.0.0.1, and can leave a token
 // file that signs Quillmere in to it. Prints the environment that points Quillmere at it, one
-// VARIABLE=value a line, then serves until stopped.
+// VARIABLE=value a line, then serves until stopped; with --log-requests, prints after that one
+// "METHOD path" line per request it receives, so a benchmark in another process sees the load.
 
 #include "FakeIdentityService.h"
 #include "FakeJiraServer.h"
@@ -32,6 +33,9 @@ int main(int argc, char *argv[])
         "auth-dir", "Writes a token file (auth.dat) into <directory> that signs Quillmere in to the site.",
         "directory");
     parser.addOption(authDirectory);
+    const QCommandLineOption logRequests("log-requests",
+                                         "After the environment, prints \"METHOD path\" for every request.");
+    parser.addOption(logRequests);
     parser.process(application);
 
     const QStringList positional = parser.positionalArguments();
@@ -65,9 +69,16 @@ int main(int argc, char *argv[])
     }
 
     const QString url = server.baseUrl().toString();
-    QTextStream(stdout) << "QUILLMERE_AUTH_URL=" << url << '\n'
-                        << "QUILLMERE_API_URL=" << url << '\n'
-                        << "QUILLMERE_CLIENT_ID=" << FakeIdentityService::kClientId << '\n'
-                        << "QUILLMERE_CLIENT_SECRET=" << FakeIdentityService::kClientSecret << Qt::endl;
+    QTextStream out(stdout);
+    out << "QUILLMERE_AUTH_URL=" << url << '\n'
+        << "QUILLMERE_API_URL=" << url << '\n'
+        << "QUILLMERE_CLIENT_ID=" << FakeIdentityService::kClientId << '\n'
+        << "QUILLMERE_CLIENT_SECRET=" << FakeIdentityService::kClientSecret << Qt::endl;
+    if (parser.isSet(logRequests)) {
+        QObject::connect(&server, &FakeJiraServer::requestReceived, &server,
+                         [&out](const QByteArray &method, const QString &path) {
+                             out << method << ' ' << path << Qt::endl;
+                         });
+    }
     return application.exec();
 }

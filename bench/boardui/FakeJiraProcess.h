@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace quillmere {
+
+// The fake Jira Cloud in a process of its own, so that what it holds of the site is not counted
+// as the application's memory. Reports every request it receives.
+class FakeJiraProcess : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Serves `siteDirectory` and leaves the token file that signs the application in inside
+    // `tokenDirectory`.
+    FakeJiraProcess(const QString &siteDirectory, const QString &tokenDirectory);
+    ~FakeJiraProcess() override;
+
+    // Waits until the server has printed its environment; false if it did not start.
+    bool waitUntilServing();
+    // QUILLMERE_API_URL, QUILLMERE_CLIENT_ID, … as the server printed them.
+    const QProcessEnvironment &environment() const { return m_environment; }
+    // The server's own resident memory, in megabytes.
+    double residentMegabytes() const;
+
+signals:
+    void requestReceived(const QByteArray &method, const QString &path);
+
+private:
+    void readLines();
+
+    QProcess m_process;
+    QProcessEnvironment m_environment;
+    bool m_serving = false;
+};
+
+} // namespace quillmere

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace quillmere {
+
+// The resident memory of a process (this one when `pid` is 0), in megabytes; 0 if unknown.
+double residentMegabytes(qint64 pid = 0);
+
+// The highest resident memory of this process since the last reset (or its start), in megabytes.
+double peakResidentMegabytes();
+void resetPeakResidentMemory();
+
+} // namespace quillmere

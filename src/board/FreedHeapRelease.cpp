@@ -1,0 +1,19 @@
+#include "FreedHeapRelease.h"
+
+#include <QThreadPool>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace quillmere {
+
+void releaseFreedHeap()
+{
+#if defined(__GLIBC__)
+    // glibc keeps the freed pages of the worker arenas that decoded the board; give them back.
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+#endif
+}
+
+} // namespace quillmere
