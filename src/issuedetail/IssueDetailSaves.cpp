@@ -277,9 +277,8 @@ QCoro::Task<> IssueDetailViewModel::changeIssueType(JiraIssueType issueType)
         co_return;
     }
     const QString field = QStringLiteral("issuetype");
-    AnyCodableValue::Object reference;
-    reference.insert(QStringLiteral("id"), issueType.id);
-    const AnyCodableValue value(reference);
+    const AnyCodableValue value(
+        AnyCodableValue::Object {{QStringLiteral("id"), AnyCodableValue(issueType.id)}});
     co_await saveField(field, value);
 }
 

@@ -1,7 +1,6 @@
 #include "FakeJiraServer.h"
+#include "PngBytes.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,21 +15,6 @@
 Q_IMPORT_QML_PLUGIN(Quillmere_BoardUIPlugin)
 
 using namespace quillmere;
-
-namespace {
-
-QByteArray pngBytes()
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
 
 // Pictures from the service's addresses: fetched once per address over http(s), bounded in
 // size, a failure remembered; any other kind of address has no picture and costs nothing.
@@ -94,7 +78,7 @@ private slots:
     void initTestCase()
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        const QByteArray png = pngBytes();
+        const QByteArray png = pngBytes(QSize(8, 8), Qt::red);
         m_server.route("GET", QStringLiteral("/pictures/avatar\\.png"),
                        [png](const auto &) { return FakeJiraServer::Response::raw(png, "image/png"); });
         m_server.route("GET", QStringLiteral("/pictures/missing\\.png"),

@@ -1,8 +1,8 @@
 #include "ADFMediaContext.h"
 #include "AttachmentImageProvider.h"
+#include "PngBytes.h"
 #include "ServiceTestSupport.h"
 
-#include <QBuffer>
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -69,17 +69,6 @@ QVariant json(const QByteArray &text)
     return QJsonDocument::fromJson(text).object().toVariantMap();
 }
 
-QByteArray png()
-{
-    QImage image(QSize(80, 60), QImage::Format_ARGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 const QByteArray description = R"({"version": 1, "type": "doc", "content": [
     {"type": "heading", "attrs": {"level": 1}, "content": [{"type": "text", "text": "Release plan"}]},
     {"type": "paragraph", "content": [{"type": "text", "text": "Read "}, {"type": "text", "text": "this", "marks": [{"type": "strong"}]}]},
@@ -137,7 +126,7 @@ private slots:
         qmlWarnings.clear();
         fixture = new SiteFixture;
         fixture->answerPlatform("GET", u"attachment/thumbnail/10200"_s, [](const FakeJiraServer::Request &) {
-            return FakeJiraServer::Response::raw(png(), "image/png");
+            return FakeJiraServer::Response::raw(pngBytes(QSize(80, 60), Qt::green), "image/png");
         });
         engine = new QQmlEngine;
         engine->addImportPath(u"qrc:/qt/qml"_s);

@@ -1,7 +1,7 @@
 #include "AttachmentImageProvider.h"
+#include "PngBytes.h"
 #include "ServiceTestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QQuickTextureFactory>
 #include <QSignalSpy>
@@ -12,17 +12,6 @@ using namespace quillmere::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray png(const QSize &size, const QColor &color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 struct Answer
 {
@@ -52,7 +41,7 @@ private slots:
     {
         SiteFixture fixture;
         fixture.answerPlatform("GET", u"attachment/thumbnail/10200"_s, [](const FakeJiraServer::Request &) {
-            return FakeJiraServer::Response::raw(png({40, 20}, Qt::red), "image/png");
+            return FakeJiraServer::Response::raw(pngBytes({40, 20}, Qt::red), "image/png");
         });
         AttachmentImageProvider provider(&fixture.client);
 
@@ -77,7 +66,7 @@ private slots:
         fixture.answerPlatform("GET", u"attachment/content/7"_s, [&calls](const FakeJiraServer::Request &) {
             ++calls;
             return calls == 1 ? FakeJiraServer::Response::raw("<html>sign in</html>", "text/html")
-                              : FakeJiraServer::Response::raw(png({8, 8}, Qt::blue), "image/png");
+                              : FakeJiraServer::Response::raw(pngBytes({8, 8}, Qt::blue), "image/png");
         });
         fixture.failPlatform("GET", u"attachment/content/7"_s, 500);
         AttachmentImageProvider provider(&fixture.client);
