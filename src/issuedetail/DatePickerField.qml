@@ -15,78 +15,86 @@ Button {
 
     objectName: "datePicker"
     text: field.date.toLocaleDateString(Qt.locale(), Locale.ShortFormat)
+    // The calendar is made when opened and goes when closed: Qt's month grid logs a warning for
+    // each of its days when it is made, which every main window would otherwise pay at start.
     onClicked: {
-        calendar.month = field.date.getMonth()
-        calendar.year = field.date.getFullYear()
-        calendarPopup.open()
+        const popup = calendarComponent.createObject(field) as Popup
+        popup.closed.connect(popup.destroy)
+        popup.open()
     }
 
-    Popup {
-        id: calendarPopup
-        objectName: "calendarPopup"
-        y: field.height + 4
-        padding: 8
+    Component {
+        id: calendarComponent
 
-        ColumnLayout {
-            spacing: 4
+        Popup {
+            id: calendarPopup
+            objectName: "calendarPopup"
+            y: field.height + 4
+            padding: 8
 
-            RowLayout {
-                Layout.fillWidth: true
-                ToolButton {
-                    objectName: "previousMonth"
-                    text: "‹"
-                    onClicked: {
-                        const shown = new Date(calendar.year, calendar.month - 1, 1)
-                        calendar.month = shown.getMonth()
-                        calendar.year = shown.getFullYear()
-                    }
-                }
-                Label {
+            ColumnLayout {
+                spacing: 4
+
+                RowLayout {
                     Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: new Date(calendar.year, calendar.month, 1).toLocaleDateString(Qt.locale(), "MMMM yyyy")
-                }
-                ToolButton {
-                    objectName: "nextMonth"
-                    text: "›"
-                    onClicked: {
-                        const shown = new Date(calendar.year, calendar.month + 1, 1)
-                        calendar.month = shown.getMonth()
-                        calendar.year = shown.getFullYear()
+                    ToolButton {
+                        objectName: "previousMonth"
+                        text: "‹"
+                        onClicked: {
+                            const shown = new Date(calendar.year, calendar.month - 1, 1)
+                            calendar.month = shown.getMonth()
+                            calendar.year = shown.getFullYear()
+                        }
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: new Date(calendar.year, calendar.month, 1).toLocaleDateString(Qt.locale(), "MMMM yyyy")
+                    }
+                    ToolButton {
+                        objectName: "nextMonth"
+                        text: "›"
+                        onClicked: {
+                            const shown = new Date(calendar.year, calendar.month + 1, 1)
+                            calendar.month = shown.getMonth()
+                            calendar.year = shown.getFullYear()
+                        }
                     }
                 }
-            }
-            DayOfWeekRow {
-                Layout.fillWidth: true
-                delegate: Label {
-                    required property string shortName
-                    horizontalAlignment: Text.AlignHCenter
-                    text: shortName
-                    font.pixelSize: 11
-                    color: SystemColors.secondary
+                DayOfWeekRow {
+                    Layout.fillWidth: true
+                    delegate: Label {
+                        required property string shortName
+                        horizontalAlignment: Text.AlignHCenter
+                        text: shortName
+                        font.pixelSize: 11
+                        color: SystemColors.secondary
+                    }
                 }
-            }
-            MonthGrid {
-                id: calendar
-                objectName: "monthGrid"
-                Layout.fillWidth: true
-                delegate: Label {
-                    required property int day
-                    required property int month
-                    required property int year
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    text: day
-                    opacity: month === calendar.month ? 1 : 0.4
-                    font.bold: day === field.date.getDate() && month === field.date.getMonth()
-                               && year === field.date.getFullYear()
-                    color: font.bold ? SystemColors.accent : SystemColors.palette.windowText
-                }
-                onClicked: day => {
-                    const chosen = new Date(field.date.getTime())
-                    chosen.setFullYear(day.getFullYear(), day.getMonth(), day.getDate())
-                    calendarPopup.close()
-                    field.picked(chosen)
+                MonthGrid {
+                    id: calendar
+                    objectName: "monthGrid"
+                    Layout.fillWidth: true
+                    month: field.date.getMonth()
+                    year: field.date.getFullYear()
+                    delegate: Label {
+                        required property int day
+                        required property int month
+                        required property int year
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: day
+                        opacity: month === calendar.month ? 1 : 0.4
+                        font.bold: day === field.date.getDate() && month === field.date.getMonth()
+                                   && year === field.date.getFullYear()
+                        color: font.bold ? SystemColors.accent : SystemColors.palette.windowText
+                    }
+                    onClicked: day => {
+                        const chosen = new Date(field.date.getTime())
+                        chosen.setFullYear(day.getFullYear(), day.getMonth(), day.getDate())
+                        calendarPopup.close()
+                        field.picked(chosen)
+                    }
                 }
             }
         }
