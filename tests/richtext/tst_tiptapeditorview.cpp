@@ -21,8 +21,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Where the environment asks the web engine to serve its developer tools.
-constexpr quint16 debuggingPort = 39217;
+// Where the environment asks the web engine to serve its developer tools: below the kernel's
+// ephemeral range, so no other test's server is handed it while the suites run side by side.
+constexpr quint16 debuggingPort = 29217;
+
+// Whether something on the port answers as the developer tools do; any other listener is not ours.
+bool servesDeveloperTools(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(2000))
+        return false;
+    socket.write("GET /json/version HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    QTest::qWaitFor(
+        [&] {
+            answer += socket.readAll();
+            return answer.contains("webSocketDebuggerUrl")
+                || socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        5000);
+    return answer.contains("webSocketDebuggerUrl");
+}
 
 // A description with a panel and an image, and a paragraph the test types into.
 const QByteArray description = R"({"version": 1, "type": "doc", "content": [
@@ -141,11 +161,8 @@ private slots:
     {
         QCOMPARE(qgetenv("QTWEBENGINE_REMOTE_DEBUGGING"), QByteArray());
         QVERIFY(!qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("remote-debugging"));
-        for (const quint16 port : {debuggingPort, quint16(debuggingPort + 1)}) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            QVERIFY(!socket.waitForConnected(2000));
-        }
+        for (const quint16 port : {debuggingPort, quint16(debuggingPort + 1)})
+            QVERIFY2(!servesDeveloperTools(port), qPrintable(u"port %1"_s.arg(port)));
     }
 };
 
