@@ -228,7 +228,8 @@ BoardService::buildFallbackConfiguration(QString projectKey, qint64 boardId, Can
 }
 
 QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std::optional<QString> jql,
-                                                             CancellationToken cancellation)
+                                                             CancellationToken cancellation,
+                                                             KnownIssues known)
 {
     qCDebug(lcBoardService, "Fetching issues for board: %ld, jql: %s", long(boardId),
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
@@ -236,7 +237,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     qCDebug(lcBoardService, "Attempting Agile API for board issues, boardId: %ld", long(boardId));
     std::exception_ptr failure;
     try {
-        co_return co_await fetchIssuesViaAgile(boardId, jql, cancellation);
+        co_return co_await fetchIssuesViaAgile(boardId, jql, cancellation, known);
     } catch (const CancellationError &) {
         throw; // the client is gone, and this service may be too
     } catch (...) {
@@ -246,11 +247,12 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     if (!m_currentProjectKey)
         throw APIError::invalidRequest(QStringLiteral("Project key required for fallback issue fetching"));
     m_undecodableIssues.clear();
-    co_return co_await fetchIssuesViaJQL(*m_currentProjectKey, cancellation);
+    co_return co_await fetchIssuesViaJQL(*m_currentProjectKey, cancellation, known);
 }
 
 QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, std::optional<QString> jql,
-                                                                CancellationToken cancellation)
+                                                                CancellationToken cancellation,
+                                                                const KnownIssues &known)
 {
     qCDebug(lcBoardService, "Fetching issues via Agile API for board: %ld, jql: %s", long(boardId),
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
@@ -264,8 +266,9 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, 
                 long(startAt));
         const JiraEndpoint endpoint = JiraEndpoint::BoardIssues {boardId, startAt, issuePageSize, jql};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-        const auto page =
+        auto page =
             co_await m_apiClient.performWithRetry<JiraAgileBoardIssuesResponse>(request, 0, cancellation);
+        known.adopt(page.issues);
         // Issues left out still took their places on the page.
         const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds)
             + noteUndecodable(page.undecodableIssues, leftOut);
@@ -290,8 +293,8 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, 
     co_return issues;
 }
 
-QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey,
-                                                              CancellationToken cancellation)
+QCoro::Task<QList<JiraIssue>>
+BoardService::fetchIssuesViaJQL(QString projectKey, CancellationToken cancellation, const KnownIssues &known)
 {
     const QString jql =
         QStringLiteral("project = ") + jqlQuoted(projectKey) + QStringLiteral(" ORDER BY rank ASC");
@@ -303,7 +306,8 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey
     for (int pages = 1;; ++pages) {
         const JiraEndpoint endpoint = JiraEndpoint::SearchJQL {jql, issuePageSize, token};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-        const auto page = co_await m_apiClient.performWithRetry<JQLSearchResponse>(request, 0, cancellation);
+        auto page = co_await m_apiClient.performWithRetry<JQLSearchResponse>(request, 0, cancellation);
+        known.adopt(page.issues);
         const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds)
             + noteUndecodable(page.undecodableIssues, leftOut);
         qCDebug(lcBoardService, "Fetched %ld issues via JQL (isLast: %s)", long(issues.size()),

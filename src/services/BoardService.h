@@ -5,6 +5,7 @@
 #include "JiraAgileBoard.h"
 #include "JiraAgileBoardConfiguration.h"
 #include "JiraIssue.h"
+#include "KnownIssues.h"
 #include "UndecodableIssue.h"
 
 #include <QCoroTask>
@@ -48,9 +49,10 @@ public:
     QCoro::Task<JiraAgileBoardConfiguration> fetchBoardConfiguration(qint64 boardId,
                                                                      CancellationToken cancellation = {});
     // Every issue of the board matching the JQL, in the server's order, all pages read, each
-    // issue once.
+    // issue once; an issue unchanged since `known` was read comes back as the known one.
     QCoro::Task<QList<JiraIssue>> fetchBoardIssues(qint64 boardId, std::optional<QString> jql = std::nullopt,
-                                                   CancellationToken cancellation = {});
+                                                   CancellationToken cancellation = {},
+                                                   KnownIssues known = {});
     // The issues that the last fetchBoardIssues() left out because they could not be read.
     const QList<UndecodableIssue> &undecodableIssues() const { return m_undecodableIssues; }
     // One column per configured column, holding the issues whose status it maps.
@@ -60,10 +62,12 @@ public:
 private:
     QCoro::Task<QList<JiraAgileBoard>> fetchBoardsViaAgile();
     QCoro::Task<QList<JiraIssue>> fetchIssuesViaAgile(qint64 boardId, std::optional<QString> jql,
-                                                      CancellationToken cancellation);
+                                                      CancellationToken cancellation,
+                                                      const KnownIssues &known);
     QCoro::Task<JiraAgileBoardConfiguration> buildFallbackConfiguration(QString projectKey, qint64 boardId,
                                                                         CancellationToken cancellation);
-    QCoro::Task<QList<JiraIssue>> fetchIssuesViaJQL(QString projectKey, CancellationToken cancellation);
+    QCoro::Task<QList<JiraIssue>> fetchIssuesViaJQL(QString projectKey, CancellationToken cancellation,
+                                                    const KnownIssues &known);
     // Notes the issues of a page that could not be read and are not yet in `leftOut`; returns
     // how many were new.
     qsizetype noteUndecodable(const QList<UndecodableIssue> &undecodable, QSet<QString> &leftOut);

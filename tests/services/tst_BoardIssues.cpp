@@ -288,6 +288,56 @@ private slots:
                  tokens);
     }
 
+    // A board read again keeps what it already holds: unchanged issues come back as the board's own
+    // (sharing its texts, so the read pages free their copies), a changed one as the server sends it.
+    void unchangedIssuesComeBackAsTheKnownOnes_data()
+    {
+        QTest::addColumn<bool>("viaSearch");
+        QTest::newRow("agile") << false;
+        QTest::newRow("search") << true;
+    }
+
+    void unchangedIssuesComeBackAsTheKnownOnes()
+    {
+        QFETCH(bool, viaSearch);
+        SiteFixture fixture;
+        QJsonArray issues = issuesFrom(0, 3);
+        if (viaSearch) {
+            fixture.site.withholdAgileScope();
+            fixture.answerPlatform("GET", QStringLiteral("search/jql"), [&](const Request &) {
+                return Response::json(searchPage(issues, std::nullopt, true));
+            });
+        } else {
+            fixture.answerAgile("GET", QStringLiteral("board/9/issue"), [&](const Request &) {
+                return Response::json(QJsonObject {
+                    {"startAt", 0}, {"maxResults", 50}, {"total", issues.size()}, {"issues", issues}});
+            });
+        }
+        BoardService service(fixture.client);
+        service.setCurrentProjectKey(QStringLiteral("ORB"));
+        const auto first = run(service.fetchBoardIssues(9));
+        QVERIFY(first.value);
+        BoardColumn column;
+        column.issues = *first.value;
+
+        QJsonObject edited = issues.at(1).toObject();
+        QJsonObject fields = edited.value("fields").toObject();
+        fields.insert("summary", "Renamed");
+        edited.insert("fields", fields);
+        issues.replace(1, edited);
+        const auto second = run(service.fetchBoardIssues(9, std::nullopt, {}, KnownIssues({column})));
+
+        QVERIFY(second.value);
+        QCOMPARE(keysOf(*second.value), keysOf(*first.value));
+        for (const int unchanged : {0, 2}) {
+            QCOMPARE(second.value->at(unchanged), first.value->at(unchanged));
+            QVERIFY(second.value->at(unchanged).fields.summary.isSharedWith(
+                first.value->at(unchanged).fields.summary));
+        }
+        QCOMPARE(second.value->at(1).fields.summary, QStringLiteral("Renamed"));
+        QVERIFY(!second.value->at(1).key.isSharedWith(first.value->at(1).key));
+    }
+
     void searchFailureReachesTheCaller()
     {
         SiteFixture fixture;
