@@ -1,5 +1,8 @@
 #include "BoardColumnListModel.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace quillmere {
 
 namespace {
@@ -44,20 +47,22 @@ QHash<int, QByteArray> BoardColumnListModel::roleNames() const
     };
 }
 
+bool BoardColumnListModel::describe(BoardColumnEntry &entry, const BoardColumn &column)
+{
+    const bool changed = entry.name != column.name || entry.statusIds != column.statusIds
+        || entry.minLimit != column.minLimit || entry.maxLimit != column.maxLimit
+        || entry.issueCount != column.issues.size();
+    entry.name = column.name;
+    entry.statusIds = column.statusIds;
+    entry.minLimit = column.minLimit;
+    entry.maxLimit = column.maxLimit;
+    entry.issueCount = int(column.issues.size());
+    return changed;
+}
+
 void BoardColumnListModel::sync(const QList<ColumnPresentation> &columns,
                                 const QSet<QString> &collapsedLaneIds, const CardPresentation &cards)
 {
-    const auto describe = [](BoardColumnEntry &entry, const BoardColumn &column) {
-        const bool changed = entry.name != column.name || entry.statusIds != column.statusIds
-            || entry.minLimit != column.minLimit || entry.maxLimit != column.maxLimit
-            || entry.issueCount != column.issues.size();
-        entry.name = column.name;
-        entry.statusIds = column.statusIds;
-        entry.minLimit = column.minLimit;
-        entry.maxLimit = column.maxLimit;
-        entry.issueCount = int(column.issues.size());
-        return changed;
-    };
     syncRows(
         columns, [](const ColumnPresentation &shown) { return shown.column.id; },
         [&](const ColumnPresentation &shown) {
@@ -72,6 +77,28 @@ void BoardColumnListModel::sync(const QList<ColumnPresentation> &columns,
             return describe(entry, shown.column);
         },
         [](BoardColumnEntry &&entry) { entry.rows->deleteLater(); });
+}
+
+bool BoardColumnListModel::syncColumn(const ColumnPresentation &column, const QSet<QString> &collapsedLaneIds,
+                                      const CardPresentation &cards)
+{
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const BoardColumnEntry &entry) {
+        return entry.key == column.column.id;
+    });
+    if (found == m_rows.end())
+        return false;
+    found->rows->sync(column.lanes, collapsedLaneIds, cards);
+    if (describe(*found, column.column)) {
+        const QModelIndex changed = index(int(found - m_rows.begin()));
+        emit dataChanged(changed, changed);
+    }
+    return true;
+}
+
+int BoardColumnListModel::shownIssueCount() const
+{
+    return std::accumulate(m_rows.cbegin(), m_rows.cend(), 0,
+                           [](int sum, const BoardColumnEntry &entry) { return sum + entry.issueCount; });
 }
 
 } // namespace quillmere

@@ -55,6 +55,16 @@ public:
 
     void sync(const QList<ColumnPresentation> &columns, const QSet<QString> &collapsedLaneIds,
               const CardPresentation &cards);
+    // Brings the one shown column of the same id up to date, the others untouched; false when
+    // no shown column has that id.
+    bool syncColumn(const ColumnPresentation &column, const QSet<QString> &collapsedLaneIds,
+                    const CardPresentation &cards);
+    // The shown issues of every column.
+    int shownIssueCount() const;
+
+private:
+    // Takes the column's own values into the entry; returns whether any changed.
+    static bool describe(BoardColumnEntry &entry, const BoardColumn &column);
 };
 
 } // namespace quillmere

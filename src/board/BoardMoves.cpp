@@ -87,11 +87,9 @@ void BoardViewModel::moveIssue(const IssueTransferItem &item, const QString &tar
     qCDebug(lcBoardViewModel, "Moving issue %s from %s to %s", qUtf8Printable(item.issueKey),
             qUtf8Printable(item.sourceColumnId), qUtf8Printable(targetColumnId));
 
-    QList<BoardColumn> columns = m_columns;
-    columns[source].issues.removeAt(position);
-    setColumns(columns);
-    columns[target].issues.append(record.issue);
-    setColumns(columns);
+    m_columns[source].issues.removeAt(position);
+    m_columns[target].issues.append(record.issue);
+    presentColumns({source, target});
 
     runMove(std::move(record));
 }
@@ -176,9 +174,8 @@ void BoardViewModel::startRank(const QString &issueKey, qsizetype columnIndex, c
     qCDebug(lcBoardViewModel, fromMenu ? "Moving %s %s %s" : "Reordering %s %s %s", qUtf8Printable(issueKey),
             anchor.before ? "before" : "after", qUtf8Printable(anchor.anchorKey));
 
-    QList<BoardColumn> columns = m_columns;
-    columns[columnIndex].issues = std::move(reordered);
-    setColumns(std::move(columns));
+    m_columns[columnIndex].issues = std::move(reordered);
+    presentColumns({columnIndex});
 
     runRank(std::move(record));
 }
@@ -204,11 +201,9 @@ QCoro::Task<> BoardViewModel::runRank(RankRecord record)
     }
     // Only this card goes back: cards moved into the column meanwhile stay where they are.
     const qsizetype columnIndex = columnIndexById(record.columnId);
-    if (record.columnsEpoch == m_columnsEpoch && columnIndex >= 0) {
-        QList<BoardColumn> columns = m_columns;
-        if (restoreFormerPlace(columns[columnIndex].issues, record.issueKey, record.formerOrder))
-            setColumns(std::move(columns));
-    }
+    if (record.columnsEpoch == m_columnsEpoch && columnIndex >= 0
+        && restoreFormerPlace(m_columns[columnIndex].issues, record.issueKey, record.formerOrder))
+        presentColumns({columnIndex});
     failMove(MoveIssueError::networkError(failure));
     qCCritical(lcBoardViewModel, record.fromMenu ? "Failed to rerank %s: %s" : "Failed to reorder %s: %s",
                qUtf8Printable(record.issueKey), qUtf8Printable(APIError::describe(failure)));
@@ -242,11 +237,9 @@ void BoardViewModel::changeStatus(const QString &issueKey, const JiraTransition 
     });
     const qsizetype targetIndex = target == m_columns.cend() ? -1 : target - m_columns.cbegin();
     if (targetIndex >= 0 && targetIndex != source) {
-        QList<BoardColumn> columns = m_columns;
-        columns[source].issues.removeAt(position);
-        setColumns(columns);
-        columns[targetIndex].issues.append(record.issue);
-        setColumns(columns);
+        m_columns[source].issues.removeAt(position);
+        m_columns[targetIndex].issues.append(record.issue);
+        presentColumns({source, targetIndex});
         record.moved = true;
     }
     qCDebug(lcBoardViewModel, "Changing status of %s via transition '%s'", qUtf8Printable(issueKey),
@@ -282,20 +275,19 @@ QCoro::Task<> BoardViewModel::runStatusChange(StatusChangeRecord record)
 void BoardViewModel::putCardBack(const JiraIssue &card, const QString &sourceColumnId)
 {
     const qsizetype source = columnIndexById(sourceColumnId);
-    QList<BoardColumn> columns = m_columns;
-    bool changed = false;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (i != source && holdsIssue(columns.at(i), card.key)) {
-            columns[i].issues.removeIf([&](const JiraIssue &issue) { return issue.key == card.key; });
-            changed = true;
+    QList<qsizetype> changed;
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (i != source && holdsIssue(m_columns.at(i), card.key)) {
+            m_columns[i].issues.removeIf([&](const JiraIssue &issue) { return issue.key == card.key; });
+            changed.append(i);
         }
     }
-    if (source >= 0 && !holdsIssue(columns.at(source), card.key)) {
-        columns[source].issues.append(card);
-        changed = true;
+    if (source >= 0 && !holdsIssue(m_columns.at(source), card.key)) {
+        m_columns[source].issues.append(card);
+        changed.append(source);
     }
-    if (changed)
-        setColumns(std::move(columns));
+    if (!changed.isEmpty())
+        presentColumns(changed);
 }
 
 void BoardViewModel::failMove(const MoveIssueError &error)

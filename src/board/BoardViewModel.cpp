@@ -134,8 +134,9 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
         configuration = co_await m_boardService.fetchBoardConfiguration(boardId, cancellation);
         if (!isNewest())
             co_return;
+        // What is on screen and unchanged is kept as it is, so a refresh holds one board.
         issues = co_await m_boardService.fetchBoardIssues(
-            boardId, statusQuery(configuredStatusIds(configuration)), cancellation);
+            boardId, statusQuery(configuredStatusIds(configuration)), cancellation, KnownIssues(m_columns));
     } catch (...) {
         failure = timedOut
             ? QStringLiteral("The board took too long to load. Jira may be slow or out of reach.")
@@ -241,28 +242,26 @@ void BoardViewModel::replaceIssue(const JiraIssue &issue)
     const qsizetype columnIndex = columnIndexHoldingIssue(issue.key);
     if (columnIndex < 0)
         return;
-    QList<BoardColumn> columns = m_columns;
-    QList<JiraIssue> &holding = columns[columnIndex].issues;
+    QList<JiraIssue> &holding = m_columns[columnIndex].issues;
     const qsizetype position = std::find_if(holding.cbegin(), holding.cend(),
                                             [&](const JiraIssue &held) { return held.key == issue.key; })
         - holding.cbegin();
 
     const auto &status = issue.fields.status;
-    if (status && !columns.at(columnIndex).statusIds.contains(status->id)) {
-        const auto target = std::find_if(columns.cbegin(), columns.cend(), [&](const BoardColumn &column) {
+    if (status && !m_columns.at(columnIndex).statusIds.contains(status->id)) {
+        const auto target = std::find_if(m_columns.cbegin(), m_columns.cend(), [&](const BoardColumn &column) {
             return column.statusIds.contains(status->id);
         });
-        if (target != columns.cend()) {
-            const qsizetype targetIndex = target - columns.cbegin();
+        if (target != m_columns.cend()) {
+            const qsizetype targetIndex = target - m_columns.cbegin();
             holding.removeAt(position);
-            setColumns(columns);
-            columns[targetIndex].issues.append(issue);
-            setColumns(columns);
+            m_columns[targetIndex].issues.append(issue);
+            presentColumns({columnIndex, targetIndex});
             return;
         }
     }
     holding[position] = issue;
-    setColumns(columns);
+    presentColumns({columnIndex});
 }
 
 void BoardViewModel::removeIssue(const QString &issueKey)
@@ -270,14 +269,11 @@ void BoardViewModel::removeIssue(const QString &issueKey)
     const qsizetype columnIndex = columnIndexHoldingIssue(issueKey);
     if (columnIndex < 0)
         return;
-    QList<BoardColumn> columns = m_columns;
-    QList<JiraIssue> &holding = columns[columnIndex].issues;
-    holding.removeIf([&, removed = false](const JiraIssue &issue) mutable {
-        if (removed || issue.key != issueKey)
-            return false;
-        return removed = true;
-    });
-    setColumns(columns);
+    QList<JiraIssue> &holding = m_columns[columnIndex].issues;
+    holding.removeAt(std::find_if(holding.cbegin(), holding.cend(),
+                                  [&](const JiraIssue &issue) { return issue.key == issueKey; })
+                     - holding.cbegin());
+    presentColumns({columnIndex});
 }
 
 QVariant BoardViewModel::issueData(const QString &issueKey) const
@@ -613,14 +609,7 @@ void BoardViewModel::noteUndecodableIssues(const QList<UndecodableIssue> &undeco
 
 void BoardViewModel::updatePresentation()
 {
-    CardPresentation cards;
-    cards.estimationFieldId =
-        m_boardConfiguration && m_boardConfiguration->estimation && m_boardConfiguration->estimation->field
-        ? m_boardConfiguration->estimation->field->fieldId
-        : std::nullopt;
-    cards.extraFieldIds = m_settings.cardExtraFieldIds();
-    cards.fieldDefinitions = m_fieldDefinitions;
-
+    const CardPresentation cards = cardPresentation();
     QList<ColumnPresentation> presentation;
     int issueCount = 0;
     for (const BoardColumn &column : filteredColumns()) {
@@ -628,10 +617,41 @@ void BoardViewModel::updatePresentation()
         presentation.append({column, groupIssues(column.issues, m_swimlaneStrategy)});
     }
     m_columnModel->sync(presentation, m_collapsedSwimlaneIds, cards);
-    if (issueCount != m_filteredIssueCount) {
-        m_filteredIssueCount = issueCount;
-        emit filteredIssueCountChanged();
+    setFilteredIssueCount(issueCount);
+}
+
+void BoardViewModel::presentColumns(const QList<qsizetype> &changed)
+{
+    emit columnsChanged();
+    const CardPresentation cards = cardPresentation();
+    const IssueVisibility visibility(m_filterState, m_settings.doneColumnExpirationDays(), m_clock());
+    for (const qsizetype index : changed) {
+        ColumnPresentation shown {m_columns.at(index), {}};
+        shown.column.issues = visibility.narrow(shown.column.issues);
+        shown.lanes = groupIssues(shown.column.issues, m_swimlaneStrategy);
+        m_columnModel->syncColumn(shown, m_collapsedSwimlaneIds, cards);
     }
+    setFilteredIssueCount(m_columnModel->shownIssueCount());
+}
+
+CardPresentation BoardViewModel::cardPresentation() const
+{
+    CardPresentation cards;
+    cards.estimationFieldId =
+        m_boardConfiguration && m_boardConfiguration->estimation && m_boardConfiguration->estimation->field
+        ? m_boardConfiguration->estimation->field->fieldId
+        : std::nullopt;
+    cards.extraFieldIds = m_settings.cardExtraFieldIds();
+    cards.fieldDefinitions = m_fieldDefinitions;
+    return cards;
+}
+
+void BoardViewModel::setFilteredIssueCount(int count)
+{
+    if (count == m_filteredIssueCount)
+        return;
+    m_filteredIssueCount = count;
+    emit filteredIssueCountChanged();
 }
 
 qsizetype BoardViewModel::columnIndexById(const QString &columnId) const

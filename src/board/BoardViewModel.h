@@ -261,6 +261,11 @@ private:
     void recordUsage(const QString &event, const QString &source);
     // Rebuilds what the views show from the columns, the filter, the expiry and the lanes.
     void updatePresentation();
+    // After a change to the issues of these columns alone (a move, an edit): shows them again
+    // and leaves every other column as it is.
+    void presentColumns(const QList<qsizetype> &changed);
+    CardPresentation cardPresentation() const;
+    void setFilteredIssueCount(int count);
 
     qsizetype columnIndexById(const QString &columnId) const;
     qsizetype columnIndexHoldingIssue(const QString &issueKey) const;

@@ -281,6 +281,35 @@ private slots:
         QCOMPARE(rows(*doneRows), QStringList({"C", "B"}));
         QCOMPARE(model.data(model.index(0), BoardColumnListModel::IssueCountRole).toInt(), 2);
     }
+
+    // One column brought up to date leaves the others' rows alone, signals included.
+    void oneColumnSyncsAlone()
+    {
+        BoardColumnListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto column = [](const QString &name, const QString &keys) {
+            const BoardColumn built = makeColumn(name, {}, issuesWithKeys(keys));
+            return ColumnPresentation {built, {Swimlane {QStringLiteral("__flat__"), {}, built.issues, {}}}};
+        };
+        model.sync({column("To Do", "A,B"), column("Done", "C")}, {}, {});
+        QSignalSpy toDoRows(model.rowsAt(0), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy toDoChanges(model.rowsAt(0), &QAbstractItemModel::dataChanged);
+        QSignalSpy doneInserted(model.rowsAt(1), &QAbstractItemModel::rowsInserted);
+        QSignalSpy columnChanges(&model, &QAbstractItemModel::dataChanged);
+
+        QVERIFY(model.syncColumn(column("Done", "C,B"), {}, {}));
+        QCOMPARE(rows(*model.rowsAt(0)), QStringList({"A", "B"}));
+        QCOMPARE(rows(*model.rowsAt(1)), QStringList({"C", "B"}));
+        QCOMPARE(toDoRows.count() + toDoChanges.count(), 0);
+        QCOMPARE(doneInserted.count(), 1);
+        QCOMPARE(columnChanges.count(), 1);
+        QCOMPARE(columnChanges.first().first().value<QModelIndex>().row(), 1);
+        QCOMPARE(model.shownIssueCount(), 4);
+
+        QVERIFY(!model.syncColumn(column("Hidden", "D"), {}, {}));
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.shownIssueCount(), 4);
+    }
 };
 
 QTEST_GUILESS_MAIN(BoardListModelsTest)

@@ -465,7 +465,7 @@ private slots:
         QSignalSpy columnsChanged(&board, &BoardViewModel::columnsChanged);
         board.replaceIssue(IssueBuilder("A").status("4"));
         QCOMPARE(describeColumns(board.columns()), QStringList({"To Do:B", "Done:C,A"}));
-        QCOMPARE(columnsChanged.count(), 2);
+        QCOMPARE(columnsChanged.count(), 1); // a move is one change, though it touches two columns
         QCOMPARE(shown(*board.columnModel()), QStringList({"To Do:B", "Done:C,A"}));
 
         board.replaceIssue(IssueBuilder("X").status("1"));
