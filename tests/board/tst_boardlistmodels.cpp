@@ -31,6 +31,13 @@ QList<Swimlane> flat(const QString &keys)
     return {Swimlane {QStringLiteral("__flat__"), {}, issuesWithKeys(keys), {}}};
 }
 
+// An ungrouped column holding the issues of these keys.
+ColumnPresentation column(const QString &name, const QString &keys)
+{
+    const BoardColumn built = makeColumn(name, {}, issuesWithKeys(keys));
+    return {built, flat(keys)};
+}
+
 } // namespace
 
 class BoardListModelsTest : public QObject
@@ -268,10 +275,6 @@ private slots:
     {
         BoardColumnListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const auto column = [](const QString &name, const QString &keys) {
-            const BoardColumn built = makeColumn(name, {}, issuesWithKeys(keys));
-            return ColumnPresentation {built, {Swimlane {QStringLiteral("__flat__"), {}, built.issues, {}}}};
-        };
         model.sync({column("To Do", "A,B"), column("Done", "C")}, {}, {});
         ColumnRowListModel *doneRows = model.rowsAt(1);
         QAbstractItemModelTester rowTester(doneRows, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -287,10 +290,6 @@ private slots:
     {
         BoardColumnListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const auto column = [](const QString &name, const QString &keys) {
-            const BoardColumn built = makeColumn(name, {}, issuesWithKeys(keys));
-            return ColumnPresentation {built, {Swimlane {QStringLiteral("__flat__"), {}, built.issues, {}}}};
-        };
         model.sync({column("To Do", "A,B"), column("Done", "C")}, {}, {});
         QSignalSpy toDoRows(model.rowsAt(0), &QAbstractItemModel::rowsRemoved);
         QSignalSpy toDoChanges(model.rowsAt(0), &QAbstractItemModel::dataChanged);
