@@ -4,10 +4,144 @@
 #include <QJsonObject>
 #include <QVariant>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 namespace quillmere {
+
+struct AnyCodableValue::KeptJson
+{
+    explicit KeptJson(const QJsonValue &json)
+        : json(json)
+    {
+    }
+    ~KeptJson() { delete values.load(std::memory_order_acquire); }
+
+    QJsonValue json;
+    // Made on first read; two threads reading at once may both make it, and one copy is kept.
+    mutable std::atomic<const AnyCodableValue *> values = nullptr;
+};
+
+namespace {
+
+bool isIntegerNumber(const QJsonValue &value)
+{
+    // The parser keeps numbers that fit a 64-bit integer as integers.
+    return value.toVariant().typeId() == QMetaType::LongLong;
+}
+
+// Whether two JSON values make equal AnyCodableValues, without making them.
+bool sameJson(const QJsonValue &a, const QJsonValue &b)
+{
+    const QJsonValue::Type type = a.type() == QJsonValue::Undefined ? QJsonValue::Null : a.type();
+    if (type != (b.type() == QJsonValue::Undefined ? QJsonValue::Null : b.type()))
+        return false;
+    switch (type) {
+    case QJsonValue::Double: {
+        const bool integer = isIntegerNumber(a);
+        if (integer != isIntegerNumber(b))
+            return false;
+        return integer ? a.toInteger() == b.toInteger() : a.toDouble() == b.toDouble();
+    }
+    case QJsonValue::Array: {
+        const QJsonArray left = a.toArray();
+        const QJsonArray right = b.toArray();
+        if (left.size() != right.size())
+            return false;
+        for (qsizetype i = 0; i < left.size(); ++i) {
+            if (!sameJson(left.at(i), right.at(i)))
+                return false;
+        }
+        return true;
+    }
+    case QJsonValue::Object: {
+        // Objects keep their members sorted by key, so equal ones list them in the same order.
+        const QJsonObject left = a.toObject();
+        const QJsonObject right = b.toObject();
+        if (left.size() != right.size())
+            return false;
+        for (auto l = left.constBegin(), r = right.constBegin(); l != left.constEnd(); ++l, ++r) {
+            if (l.key() != r.key() || !sameJson(l.value(), r.value()))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return a == b;
+    }
+}
+
+bool allNumbersFinite(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Double:
+        return std::isfinite(value.toDouble());
+    case QJsonValue::Array: {
+        const QJsonArray elements = value.toArray();
+        return std::all_of(elements.begin(), elements.end(),
+                           [](const QJsonValue &element) { return allNumbersFinite(element); });
+    }
+    case QJsonValue::Object: {
+        const QJsonObject members = value.toObject();
+        for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+            if (!allNumbersFinite(it.value()))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+const QJsonValue *AnyCodableValue::keptJson() const
+{
+    if (const KeptArray *kept = std::get_if<KeptArray>(&m_value))
+        return &kept->json->json;
+    if (const KeptObject *kept = std::get_if<KeptObject>(&m_value))
+        return &kept->json->json;
+    return nullptr;
+}
+
+const AnyCodableValue &AnyCodableValue::built() const
+{
+    const KeptJson *kept = nullptr;
+    if (const KeptArray *array = std::get_if<KeptArray>(&m_value))
+        kept = array->json.get();
+    else if (const KeptObject *object = std::get_if<KeptObject>(&m_value))
+        kept = object->json.get();
+    if (!kept)
+        return *this;
+    if (const AnyCodableValue *values = kept->values.load(std::memory_order_acquire))
+        return *values;
+
+    AnyCodableValue made;
+    if (kept->json.isArray()) {
+        const QJsonArray elements = kept->json.toArray();
+        Array result;
+        result.reserve(elements.size());
+        for (const QJsonValue &element : elements)
+            result.append(fromJsonValue(element));
+        made = result;
+    } else {
+        const QJsonObject members = kept->json.toObject();
+        Object result;
+        // The members come in key order: each goes at the end.
+        for (auto it = members.constBegin(); it != members.constEnd(); ++it)
+            result.insert(result.cend(), it.key(), fromJsonValue(it.value()));
+        made = result;
+    }
+    const AnyCodableValue *fresh = new AnyCodableValue(std::move(made));
+    const AnyCodableValue *expected = nullptr;
+    if (kept->values.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel))
+        return *fresh;
+    delete fresh;
+    return *expected;
+}
 
 AnyCodableValue::AnyCodableValue(const Object &value)
     : m_value(std::make_shared<const Object>(value))
@@ -16,7 +150,7 @@ AnyCodableValue::AnyCodableValue(const Object &value)
 
 const AnyCodableValue::Object *AnyCodableValue::objectValue() const
 {
-    const SharedObject *object = std::get_if<SharedObject>(&m_value);
+    const SharedObject *object = std::get_if<SharedObject>(&built().m_value);
     return object ? object->get() : nullptr;
 }
 
@@ -78,10 +212,14 @@ bool AnyCodableValue::operator==(const AnyCodableValue &other) const
 {
     if (type() != other.type())
         return false;
+    const QJsonValue *json = keptJson();
+    const QJsonValue *otherJson = other.keptJson();
+    if (json && otherJson)
+        return sameJson(*json, *otherJson);
     if (type() == Type::Object)
         return *objectValue() == *other.objectValue();
     // std::variant compares doubles with ==, so -0.0 equals 0.0.
-    return m_value == other.m_value;
+    return built().m_value == other.built().m_value;
 }
 
 AnyCodableValue AnyCodableValue::fromJson(const JsonReader &json)
@@ -98,26 +236,20 @@ AnyCodableValue AnyCodableValue::fromJsonValue(const QJsonValue &value)
     case QJsonValue::Bool:
         return value.toBool();
     case QJsonValue::Double:
-        if (value.toVariant().typeId() == QMetaType::LongLong)
+        if (isIntegerNumber(value))
             return value.toInteger();
         return value.toDouble();
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Array: {
-        const QJsonArray elements = value.toArray();
-        Array result;
-        result.reserve(elements.size());
-        for (const QJsonValue &element : elements)
-            result.append(fromJsonValue(element));
-        return result;
+        AnyCodableValue kept;
+        kept.m_value = KeptArray {std::make_shared<const KeptJson>(value)};
+        return kept;
     }
     case QJsonValue::Object: {
-        const QJsonObject members = value.toObject();
-        Object result;
-        // The members come in key order: each goes at the end.
-        for (auto it = members.constBegin(); it != members.constEnd(); ++it)
-            result.insert(result.cend(), it.key(), fromJsonValue(it.value()));
-        return result;
+        AnyCodableValue kept;
+        kept.m_value = KeptObject {std::make_shared<const KeptJson>(value)};
+        return kept;
     }
     }
     return {};
@@ -125,6 +257,12 @@ AnyCodableValue AnyCodableValue::fromJsonValue(const QJsonValue &value)
 
 QJsonValue AnyCodableValue::toJson() const
 {
+    // Kept JSON goes back as it came; what cannot be written fails as its values would.
+    if (const QJsonValue *json = keptJson()) {
+        if (allNumbersFinite(*json))
+            return *json;
+        return built().toJson();
+    }
     switch (type()) {
     case Type::Bool:
         return std::get<bool>(m_value);
@@ -140,7 +278,7 @@ QJsonValue AnyCodableValue::toJson() const
         return std::get<QString>(m_value);
     case Type::Array: {
         QJsonArray result;
-        for (const AnyCodableValue &element : std::get<Array>(m_value))
+        for (const AnyCodableValue &element : *arrayValue())
             result.append(element.toJson());
         return result;
     }

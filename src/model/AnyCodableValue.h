@@ -19,6 +19,9 @@ namespace quillmere {
 
 // One JSON value of any shape: custom fields, unknown ADF attributes, field updates.
 // Integers that the parser keeps as 64-bit integers are `Int`; every other number is `Double`.
+//
+// An array or object read from JSON keeps the parsed JSON, which is shared and cheap to hold,
+// and becomes values only when first read: a board carries many fields that no card shows.
 class AnyCodableValue
 {
 public:
@@ -65,7 +68,7 @@ public:
     static AnyCodableValue array(std::initializer_list<AnyCodableValue> elements) { return Array(elements); }
     static AnyCodableValue object(std::initializer_list<std::pair<QString, AnyCodableValue>> members);
 
-    Type type() const { return Type(m_value.index()); }
+    Type type() const { return typeOfIndex[m_value.index()]; }
     bool isNull() const { return type() == Type::Null; }
 
     std::optional<bool> boolValue() const;
@@ -74,7 +77,7 @@ public:
     // An `Int` or a `Double`, as a floating-point number.
     std::optional<double> numberValue() const;
     std::optional<QString> stringValue() const;
-    const Array *arrayValue() const { return std::get_if<Array>(&m_value); }
+    const Array *arrayValue() const { return std::get_if<Array>(&built().m_value); }
     const Object *objectValue() const;
 
     // The member under `key` of an object; nothing for a missing key or a non-object.
@@ -90,7 +93,30 @@ public:
 private:
     // Objects are held behind a shared, immutable map: a map cannot hold an incomplete type.
     using SharedObject = std::shared_ptr<const Object>;
-    std::variant<bool, qint64, double, QString, Array, SharedObject, std::monostate> m_value = std::monostate {};
+
+    // A parsed array or object and the values made from it on first read, shared by every copy
+    // so that each is made once.
+    struct KeptJson;
+    struct KeptArray
+    {
+        std::shared_ptr<const KeptJson> json;
+        bool operator==(const KeptArray &) const = default;
+    };
+    struct KeptObject
+    {
+        std::shared_ptr<const KeptJson> json;
+        bool operator==(const KeptObject &) const = default;
+    };
+
+    static constexpr Type typeOfIndex[] = {Type::Bool,   Type::Int,  Type::Double, Type::String, Type::Array,
+                                           Type::Object, Type::Null, Type::Array,  Type::Object};
+
+    // This value, or for kept JSON the values made from it.
+    const AnyCodableValue &built() const;
+    const QJsonValue *keptJson() const;
+
+    std::variant<bool, qint64, double, QString, Array, SharedObject, std::monostate, KeptArray, KeptObject>
+        m_value = std::monostate {};
 };
 
 size_t qHash(const AnyCodableValue &value, size_t seed = 0);

@@ -137,6 +137,16 @@ private Q_SLOTS:
         QTest::newRow("level written as text")
             << QByteArray(R"({"type": "heading", "attrs": {"level": "2"}})")
             << QByteArray(R"({"type": "heading", "attrs": {"level": "2"}})") << ADFNode::Kind::Heading;
+        QTest::newRow("nested attrs on an unknown node")
+            << QByteArray(
+                   R"({"type": "extension", "attrs": {"extensionKey": "x", "parameters": {"macroParams": {"a": [1, 2.5, null, {"b": true}]}}}})")
+            << QByteArray(
+                   R"({"type": "extension", "attrs": {"extensionKey": "x", "parameters": {"macroParams": {"a": [1, 2.5, null, {"b": true}]}}}})")
+            << ADFNode::Kind::Unknown;
+        QTest::newRow("list beside a known node's attribute")
+            << QByteArray(R"({"type": "heading", "attrs": {"level": 2, "anchors": ["a", {"id": 1}]}})")
+            << QByteArray(R"({"type": "heading", "attrs": {"level": 2, "anchors": ["a", {"id": 1}]}})")
+            << ADFNode::Kind::Heading;
         QTest::newRow("numeric mention id")
             << QByteArray(R"({"type": "mention", "attrs": {"id": 42, "text": "@A"}})")
             << QByteArray(R"({"type": "mention", "attrs": {"id": 42, "text": "@A"}})")
