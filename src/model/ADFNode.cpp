@@ -3,8 +3,10 @@
 #include "ADFAttributes.h"
 #include "JsonWriter.h"
 
-#include <QHash>
 #include <QJsonObject>
+#include <QList>
+
+#include <algorithm>
 
 namespace quillmere {
 
@@ -20,16 +22,25 @@ const char *const typeNames[] = {
     "",
 };
 
-const QHash<QString, ADFNode::Kind> &nodeKinds()
+// The kind of a JSON "type", by a search of the names in sorted order; Unknown for any other.
+ADFNode::Kind kindNamed(QStringView type)
 {
-    static const QHash<QString, ADFNode::Kind> kinds = [] {
-        QHash<QString, ADFNode::Kind> result;
+    struct Name
+    {
+        QLatin1StringView name;
+        ADFNode::Kind kind;
+    };
+    static const QList<Name> names = [] {
+        QList<Name> sorted {{"doc"_L1, ADFNode::Kind::Paragraph}}; // a nested document reads as a paragraph
         for (int kind = 0; kind < int(ADFNode::Kind::Unknown); ++kind)
-            result.insert(QString::fromLatin1(typeNames[kind]), ADFNode::Kind(kind));
-        result.insert(u"doc"_s, ADFNode::Kind::Paragraph); // a nested document reads as a paragraph
-        return result;
+            sorted.append({QLatin1StringView(typeNames[kind]), ADFNode::Kind(kind)});
+        std::sort(sorted.begin(), sorted.end(), [](const Name &a, const Name &b) { return a.name < b.name; });
+        return sorted;
     }();
-    return kinds;
+    const auto found =
+        std::lower_bound(names.cbegin(), names.cend(), type,
+                         [](const Name &entry, QStringView name) { return entry.name < name; });
+    return found != names.cend() && found->name == type ? found->kind : ADFNode::Kind::Unknown;
 }
 
 QString joined(const QList<ADFNode> &nodes, QStringView separator)
@@ -158,27 +169,35 @@ QString ADFNode::plainText() const
 
 ADFNode ADFNode::fromJson(const JsonReader &json)
 {
-    const QString type = json.decode<QString>("type");
-    const std::optional<QList<ADFNode>> children = json.decodeIfPresent<QList<ADFNode>>("content");
+    // A node has two or three of these members: each is searched for once, those most likely
+    // for its kind first, and none once all are found. They are read in a fixed order, so a
+    // malformed node fails as it always has.
+    JsonMemberSearch members(json);
+    const QString type = json.decodeFound<QString>("type", members.find("type"_L1));
+    const Kind kind = kindNamed(type);
+    const auto textAt = kind == Kind::Text ? members.find("text"_L1) : members.end();
+    const auto contentAt = members.find("content"_L1);
+    const auto attrsAt = members.find("attrs"_L1);
+    const auto marksAt = members.find("marks"_L1);
+
+    const std::optional<QList<ADFNode>> children =
+        json.decodeFoundIfPresent<QList<ADFNode>>("content", contentAt);
     const QList<ADFNode> content = children.value_or(QList<ADFNode>());
-    const QJsonValue attrsValue = json.object().value("attrs"_L1);
-    const bool hasAttrs = !attrsValue.isNull() && !attrsValue.isUndefined();
-    if (hasAttrs && !attrsValue.isObject())
+    const bool hasAttrs = attrsAt != members.end() && !attrsAt->isNull() && !attrsAt->isUndefined();
+    if (hasAttrs && !attrsAt->isObject())
         json.member("attrs").failTypeMismatch("an object");
-    ADFAttributes attrs(attrsValue.toObject());
+    ADFAttributes attrs(hasAttrs ? attrsAt->toObject() : QJsonObject());
 
     QList<ADFMark> blockMarks;
-    if (type != "text"_L1)
-        blockMarks = json.decodeIfPresent<QList<ADFMark>>("marks").value_or(QList<ADFMark>());
+    if (kind != Kind::Text)
+        blockMarks = json.decodeFoundIfPresent<QList<ADFMark>>("marks", marksAt).value_or(QList<ADFMark>());
 
-    const auto found = nodeKinds().constFind(type);
-    if (found == nodeKinds().constEnd()) {
+    if (kind == Kind::Unknown) {
         ADFNode node = unknown(type, hasAttrs ? std::optional(attrs.rest()) : std::nullopt, children);
         node.m_blockMarks = blockMarks;
         return node;
     }
 
-    const Kind kind = *found;
     ADFNode node(kind);
     switch (kind) {
     case Kind::Heading:
@@ -200,15 +219,18 @@ ADFNode ADFNode::fromJson(const JsonReader &json)
         node = media(payload);
         break;
     }
-    case Kind::Text:
-        node = text(json.decode<QString>("text"),
-                    json.decodeIfPresent<QList<ADFMark>>("marks").value_or(QList<ADFMark>()));
+    case Kind::Text: {
+        // The marks fail before the text, as they always have.
+        QList<ADFMark> marks =
+            json.decodeFoundIfPresent<QList<ADFMark>>("marks", marksAt).value_or(QList<ADFMark>());
+        node = text(json.decodeFound<QString>("text", textAt), marks);
         break;
+    }
     case Kind::Emoji: {
         Emoji payload {attrs.takeString("shortName"_L1).value_or(QString()), attrs.takeString("id"_L1),
                        attrs.takeString("text"_L1)};
         if (!payload.text)
-            payload.text = json.decodeIfPresent<QString>("text");
+            payload.text = json.decodeFoundIfPresent<QString>("text", members.find("text"_L1));
         node = emoji(payload);
         break;
     }

@@ -77,8 +77,8 @@ QJsonValue JsonReader::parse(const QByteArray &data)
     const bool container = first < data.size() && (data.at(first) == '{' || data.at(first) == '[');
 
     QJsonParseError error;
-    const QJsonDocument document
-        = QJsonDocument::fromJson(container ? data : QByteArray('[' + data + ']'), &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(container ? data : QByteArray('[' + data + ']'), &error);
     if (error.error != QJsonParseError::NoError) {
         throw DecodingError(DecodingError::Kind::DataCorrupted, {},
                             QStringLiteral("The given data was not valid JSON: %1 at offset %2")
@@ -147,7 +147,8 @@ int JsonReader::toInt() const
 {
     const qint64 value = toInt64();
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        fail(DecodingError::Kind::DataCorrupted, QStringLiteral("Number %1 does not fit in an Int").arg(value));
+        fail(DecodingError::Kind::DataCorrupted,
+             QStringLiteral("Number %1 does not fit in an Int").arg(value));
     return int(value);
 }
 
@@ -192,13 +193,18 @@ bool JsonReader::containsNonNull(const char *key) const
     return !found.isNull() && !found.isUndefined();
 }
 
+void JsonReader::failKeyNotFound(QLatin1StringView key) const
+{
+    fail(DecodingError::Kind::KeyNotFound, QStringLiteral("No value associated with key \"%1\"").arg(key));
+}
+
 JsonReader JsonReader::member(const char *key) const
 {
     const QLatin1StringView name(key);
     const QJsonObject &members = object();
     const auto it = members.constFind(name);
     if (it == members.constEnd())
-        fail(DecodingError::Kind::KeyNotFound, QStringLiteral("No value associated with key \"%1\"").arg(name));
+        failKeyNotFound(name);
     return JsonReader(it.value(), this, name);
 }
 
@@ -207,7 +213,8 @@ JsonReader JsonReader::member(const QString &key) const
     const QJsonObject &members = object();
     const auto it = members.constFind(key);
     if (it == members.constEnd())
-        fail(DecodingError::Kind::KeyNotFound, QStringLiteral("No value associated with key \"%1\"").arg(key));
+        fail(DecodingError::Kind::KeyNotFound,
+             QStringLiteral("No value associated with key \"%1\"").arg(key));
     return JsonReader(it.value(), this, &key);
 }
 

@@ -106,6 +106,28 @@ public:
         return decodeMemberIfPresent<T>(key);
     }
 
+    // A member that a JsonMemberSearch of this object already looked up, read without a second
+    // search; the same failures as decode(key) and decodeIfPresent(key).
+    template<typename T>
+    T decodeFound(const char *key, QJsonObject::const_iterator found) const
+    {
+        if (found == m_object.constEnd())
+            failKeyNotFound(QLatin1StringView(key));
+        if constexpr (hasScalarShortcut<T>) {
+            if (std::optional<T> value = scalar<T>(found.value()))
+                return *value;
+        }
+        return JsonReader(found.value(), this, QLatin1StringView(key)).template decode<T>();
+    }
+
+    template<typename T>
+    std::optional<T> decodeFoundIfPresent(const char *key, QJsonObject::const_iterator found) const
+    {
+        if (found == m_object.constEnd())
+            return std::nullopt;
+        return decodeFoundValue<T>(QLatin1StringView(key), found.value());
+    }
+
     // Calls fn(const JsonReader &element) for each element of an array.
     template<typename Fn>
     void forEachElement(Fn &&fn) const
@@ -165,7 +187,12 @@ private:
         const auto it = members.constFind(key);
         if (it == members.constEnd())
             return std::nullopt;
-        const QJsonValueConstRef found = it.value();
+        return decodeFoundValue<T>(key, it.value());
+    }
+
+    template<typename T, typename Key>
+    std::optional<T> decodeFoundValue(const Key &key, QJsonValueConstRef found) const
+    {
         if (found.isNull() || found.isUndefined())
             return std::nullopt;
         if constexpr (hasScalarShortcut<T>) {
@@ -183,6 +210,7 @@ private:
     JsonReader(const QJsonValue &value, const JsonReader *parent, qsizetype index);
 
     const QJsonArray &array() const;
+    [[noreturn]] void failKeyNotFound(QLatin1StringView key) const;
     void appendPath(QStringList &path) const;
 
     QJsonValue m_value;
@@ -192,6 +220,36 @@ private:
     QLatin1StringView m_key;
     const QString *m_dynamicKey = nullptr;
     qsizetype m_index = -1;
+};
+
+// Looks up members of one object for a record that reads a few of several possible members:
+// each key at most once, and once every member has been found the others are known missing
+// without a search. Read what it finds with decodeFound and decodeFoundIfPresent.
+class JsonMemberSearch
+{
+public:
+    // Fails as JsonReader::object() does when `json` is not an object.
+    explicit JsonMemberSearch(const JsonReader &json)
+        : m_members(json.object())
+        , m_unfound(m_members.size())
+    {
+    }
+
+    QJsonObject::const_iterator find(QLatin1StringView key)
+    {
+        if (m_unfound == 0)
+            return m_members.constEnd();
+        const auto found = m_members.constFind(key);
+        if (found != m_members.constEnd())
+            --m_unfound;
+        return found;
+    }
+
+    QJsonObject::const_iterator end() const { return m_members.constEnd(); }
+
+private:
+    const QJsonObject &m_members;
+    qsizetype m_unfound;
 };
 
 // Decodes a whole document into T; parse errors are DataCorrupted at the top level.

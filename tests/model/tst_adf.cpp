@@ -299,6 +299,17 @@ private Q_SLOTS:
         QTest::newRow("mark without type")
             << document(R"({"type": "text", "text": "a", "marks": [{}]})") << K::KeyNotFound
             << QStringList {"content", "0", "marks", "0", "type"};
+        // With several members wrong, the first in reading order is the one reported.
+        QTest::newRow("text node: marks before text")
+            << document(R"({"type": "text", "marks": 5})") << K::TypeMismatch
+            << QStringList {"content", "0", "marks"};
+        QTest::newRow("content before attrs and marks")
+            << document(R"({"type": "paragraph", "marks": 3, "content": 7, "attrs": 5})") << K::TypeMismatch
+            << QStringList {"content", "0", "content"};
+        QTest::newRow("attrs before marks") << document(R"({"type": "paragraph", "marks": 3, "attrs": 5})")
+                                            << K::TypeMismatch << QStringList {"content", "0", "attrs"};
+        QTest::newRow("type before all") << document(R"({"type": 1, "content": 7})") << K::TypeMismatch
+                                         << QStringList {"content", "0", "type"};
     }
 
     void rejectsMalformedDocuments()
