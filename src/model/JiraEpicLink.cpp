@@ -6,14 +6,15 @@ namespace quillmere {
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 std::optional<QString> epicId(const JsonReader &json)
 {
-    if (!json.containsNonNull("id"))
-        return std::nullopt;
-    const JsonReader id = json.member("id");
-    if (id.value().isDouble())
-        return QString::number(id.toInt64());
-    return id.toString();
+    JsonMemberSearch members(json);
+    const auto found = members.find("id"_L1);
+    if (found != members.end() && found->isDouble())
+        return QString::number(*json.decodeFoundIfPresent<qint64>("id", found));
+    return json.decodeFoundIfPresent<QString>("id", found);
 }
 
 } // namespace

@@ -6,15 +6,18 @@ LenientCommentBody LenientCommentBody::decode(const JsonReader &json, const char
 {
     // Only an object can be a document and only a string is plain text: the shape picks the one
     // reading to try, so a plain or missing text costs no thrown failure.
-    if (!json.contains(key))
+    if (!json.isObject())
         return {};
-    const JsonReader value = json.member(key);
-    if (value.value().isString())
-        return {.plainText = value.toString()};
-    if (!value.isObject())
+    JsonMemberSearch members(json);
+    const auto found = members.find(QLatin1StringView(key));
+    if (found == members.end())
+        return {};
+    if (found->isString())
+        return {.plainText = found->toString()};
+    if (!found->isObject())
         return {};
     try {
-        return {.document = value.decode<ADFDocument>()};
+        return {.document = json.decodeFoundIfPresent<ADFDocument>(key, found)};
     } catch (const DecodingError &) {
     }
     return {};
