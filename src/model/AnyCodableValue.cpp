@@ -98,37 +98,39 @@ bool allNumbersFinite(const QJsonValue &value)
 
 } // namespace
 
+const AnyCodableValue::KeptJson *AnyCodableValue::kept() const
+{
+    if (const KeptArray *array = std::get_if<KeptArray>(&m_value))
+        return array->json.get();
+    if (const KeptObject *object = std::get_if<KeptObject>(&m_value))
+        return object->json.get();
+    return nullptr;
+}
+
 const QJsonValue *AnyCodableValue::keptJson() const
 {
-    if (const KeptArray *kept = std::get_if<KeptArray>(&m_value))
-        return &kept->json->json;
-    if (const KeptObject *kept = std::get_if<KeptObject>(&m_value))
-        return &kept->json->json;
-    return nullptr;
+    const KeptJson *json = kept();
+    return json ? &json->json : nullptr;
 }
 
 const AnyCodableValue &AnyCodableValue::built() const
 {
-    const KeptJson *kept = nullptr;
-    if (const KeptArray *array = std::get_if<KeptArray>(&m_value))
-        kept = array->json.get();
-    else if (const KeptObject *object = std::get_if<KeptObject>(&m_value))
-        kept = object->json.get();
-    if (!kept)
+    const KeptJson *source = kept();
+    if (!source)
         return *this;
-    if (const AnyCodableValue *values = kept->values.load(std::memory_order_acquire))
+    if (const AnyCodableValue *values = source->values.load(std::memory_order_acquire))
         return *values;
 
     AnyCodableValue made;
-    if (kept->json.isArray()) {
-        const QJsonArray elements = kept->json.toArray();
+    if (source->json.isArray()) {
+        const QJsonArray elements = source->json.toArray();
         Array result;
         result.reserve(elements.size());
         for (const QJsonValue &element : elements)
             result.append(fromJsonValue(element));
         made = result;
     } else {
-        const QJsonObject members = kept->json.toObject();
+        const QJsonObject members = source->json.toObject();
         Object result;
         // The members come in key order: each goes at the end.
         for (auto it = members.constBegin(); it != members.constEnd(); ++it)
@@ -137,7 +139,7 @@ const AnyCodableValue &AnyCodableValue::built() const
     }
     const AnyCodableValue *fresh = new AnyCodableValue(std::move(made));
     const AnyCodableValue *expected = nullptr;
-    if (kept->values.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel))
+    if (source->values.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel))
         return *fresh;
     delete fresh;
     return *expected;

@@ -113,6 +113,8 @@ private:
 
     // This value, or for kept JSON the values made from it.
     const AnyCodableValue &built() const;
+    // The kept JSON; null for any other value.
+    const KeptJson *kept() const;
     const QJsonValue *keptJson() const;
 
     std::variant<bool, qint64, double, QString, Array, SharedObject, std::monostate, KeptArray, KeptObject>

@@ -193,7 +193,7 @@ bool JsonReader::containsNonNull(const char *key) const
     return !found.isNull() && !found.isUndefined();
 }
 
-void JsonReader::failKeyNotFound(QLatin1StringView key) const
+void JsonReader::failKeyNotFound(const QString &key) const
 {
     fail(DecodingError::Kind::KeyNotFound, QStringLiteral("No value associated with key \"%1\"").arg(key));
 }
@@ -213,8 +213,7 @@ JsonReader JsonReader::member(const QString &key) const
     const QJsonObject &members = object();
     const auto it = members.constFind(key);
     if (it == members.constEnd())
-        fail(DecodingError::Kind::KeyNotFound,
-             QStringLiteral("No value associated with key \"%1\"").arg(key));
+        failKeyNotFound(key);
     return JsonReader(it.value(), this, &key);
 }
 

@@ -210,7 +210,7 @@ private:
     JsonReader(const QJsonValue &value, const JsonReader *parent, qsizetype index);
 
     const QJsonArray &array() const;
-    [[noreturn]] void failKeyNotFound(QLatin1StringView key) const;
+    [[noreturn]] void failKeyNotFound(const QString &key) const;
     void appendPath(QStringList &path) const;
 
     QJsonValue m_value;

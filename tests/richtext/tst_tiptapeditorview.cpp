@@ -34,14 +34,14 @@ bool servesDeveloperTools(quint16 port)
         return false;
     socket.write("GET /json/version HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
     QByteArray answer;
-    QTest::qWaitFor(
+    const bool answered = QTest::qWaitFor(
         [&] {
             answer += socket.readAll();
             return answer.contains("webSocketDebuggerUrl")
                 || socket.state() == QAbstractSocket::UnconnectedState;
         },
         5000);
-    return answer.contains("webSocketDebuggerUrl");
+    return answered && answer.contains("webSocketDebuggerUrl");
 }
 
 // A description with a panel and an image, and a paragraph the test types into.
