@@ -90,6 +90,11 @@ QString BoardFormat::avatarInitial(const QString &displayName) const
     return quillmere::avatarInitial(displayName);
 }
 
+QString BoardFormat::shownName(const QString &name) const
+{
+    return quillmere::shownName(name);
+}
+
 QString BoardFormat::limitState(int count, int minLimit, int maxLimit) const
 {
     switch (quillmere::limitState(count, limit(minLimit), limit(maxLimit))) {

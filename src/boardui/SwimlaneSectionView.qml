@@ -59,7 +59,7 @@ Item {
             }
             Text {
                 Layout.fillWidth: true
-                text: section.name
+                text: BoardFormat.shownName(section.name)
                 textFormat: Text.PlainText
                 font.pixelSize: 13 * section.scale_
                 font.weight: Font.Medium

@@ -37,7 +37,7 @@ ItemDelegate {
         }
         Text {
             Layout.fillWidth: true
-            text: row.user ? row.user.displayName : qsTr("Unassigned")
+            text: row.user ? BoardFormat.shownName(row.user.displayName ?? "") : qsTr("Unassigned")
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: SystemColors.palette.windowText

@@ -16,7 +16,7 @@ ItemDelegate {
         AvatarView { user: button.user; size: 24 }
         Label {
             Layout.fillWidth: true
-            text: button.user ? button.user.displayName : qsTr("Unassigned")
+            text: button.user ? BoardFormat.shownName(button.user.displayName ?? "") : qsTr("Unassigned")
             textFormat: Text.PlainText
             color: button.user ? SystemColors.palette.windowText : SystemColors.secondary
             elide: Text.ElideRight

@@ -70,7 +70,7 @@ Popup {
                     AvatarView { user: row.modelData; size: 20 }
                     Label {
                         Layout.fillWidth: true
-                        text: row.modelData.displayName
+                        text: BoardFormat.shownName(row.modelData.displayName ?? "")
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                     }

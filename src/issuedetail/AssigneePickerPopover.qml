@@ -92,7 +92,7 @@ Item {
                     required property var modelData
                     width: ListView.view.width
                     objectName: "user_" + row.modelData.accountId
-                    text: row.modelData.displayName ?? ""
+                    text: BoardFormat.shownName(row.modelData.displayName ?? "")
                     isCurrent: !!picker.currentAssignee && picker.currentAssignee.accountId === row.modelData.accountId
                     onClicked: picker.select(row.modelData)
 

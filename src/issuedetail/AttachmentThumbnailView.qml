@@ -105,7 +105,7 @@ Item {
             objectName: "attachmentName"
             Layout.preferredWidth: 100
             horizontalAlignment: Text.AlignHCenter
-            text: tile.attachment.filename ?? ""
+            text: BoardFormat.shownName(tile.attachment.filename ?? "")
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
             maximumLineCount: 1
@@ -134,6 +134,6 @@ Item {
     PlainToolTip {
         visible: tile.hovered
         delay: 600
-        text: tile.attachment.filename ?? ""
+        text: BoardFormat.shownName(tile.attachment.filename ?? "")
     }
 }

@@ -56,7 +56,7 @@ Rectangle {
                 Label {
                     objectName: "commentAuthor"
                     Layout.fillWidth: true
-                    text: row.comment.author?.displayName ?? qsTr("Unknown")
+                    text: row.comment.author ? BoardFormat.shownName(row.comment.author.displayName ?? "") : qsTr("Unknown")
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.weight: Font.Medium

@@ -1,4 +1,5 @@
 import QtQuick
+import Quillmere.BoardUI
 
 // The frame of an attachment viewer: a tool window of 0.7 by 0.8 of the screen, centred, near
 // black, titled with the file name, moved by dragging its background and closed by Escape.
@@ -11,7 +12,7 @@ Window {
 
     default property alias content: body.data
 
-    title: window.attachment.filename ?? ""
+    title: BoardFormat.shownName(window.attachment.filename ?? "")
     flags: Qt.Tool | Qt.WindowStaysOnTopHint
     width: Math.round(Screen.desktopAvailableWidth * 0.7)
     height: Math.round(Screen.desktopAvailableHeight * 0.8)

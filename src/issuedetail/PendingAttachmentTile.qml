@@ -82,7 +82,7 @@ ColumnLayout {
         objectName: "pendingFileName"
         Layout.maximumWidth: 64
         Layout.alignment: Qt.AlignHCenter
-        text: tile.filename
+        text: BoardFormat.shownName(tile.filename)
         textFormat: Text.PlainText
         elide: Text.ElideMiddle
         maximumLineCount: 1

@@ -51,7 +51,7 @@ Popup {
                 x: 12
                 width: row.width - 24
                 anchors.verticalCenter: parent.verticalCenter
-                text: row.modelData.displayName
+                text: BoardFormat.shownName(row.modelData.displayName ?? "")
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 13

@@ -105,6 +105,7 @@ private slots:
             << QString::fromUtf8("e\u0301va") << QString::fromUtf8("E\u0301");
         QTest::newRow("empty") << ""
                                << "";
+        QTest::newRow("right-to-left override") << QString::fromUtf8("\u202Ebo") << "B";
     }
 
     void avatarInitials()
@@ -112,6 +113,34 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, initial);
         QCOMPARE(avatarInitial(name), initial);
+    }
+
+    // A name shows its letters in the order they were typed: no control can reorder them.
+    void shownNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "Anna Berg"
+                               << "Anna Berg";
+        QTest::newRow("right-to-left override") << QString::fromUtf8("\u202Egnp.exe") << "gnp.exe";
+        QTest::newRow("override ended by its pop")
+            << QString::fromUtf8("invoice\u202Efdp\u202C.exe") << "invoicefdp.exe";
+        QTest::newRow("embeddings, isolates and marks")
+            << QString::fromUtf8("\u202Aa\u202Bb\u202Dc\u2066d\u2067e\u2068f\u2069g\u200Eh\u200Fi\u061Cj")
+            << "abcdefghij";
+        QTest::newRow("right-to-left letters stay") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD.png")
+                                                    << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD.png");
+        QTest::newRow("joiners stay")
+            << QString::fromUtf8("\u0915\u094D\u200D\u0937") << QString::fromUtf8("\u0915\u094D\u200D\u0937");
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void shownNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(shownName(name), shown);
     }
 
     void browseLinks_data()
