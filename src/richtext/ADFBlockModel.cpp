@@ -187,10 +187,23 @@ QVariantMap ADFBlockModel::block(const ADFNode &node) const
         return {{u"kind"_s, u"label"_s}, {u"text"_s, node.as<ADFNode::Mention>()->text}, {u"accent"_s, true}};
     case Kind::InlineCard:
         return {{u"kind"_s, u"inlineCard"_s}, {u"url"_s, node.as<ADFNode::InlineCard>()->url}};
-    case Kind::Unknown:
+    case Kind::Unknown: {
+        const ADFNode::Unknown *unknown = node.as<ADFNode::Unknown>();
+        // A task list is the editor's checklist: its items, each with its check state.
+        if (unknown->type == "taskList"_L1)
+            return {{u"kind"_s, u"column"_s}, {u"spacing"_s, 4}, {u"children"_s, children(node)}};
+        if (unknown->type == "taskItem"_L1) {
+            const AnyCodableValue state =
+                unknown->attrs ? unknown->attrs->value(u"state"_s) : AnyCodableValue();
+            return {{u"kind"_s, u"task"_s},
+                    {u"done"_s, state.stringValue() == u"DONE"_s},
+                    {u"html"_s, inlineHtml(node.content(), body)},
+                    {u"pointSize"_s, body}};
+        }
         return {{u"kind"_s, u"unknown"_s},
-                {u"label"_s, u"["_s + node.as<ADFNode::Unknown>()->type + u"]"_s},
+                {u"label"_s, u"["_s + unknown->type + u"]"_s},
                 {u"children"_s, children(node)}};
+    }
     case Kind::HardBreak:
         return {{u"kind"_s, u"none"_s}};
     }

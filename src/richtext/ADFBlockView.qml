@@ -24,6 +24,7 @@ Item {
         delegate: {
             switch (block.kind) {
             case "paragraph": return paragraph
+            case "task": return task
             case "list": return list
             case "column": return column
             case "codeBlock": return codeBlock
@@ -50,6 +51,46 @@ Item {
             html: block.node.html
             font.pointSize: block.node.pointSize
             font.bold: block.node.bold
+        }
+    }
+
+    // A task of a checklist: its box, ticked when done, and its text.
+    Component {
+        id: task
+
+        Row {
+            id: taskRow
+
+            spacing: 8
+
+            Rectangle {
+                id: box
+
+                objectName: "taskBox"
+                readonly property bool checked: block.node.done
+
+                y: 2
+                width: 14
+                height: 14
+                radius: 3
+                color: box.checked ? SystemColors.accent : "transparent"
+                border.width: 1
+                border.color: box.checked ? SystemColors.accent : SystemColors.secondary
+
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    width: 10
+                    height: 10
+                    visible: box.checked
+                    name: "checkmark"
+                    color: SystemColors.palette.highlightedText
+                }
+            }
+            SelectableText {
+                width: taskRow.width - box.width - taskRow.spacing
+                html: block.node.html
+                font.pointSize: block.node.pointSize
+            }
         }
     }
 

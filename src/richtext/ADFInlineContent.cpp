@@ -1,5 +1,7 @@
 #include "ADFInlineContent.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace quillmere::ADFInlineContent {
@@ -82,6 +84,78 @@ RunAttributes linked(RunAttributes run, const QUrl &url, const InlineTextStyle &
     run.color = style.linkColor;
     run.underline = true;
     return run;
+}
+
+std::optional<AnyCodableValue> attribute(const ADFNode::Unknown &node, const QString &name)
+{
+    if (!node.attrs || !node.attrs->contains(name))
+        return std::nullopt;
+    return node.attrs->value(name);
+}
+
+std::optional<QString> stringAttribute(const ADFNode::Unknown &node, const QString &name)
+{
+    const std::optional<AnyCodableValue> value = attribute(node, name);
+    return value ? value->stringValue() : std::nullopt;
+}
+
+// A date node is a calendar day, sent as milliseconds since the epoch at midnight UTC (as a
+// string or a number): read in UTC, or a user west of UTC sees the day before.
+std::optional<QDate> dateOfTimestamp(const ADFNode::Unknown &node)
+{
+    const std::optional<AnyCodableValue> timestamp = attribute(node, u"timestamp"_s);
+    if (!timestamp)
+        return std::nullopt;
+    std::optional<qint64> milliseconds = timestamp->intValue();
+    if (!milliseconds) {
+        bool ok = false;
+        const qint64 parsed = timestamp->stringValue().value_or(QString()).toLongLong(&ok);
+        if (ok)
+            milliseconds = parsed;
+    }
+    if (!milliseconds)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*milliseconds, Qt::UTC).date();
+}
+
+// The colours a status lozenge can have, by the name ADF gives them; any other is neutral.
+QColor statusColor(const QString &name)
+{
+    static const QHash<QString, QColor> colors {
+        {u"purple"_s, QColor(0x52, 0x43, 0xaa)}, {u"blue"_s, QColor(0x00, 0x52, 0xcc)},
+        {u"red"_s, QColor(0xde, 0x35, 0x0b)},    {u"yellow"_s, QColor(0xff, 0x99, 0x1f)},
+        {u"green"_s, QColor(0x00, 0x87, 0x5a)},
+    };
+    return colors.value(name, QColor(0x6b, 0x77, 0x8c));
+}
+
+// An inline node the model does not know still shows what it says: a date its day, a status its
+// lozenge, anything else its own text, name or address, or at least its type.
+QString unknownHtml(const ADFNode &node, const InlineTextStyle &style)
+{
+    const ADFNode::Unknown &unknown = *node.as<ADFNode::Unknown>();
+    RunAttributes run;
+    if (unknown.type == "date"_L1) {
+        if (const std::optional<QDate> day = dateOfTimestamp(unknown)) {
+            run.background = style.codeBackground;
+            return span(QLocale().toString(*day, QLocale::ShortFormat), run);
+        }
+    }
+    const QString statusText = stringAttribute(unknown, u"text"_s).value_or(QString());
+    if (unknown.type == "status"_L1 && !statusText.isEmpty()) {
+        QColor background = statusColor(stringAttribute(unknown, u"color"_s).value_or(QString()));
+        background.setAlphaF(0.25);
+        run.bold = true;
+        run.background = background;
+        // No-break spaces pad the lozenge's colour around its label.
+        return span(u"\u00a0"_s + statusText.toUpper() + u"\u00a0"_s, run);
+    }
+    for (const QString &name : {u"text"_s, u"shortName"_s, u"url"_s}) {
+        if (const std::optional<QString> text = stringAttribute(unknown, name); text && !text->isEmpty())
+            return span(*text, run);
+    }
+    const QString text = node.plainText();
+    return span(text.isEmpty() ? u"["_s + unknown.type + u"]"_s : text, run);
 }
 
 } // namespace
@@ -201,8 +275,13 @@ QString html(const ADFNode &node, const InlineTextStyle &style)
         const ADFNode::Text *text = node.as<ADFNode::Text>();
         return styledText(text->text, text->marks, style);
     }
-    case ADFNode::Kind::Emoji:
-        return escaped(node.as<ADFNode::Emoji>()->text.value_or(QString()));
+    case ADFNode::Kind::Emoji: {
+        // Without the emoji itself its short name stands in, between colons as ADF writes it.
+        const ADFNode::Emoji *emoji = node.as<ADFNode::Emoji>();
+        const QString &name = emoji->shortName;
+        const bool colons = name.size() > 1 && name.startsWith(u':') && name.endsWith(u':');
+        return escaped(emoji->text.value_or(colons ? name : u":"_s + name + u":"_s));
+    }
     case ADFNode::Kind::Mention: {
         RunAttributes run;
         run.color = style.mentionColor;
@@ -218,6 +297,8 @@ QString html(const ADFNode &node, const InlineTextStyle &style)
     }
     case ADFNode::Kind::HardBreak:
         return u"<br/>"_s;
+    case ADFNode::Kind::Unknown:
+        return unknownHtml(node, style);
     default:
         return {};
     }

@@ -120,6 +120,17 @@ private slots:
                                  << QVariantMap {{"kind", "unknown"},
                                                  {"label", "[expand]"},
                                                  {"children", QVariantList {}}};
+        QTest::newRow("task list is a column of its items")
+            << QByteArray(R"({"type": "taskList", "attrs": {"localId": "l"}, "content": []})")
+            << QVariantMap {{"kind", "column"}, {"spacing", 4}, {"children", QVariantList {}}};
+        QTest::newRow("task done") << QByteArray(
+            R"({"type": "taskItem", "attrs": {"localId": "t", "state": "DONE"}, "content": [{"type": "text", "text": "Ship"}]})")
+                                   << QVariantMap {{"kind", "task"}, {"done", true}, {"pointSize", 13.0}};
+        QTest::newRow("task to do") << QByteArray(
+            R"({"type": "taskItem", "attrs": {"localId": "t", "state": "TODO"}, "content": []})")
+                                    << QVariantMap {{"kind", "task"}, {"done", false}};
+        QTest::newRow("task without state") << QByteArray(R"({"type": "taskItem", "content": []})")
+                                            << QVariantMap {{"kind", "task"}, {"done", false}};
         QTest::newRow("hard break is nothing")
             << QByteArray(R"({"type": "hardBreak"})") << QVariantMap {{"kind", "none"}};
     }
@@ -132,6 +143,26 @@ private slots:
         for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
             QVERIFY2(block.value(it.key()) == it.value(),
                      qPrintable(it.key() + ": " + block.value(it.key()).toString()));
+    }
+
+    // A checklist reads as the editor shows it: each task with its text, inline dates and
+    // statuses included, and nothing of the document's own markup.
+    void taskListShowsItsTasks()
+    {
+        const QVariantMap list = blockOf(R"({"type": "taskList", "attrs": {"localId": "l"}, "content": [
+            {"type": "taskItem", "attrs": {"localId": "a", "state": "DONE"}, "content": [
+                {"type": "text", "text": "Release "}, {"type": "status", "attrs": {"text": "done", "color": "green"}}]},
+            {"type": "taskItem", "attrs": {"localId": "b", "state": "TODO"}, "content": [
+                {"type": "text", "text": "Planned for "}, {"type": "date", "attrs": {"timestamp": "1582156800000"}},
+                {"type": "text", "text": "."}]}]})");
+        const QVariantList tasks = list.value("children").toList();
+        QCOMPARE(tasks.size(), 2);
+        QCOMPARE(tasks.at(0).toMap().value("done"), true);
+        QCOMPARE(plainText(tasks.at(0).toMap().value("html")), QStringLiteral("Release  DONE "));
+        QCOMPARE(tasks.at(1).toMap().value("done"), false);
+        QCOMPARE(plainText(tasks.at(1).toMap().value("html")),
+                 QStringLiteral("Planned for ") + QLocale().toString(QDate(2020, 2, 20), QLocale::ShortFormat)
+                     + QStringLiteral("."));
     }
 
     // Children follow in order at any depth; a list's number comes from its position.

@@ -1,9 +1,13 @@
 #include "ADFInlineContent.h"
+#include "JsonReader.h"
 
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextFragment>
+
+#include <ctime>
 
 using namespace quillmere;
 
@@ -69,6 +73,14 @@ class ADFInlineContentTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Dates meet a user west of UTC who writes them the German way.
+    void initTestCase()
+    {
+        qputenv("TZ", "America/Los_Angeles");
+        tzset();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+
     void runsKeepTheirCharactersAndSeparators()
     {
         ADFNode::Emoji tada {QStringLiteral(":tada:"), std::nullopt, QStringLiteral("🎉")};
@@ -85,8 +97,9 @@ private slots:
         };
         const QString html = u"<span style=\"white-space:pre-wrap\">"_qs
             + ADFInlineContent::buildHtml(nodes, style()) + u"</span>"_qs;
-        // Markup in the text stays text; spaces are kept; unknown and block nodes add nothing.
-        QCOMPARE(plainText(html), QString(u"a  <b>&amp;\nsecond🎉@Ann"_qs));
+        // Markup in the text stays text; spaces are kept; an emoji without its character shows
+        // its short name, an unknown node at least its type; block nodes add nothing.
+        QCOMPARE(plainText(html), QString(u"a  <b>&amp;\nsecond🎉:x:@Ann[status]"_qs));
         QVERIFY(ADFInlineContent::buildHtml({}, style()).isEmpty());
     }
 
@@ -224,6 +237,79 @@ private slots:
             "www.other.test", {ADFMark::link("https://example.test/")}, style()));
         QCOMPARE(marked.size(), 1);
         QCOMPARE(marked.at(0).format.anchorHref(), QStringLiteral("https://example.test/"));
+    }
+
+    // What the editor shows of the inline nodes the model does not know, the read view shows too.
+    void atomsShowTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("node");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("lozenge");
+        // 20 February 2020, midnight UTC: the evening of the 19th in Los Angeles.
+        QTest::newRow("date from a string")
+            << QByteArray(R"({"type": "date", "attrs": {"timestamp": "1582156800000"}})") << "20.02.20"
+            << true;
+        QTest::newRow("date from a number")
+            << QByteArray(R"({"type": "date", "attrs": {"timestamp": 1582156800000}})") << "20.02.20" << true;
+        QTest::newRow("date without a timestamp")
+            << QByteArray(R"({"type": "date", "attrs": {"timestamp": "soon"}})") << "[date]" << false;
+        QTest::newRow("status") << QByteArray(
+            R"({"type": "status", "attrs": {"text": "In progress", "color": "blue", "localId": "s1"}})")
+                                << u"\u00a0IN PROGRESS\u00a0"_qs << true;
+        QTest::newRow("status without text")
+            << QByteArray(R"({"type": "status", "attrs": {"color": "red"}})") << "[status]" << false;
+        QTest::newRow("emoji short name in colons")
+            << QByteArray(R"({"type": "emoji", "attrs": {"shortName": ":tada:"}})") << ":tada:" << false;
+        QTest::newRow("emoji short name without colons")
+            << QByteArray(R"({"type": "emoji", "attrs": {"shortName": "tada"}})") << ":tada:" << false;
+        QTest::newRow("placeholder text")
+            << QByteArray(R"({"type": "placeholder", "attrs": {"text": "Name <here>"}})") << "Name <here>"
+            << false;
+        QTest::newRow("short name") << QByteArray(R"({"type": "sticker", "attrs": {"shortName": "wave"}})")
+                                    << "wave" << false;
+        // Written without a raw string: moc takes the "//" of an address in one for a comment.
+        QTest::newRow("address") << QByteArray(
+            "{\"type\": \"embedLink\", \"attrs\": {\"url\": \"https://example.test/a\"}}")
+                                 << "https://example.test/a" << false;
+        QTest::newRow("its own content")
+            << QByteArray(R"({"type": "annotated", "content": [{"type": "text", "text": "inner"}]})")
+            << "inner" << false;
+        QTest::newRow("nothing but its type")
+            << QByteArray(R"({"type": "mediaInline", "attrs": {"id": "x"}})") << "[mediaInline]" << false;
+    }
+
+    void atomsShowTheirText()
+    {
+        QFETCH(QByteArray, node);
+        QFETCH(QString, shown);
+        QFETCH(bool, lozenge);
+        const Run run = only(ADFInlineContent::html(decodeJson<ADFNode>(node), style()));
+        QCOMPARE(run.text, shown);
+        QCOMPARE(run.format.hasProperty(QTextFormat::BackgroundBrush), lozenge);
+    }
+
+    void statusColours_data()
+    {
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("green") << "green" << QColor(0x00, 0x87, 0x5a, 64);
+        QTest::newRow("red") << "red" << QColor(0xde, 0x35, 0x0b, 64);
+        QTest::newRow("unknown colour is neutral") << "teal" << QColor(0x6b, 0x77, 0x8c, 64);
+    }
+
+    void statusColours()
+    {
+        QFETCH(QString, color);
+        QFETCH(QColor, background);
+        const QByteArray node =
+            QString::fromLatin1(R"({"type": "status", "attrs": {"text": "Done", "color": "%1"}})")
+                .arg(color)
+                .toUtf8();
+        const Run run = only(ADFInlineContent::html(decodeJson<ADFNode>(node), style()));
+        QVERIFY(run.format.fontWeight() >= QFont::Bold);
+        const QColor shown = run.format.background().color();
+        QCOMPARE(shown.rgb(), background.rgb());
+        QVERIFY(qAbs(shown.alpha() - background.alpha()) <= 1);
     }
 
     void inlineKinds()
