@@ -23,6 +23,7 @@ ColumnLayout {
     AbstractButton {
         id: assigneeButton
         objectName: "assigneeButton"
+        Layout.fillWidth: true
         onClicked: {
             field.viewModel.beginEditing(IssueDetailViewModel.Assignee)
             field.showAssigneePopover = true
@@ -37,7 +38,9 @@ ColumnLayout {
             }
             Label {
                 objectName: "assigneeName"
-                text: field.assignee?.displayName ?? qsTr("Unassigned")
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+                text: field.assignee ? BoardFormat.shownName(field.assignee.displayName ?? "") : qsTr("Unassigned")
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: field.assignee ? SystemColors.palette.windowText : SystemColors.secondary

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Quillmere.BoardUI
 import Quillmere.IssueDetail
 
-// An image attachment in full, scaled to fit, fetched by id through the authorised provider.
+// An image attachment in full, scaled down to fit but never up, fetched by id through the
+// authorised provider.
 LightboxWindow {
     id: lightbox
 
@@ -14,8 +15,10 @@ LightboxWindow {
     Image {
         id: image
         objectName: "lightboxImage"
-        anchors.fill: parent
-        anchors.margins: 24
+        anchors.centerIn: parent
+        // At most the picture's own size: a small picture is not blown up into a blur.
+        width: Math.min(parent.width - 48, image.implicitWidth)
+        height: Math.min(parent.height - 48, image.implicitHeight)
         asynchronous: true
         cache: false
         fillMode: Image.PreserveAspectFit

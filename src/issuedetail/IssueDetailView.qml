@@ -56,11 +56,14 @@ Item {
 
     implicitWidth: 350
 
-    // The issue's attachments, where the description's media find their pictures.
+    // The issue's attachments, where the description's media find their pictures: a media node
+    // names a media-services file, paired with its attachment through the rendered description.
     ADFMediaContext {
         id: media
         attachments: detail.viewModel.attachments
         apiClient: detail.apiClient
+        mediaIdToAttachmentId: media.buildMediaIdMap(detail.issue?.fields?.description ?? null,
+                                                     detail.issue?.renderedFields?.description ?? null)
     }
 
     DetailPlaceholderView {

@@ -164,7 +164,8 @@ QCoro::Task<std::optional<JiraIssue>> IssueDetailViewModel::fetchIssue(QString k
     std::optional<JiraIssue> fetched;
     QString failure;
     try {
-        fetched = co_await m_services.issueService.fetchIssue(key);
+        // The rendered description pairs the description's media with their attachments.
+        fetched = co_await m_services.issueService.fetchIssue(key, true);
     } catch (...) {
         failure = APIError::describe(std::current_exception());
     }

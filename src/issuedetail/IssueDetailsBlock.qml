@@ -23,11 +23,15 @@ ColumnLayout {
 
     spacing: 12
 
+    // The two people share the row; a long name is elided rather than widening the panel.
     RowLayout {
+        Layout.fillWidth: true
         spacing: 24
         visible: block.showsAssignee || !!block.fields.reporter
 
         AssigneeField {
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             visible: block.showsAssignee
             viewModel: block.viewModel
             assignee: block.fields.assignee ?? null
@@ -35,6 +39,8 @@ ColumnLayout {
 
         ColumnLayout {
             objectName: "reporterField"
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             visible: !!block.fields.reporter
             spacing: 4
 
@@ -42,6 +48,7 @@ ColumnLayout {
                 text: qsTr("Reporter")
             }
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 8
                 AvatarView {
                     user: block.fields.reporter ?? null
@@ -49,8 +56,10 @@ ColumnLayout {
                 }
                 Label {
                     objectName: "reporterName"
-                    text: block.fields.reporter?.displayName ?? ""
+                    Layout.fillWidth: true
+                    text: BoardFormat.shownName(block.fields.reporter?.displayName ?? "")
                     textFormat: Text.PlainText
+                    elide: Text.ElideRight
                     font.pixelSize: 12
                 }
             }

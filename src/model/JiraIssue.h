@@ -17,6 +17,8 @@ struct JiraIssue
     QString key;
     std::optional<QString> self;
     JiraIssueFields fields;
+    // The description as HTML, from "renderedFields" when the issue was asked for them.
+    std::optional<QString> renderedDescription;
 
     static JiraIssue fromJson(const JsonReader &json);
     QJsonValue toJson() const;

@@ -175,6 +175,11 @@ std::optional<JiraEndpoint::QueryItems> JiraEndpoint::queryItems() const
                                   items.append({QStringLiteral("jql"), *c.jql});
                               return items;
                           },
+                          [](const Issue &c) -> std::optional<QueryItems> {
+                              if (!c.withRenderedFields)
+                                  return std::nullopt;
+                              return QueryItems {{QStringLiteral("expand"), QStringLiteral("renderedFields")}};
+                          },
                           [&](const Comments &c) -> std::optional<QueryItems> {
                               return QueryItems {{QStringLiteral("startAt"), number(c.startAt)},
                                                  {QStringLiteral("maxResults"), number(c.maxResults)},

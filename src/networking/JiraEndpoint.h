@@ -34,6 +34,9 @@ public:
     struct Issue
     {
         QString idOrKey;
+        // Asks for the fields rendered as HTML too ("expand=renderedFields"), where the
+        // description's pictures carry their attachment ids.
+        bool withRenderedFields = false;
     };
     struct EditIssue
     {

@@ -21,6 +21,7 @@ void ADFMediaContext::setAttachments(const QVariantList &attachments)
     if (m_attachments == attachments)
         return;
     m_attachments = attachments;
+    updateAttachmentsByMediaId();
     emit attachmentsChanged();
 }
 
@@ -37,6 +38,7 @@ void ADFMediaContext::setMediaIdToAttachmentId(const QVariantMap &map)
     if (m_mediaIdToAttachmentId == map)
         return;
     m_mediaIdToAttachmentId = map;
+    updateAttachmentsByMediaId();
     emit mediaIdToAttachmentIdChanged();
 }
 
@@ -48,21 +50,25 @@ void ADFMediaContext::setCompactMedia(bool compact)
     emit compactMediaChanged();
 }
 
-QVariant ADFMediaContext::attachment(const QString &mediaId) const
+void ADFMediaContext::updateAttachmentsByMediaId()
 {
-    const auto withId = [this](const QString &id) -> QVariant {
-        for (const QVariant &attachment : m_attachments) {
-            if (attachment.toMap().value(u"id"_s).toString() == id)
-                return attachment;
-        }
-        return {};
-    };
-    if (QVariant found = withId(mediaId); found.isValid())
-        return found;
-    const auto mapped = m_mediaIdToAttachmentId.constFind(mediaId);
-    if (mapped != m_mediaIdToAttachmentId.constEnd())
-        return withId(mapped->toString());
-    return {};
+    // An attachment's own id wins over a mapped media id; among attachments of one id the first.
+    QVariantMap byId;
+    for (const QVariant &attachment : m_attachments) {
+        const QString id = attachment.toMap().value(u"id"_s).toString();
+        if (!byId.contains(id))
+            byId.insert(id, attachment);
+    }
+    QVariantMap found = byId;
+    for (auto it = m_mediaIdToAttachmentId.constBegin(); it != m_mediaIdToAttachmentId.constEnd(); ++it) {
+        const auto mapped = byId.constFind(it.value().toString());
+        if (!found.contains(it.key()) && mapped != byId.constEnd())
+            found.insert(it.key(), *mapped);
+    }
+    if (found == m_attachmentsByMediaId)
+        return;
+    m_attachmentsByMediaId = found;
+    emit attachmentsByMediaIdChanged();
 }
 
 QSizeF ADFMediaContext::imageTileSize(const QVariant &width, const QVariant &height) const

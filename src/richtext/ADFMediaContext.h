@@ -41,6 +41,9 @@ class ADFMediaContext : public QObject
     Q_PROPERTY(QVariantMap mediaIdToAttachmentId READ mediaIdToAttachmentId WRITE setMediaIdToAttachmentId
                    NOTIFY mediaIdToAttachmentIdChanged)
     Q_PROPERTY(bool compactMedia READ compactMedia WRITE setCompactMedia NOTIFY compactMediaChanged)
+    // Each media id's attachment as the views look it up: a property, so a tile made before the
+    // attachments arrived finds its attachment when they do.
+    Q_PROPERTY(QVariantMap attachmentsByMediaId READ attachmentsByMediaId NOTIFY attachmentsByMediaIdChanged)
 
 public:
     explicit ADFMediaContext(QObject *parent = nullptr);
@@ -54,9 +57,11 @@ public:
     bool compactMedia() const { return m_compactMedia; }
     void setCompactMedia(bool compact);
 
+    QVariantMap attachmentsByMediaId() const { return m_attachmentsByMediaId; }
+
     // The attachment of a media node: the one whose id is the media id, else the one the map
-    // names; null when neither is there.
-    Q_INVOKABLE QVariant attachment(const QString &mediaId) const;
+    // names; invalid when neither is there.
+    QVariant attachment(const QString &mediaId) const { return m_attachmentsByMediaId.value(mediaId); }
 
     // The size of an image tile while it loads, from the node's width and height (null when the
     // node has none).
@@ -78,12 +83,16 @@ signals:
     void apiClientChanged();
     void mediaIdToAttachmentIdChanged();
     void compactMediaChanged();
+    void attachmentsByMediaIdChanged();
 
 private:
+    void updateAttachmentsByMediaId();
+
     QVariantList m_attachments;
     QPointer<JiraAPIClient> m_apiClient;
     QVariantMap m_mediaIdToAttachmentId;
     bool m_compactMedia = false;
+    QVariantMap m_attachmentsByMediaId;
 };
 
 } // namespace quillmere

@@ -14,9 +14,9 @@ Item {
     property var mediaHeight: null
     property ADFMediaContext context: null
 
-    readonly property var attachment: view.context ? view.context.attachment(view.mediaId) : null
+    readonly property var attachment: view.context ? view.context.attachmentsByMediaId[view.mediaId] ?? null : null
     readonly property string mimeType: view.attachment && view.attachment.mimeType ? view.attachment.mimeType : ""
-    readonly property string fileName: view.attachment ? view.attachment.filename : ""
+    readonly property string fileName: view.attachment ? BoardFormat.shownName(view.attachment.filename ?? "") : ""
     readonly property string kind: !view.attachment ? ""
         : view.mimeType.startsWith("image/") ? "image"
         : view.mimeType.startsWith("video/") ? "video" : "file"

@@ -43,10 +43,10 @@ IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
 {
 }
 
-QCoro::Task<JiraIssue> IssueService::fetchIssue(QString key)
+QCoro::Task<JiraIssue> IssueService::fetchIssue(QString key, bool withRenderedFields)
 {
     qCDebug(lcIssueService, "Fetching issue: %s", qUtf8Printable(key));
-    const JiraEndpoint endpoint = JiraEndpoint::Issue {key};
+    const JiraEndpoint endpoint = JiraEndpoint::Issue {key, withRenderedFields};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
     JiraIssue issue = co_await m_apiClient.performWithRetry<JiraIssue>(request);
     qCInfo(lcIssueService, "Fetched issue: %s", qUtf8Printable(issue.key));

@@ -25,7 +25,8 @@ class IssueService : public QObject
 public:
     explicit IssueService(JiraAPIClient &apiClient, QObject *parent = nullptr);
 
-    QCoro::Task<JiraIssue> fetchIssue(QString key);
+    // With the rendered fields, the issue also carries its description as HTML.
+    QCoro::Task<JiraIssue> fetchIssue(QString key, bool withRenderedFields = false);
     // One page: at most maxResults issues, in the server's order.
     QCoro::Task<QList<JiraIssue>> searchIssues(QString jql, qint64 maxResults);
     // In the server's order: the board takes the first that leads into the target column.

@@ -15,16 +15,15 @@ QString plainText(const QJsonValue &node)
     return text;
 }
 
-// A rough rendering of a document's blocks, enough to stand for Jira's renderedBody.
-QString renderedBody(const QJsonObject &document)
+} // namespace
+
+QString FakeJiraSite::renderedHtml(const QJsonObject &document)
 {
     QString html;
     for (const QJsonValue &block : document.value(QLatin1String("content")).toArray())
         html += QStringLiteral("<p>%1</p>").arg(plainText(block).toHtmlEscaped());
     return html;
 }
-
-} // namespace
 
 void FakeJiraSite::registerCommentRoutes()
 {
@@ -76,7 +75,7 @@ void FakeJiraSite::registerCommentRoutes()
             {QStringLiteral("id"), id},
             {QStringLiteral("author"), author},
             {QStringLiteral("body"), body},
-            {QStringLiteral("renderedBody"), renderedBody(body)},
+            {QStringLiteral("renderedBody"), renderedHtml(body)},
             {QStringLiteral("updateAuthor"), author},
             {QStringLiteral("created"), now},
             {QStringLiteral("updated"), now},

@@ -75,14 +75,35 @@ std::optional<FakeJiraServer::Response> FakeJiraSite::applyFieldUpdate(QJsonObje
         return Response::jiraError(400, {}, errors);
     touch(fields);
     issue.insert(QStringLiteral("fields"), fields);
+    // What was kept rendered no longer matches the fields.
+    issue.remove(QLatin1String("renderedFields"));
     return std::nullopt;
 }
 
 void FakeJiraSite::registerIssueRoutes()
 {
+    // An issue may keep the rendered fields Jira would send (its pictures' attachment URLs);
+    // otherwise they are rendered roughly. Only an issue asked for them carries them.
     platformRoute("GET", QStringLiteral("issue/([^/]+)"), [this](const Request &request) {
         const qsizetype index = indexOfIssue(request.captures.at(0));
-        return index < 0 ? missingIssue() : Response::json(platformIssue(m_issues.at(index)));
+        if (index < 0)
+            return missingIssue();
+        QJsonObject shown = platformIssue(m_issues.at(index));
+        const bool rendered = request.queryValue(QStringLiteral("expand"))
+                                  .split(u',')
+                                  .contains(QLatin1String("renderedFields"));
+        if (!rendered) {
+            shown.remove(QLatin1String("renderedFields"));
+        } else if (!shown.contains(QLatin1String("renderedFields"))) {
+            const QJsonValue description =
+                shown.value(QLatin1String("fields")).toObject().value(QLatin1String("description"));
+            shown.insert(
+                QStringLiteral("renderedFields"),
+                QJsonObject {{QStringLiteral("description"),
+                              description.isObject() ? QJsonValue(renderedHtml(description.toObject()))
+                                                     : QJsonValue()}});
+        }
+        return Response::json(shown);
     });
 
     platformRoute("PUT", QStringLiteral("issue/([^/]+)"), [this](const Request &request) {

@@ -112,6 +112,8 @@ private:
     // The issue as the platform API shows it: no agile-only fields, a platform "self".
     QJsonObject platformIssue(const QJsonObject &issue) const;
     void touch(QJsonObject &fields) const;
+    // A rough rendering of a document's blocks, enough to stand for Jira's rendered HTML.
+    static QString renderedHtml(const QJsonObject &document);
     Response missingIssue() const;
     int pageSize(const Request &request, int byDefault, int maximum) const;
     static int startAt(const Request &request);

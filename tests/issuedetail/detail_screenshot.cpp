@@ -54,6 +54,19 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "The detail panel did not show the issue.\n");
         return 1;
     }
+    // The description's picture is part of what the screenshot shows.
+    const bool pictured = QTest::qWaitFor(
+        [&] {
+            return findItem(findItemByName(root, QStringLiteral("descriptionReader")), [](QQuickItem *item) {
+                return item->inherits("QQuickImage") && item->isVisible()
+                    && item->property("status").toInt() == 1;
+            });
+        },
+        10000);
+    if (!pictured) {
+        std::fprintf(stderr, "The description's picture did not show.\n");
+        return 1;
+    }
     QTest::qWait(1000); // comments, pictures and layout settle
 
     const QRectF area = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));

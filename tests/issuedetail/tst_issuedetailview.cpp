@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Quillmere_AppPlugin)
@@ -153,6 +155,70 @@ struct Panel : testing::DetailFixture
 QJsonValue json(const char *text)
 {
     return QJsonDocument::fromJson(text).object();
+}
+
+// ORB-7 under another key, with its fields changed by `edit`.
+QJsonObject copyOfOrb7(const FakeJiraSite &site, const QString &key,
+                       const std::function<void(QJsonObject &fields)> &edit)
+{
+    QJsonObject issue = site.issue(QStringLiteral("ORB-7"));
+    issue.insert(QStringLiteral("key"), key);
+    issue.insert(QStringLiteral("id"), QString::number(qHash(key) % 100000 + 50000));
+    QJsonObject fields = issue.value(QLatin1String("fields")).toObject();
+    edit(fields);
+    issue.insert(QStringLiteral("fields"), fields);
+    return issue;
+}
+
+// A member of an object inside `fields` set to `value`.
+void setIn(QJsonObject &fields, const char *field, const char *member, const QString &value)
+{
+    QJsonObject object = fields.value(QLatin1String(field)).toObject();
+    object.insert(QLatin1String(member), value);
+    fields.insert(QLatin1String(field), object);
+}
+
+// The name of the first attachment set to `name`.
+void nameFirstAttachment(QJsonObject &fields, const QString &name)
+{
+    QJsonArray attachments = fields.value(QLatin1String("attachment")).toArray();
+    QJsonObject first = attachments.at(0).toObject();
+    first.insert(QStringLiteral("filename"), name);
+    attachments.replace(0, first);
+    fields.insert(QStringLiteral("attachment"), attachments);
+}
+
+// As a real site sends ORB-7: its description's picture is a media-services file, which only
+// the rendered description ties to its attachment.
+QJsonObject withMediaServicesPicture(const FakeJiraSite &site, const QString &key)
+{
+    QJsonObject issue = copyOfOrb7(site, key, [](QJsonObject &fields) {
+        QByteArray description =
+            QJsonDocument(fields.value(QLatin1String("description")).toObject()).toJson();
+        description.replace(R"("id": "10200")", R"("id": "6f0c1b7e-2d45-4a55-9a0e-51d2b7c3e001")");
+        fields.insert(QStringLiteral("description"), QJsonDocument::fromJson(description).object());
+    });
+    issue.insert(
+        QStringLiteral("renderedFields"),
+        QJsonObject {
+            {QStringLiteral("description"),
+             QStringLiteral(R"(<p>Banner:</p><p><span class="image-wrap"><img )"
+                            R"(src="/rest/api/3/emoticons/smile.png"> <img )"
+                            R"(src="https://orbit.example.net/rest/api/3/attachment/content/10200" )"
+                            R"(alt="offline-banner-mock.png" width="320" height="200"></span></p>)")}});
+    return issue;
+}
+
+// Every visible text of the window.
+QStringList shownTexts(QQuickItem *root)
+{
+    QStringList texts;
+    findItem(root, [&](QQuickItem *item) {
+        if (item->isVisible() && (item->inherits("QQuickText") || item->inherits("QQuickTextEdit")))
+            texts.append(item->property("text").toString());
+        return false;
+    });
+    return texts;
 }
 
 } // namespace
@@ -369,6 +435,115 @@ private slots:
         // Nothing typed: the button waits, and no editor page is made until one is wanted.
         QVERIFY(!panel.named(QStringLiteral("addComment"))->isEnabled());
         QVERIFY(panel.named(QStringLiteral("commentPlaceholder")));
+    }
+
+    // The description's picture shows in the panel as built, whether its media node names the
+    // attachment itself or, as on a real site, a media-services file that the description
+    // rendered by the site ties to the attachment.
+    void descriptionShowsItsPicture_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("attachment id") << QStringLiteral("ORB-7");
+        QTest::newRow("media-services id") << QStringLiteral("ORB-900");
+    }
+
+    void descriptionShowsItsPicture()
+    {
+        QFETCH(QString, key);
+        Panel panel;
+        panel.site.addIssue(withMediaServicesPicture(panel.site, QStringLiteral("ORB-900")));
+        panel.show(key);
+        QQuickItem *picture = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((picture = findItem(panel.named(QStringLiteral("descriptionReader")),
+                                                     [](QQuickItem *item) {
+                                                         return item->inherits("QQuickImage")
+                                                             && item->isVisible()
+                                                             && item->property("status").toInt() == 1;
+                                                     })),
+                                 10000);
+        QCOMPARE(picture->property("source").toUrl(),
+                 QUrl(QStringLiteral("image://attachment/thumbnail/10200")));
+        const auto requests =
+            panel.server.receivedRequests("GET", panel.platform(QStringLiteral("issue/") + key));
+        QVERIFY(!requests.isEmpty());
+        QCOMPARE(requests.first().queryValue(QStringLiteral("expand")), QStringLiteral("renderedFields"));
+    }
+
+    // The viewer scales a large picture down to fit, but shows a small one at its own size.
+    void imageViewerDoesNotEnlarge()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-7"));
+        QQuickItem *preview = nullptr;
+        QTRY_VERIFY((preview = panel.named(QStringLiteral("attachmentThumbnail"))));
+        panel.click(preview);
+        QQuickWindow *viewer = nullptr;
+        QTRY_VERIFY((viewer = [] {
+            for (QWindow *window : QGuiApplication::topLevelWindows()) {
+                if (window->isVisible() && window->title() == QLatin1String("offline-banner-mock.png"))
+                    return qobject_cast<QQuickWindow *>(window);
+            }
+            return static_cast<QQuickWindow *>(nullptr);
+        }()));
+        QQuickItem *image = findItemByName(viewer->contentItem(), QStringLiteral("lightboxImage"));
+        QVERIFY(image);
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1, 10000);
+        QVERIFY(viewer->width() > 320 + 48 && viewer->height() > 200 + 48);
+        QCOMPARE(image->property("paintedWidth").toReal(), 320.0);
+        QCOMPARE(image->property("paintedHeight").toReal(), 200.0);
+        viewer->close();
+    }
+
+    // A right-to-left override in a user or file name cannot turn the name around.
+    void namesShowTheirLettersInOrder()
+    {
+        Panel panel;
+        panel.site.addIssue(copyOfOrb7(panel.site, QStringLiteral("ORB-901"), [](QJsonObject &fields) {
+            setIn(fields, "reporter", "displayName", QStringLiteral(u"\u202Eylime"));
+            setIn(fields, "assignee", "displayName", QStringLiteral(u"Anna \u202Egreb\u202C"));
+            nameFirstAttachment(fields, QStringLiteral(u"\u202Egnp.exe"));
+        }));
+        panel.show(QStringLiteral("ORB-901"));
+        QTRY_COMPARE(panel.text(QStringLiteral("attachmentName")), QStringLiteral("gnp.exe"));
+        QCOMPARE(panel.text(QStringLiteral("reporterName")), QStringLiteral("ylime"));
+        QCOMPARE(panel.text(QStringLiteral("assigneeName")), QStringLiteral("Anna greb"));
+        const QStringList texts = shownTexts(panel.window->contentItem());
+        QVERIFY(std::none_of(texts.cbegin(), texts.cend(),
+                             [](const QString &text) { return text.contains(QChar(0x202E)); }));
+    }
+
+    // A long name without a break point is cut, not allowed to push the panel's buttons out of
+    // the window.
+    void longNamesKeepTheButtonsInTheWindow()
+    {
+        Panel panel;
+        const QString name =
+            QStringLiteral("firstname.middlename.lastname.department.teams@subsidiary.example.test");
+        QCOMPARE(name.size(), 70);
+        panel.site.addIssue(copyOfOrb7(panel.site, QStringLiteral("ORB-902"), [&](QJsonObject &fields) {
+            setIn(fields, "reporter", "displayName", name);
+            setIn(fields, "assignee", "displayName", name);
+            nameFirstAttachment(fields, name + QStringLiteral(".png"));
+        }));
+        panel.window->resize(400, 1400);
+        panel.show(QStringLiteral("ORB-902"));
+        QTRY_COMPARE(panel.text(QStringLiteral("reporterName")), name);
+        const qreal windowWidth = panel.window->width();
+        for (const char *button : {"closeDetail", "issueActions"}) {
+            QQuickItem *item = panel.named(QLatin1String(button));
+            QVERIFY2(item, button);
+            const QRectF shown = item->mapRectToScene(item->boundingRect());
+            QVERIFY2(shown.left() >= 0 && shown.right() <= windowWidth,
+                     qPrintable(QStringLiteral("%1 at %2..%3")
+                                    .arg(QLatin1String(button))
+                                    .arg(shown.left())
+                                    .arg(shown.right())));
+        }
+        for (const char *label : {"reporterName", "assigneeName"}) {
+            QQuickItem *item = panel.named(QLatin1String(label));
+            const QRectF shown = item->mapRectToScene(item->boundingRect());
+            QVERIFY2(shown.right() <= windowWidth, label);
+        }
     }
 
     void settingsHideRows()

@@ -2,6 +2,7 @@
 #include "JiraIssue.h"
 #include "RecordTestSupport.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 #include <limits>
@@ -11,6 +12,7 @@ using namespace quillmere::testing;
 using Kind = DecodingError::Kind;
 
 Q_DECLARE_METATYPE(std::optional<ADFDocument>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -220,6 +222,32 @@ private Q_SLOTS:
     }
 
     // Fixed where the agile API departs from the platform API: the epic id comes as a number there.
+    // The rendered description comes along when the issue was asked for its rendered fields,
+    // and is written back the way it came.
+    void readsTheRenderedDescription_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<std::optional<QString>>("rendered");
+        const QByteArray plain = R"({"id": "10001", "key": "ORB-1", "fields": {"summary": "S"})";
+        QTest::newRow("not asked for") << plain + "}" << std::optional<QString>();
+        QTest::newRow("rendered") << plain
+                + R"(, "renderedFields": {"description": "<p>Hi</p>", "summary": "S"}})"
+                                  << std::optional<QString>(QStringLiteral("<p>Hi</p>"));
+        QTest::newRow("no description")
+            << plain + R"(, "renderedFields": {"description": null}})" << std::optional<QString>();
+        QTest::newRow("rendered fields null")
+            << plain + R"(, "renderedFields": null})" << std::optional<QString>();
+    }
+
+    void readsTheRenderedDescription()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(std::optional<QString>, rendered);
+        const JiraIssue issue = decodeJson<JiraIssue>(json);
+        QCOMPARE(issue.renderedDescription, rendered);
+        QCOMPARE(decodeJson<JiraIssue>(QJsonDocument(issue.toJson().toObject()).toJson()), issue);
+    }
+
     void keepsEpicIdAsText_data()
     {
         QTest::addColumn<QByteArray>("epic");

@@ -76,6 +76,8 @@ private slots:
                "GET /rest/agile/1.0/board/7/issue");
         addRow("issue", E::Issue {"PROJ-7"}, "GET", "api/3", "issue/PROJ-7", {}, std::nullopt,
                "GET /rest/api/3/issue/PROJ-7");
+        addRow("issue with its rendered fields", E::Issue {"PROJ-7", true}, "GET", "api/3", "issue/PROJ-7",
+               {}, QueryItems {{"expand", "renderedFields"}}, "GET /rest/api/3/issue/PROJ-7");
         addRow("issue with a query in its key", E::Issue {"X-1?foo"}, "GET", "api/3", "issue/X-1?foo",
                "issue/X-1%3Ffoo", std::nullopt, "GET /rest/api/3/issue/X-1?foo");
         addRow("issue with a fragment in its key", E::Issue {"X-1#x"}, "GET", "api/3", "issue/X-1#x",

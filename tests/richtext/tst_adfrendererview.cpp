@@ -197,6 +197,74 @@ private slots:
         QVERIFY(fixture->server.receivedRequests().isEmpty());
     }
 
+    // A checklist shows each task's box ticked or not, with its inline date and status.
+    void checklistShowsItsState()
+    {
+        QQuickItem *view = show(json(R"({"version": 1, "type": "doc", "content": [
+            {"type": "taskList", "attrs": {"localId": "l"}, "content": [
+                {"type": "taskItem", "attrs": {"localId": "a", "state": "DONE"}, "content": [
+                    {"type": "text", "text": "Release "}, {"type": "status", "attrs": {"text": "done", "color": "green"}}]},
+                {"type": "taskItem", "attrs": {"localId": "b", "state": "TODO"}, "content": [
+                    {"type": "text", "text": "Planned for "}, {"type": "date", "attrs": {"timestamp": "1582156800000"}}]}]}]})"));
+        QVERIFY(view);
+        QTRY_COMPARE(texts(view).size(), 2);
+        QCOMPARE(texts(view).at(0), u"Release \u00a0DONE\u00a0"_s);
+        QCOMPARE(texts(view).at(1),
+                 u"Planned for "_s + QLocale().toString(QDate(2020, 2, 20), QLocale::ShortFormat));
+        QList<bool> checked;
+        QList<QQuickItem *> all;
+        collect(view, all);
+        for (QQuickItem *item : all) {
+            if (item->objectName() == u"taskBox"_s && item->isVisible())
+                checked.append(item->property("checked").toBool());
+        }
+        QCOMPARE(checked, (QList<bool> {true, false}));
+        QStringList labels;
+        for (QQuickItem *label : visibleItems(view, "QQuickText"))
+            labels.append(label->property("text").toString());
+        QVERIFY(!labels.contains(u"[taskList]"_s));
+        QVERIFY(!labels.contains(u"[taskItem]"_s));
+    }
+
+    // The detail panel makes the renderer before the issue's attachments (and a comment's media
+    // map) arrive: the tile follows them when they do.
+    void mediaFindsAttachmentsThatArriveLater_data()
+    {
+        QTest::addColumn<QString>("mediaId");
+        QTest::addColumn<QVariantMap>("map");
+        QTest::newRow("attachment id") << u"10200"_s << QVariantMap();
+        QTest::newRow("media id mapped to the attachment")
+            << u"6f0c1b7e-2d45-4a55-9a0e-51d2b7c3e001"_s
+            << QVariantMap {{u"6f0c1b7e-2d45-4a55-9a0e-51d2b7c3e001"_s, u"10200"_s}};
+    }
+
+    void mediaFindsAttachmentsThatArriveLater()
+    {
+        QFETCH(QString, mediaId);
+        QFETCH(QVariantMap, map);
+        ADFMediaContext context;
+        context.setApiClient(&fixture->client);
+        const QString document = QString::fromLatin1(R"({"version": 1, "type": "doc", "content": [
+            {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "%1", "type": "file", "width": 80, "height": 60}}]}]})");
+        QQuickItem *view = show(json(document.arg(mediaId).toUtf8()), &context);
+        QVERIFY(view);
+        QTest::qWait(50);
+        QVERIFY(visibleItems(view, "QQuickImage").isEmpty());
+
+        context.setAttachments(
+            {QVariantMap {{"id", "10200"},
+                          {"filename", "plan.png"},
+                          {"mimeType", "image/png"},
+                          {"thumbnail", "https://site.test/rest/api/3/attachment/thumbnail/10200"}}});
+        context.setMediaIdToAttachmentId(map);
+        QQuickItem *image = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((image = visibleItems(view, "QQuickImage").value(0))
+                                     && image->property("status").toInt() == 1,
+                                 10000);
+        QCOMPARE(image->property("paintedWidth").toReal(), 80.0);
+        QTRY_VERIFY(view->height() >= 60);
+    }
+
     void rendersEveryBlock()
     {
         ADFMediaContext context;
