@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QUILLMERE_VERSION);
     QGuiApplication::setDesktopFileName("com.quillmere.Quillmere");
     // The rich-text editor's web engine must start before the application object.
-    startWebEngine();
+    startWebEngine(argc, argv);
     QGuiApplication application(argc, argv);
 
     // The desktop starts Quillmere with the URL it was opened with, if any; a running

@@ -14,6 +14,26 @@ ColumnLayout {
 
     required property PendingAttachmentListModel attachments
     readonly property bool isDraggingOver: dropArea.containsDrag
+    // Why the file dialog could not be shown, empty when it could.
+    property string fileDialogError
+
+    // Without a file dialog of the desktop's, Qt shows its own, which crashes on opening when it
+    // cannot be loaded (a QML module it needs is missing): it is loaded here first, and a
+    // failure is said instead of opening it.
+    function openFileDialog() {
+        const fallback = Qt.createComponent(
+                           "qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml")
+        if (fallback.status !== Component.Ready) {
+            const reason = fallback.errorString().trim().split("\n")[0]
+            console.warn("The file dialog cannot be loaded:", reason)
+            picker.fileDialogError = qsTr("The file dialog cannot be shown (%1). Drag files here instead.")
+                .arg(reason)
+            return
+        }
+        picker.fileDialogError = ""
+        const dialog = fileDialogComponent.createObject(picker)
+        dialog.open()
+    }
 
     spacing: 12
 
@@ -99,8 +119,7 @@ ColumnLayout {
                 }
                 onClicked: {
                     zone.forceActiveFocus()
-                    const dialog = fileDialogComponent.createObject(picker)
-                    dialog.open()
+                    picker.openFileDialog()
                 }
             }
             Label {
@@ -126,10 +145,23 @@ ColumnLayout {
         }
     }
 
+    Label {
+        objectName: "fileDialogError"
+        Layout.fillWidth: true
+        visible: picker.fileDialogError.length > 0
+        text: picker.fileDialogError
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 11
+        color: SystemColors.named("red")
+    }
+
     Component {
         id: fileDialogComponent
         FileDialog {
+            objectName: "attachmentFileDialog"
             fileMode: FileDialog.OpenFiles
+            currentFolder: picker.attachments.homeFolder
             onAccepted: {
                 picker.attachments.addFiles(selectedFiles)
                 destroy()

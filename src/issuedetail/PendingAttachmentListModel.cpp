@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 
 namespace quillmere {
 
@@ -56,6 +57,11 @@ QHash<int, QByteArray> PendingAttachmentListModel::roleNames() const
 {
     return {{IdRole, "attachmentId"}, {FilenameRole, "filename"},           {MimeTypeRole, "mimeType"},
             {SizeRole, "size"},       {PreviewSourceRole, "previewSource"}, {ErrorRole, "error"}};
+}
+
+QUrl PendingAttachmentListModel::homeFolder()
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
 }
 
 QList<PendingAttachment> PendingAttachmentListModel::attachments() const

@@ -20,6 +20,8 @@ class PendingAttachmentListModel : public QAbstractListModel
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the form that uploads the files")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // Where the file dialog starts: the user's home folder.
+    Q_PROPERTY(QUrl homeFolder READ homeFolder CONSTANT)
 
 public:
     enum Role {
@@ -45,6 +47,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(m_entries.size()); }
+    static QUrl homeFolder();
     const QList<Entry> &entries() const { return m_entries; }
     QList<PendingAttachment> attachments() const;
 

@@ -44,7 +44,7 @@ void VideoDownload::setAPIClient(QObject *client)
 
 QUrl VideoDownload::fileUrl() const
 {
-    return m_path.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_path);
+    return m_status == Status::Ready ? QUrl::fromLocalFile(m_path) : QUrl();
 }
 
 void VideoDownload::start()
@@ -65,35 +65,33 @@ QCoro::Task<> VideoDownload::download()
     const QPointer<VideoDownload> self(this);
     const CancellationToken lifetime = m_lifetime;
     const QString attachmentId = m_attachmentId;
-    QByteArray bytes;
-    bool fetched = false;
-    try {
-        bytes = co_await m_apiClient->downloadAttachmentContent(attachmentId, lifetime);
-        fetched = true;
-    } catch (...) {
-    }
-    // Closed meanwhile: the answer has nowhere to go.
-    if (!self)
-        co_return;
-    if (!fetched) {
+    // The file exists from here on, so closing the viewer removes even a part of the video.
+    m_path = QDir(QDir::tempPath()).filePath(temporaryFileName(m_filename));
+    QFile file(m_path);
+    // A new name of our own, never an existing file or link, readable by the user alone.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        m_path.clear(); // not ours to remove
         finish(Status::Failed);
         co_return;
     }
-    const QString path = QDir(QDir::tempPath()).filePath(temporaryFileName(m_filename));
-    QFile file(path);
-    // A new name of our own, never an existing file or link, readable by the user alone.
-    const bool written =
-        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && file.write(bytes) == bytes.size() && file.flush();
+    bool written = false;
+    try {
+        co_await m_apiClient->downloadAttachmentContent(attachmentId, file, lifetime);
+        written = file.flush();
+    } catch (...) {
+    }
     file.close();
-    if (!written)
-        QFile::remove(path);
-    finish(written ? Status::Ready : Status::Failed, written ? path : QString());
+    // Closed meanwhile: the file went with the viewer.
+    if (!self || lifetime.isCancelled())
+        co_return;
+    finish(written ? Status::Ready : Status::Failed);
 }
 
-void VideoDownload::finish(Status status, QString path)
+void VideoDownload::finish(Status status)
 {
-    m_path = std::move(path);
+    if (status == Status::Failed)
+        removeFile();
     m_status = status;
     emit statusChanged();
 }
@@ -102,6 +100,7 @@ void VideoDownload::removeFile()
 {
     if (!m_path.isEmpty())
         QFile::remove(m_path);
+    m_path.clear();
 }
 
 QString VideoDownload::temporaryFileName(const QString &filename)

@@ -12,9 +12,10 @@ namespace quillmere {
 
 class JiraAPIClient;
 
-// A video attachment fetched whole into a private temporary file, for the player to play.
-// The file is the user's alone (0600) and goes away with this object, at quit, or, left behind
-// by a crash, at the next start. An answer that comes after this object is gone is dropped.
+// A video attachment streamed into a private temporary file as it arrives, for the player to
+// play; it is never held whole in memory. The file is the user's alone (0600) and goes away
+// with this object (even while it is still arriving), at quit, or, left behind by a crash, at
+// the next start.
 class VideoDownload : public QObject
 {
     Q_OBJECT
@@ -51,7 +52,7 @@ signals:
 
 private:
     QCoro::Task<> download();
-    void finish(Status status, QString path = {});
+    void finish(Status status);
     void removeFile();
 
     QString m_attachmentId;

@@ -5,10 +5,13 @@ import QtMultimedia
 import Quillmere.BoardUI
 import Quillmere.IssueDetail
 
-// A video attachment, fetched whole into a private temporary file and played from it with
-// play, pause and a position slider. It plays once written and pauses while hidden.
+// A video attachment, streamed into a private temporary file and played from it with play,
+// pause and a position slider. It plays once written and pauses while hidden; a file the
+// player cannot play says so.
 LightboxWindow {
     id: lightbox
+
+    readonly property bool cannotPlay: player.error !== MediaPlayer.NoError
 
     VideoDownload {
         id: download
@@ -31,7 +34,7 @@ LightboxWindow {
         anchors.fill: parent
         anchors.margins: 24
         spacing: 8
-        visible: download.status === VideoDownload.Ready
+        visible: download.status === VideoDownload.Ready && !lightbox.cannotPlay
 
         VideoOutput {
             id: output
@@ -85,7 +88,7 @@ LightboxWindow {
         objectName: "videoFailure"
         anchors.centerIn: parent
         spacing: 8
-        visible: download.status === VideoDownload.Failed
+        visible: download.status === VideoDownload.Failed || lightbox.cannotPlay
 
         SymbolIcon {
             Layout.alignment: Qt.AlignHCenter
@@ -95,8 +98,21 @@ LightboxWindow {
             color: "white"
         }
         Label {
-            text: qsTr("Failed to load video")
+            objectName: "videoFailureText"
+            Layout.alignment: Qt.AlignHCenter
+            text: lightbox.cannotPlay ? qsTr("This video cannot be played") : qsTr("Failed to load video")
             color: "white"
+        }
+        Label {
+            objectName: "videoPlayerError"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: lightbox.width - 48
+            visible: lightbox.cannotPlay && text.length > 0
+            text: player.errorString
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: "white"
+            font.pixelSize: 11
         }
     }
 }

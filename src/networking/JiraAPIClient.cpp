@@ -141,12 +141,13 @@ QByteArray JiraAPIClient::Response::header(const QByteArray &name) const
     return {};
 }
 
-QCoro::Task<JiraAPIClient::Response> JiraAPIClient::send(HTTPRequest request, CancellationToken cancellation)
+QCoro::Task<JiraAPIClient::Response> JiraAPIClient::send(HTTPRequest request, CancellationToken cancellation,
+                                                         QIODevice *sink)
 {
     const QUrl origin = request.url;
     const QByteArray authorization = request.header("Authorization");
     for (int redirects = 0;; ++redirects) {
-        const Response response = co_await sendOnce(request, cancellation);
+        const Response response = co_await sendOnce(request, cancellation, sink);
         const QByteArray location = response.header("Location");
         if (!response.isHttp || !isRedirect(response.statusCode) || location.isEmpty())
             co_return response;
@@ -200,7 +201,7 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendAuthorized(HTTPRequest r
 }
 
 QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request,
-                                                             CancellationToken cancellation)
+                                                             CancellationToken cancellation, QIODevice *sink)
 {
     if (cancellation.isCancelled())
         throw TransferError(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
@@ -235,7 +236,34 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request
     connect(cancellation.notifier(), &CancellationNotifier::cancelled, reply.get(), &QNetworkReply::abort);
     connect(signIn.notifier(), &CancellationNotifier::cancelled, reply.get(), &QNetworkReply::abort);
 
-    co_await reply.get();
+    // A 2xx body for the sink goes there as it arrives, so the reply holds little of it at a
+    // time; any other body is kept for the response.
+    QByteArray received;
+    bool unwritten = false;
+    QNetworkReply *const stream = reply.get();
+    const auto drain = [&received, &unwritten, stream, sink] {
+        const int code = stream->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray chunk = stream->readAll();
+        if (code < 200 || code > 299) {
+            received += chunk;
+        } else if (!unwritten && sink->write(chunk) != chunk.size()) {
+            unwritten = true;
+            stream->abort();
+        }
+    };
+    QMetaObject::Connection streaming;
+    if (sink) {
+        stream->setReadBufferSize(downloadBufferSize);
+        streaming = connect(stream, &QNetworkReply::readyRead, stream, drain);
+    }
+
+    co_await stream;
+    disconnect(streaming);
+    if (sink && !unwritten)
+        drain();
+    if (unwritten)
+        throw TransferError(QNetworkReply::UnknownContentError,
+                            QStringLiteral("The download could not be written: ") + sink->errorString());
     if (signIn.isCancelled() || m_lifetime.isCancelled())
         throw CancellationError();
 
@@ -254,7 +282,7 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request
     Response response;
     response.isHttp = status.isValid();
     response.statusCode = status.toInt();
-    response.body = reply->readAll();
+    response.body = received + reply->readAll();
     response.headers = reply->rawHeaderPairs();
     co_return response;
 }

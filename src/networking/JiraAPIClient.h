@@ -14,6 +14,7 @@
 #include "TokenProvider.h"
 
 #include <QCoroTask>
+#include <QIODevice>
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -151,6 +152,13 @@ public:
                                                       CancellationToken cancellation = {});
     QCoro::Task<QByteArray> downloadAttachmentThumbnail(QString attachmentId,
                                                         CancellationToken cancellation = {});
+    // The attachment's bytes written to `sink` as they arrive, so that a file of any size never
+    // sits in memory: at most downloadBufferSize bytes wait in the reply at a time. Fails like
+    // fetchData, and with TransferError when the sink takes fewer bytes than it is given; what
+    // was written before a failure stays in the sink.
+    QCoro::Task<> downloadAttachmentContent(QString attachmentId, QIODevice &sink,
+                                            CancellationToken cancellation = {});
+    static constexpr qint64 downloadBufferSize = 256 * 1024;
 
     // Posts one file to an issue as a multipart form and returns the attachments Jira reports.
     // Never retried.
@@ -171,7 +179,10 @@ private:
         QByteArray header(const QByteArray &name) const;
     };
 
-    QCoro::Task<QByteArray> downloadFromGateway(JiraEndpoint endpoint, CancellationToken cancellation);
+    // The bytes of an attachment endpoint, returned, or written to `sink` when there is one.
+    QCoro::Task<QByteArray> downloadFromGateway(JiraEndpoint endpoint, CancellationToken cancellation,
+                                                QIODevice *sink = nullptr);
+    QCoro::Task<QByteArray> fetchFromGateway(QUrl url, CancellationToken cancellation, QIODevice *sink);
     QCoro::Task<HTTPRequest> buildRequestWithBody(JiraEndpoint endpoint,
                                                   std::function<QJsonValue()> encodeBody);
     // The refresh, the second look at the provider, and the token.
@@ -181,10 +192,13 @@ private:
     static bool isSameOrigin(const QUrl &a, const QUrl &b);
 
     // One exchange, redirects followed; throws TransferError when there is no HTTP answer to read.
-    QCoro::Task<Response> send(HTTPRequest request, CancellationToken cancellation);
+    // With a sink, the body of a 2xx answer goes to the sink as it arrives instead of into the
+    // response.
+    QCoro::Task<Response> send(HTTPRequest request, CancellationToken cancellation,
+                               QIODevice *sink = nullptr);
     // send(), and once more with a renewed token when the service refused the one it carried.
     QCoro::Task<Response> sendAuthorized(HTTPRequest request, CancellationToken cancellation);
-    QCoro::Task<Response> sendOnce(HTTPRequest request, CancellationToken cancellation);
+    QCoro::Task<Response> sendOnce(HTTPRequest request, CancellationToken cancellation, QIODevice *sink);
     // The executor up to decoding: the 2xx body, or the APIError of the outcome.
     QCoro::Task<QByteArray> performChecked(HTTPRequest request, CancellationToken cancellation);
     void logUndecodableBody(const DecodingError &error, const QByteArray &body) const;

@@ -12,6 +12,12 @@ namespace quillmere {
 
 QCoro::Task<QByteArray> JiraAPIClient::fetchData(QUrl url, CancellationToken cancellation)
 {
+    return fetchFromGateway(std::move(url), std::move(cancellation), nullptr);
+}
+
+QCoro::Task<QByteArray> JiraAPIClient::fetchFromGateway(QUrl url, CancellationToken cancellation,
+                                                        QIODevice *sink)
+{
     const std::shared_ptr<TokenProvider> provider = m_tokenProvider;
     if (!provider)
         throw APIError::unauthorized();
@@ -24,7 +30,7 @@ QCoro::Task<QByteArray> JiraAPIClient::fetchData(QUrl url, CancellationToken can
     HTTPRequest request;
     request.url = url;
     request.setHeader("Authorization", "Bearer " + token.toUtf8());
-    const Response response = co_await send(std::move(request), std::move(cancellation));
+    const Response response = co_await send(std::move(request), std::move(cancellation), sink);
     if (!response.isHttp || response.statusCode < 200 || response.statusCode > 299)
         throw APIError::networkError(std::make_exception_ptr(TransferError::badServerResponse()));
     co_return response.body;
@@ -37,6 +43,13 @@ QCoro::Task<QByteArray> JiraAPIClient::downloadAttachmentContent(QString attachm
                                std::move(cancellation));
 }
 
+QCoro::Task<> JiraAPIClient::downloadAttachmentContent(QString attachmentId, QIODevice &sink,
+                                                       CancellationToken cancellation)
+{
+    co_await downloadFromGateway(JiraEndpoint::AttachmentContent {std::move(attachmentId)},
+                                 std::move(cancellation), &sink);
+}
+
 QCoro::Task<QByteArray> JiraAPIClient::downloadAttachmentThumbnail(QString attachmentId,
                                                                    CancellationToken cancellation)
 {
@@ -45,14 +58,14 @@ QCoro::Task<QByteArray> JiraAPIClient::downloadAttachmentThumbnail(QString attac
 }
 
 QCoro::Task<QByteArray> JiraAPIClient::downloadFromGateway(JiraEndpoint endpoint,
-                                                           CancellationToken cancellation)
+                                                           CancellationToken cancellation, QIODevice *sink)
 {
     if (!hasCloudId())
         throw APIError::invalidCloudId();
     const std::optional<QUrl> url = endpoint.url(*m_cloudId, m_apiGateway);
     if (!url)
         throw APIError::invalidRequest(QStringLiteral("Invalid URL for endpoint: ") + endpoint.description());
-    co_return co_await fetchData(*url, std::move(cancellation));
+    co_return co_await fetchFromGateway(*url, std::move(cancellation), sink);
 }
 
 QCoro::Task<QList<JiraAttachment>> JiraAPIClient::upload(QString issueIdOrKey, QString filename,

@@ -78,20 +78,38 @@ QVariantList ADFRendering::blocks(const QVariant &document) const
     return ADFBlockModel(style).blocks(*decoded);
 }
 
-bool ADFRendering::isOpenableLink(const QUrl &url)
+std::optional<QUrl> ADFRendering::openableLink(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == "http"_L1 || scheme == "https"_L1 || scheme == "mailto"_L1);
+    if (!url.isValid() || (scheme != "http"_L1 && scheme != "https"_L1 && scheme != "mailto"_L1))
+        return std::nullopt;
+    if (scheme != "mailto"_L1 || !url.hasQuery())
+        return url;
+    // Mail programs take these, in any letter case, as files to attach.
+    const auto attaches = [](QStringView item) {
+        const QString name = QUrl::fromPercentEncoding(item.left(item.indexOf(u'=')).toUtf8());
+        const QString key = name.trimmed().toLower();
+        return key == "attach"_L1 || key == "attachment"_L1;
+    };
+    QStringList kept;
+    for (const QStringView item : QStringView(url.query(QUrl::FullyEncoded)).split(u'&')) {
+        if (!attaches(item))
+            kept.append(item.toString());
+    }
+    QUrl safe = url;
+    safe.setQuery(kept.isEmpty() ? QString() : kept.join(u'&'), QUrl::StrictMode);
+    return safe;
 }
 
 bool ADFRendering::openLink(const QString &url) const
 {
     const QUrl parsed(url, QUrl::StrictMode);
-    if (!isOpenableLink(parsed)) {
+    const std::optional<QUrl> openable = openableLink(parsed);
+    if (!openable) {
         qCInfo(lcRichText, "Not opening a link of scheme \"%s\"", qUtf8Printable(parsed.scheme()));
         return false;
     }
-    return QDesktopServices::openUrl(parsed);
+    return QDesktopServices::openUrl(*openable);
 }
 
 QString ADFRendering::sizeText(const QVariant &bytes) const

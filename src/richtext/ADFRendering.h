@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QObject>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace quillmere {
 
@@ -37,10 +40,13 @@ public:
     // "unreadable" whose "text" says so.
     Q_INVOKABLE QVariantList blocks(const QVariant &document) const;
 
-    // Hands a link from issue content to the desktop: only http, https and mailto, so content
-    // cannot start a program or open a local file. Returns whether it was handed on.
+    // Hands a link from issue content to the desktop as openableLink() gives it. Returns whether
+    // it was handed on.
     Q_INVOKABLE bool openLink(const QString &url) const;
-    static bool isOpenableLink(const QUrl &url);
+    // The link as the desktop may have it: only http, https and mailto, so content cannot start
+    // a program or open a local file, and a mailto without the parameters that would attach the
+    // user's files to the mail. Nothing for any other link.
+    static std::optional<QUrl> openableLink(const QUrl &url);
 
     // "Unknown size" or the byte count in the file style ("1.5 MB").
     Q_INVOKABLE QString sizeText(const QVariant &bytes) const;

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QByteArrayList>
+
 namespace quillmere {
 
 // Starts Qt WebEngine for the editor's web views; must run before the application object is
-// made. Remote debugging, the way into the page's developer tools, stays off even when the
-// environment asks for it.
-void startWebEngine();
+// made, with the arguments it will be given. Remote debugging, the way into the page's
+// developer tools, stays off even when the environment or the command line asks for it: its
+// flags are taken out of both.
+void startWebEngine(int &argc, char **argv);
+
+// The arguments without any remote-debugging flag, in either spelling ("--flag=value" or
+// "--flag value") and with one dash or two, as the engine reads them.
+QByteArrayList withoutRemoteDebugging(const QByteArrayList &arguments);
 
 } // namespace quillmere

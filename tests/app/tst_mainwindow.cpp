@@ -138,7 +138,7 @@ int main(int argc, char *argv[])
 {
     // Ctrl+N opens the create sheet, whose description editor is a web view: its engine starts
     // before the application.
-    startWebEngine();
+    startWebEngine(argc, argv);
     QGuiApplication application(argc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);

@@ -215,7 +215,7 @@ void TestCreateIssueDemo::escapeAndCancelCloseTheSheet()
 int main(int argc, char *argv[])
 {
     // The sheet's description editor is a web view: its engine starts before the application.
-    startWebEngine();
+    startWebEngine(argc, argv);
     QGuiApplication application(argc, argv);
     TestCreateIssueDemo test;
     return QTest::qExec(&test, argc, argv);

@@ -2,10 +2,12 @@
 #include "QmlWarnings.h"
 #include "WebEngineStartup.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
@@ -58,8 +60,20 @@ public:
         return all;
     }
 
+    // Makes a fresh home folder holding one file with this text; returns the file's path.
+    Q_INVOKABLE QString fileInNewHome(const QString &name, const QString &text)
+    {
+        QTemporaryDir &home = m_homes.emplace_back();
+        QFile file(home.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+            return {};
+        qputenv("HOME", QFile::encodeName(home.path()));
+        return file.fileName();
+    }
+
 private:
     std::list<CreateIssueFixture> m_fixtures;
+    std::list<QTemporaryDir> m_homes;
 };
 
 class Setup : public QObject
@@ -82,7 +96,7 @@ private:
 int main(int argc, char *argv[])
 {
     // The sheet's description editor is a web view: its engine starts before the application.
-    startWebEngine();
+    startWebEngine(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "createissueviews", QUICK_TEST_SOURCE_DIR, &setup);

@@ -210,6 +210,70 @@ private slots:
         QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 2);
     }
 
+    // An upload whose answer was lost may have attached the file: once the issue is read again,
+    // a file it lists (not there before, same name and size) is not offered again, and only
+    // the others wait to be sent again, with their reason.
+    void unansweredUploadsAreLookedForBeforeSendingAgain_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QList<int>>("connections"); // a FakeJiraServer::Connection a post, in order
+        QTest::addColumn<bool>("alreadyAttached"); // the issue lists a same file before
+        QTest::addColumn<int>("arrived");
+        QTest::addColumn<QStringList>("stillPending");
+        using enum FakeJiraServer::Connection;
+        QTest::newRow("arrived") << QStringList {"report.txt"} << QList<int> {int(ActThenDrop)} << false << 1
+                                 << QStringList {};
+        QTest::newRow("did not arrive") << QStringList {"report.txt"} << QList<int> {int(DropBeforeActing)}
+                                        << false << 0 << QStringList {"report.txt"};
+        QTest::newRow("a same file from before is not this one")
+            << QStringList {"report.txt"} << QList<int> {int(DropBeforeActing)} << true << 0
+            << QStringList {"report.txt"};
+        QTest::newRow("one of two same files arrived") << QStringList {"report.txt", "report.txt"}
+                                                       << QList<int> {int(ActThenDrop), int(DropBeforeActing)}
+                                                       << false << 1 << QStringList {"report.txt"};
+        QTest::newRow("answered and unanswered")
+            << QStringList {"a.txt", "report.txt"} << QList<int> {int(Answer), int(ActThenDrop)} << false << 2
+            << QStringList {};
+    }
+
+    void unansweredUploadsAreLookedForBeforeSendingAgain()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QList<int>, connections);
+        QFETCH(bool, alreadyAttached);
+        QFETCH(int, arrived);
+        QFETCH(QStringList, stillPending);
+        IssueDetailViewModel &model = m_jira->model;
+        if (alreadyAttached) {
+            model.pendingAttachments()->append(
+                PendingAttachmentListModel::fromData("report.txt", "the report"));
+            test::run(model.uploadAttachments());
+            QCOMPARE(model.pendingAttachments()->count(), 0);
+        }
+        const qsizetype before = model.attachments().size();
+        const qsizetype postsBefore = m_jira->requestCount("POST", attachments());
+        for (const QString &name : files)
+            model.pendingAttachments()->append(PendingAttachmentListModel::fromData(name, "the report"));
+        for (const int connection : connections) {
+            FakeJiraServer::Fault fault;
+            fault.connection = FakeJiraServer::Connection(connection);
+            m_jira->server.injectFault("POST", attachments(), fault);
+        }
+
+        test::run(model.uploadAttachments());
+
+        QCOMPARE(m_jira->requestCount("POST", attachments()), postsBefore + files.size());
+        QCOMPARE(model.attachments().size(), before + arrived);
+        QStringList pending;
+        for (const PendingAttachmentListModel::Entry &entry : model.pendingAttachments()->entries()) {
+            pending.append(entry.attachment.filename);
+            QVERIFY(entry.error && entry.error->startsWith("Failed to upload report.txt: "));
+        }
+        QCOMPARE(pending, stillPending);
+        QCOMPARE(model.saveError().has_value(), !stillPending.isEmpty());
+        QVERIFY(!model.isUploadingAttachments());
+    }
+
     void filesAddedDuringAnUploadWaitForTheNext()
     {
         IssueDetailViewModel &model = m_jira->model;

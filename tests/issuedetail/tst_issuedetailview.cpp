@@ -6,6 +6,7 @@
 #include "QuickItemSearch.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -544,6 +546,57 @@ private slots:
             const QRectF shown = item->mapRectToScene(item->boundingRect());
             QVERIFY2(shown.right() <= windowWidth, label);
         }
+    }
+
+    // "Add files..." opens the real file dialog (Qt's own, offscreen) in the home folder; the file
+    // chosen there waits in the list, and "Upload" sends it to the site.
+    void addFilesThroughTheFileDialog()
+    {
+        QTemporaryDir home;
+        QFile file(home.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("Chosen in the dialog\n") > 0);
+        file.close();
+        const QByteArray previousHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+
+        Panel panel;
+        panel.show(QStringLiteral("ORB-7"));
+        panel.clickNamed(QStringLiteral("addFiles"));
+        QObject *dialog = panel.window->findChild<QObject *>(QStringLiteral("attachmentFileDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(home.path()));
+        const QUrl chosen = QUrl::fromLocalFile(file.fileName());
+        QQuickItem *entry = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            entry = findItem(panel.window->contentItem(), [&](QQuickItem *item) {
+                return item->isVisible() && item->property("file").toUrl() == chosen;
+            });
+            return entry != nullptr;
+        }));
+        panel.click(entry);
+        panel.click(findItem(panel.window->contentItem(), [](QQuickItem *item) {
+            return item->isVisible() && item->inherits("QQuickAbstractButton")
+                && item->property("text").toString() == QStringLiteral("Open");
+        }));
+        QTRY_COMPARE(panel.model.pendingAttachments()->count(), 1);
+        QCOMPARE(panel.model.pendingAttachments()->entries().first().attachment.filename,
+                 QStringLiteral("notes.txt"));
+
+        panel.clickNamed(QStringLiteral("uploadAttachments"));
+        const QString uploads = panel.platform(QStringLiteral("issue/ORB-7/attachments"));
+        QTRY_COMPARE(panel.requestCount("POST", uploads), 1);
+        QVERIFY(panel.server.receivedRequests("POST", uploads).first().body.contains("Chosen in the dialog"));
+        const auto attached = [&] {
+            const QList<JiraAttachment> listed = panel.model.attachments();
+            return std::any_of(listed.cbegin(), listed.cend(), [](const JiraAttachment &attachment) {
+                return attachment.filename == QStringLiteral("notes.txt");
+            });
+        };
+        QTRY_VERIFY(attached());
+        QTRY_COMPARE(panel.text(QStringLiteral("attachmentsHeading")),
+                     QStringLiteral("Attachments (%1)").arg(panel.model.attachments().size()));
+        QCOMPARE(panel.model.pendingAttachments()->count(), 0);
     }
 
     void settingsHideRows()

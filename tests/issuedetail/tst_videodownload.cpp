@@ -119,6 +119,25 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // A large video is written to its file as it arrives, whole and unchanged.
+    void aLargeVideoIsWrittenAsItArrives()
+    {
+        QByteArray large(12 * 1024 * 1024 + 5, Qt::Uninitialized);
+        for (qsizetype i = 0; i < large.size(); ++i)
+            large[i] = char((i * 13 + i / 1021) & 0xff);
+        m_fixture->server.route("GET", QStringLiteral("/media/content/%1").arg(sampleVideoId),
+                                [&](const FakeJiraServer::Request &) {
+                                    return FakeJiraServer::Response::raw(large, "video/mp4");
+                                });
+        auto download = makeDownload(sampleVideoId, QStringLiteral("long.mp4"));
+        download->start();
+        QTRY_COMPARE_WITH_TIMEOUT(download->status(), VideoDownload::Status::Ready, 20000);
+        QFile file(download->fileUrl().toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.size(), large.size());
+        QVERIFY(file.readAll() == large);
+    }
+
     void quittingRemovesTheFile()
     {
         auto download = makeDownload(sampleVideoId, QStringLiteral("clip.mp4"));
@@ -155,7 +174,8 @@ private slots:
         QCOMPARE(temporaryFiles(), QStringList());
     }
 
-    // Closed while the video was still on its way: the answer is dropped, nothing is written.
+    // Closed while the video was still on its way: the answer is dropped, and the file made for
+    // it goes with the viewer.
     void anAnswerAfterTheViewerClosedIsDropped()
     {
         m_fixture->delay("GET", m_fixture->platform(QStringLiteral("attachment/content/.*")), 300ms);

@@ -84,6 +84,35 @@ private slots:
         second->close();
         QTRY_VERIFY_WITH_TIMEOUT(!currentWindow(), 10000);
     }
+
+    // Bytes the player cannot play (the sample "video" is 32 bytes of text) show a message, not
+    // a black player with "Pause".
+    void aVideoThePlayerCannotPlaySaysSo()
+    {
+        DetailFixture fixture;
+        QQmlEngine engine;
+        engine.addImportPath("qrc:/qt/qml");
+        failOnQmlWarnings(engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quillmere.IssueDetail\nVideoLightbox {}", QUrl());
+        std::unique_ptr<QObject> created(component.createWithInitialProperties(
+            {{"attachment", videoAttachment(QStringLiteral("10203"), "clip.mp4")},
+             {"apiClient", QVariant::fromValue(&fixture.client)}}));
+        auto *window = qobject_cast<QQuickWindow *>(created.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        window->show();
+        auto *download = window->findChild<VideoDownload *>();
+        QVERIFY(download);
+        QTRY_COMPARE_WITH_TIMEOUT(download->status(), VideoDownload::Status::Ready, 10000);
+
+        auto *failure = window->findChild<QQuickItem *>(QStringLiteral("videoFailure"));
+        QVERIFY(failure);
+        QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 10000);
+        QCOMPARE(
+            window->findChild<QQuickItem *>(QStringLiteral("videoFailureText"))->property("text").toString(),
+            QStringLiteral("This video cannot be played"));
+        QVERIFY(!window->findChild<QQuickItem *>(QStringLiteral("playPauseButton"))->isVisible());
+    }
 };
 
 QTEST_MAIN(VideoLightboxTest)

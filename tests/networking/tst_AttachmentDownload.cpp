@@ -4,9 +4,11 @@
 #include "JiraIssue.h"
 #include "JsonReader.h"
 #include "NetworkTestSupport.h"
+#include "TransferError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 #include <QTest>
 
 using namespace quillmere;
@@ -19,6 +21,46 @@ QByteArray sampleFile(const QString &relativePath)
     QFile file(QDir(QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR)).filePath(relativePath));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Takes what is written to it, noting the largest single write, and refuses once full when it
+// has a capacity.
+class RecordingSink : public QIODevice
+{
+public:
+    explicit RecordingSink(qint64 capacity = -1)
+        : m_capacity(capacity)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray bytes;
+    qint64 largestWrite = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_capacity >= 0 && bytes.size() + size > m_capacity) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        bytes.append(data, size);
+        largestWrite = std::max(largestWrite, size);
+        return size;
+    }
+
+private:
+    qint64 m_capacity;
+};
+
+QByteArray patterned(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 4093) & 0xff);
+    return bytes;
+}
+
+const QString sampleVideoId = QStringLiteral("10203");
 
 } // namespace
 
@@ -97,6 +139,55 @@ private slots:
         QVERIFY(!outcome.value);
         QCOMPARE(outcome.apiError()->kind(), APIError::Kind::NetworkError);
         QCOMPARE(m_server->receivedRequests().size(), 1);
+    }
+
+    // A large file goes to the sink as it arrives: every byte, in pieces the size of the reply's
+    // bounded buffer, so it is never whole in memory.
+    void contentStreamsIntoASink()
+    {
+        const QByteArray large = patterned(24 * 1024 * 1024 + 17);
+        m_server->route("GET", QStringLiteral("/media/content/%1").arg(sampleVideoId),
+                        [&](const FakeJiraServer::Request &) {
+                            return FakeJiraServer::Response::raw(large, "video/mp4");
+                        });
+        RecordingSink sink;
+
+        const auto outcome = run(m_client->downloadAttachmentContent(sampleVideoId, sink));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(sink.bytes.size(), large.size());
+        QVERIFY(sink.bytes == large);
+        QVERIFY(sink.largestWrite > 0);
+        // The reply stops reading once its buffer is full, so it holds at most that and the
+        // last piece that came in.
+        QVERIFY2(sink.largestWrite <= 2 * JiraAPIClient::downloadBufferSize,
+                 qPrintable(QString::number(sink.largestWrite)));
+        // Only the media store's 2xx answer is written; the gateway's redirect is not.
+        QCOMPARE(m_server->receivedRequests().size(), 2);
+    }
+
+    void streamedDownloadFailures_data()
+    {
+        QTest::addColumn<QString>("attachmentId");
+        QTest::addColumn<qint64>("capacity"); // of the sink; -1 for none
+        QTest::addColumn<bool>("transferError"); // else an APIError
+        QTest::newRow("unknown attachment") << QStringLiteral("99999") << qint64(-1) << false;
+        QTest::newRow("sink full") << sampleVideoId << qint64(8) << true;
+    }
+
+    void streamedDownloadFailures()
+    {
+        QFETCH(QString, attachmentId);
+        QFETCH(qint64, capacity);
+        QFETCH(bool, transferError);
+        RecordingSink sink(capacity);
+        const auto outcome = run(m_client->downloadAttachmentContent(attachmentId, sink));
+        QVERIFY(!outcome.value);
+        QCOMPARE(outcome.failedWith<TransferError>(), transferError);
+        QCOMPARE(outcome.failedWith<APIError>(), !transferError);
+        // An error answer's body never reaches the sink.
+        if (!transferError)
+            QVERIFY(sink.bytes.isEmpty());
     }
 
     void withoutASiteNothingIsSent()

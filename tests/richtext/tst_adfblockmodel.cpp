@@ -251,23 +251,50 @@ private slots:
     void openableLinks_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("openable");
-        QTest::newRow("https") << "https://example.test/a" << true;
-        QTest::newRow("http upper case") << "HTTP://example.test" << true;
-        QTest::newRow("mailto") << "mailto:a@example.test" << true;
-        QTest::newRow("file") << "file:///etc/passwd" << false;
-        QTest::newRow("javascript") << "javascript:alert(1)" << false;
-        QTest::newRow("custom scheme") << "quillmere://callback?code=1" << false;
-        QTest::newRow("no scheme") << "example.test" << false;
-        QTest::newRow("empty") << "" << false;
+        QTest::addColumn<QString>("handedOn"); // empty: refused
+        QTest::newRow("https") << "https://example.test/a?attach=x"
+                               << "https://example.test/a?attach=x";
+        QTest::newRow("http upper case") << "HTTP://example.test"
+                                         << "http://example.test";
+        QTest::newRow("mailto") << "mailto:a@example.test"
+                                << "mailto:a@example.test";
+        QTest::newRow("mailto with subject") << "mailto:a@example.test?subject=Hi%20there&body=x"
+                                             << "mailto:a@example.test?subject=Hi%20there&body=x";
+        QTest::newRow("mailto attach") << "mailto:a@example.test?attach=/home/me/.ssh/id_rsa"
+                                       << "mailto:a@example.test";
+        QTest::newRow("mailto attachment among others")
+            << "mailto:a@example.test?subject=Hi&attachment=file:///etc/passwd&body=x"
+            << "mailto:a@example.test?subject=Hi&body=x";
+        QTest::newRow("mailto attach in capitals and twice")
+            << "mailto:a@example.test?ATTACH=%2Fa&Attachment=%2Fb&cc=b@example.test"
+            << "mailto:a@example.test?cc=b@example.test";
+        QTest::newRow("mailto attach percent-encoded") << "mailto:a@example.test?att%61ch=%2Fetc%2Fpasswd"
+                                                       << "mailto:a@example.test";
+        QTest::newRow("mailto attach without value") << "mailto:?attach"
+                                                     << "mailto:";
+        QTest::newRow("mailto attachments is another name") << "mailto:a@example.test?attachments=1"
+                                                            << "mailto:a@example.test?attachments=1";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "";
+        QTest::newRow("custom scheme") << "quillmere://callback?code=1"
+                                       << "";
+        QTest::newRow("no scheme") << "example.test"
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void openableLinks()
     {
         QFETCH(QString, url);
-        QFETCH(bool, openable);
-        QCOMPARE(ADFRendering::isOpenableLink(QUrl(url, QUrl::StrictMode)), openable);
-        if (!openable)
+        QFETCH(QString, handedOn);
+        const std::optional<QUrl> openable = ADFRendering::openableLink(QUrl(url, QUrl::StrictMode));
+        QCOMPARE(openable.has_value(), !handedOn.isEmpty());
+        if (openable)
+            QCOMPARE(openable->toString(QUrl::FullyEncoded), handedOn);
+        else
             QVERIFY(!ADFRendering().openLink(url));
     }
 

@@ -156,13 +156,54 @@ private slots:
                                   u"Notes & links + more..."_s, 10000);
     }
 
-    // Asked for by the environment, the developer tools are still not served once a page is up.
+    // Asked for by the environment and on the command line, the developer tools are still not
+    // served once a page is up.
     void developerToolsStayOff()
     {
         QCOMPARE(qgetenv("QTWEBENGINE_REMOTE_DEBUGGING"), QByteArray());
         QVERIFY(!qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("remote-debugging"));
-        for (const quint16 port : {debuggingPort, quint16(debuggingPort + 1)})
+        for (quint16 port = debuggingPort; port <= debuggingPort + 3; ++port)
             QVERIFY2(!servesDeveloperTools(port), qPrintable(u"port %1"_s.arg(port)));
+        for (const QString &argument : QCoreApplication::arguments())
+            QVERIFY2(!argument.contains("remote-debugging"_L1), qPrintable(argument));
+    }
+
+    void remoteDebuggingArguments_data()
+    {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<QByteArrayList>("kept");
+        QTest::newRow("none") << QByteArrayList {"quillmere", "--webEngineArgs", "--disable-gpu"}
+                              << QByteArrayList {"quillmere", "--webEngineArgs", "--disable-gpu"};
+        QTest::newRow("with equals") << QByteArrayList {"quillmere", "--webEngineArgs",
+                                                        "--remote-debugging-port=9222"}
+                                     << QByteArrayList {"quillmere", "--webEngineArgs"};
+        QTest::newRow("value apart") << QByteArrayList {"quillmere", "--remote-debugging-port", "9222", "--x"}
+                                     << QByteArrayList {"quillmere", "--x"};
+        QTest::newRow("one dash") << QByteArrayList {"quillmere", "-remote-debugging-port=9222"}
+                                  << QByteArrayList {"quillmere"};
+        QTest::newRow("upper case") << QByteArrayList {"quillmere", "--Remote-Debugging-Port=9222"}
+                                    << QByteArrayList {"quillmere"};
+        QTest::newRow("address and pipe") << QByteArrayList {"quillmere", "--remote-debugging-address",
+                                                             "0.0.0.0", "--remote-debugging-pipe"}
+                                          << QByteArrayList {"quillmere"};
+        QTest::newRow("flag then next flag")
+            << QByteArrayList {"quillmere", "--remote-debugging-pipe", "--disable-gpu"}
+            << QByteArrayList {"quillmere", "--disable-gpu"};
+        QTest::newRow("address the app was opened with stays")
+            << QByteArrayList {"quillmere", "--remote-debugging-pipe", "quillmere://callback?code=1"}
+            << QByteArrayList {"quillmere", "quillmere://callback?code=1"};
+        QTest::newRow("flag last") << QByteArrayList {"quillmere", "--remote-debugging-port"}
+                                   << QByteArrayList {"quillmere"};
+        QTest::newRow("only mentioned in a value")
+            << QByteArrayList {"quillmere", "--user-agent=remote-debugging"}
+            << QByteArrayList {"quillmere", "--user-agent=remote-debugging"};
+    }
+
+    void remoteDebuggingArguments()
+    {
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(QByteArrayList, kept);
+        QCOMPARE(withoutRemoteDebugging(arguments), kept);
     }
 };
 
@@ -170,8 +211,17 @@ int main(int argc, char *argv[])
 {
     qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray::number(debuggingPort));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--remote-debugging-port=" + QByteArray::number(debuggingPort + 1));
-    startWebEngine();
-    QGuiApplication application(argc, argv);
+    // The command line asks too, in both spellings; the test runner gets its own arguments.
+    QByteArrayList asked {argv[0], "--webEngineArgs",
+                          "--remote-debugging-port=" + QByteArray::number(debuggingPort + 2),
+                          "--remote-debugging-port", QByteArray::number(debuggingPort + 3)};
+    QList<char *> engineArguments;
+    for (QByteArray &argument : asked)
+        engineArguments.append(argument.data());
+    engineArguments.append(nullptr);
+    int engineArgumentCount = int(asked.size());
+    startWebEngine(engineArgumentCount, engineArguments.data());
+    QGuiApplication application(engineArgumentCount, engineArguments.data());
     TipTapEditorViewTest test;
     return QTest::qExec(&test, argc, argv);
 }

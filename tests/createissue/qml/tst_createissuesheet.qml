@@ -36,6 +36,51 @@ TestCase {
         return sheet
     }
 
+    // The first visible item under `item`, depth first, that `accept` takes; null when none.
+    function visibleDescendant(item, accept) {
+        const children = item.children ?? []
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (child.visible && accept(child))
+                return child
+            const found = visibleDescendant(child, accept)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // "Add files..." opens the real file dialog (Qt's own, offscreen) in the home folder, and the
+    // file chosen there waits in the sheet's list.
+    function test_addFilesThroughTheFileDialog() {
+        const path = createIssueSite.fileInNewHome("brief.txt", "Chosen in the dialog")
+        verify(path.length > 0)
+        const sheet = openSheet()
+        const button = findChild(sheet, "addFiles")
+        verify(button !== null)
+        waitForRendering(sheet)
+        // The picker sits at the bottom of the form: the user scrolls down to it.
+        for (let turns = 0; turns < 40 && button.mapToItem(null, 0, 0).y > testCase.height - 60; ++turns) {
+            mouseWheel(sheet, sheet.width / 2, sheet.height / 2, 0, -120)
+            wait(20)
+        }
+        verify(button.mapToItem(null, 0, 0).y <= testCase.height - 60)
+        mouseClick(button)
+        const dialog = findChild(sheet, "attachmentFileDialog")
+        verify(dialog !== null)
+        compare(String(dialog.currentFolder), "file://" + path.substring(0, path.lastIndexOf("/")))
+        const overlay = sheet.Overlay.overlay
+        let entry = null
+        tryVerify(() => {
+            entry = visibleDescendant(overlay, item => String(item.file ?? "") === "file://" + path)
+            return entry !== null
+        }, 5000, "the file is listed in the dialog")
+        mouseClick(entry)
+        mouseClick(visibleDescendant(overlay, item => item.text === "Open" && item.pressed !== undefined))
+        tryCompare(sheet.viewModel.pendingAttachments, "count", 1)
+        compare(findChild(sheet, "fileDialogError").visible, false)
+    }
+
     function row(sheet, name) {
         return findChild(sheet, name)
     }
