@@ -153,7 +153,7 @@ public:
                                                         CancellationToken cancellation = {});
 
     // Posts one file to an issue as a multipart form and returns the attachments Jira reports.
-    // Never retried.
+    // Sent again only after a 429, which Jira answers without storing the file.
     QCoro::Task<QList<JiraAttachment>> upload(QString issueIdOrKey, QString filename, QByteArray data,
                                               std::optional<QString> mimeType = std::nullopt);
 
