@@ -121,6 +121,7 @@ QCoro::Task<> BoardViewModel::runMove(MoveRecord record)
         qCInfo(lcBoardViewModel, "Successfully moved %s via transition '%s'", qUtf8Printable(key),
                qUtf8Printable(chosen->name));
         recordUsage(QStringLiteral("status_changed"), QStringLiteral("drag"));
+        emit issueChangedByBoard(key);
         co_return;
     }
     if (record.columnsEpoch == m_columnsEpoch)
@@ -263,6 +264,7 @@ QCoro::Task<> BoardViewModel::runStatusChange(StatusChangeRecord record)
         qCInfo(lcBoardViewModel, "Changed status of %s to '%s'", qUtf8Printable(record.issueKey),
                qUtf8Printable(record.transition.to.name));
         recordUsage(QStringLiteral("status_changed"), QStringLiteral("card_menu"));
+        emit issueChangedByBoard(record.issueKey);
         co_return;
     }
     if (record.moved && record.columnsEpoch == m_columnsEpoch)

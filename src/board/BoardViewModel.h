@@ -239,6 +239,9 @@ signals:
     void undecodableIssuesNoticeChanged();
     // After every refresh(), failed or not.
     void didRefresh();
+    // The board changed an issue on the service (a move or a status change): anything else that
+    // shows the issue is out of date. Ranks change nothing an issue shows and are not told.
+    void issueChangedByBoard(const QString &issueKey);
 
 private:
     struct MoveRecord;

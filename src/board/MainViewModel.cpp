@@ -6,6 +6,7 @@
 #include "FieldService.h"
 #include "Loggers.h"
 #include "ProjectService.h"
+#include "StoryPointsField.h"
 #include "UserService.h"
 
 #include <QPointer>
@@ -49,18 +50,16 @@ MainViewModel::MainViewModel(const Services &services, QObject *parent)
     // The detail view model is a child: the callbacks never outlive this model.
     m_issueDetailViewModel->onIssueUpdated = [this](const JiraIssue &issue) { issueUpdated(issue); };
     m_issueDetailViewModel->onIssueRemoved = [this](const QString &issueKey) { issueRemoved(issueKey); };
-    connect(m_boardViewModel, &BoardViewModel::boardConfigurationChanged, this, [this] {
-        const auto &configuration = m_boardViewModel->boardConfiguration();
-        m_issueDetailViewModel->setEstimationFieldId(
-            configuration && configuration->estimation && configuration->estimation->field
-                ? std::optional(configuration->estimation->field->fieldId)
-                : std::nullopt);
-    });
+    connect(m_boardViewModel, &BoardViewModel::boardConfigurationChanged, this,
+            &MainViewModel::updateStoryPointsField);
+    connect(this, &MainViewModel::fieldDefinitionsChanged, this, &MainViewModel::updateStoryPointsField);
     // Restores the persisted choice; writing it back persists it again, as every write does.
     setSelectedProjectKey(m_services.settings.selectedProjectKey());
     setSelectedBoardId(m_services.settings.selectedBoardId());
 
     connect(m_boardViewModel, &BoardViewModel::didRefresh, this, &MainViewModel::onBoardRefreshed);
+    connect(m_boardViewModel, &BoardViewModel::issueChangedByBoard, this,
+            &MainViewModel::onIssueChangedByBoard);
     connect(&m_autoRefreshTimer, &QTimer::timeout, this, &MainViewModel::onAutoRefreshTimeout);
     connect(&m_services.settings, &AppSettings::autoRefreshEnabledChanged, this,
             &MainViewModel::onAutoRefreshSettingsChanged);
@@ -404,6 +403,23 @@ void MainViewModel::onBoardRefreshed()
     // A site whose field definitions failed to load is asked again after every refresh.
     if (m_fieldDefinitions.isEmpty())
         loadFieldDefinitions();
+}
+
+void MainViewModel::updateStoryPointsField()
+{
+    // The board's estimation field when it names one, else the site's own story-points field.
+    const auto &configuration = m_boardViewModel->boardConfiguration();
+    m_issueDetailViewModel->setEstimationFieldId(
+        configuration && configuration->estimation && configuration->estimation->field
+            ? std::optional(configuration->estimation->field->fieldId)
+            : storyPointsFieldId(m_fieldDefinitions.values()));
+}
+
+void MainViewModel::onIssueChangedByBoard(const QString &issueKey)
+{
+    // The open panel shows the issue as the service now has it.
+    if (m_issueDetailViewModel->issueKey() == issueKey)
+        m_issueDetailViewModel->loadIssue(issueKey);
 }
 
 void MainViewModel::onAutoRefreshTimeout()

@@ -186,6 +186,8 @@ private:
     void setFieldDefinitions(const QHash<QString, JiraField> &fields);
     void setFlag(bool &flag, bool value, void (MainViewModel::*changed)());
     void onBoardRefreshed();
+    void onIssueChangedByBoard(const QString &issueKey);
+    void updateStoryPointsField();
     void onAutoRefreshTimeout();
     void onAutoRefreshSettingsChanged();
 

@@ -4,19 +4,6 @@
 
 namespace quillmere {
 
-std::optional<double> storyPointEstimate(const JiraIssue &issue,
-                                         const std::optional<QString> &estimationFieldId)
-{
-    if (issue.fields.storyPoints)
-        return issue.fields.storyPoints;
-    if (!estimationFieldId)
-        return std::nullopt;
-    const auto found = issue.fields.additionalFields.constFind(*estimationFieldId);
-    if (found == issue.fields.additionalFields.cend())
-        return std::nullopt;
-    return found->numberValue();
-}
-
 QString storyPointsLabel(double points)
 {
     const double tenths = std::round(points * 10) / 10;

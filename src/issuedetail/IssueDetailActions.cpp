@@ -234,10 +234,14 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
     const QString key = *shown;
     const quint64 generation = m_generation;
     QPointer<IssueDetailViewModel> self(this);
+    // A lost answer is looked up among the comments: the ones shown now cannot be the new one.
+    QSet<QString> knownCommentIds;
+    for (const JiraComment &comment : std::as_const(m_comments))
+        knownCommentIds.insert(comment.id);
     std::optional<JiraComment> added;
     QString failure;
     try {
-        added = co_await m_services.commentService.addComment(key, body);
+        added = co_await m_services.commentService.addComment(key, body, knownCommentIds);
     } catch (...) {
         failure = APIError::describe(std::current_exception());
     }

@@ -115,16 +115,31 @@ QCoro::Task<> IssueDetailViewModel::loadIssueTypes()
     co_await runOptionLoader(slot, fetch, stillWanted, failure);
 }
 
+IssueDetailViewModel::IssueTypeKind
+IssueDetailViewModel::IssueTypeKind::of(const std::optional<JiraIssue> &issue)
+{
+    if (!issue || !issue->fields.issuetype)
+        return {};
+    const JiraIssueType &type = *issue->fields.issuetype;
+    return type.subtask ? IssueTypeKind {true, std::nullopt} : IssueTypeKind {false, type.hierarchyLevel};
+}
+
+bool IssueDetailViewModel::IssueTypeKind::offers(const JiraIssueType &type) const
+{
+    if (type.subtask != subtask)
+        return false;
+    return subtask || !hierarchyLevel || !type.hierarchyLevel || *type.hierarchyLevel == *hierarchyLevel;
+}
+
 QCoro::Task<QList<JiraIssueType>> IssueDetailViewModel::fetchSameKindIssueTypes(QString projectKey)
 {
     QPointer<IssueDetailViewModel> self(this);
     const JiraProject project = co_await m_services.projectService.fetchProject(projectKey);
     // The kind is judged when the answer comes, from the issue shown then.
-    const bool subtask =
-        self && self->m_issue && self->m_issue->fields.issuetype && self->m_issue->fields.issuetype->subtask;
+    const IssueTypeKind kind = self ? IssueTypeKind::of(self->m_issue) : IssueTypeKind {};
     QList<JiraIssueType> types;
     for (const JiraIssueType &type : project.issueTypes.value_or(QList<JiraIssueType>()))
-        if (type.subtask == subtask)
+        if (kind.offers(type))
             types.append(type);
     co_return types;
 }
@@ -246,7 +261,11 @@ QCoro::Task<> IssueDetailViewModel::saveLabels()
 
 QCoro::Task<> IssueDetailViewModel::saveStoryPoints()
 {
-    const QString field = m_estimationFieldId.value_or(defaultStoryPointsField);
+    if (!m_estimationFieldId) {
+        setSaveError(storyPointsUnavailableReason());
+        co_return;
+    }
+    const QString field = *m_estimationFieldId;
     if (m_draftStoryPoints.trimmed().isEmpty()) {
         const AnyCodableValue cleared;
         co_await saveField(field, cleared);

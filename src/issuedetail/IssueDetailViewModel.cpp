@@ -6,6 +6,7 @@
 #include "CommentService.h"
 #include "IssueDetailLog.h"
 #include "IssueService.h"
+#include "StoryPointsField.h"
 #include "UsageEventSink.h"
 
 #include <QJSValue>
@@ -71,6 +72,9 @@ IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *pa
     , m_services(services)
     , m_pendingAttachments(new PendingAttachmentListModel(this))
 {
+    connect(this, &IssueDetailViewModel::issueChanged, this, &IssueDetailViewModel::storyPointsChanged);
+    connect(this, &IssueDetailViewModel::storyPointsFieldChanged, this,
+            &IssueDetailViewModel::storyPointsChanged);
 }
 
 IssueDetailViewModel::~IssueDetailViewModel() = default;
@@ -191,10 +195,16 @@ void IssueDetailViewModel::applyIssue(const JiraIssue &issue)
     // The option lists that belong to a project start again for an issue of another project.
     const std::optional<QString> project =
         issue.fields.project ? std::optional(issue.fields.project->key) : std::nullopt;
-    if (project != m_optionListsProject) {
+    const bool anotherProject = project != m_optionListsProject;
+    if (anotherProject) {
         m_optionListsProject = project;
         assign(m_assignableUsers, QList<JiraUser>(), &IssueDetailViewModel::assignableUsersChanged);
         assign(m_availableVersions, QList<JiraFixVersion>(), &IssueDetailViewModel::availableVersionsChanged);
+    }
+    // The issue types on offer depend on the kind of issue too: a sub-task gets sub-task types.
+    const IssueTypeKind kind = IssueTypeKind::of(issue);
+    if (anotherProject || kind != m_issueTypesKind) {
+        m_issueTypesKind = kind;
         assign(m_availableIssueTypes, QList<JiraIssueType>(),
                &IssueDetailViewModel::availableIssueTypesChanged);
     }
@@ -235,7 +245,8 @@ QCoro::Task<> IssueDetailViewModel::refreshVersions()
 
 void IssueDetailViewModel::startEditing(EditingField field)
 {
-    if (!m_issue)
+    // Story points have nowhere to go on a site without a field for them.
+    if (!m_issue || (field == StoryPoints && !m_estimationFieldId))
         return;
     const JiraIssue issue = *m_issue;
     setEditingField(field);
@@ -267,7 +278,7 @@ void IssueDetailViewModel::startEditing(EditingField field)
         break;
     }
     case StoryPoints:
-        setDraftStoryPoints(storyPointsText(storyPointEstimate(issue)));
+        setDraftStoryPoints(storyPointsText(storyPointEstimate(issue, m_estimationFieldId)));
         break;
     case DueDate:
         if (!issue.fields.duedate) {
@@ -295,14 +306,9 @@ void IssueDetailViewModel::startEditing(EditingField field)
     }
 }
 
-std::optional<double> IssueDetailViewModel::storyPointEstimate(const JiraIssue &issue) const
+void IssueDetailViewModel::setEstimationFieldId(const std::optional<QString> &fieldId)
 {
-    if (m_estimationFieldId) {
-        const auto found = issue.fields.additionalFields.constFind(*m_estimationFieldId);
-        if (found != issue.fields.additionalFields.cend())
-            return found->numberValue();
-    }
-    return issue.fields.storyPoints;
+    assign(m_estimationFieldId, fieldId, &IssueDetailViewModel::storyPointsFieldChanged);
 }
 
 QString IssueDetailViewModel::storyPointsText(std::optional<double> points)
@@ -420,8 +426,16 @@ QVariant IssueDetailViewModel::issueValue() const
 
 QVariant IssueDetailViewModel::storyPointsValue() const
 {
-    const std::optional<double> points = m_issue ? storyPointEstimate(*m_issue) : std::nullopt;
+    const std::optional<double> points =
+        m_issue ? storyPointEstimate(*m_issue, m_estimationFieldId) : std::nullopt;
     return points ? QVariant(*points) : QVariant();
+}
+
+QString IssueDetailViewModel::storyPointsUnavailableReason() const
+{
+    return m_estimationFieldId
+        ? QString()
+        : QStringLiteral("This site has no story points field, so they cannot be edited.");
 }
 
 QVariantList IssueDetailViewModel::commentList() const

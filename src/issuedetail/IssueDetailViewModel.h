@@ -50,8 +50,10 @@ class IssueDetailViewModel : public QObject
     Q_PROPERTY(QVariant issue READ issueValue NOTIFY issueChanged)
     Q_PROPERTY(QVariantList comments READ commentList NOTIFY commentsChanged)
     Q_PROPERTY(QVariantList attachments READ attachmentList NOTIFY issueChanged)
-    // The issue's estimate where the site keeps it (the board's estimation field when known).
-    Q_PROPERTY(QVariant storyPoints READ storyPointsValue NOTIFY issueChanged)
+    // The issue's estimate where the site keeps it; why it cannot be edited, empty when it can.
+    Q_PROPERTY(QVariant storyPoints READ storyPointsValue NOTIFY storyPointsChanged)
+    Q_PROPERTY(
+        QString storyPointsUnavailableReason READ storyPointsUnavailableReason NOTIFY storyPointsFieldChanged)
     Q_PROPERTY(bool isLoadingIssue READ isLoadingIssue NOTIFY isLoadingIssueChanged)
     Q_PROPERTY(bool isLoadingComments READ isLoadingComments NOTIFY isLoadingCommentsChanged)
     // Texts below are empty when there is nothing to say.
@@ -133,15 +135,13 @@ public:
         ProjectService &projectService;
     };
 
-    // Where story points are written when the board does not name its estimation field.
-    static inline const QString defaultStoryPointsField = QStringLiteral("story_points");
-
     explicit IssueDetailViewModel(const Services &services, QObject *parent = nullptr);
     ~IssueDetailViewModel() override;
 
     void setUsageEventSink(UsageEventSink *sink) { m_usageEvents = sink; }
-    // The board's estimation field, where the site keeps story points; none: "story_points".
-    void setEstimationFieldId(const std::optional<QString> &fieldId) { m_estimationFieldId = fieldId; }
+    // The field where the site keeps story points: the board's estimation field, else the site's
+    // story-points field. Without one, story points cannot be edited.
+    void setEstimationFieldId(const std::optional<QString> &fieldId);
     const std::optional<QString> &estimationFieldId() const { return m_estimationFieldId; }
 
     std::function<void(const JiraIssue &)> onIssueUpdated;
@@ -272,6 +272,7 @@ public:
     // The QML faces of the state.
     QVariant issueValue() const;
     QVariant storyPointsValue() const;
+    QString storyPointsUnavailableReason() const;
     QVariantList commentList() const;
     QVariantList attachmentList() const;
     QString errorText() const { return m_error.value_or(QString()); }
@@ -297,6 +298,8 @@ public:
 
 signals:
     void issueChanged();
+    void storyPointsChanged();
+    void storyPointsFieldChanged();
     void commentsChanged();
     void isLoadingIssueChanged();
     void isLoadingCommentsChanged();
@@ -357,7 +360,18 @@ private:
     template<typename T, typename Fetch, typename StillWanted>
     QCoro::Task<> runOptionLoader(OptionListSlot<T> slot, Fetch fetch, StillWanted stillWanted,
                                   QString failureMessage, bool emptyOnFailure = false);
-    // The project's issue types of the same kind (sub-task or not) as the shown issue's type.
+    // Which issue types may replace an issue's type: sub-task types for a sub-task, standard
+    // types of the same hierarchy level otherwise (any standard type when the level is unknown).
+    struct IssueTypeKind
+    {
+        bool subtask = false;
+        std::optional<qint64> hierarchyLevel;
+
+        static IssueTypeKind of(const std::optional<JiraIssue> &issue);
+        bool offers(const JiraIssueType &type) const;
+        bool operator==(const IssueTypeKind &) const = default;
+    };
+    // The project's issue types of the shown issue's kind.
     QCoro::Task<QList<JiraIssueType>> fetchSameKindIssueTypes(QString projectKey);
     // The project key of the loaded issue.
     std::optional<QString> shownProjectKey() const;
@@ -387,8 +401,6 @@ private:
     // the composer.
     void resetForAnotherIssue();
     void record(const QString &event, const QVariantMap &properties = {});
-    // The estimate of the shown issue, where the site keeps it.
-    std::optional<double> storyPointEstimate(const JiraIssue &issue) const;
 
     Services m_services;
     UsageEventSink *m_usageEvents = nullptr;
@@ -399,6 +411,8 @@ private:
     quint64 m_userSearchGeneration = 0;
     // The project whose users, versions and issue types the option lists hold.
     std::optional<QString> m_optionListsProject;
+    // The kind of issue the issue-type list was chosen for.
+    IssueTypeKind m_issueTypesKind;
 
     std::optional<JiraIssue> m_issue;
     QList<JiraComment> m_comments;

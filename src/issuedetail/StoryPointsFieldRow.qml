@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmere.BoardUI
 import Quillmere.IssueDetail
 
 // The issue's estimate; the editor takes a number, or nothing to clear it.
@@ -25,19 +26,35 @@ EditableFieldView {
         text: qsTr("Story Points")
     }
 
-    readContent: Item {
+    readContent: ColumnLayout {
         Layout.fillWidth: true
-        implicitHeight: value.implicitHeight
+        spacing: 2
 
-        EmptyValueText {
-            visible: typeof row.storyPoints !== "number"
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: value.implicitHeight
+
+            EmptyValueText {
+                visible: typeof row.storyPoints !== "number"
+            }
+            Label {
+                id: value
+                objectName: "storyPointsValue"
+                visible: typeof row.storyPoints === "number"
+                text: visible ? DetailFormat.storyPointsText(row.storyPoints) : ""
+                font.pixelSize: 12
+            }
         }
+        // Without a field for them on the site, story points are shown but not edited.
         Label {
-            id: value
-            objectName: "storyPointsValue"
-            visible: typeof row.storyPoints === "number"
-            text: visible ? DetailFormat.storyPointsText(row.storyPoints) : ""
-            font.pixelSize: 12
+            objectName: "storyPointsUnavailable"
+            Layout.fillWidth: true
+            visible: row.viewModel.storyPointsUnavailableReason !== ""
+            text: row.viewModel.storyPointsUnavailableReason
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 11
+            color: SystemColors.secondary
         }
     }
 

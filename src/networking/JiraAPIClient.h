@@ -161,7 +161,7 @@ public:
     static constexpr qint64 downloadBufferSize = 256 * 1024;
 
     // Posts one file to an issue as a multipart form and returns the attachments Jira reports.
-    // Never retried.
+    // Sent again only after a 429, which Jira answers without storing the file.
     QCoro::Task<QList<JiraAttachment>> upload(QString issueIdOrKey, QString filename, QByteArray data,
                                               std::optional<QString> mimeType = std::nullopt);
 

@@ -93,7 +93,7 @@ QCoro::Task<QList<JiraAttachment>> JiraAPIClient::upload(QString issueIdOrKey, Q
     request.body = form.encoded();
     qCDebug(lcNetworking, "Uploading attachment: %s to %s", qUtf8Printable(filename),
             qUtf8Printable(issueIdOrKey));
-    co_return co_await performRequest<QList<JiraAttachment>>(std::move(request));
+    co_return co_await performWithRetry<QList<JiraAttachment>>(std::move(request));
 }
 
 QString JiraAPIClient::mimeType(const QString &fileName)

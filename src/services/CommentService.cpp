@@ -3,7 +3,9 @@
 #include "AddCommentRequest.h"
 #include "JiraAPIClient.h"
 #include "JiraCommentsResponse.h"
+#include "JiraDateTime.h"
 #include "PageProgress.h"
+#include "UserService.h"
 
 #include <QLoggingCategory>
 
@@ -45,11 +47,13 @@ QCoro::Task<QList<JiraComment>> CommentService::fetchComments(QString issueKey)
     co_return comments;
 }
 
-QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocument body)
+QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocument body,
+                                                    QSet<QString> knownCommentIds)
 {
     qCDebug(lcCommentService, "Adding comment to issue: %s", qUtf8Printable(issueKey));
     const JiraEndpoint endpoint = JiraEndpoint::AddComment {issueKey};
     const AddCommentRequest commentBody {std::move(body)};
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, commentBody);
     std::optional<JiraComment> comment;
     std::optional<APIError> unanswered;
@@ -61,30 +65,46 @@ QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocumen
         unanswered = error;
     }
     if (unanswered)
-        comment = co_await findPostedComment(issueKey, commentBody.body, *unanswered);
+        comment =
+            co_await findPostedComment(issueKey, commentBody.body, knownCommentIds, started, *unanswered);
     qCInfo(lcCommentService, "Added comment %s to %s", qUtf8Printable(comment->id), qUtf8Printable(issueKey));
     co_return *comment;
 }
 
-// The post went out without an answer: the newest comment with the same text is the one it made.
+// The comment the post made is the newest one by the signed-in user with the same text that was
+// not there before: not among the known ones, and not created before the post started. An
+// earlier comment with the same text never counts; without a match the outcome stays unknown.
 QCoro::Task<JiraComment> CommentService::findPostedComment(QString issueKey, ADFDocument body,
+                                                           QSet<QString> knownCommentIds, QDateTime started,
                                                            APIError unanswered)
 {
     qCWarning(lcCommentService, "Comment on %s went unanswered; reading the comments",
               qUtf8Printable(issueKey));
     std::optional<QList<JiraComment>> comments;
+    std::optional<JiraUser> signedIn;
     try {
         comments = co_await fetchComments(issueKey);
+        UserService users(m_apiClient);
+        signedIn = co_await users.fetchCurrentUser();
     } catch (...) {
     }
-    if (!comments)
+    if (!comments || !signedIn)
         throw unanswered;
     const QString text = body.plainText();
+    const QDateTime earliest = started.addSecs(-std::chrono::seconds(clockSkewAllowance).count());
     for (auto comment = comments->crbegin(); comment != comments->crend(); ++comment) {
-        if (comment->body && comment->body->plainText() == text)
+        if (knownCommentIds.contains(comment->id) || !comment->author
+            || comment->author->accountId != signedIn->accountId || !comment->body
+            || comment->body->plainText() != text)
+            continue;
+        const std::optional<QDateTime> created =
+            comment->created ? parseJiraDateTime(*comment->created) : std::nullopt;
+        if (created && *created >= earliest)
             co_return *comment;
     }
-    throw unanswered.withChangeNotMade();
+    qCWarning(lcCommentService, "No new comment of ours on %s: whether it was posted is not known",
+              qUtf8Printable(issueKey));
+    throw unanswered;
 }
 
 } // namespace quillmere

@@ -5,9 +5,13 @@
 #include "JiraComment.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+
+#include <chrono>
 
 namespace quillmere {
 
@@ -26,11 +30,19 @@ public:
     // Every page, in the server's order, each comment with its rendered body.
     QCoro::Task<QList<JiraComment>> fetchComments(QString issueKey);
     // Sent once: the client retries it only when Jira did not take it (401, 429). When the answer
-    // is lost, the comments are read to find out whether it was posted.
-    QCoro::Task<JiraComment> addComment(QString issueKey, ADFDocument body);
+    // is lost, the comments are read to find the one it made; `knownCommentIds` are the issue's
+    // comments the caller knew before posting, none of which can be it. When none is found the
+    // outcome stays unknown.
+    QCoro::Task<JiraComment> addComment(QString issueKey, ADFDocument body, QSet<QString> knownCommentIds);
+
+    // How far the service's clock may lag behind ours when a lost post is looked up.
+    static constexpr std::chrono::minutes clockSkewAllowance {5};
 
 private:
-    QCoro::Task<JiraComment> findPostedComment(QString issueKey, ADFDocument body, APIError unanswered);
+    // `started` is when the post went out, by our clock.
+    QCoro::Task<JiraComment> findPostedComment(QString issueKey, ADFDocument body,
+                                               QSet<QString> knownCommentIds, QDateTime started,
+                                               APIError unanswered);
 
     JiraAPIClient &m_apiClient;
 };

@@ -87,7 +87,7 @@ QCoro::Task<> IssueService::performTransition(QString issueKey, QString transiti
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
     std::optional<APIError> unanswered;
     try {
-        co_await m_apiClient.performRequest<EmptyResponse>(request);
+        co_await m_apiClient.performWithRetry<EmptyResponse>(request);
     } catch (const APIError &error) {
         if (!error.isOutcomeUnknown())
             throw;
@@ -127,7 +127,7 @@ QCoro::Task<> IssueService::rankIssue(QString issueKey, QString relativeTo, bool
     const JiraEndpoint endpoint = JiraEndpoint::RankIssues {};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
     // 204 carries no body; 207 lists how each issue fared.
-    const auto outcome = co_await m_apiClient.performRequest<std::optional<RankIssuesResponse>>(request);
+    const auto outcome = co_await m_apiClient.performWithRetry<std::optional<RankIssuesResponse>>(request);
     for (const RankIssuesResponse::Entry &entry :
          outcome ? outcome->entries : QList<RankIssuesResponse::Entry>()) {
         const qint64 status = entry.status.value_or(200);
@@ -147,7 +147,7 @@ QCoro::Task<> IssueService::updateIssue(QString key, QHash<QString, AnyCodableVa
     const JiraEndpoint endpoint = JiraEndpoint::EditIssue {key};
     const UpdateIssueRequest body {fields};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
-    co_await m_apiClient.performRequest<EmptyResponse>(request);
+    co_await m_apiClient.performWithRetry<EmptyResponse>(request);
     qCInfo(lcIssueService, "Updated issue: %s", qUtf8Printable(key));
 }
 
@@ -158,7 +158,7 @@ QCoro::Task<> IssueService::deleteIssue(QString key)
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
     std::optional<APIError> unanswered;
     try {
-        co_await m_apiClient.performRequest<EmptyResponse>(request);
+        co_await m_apiClient.performWithRetry<EmptyResponse>(request);
     } catch (const APIError &error) {
         if (!error.isOutcomeUnknown())
             throw;

@@ -16,8 +16,9 @@ namespace quillmere {
 class JiraAPIClient;
 
 // Work on single issues: load one, search one page, list and perform transitions, rank, edit,
-// delete and archive. Reads and the archive are retried by the client; the writes whose
-// success carries no data are sent once, so a failed move reaches the board at once.
+// delete and archive. Reads and the archive are retried by the client; the other writes are
+// sent again only after a 429, which Jira answers without acting, so a failed move reaches the
+// board at once.
 class IssueService : public QObject
 {
     Q_OBJECT

@@ -2,7 +2,9 @@
 #include "BoardTestSupport.h"
 #include "MainViewModel.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -49,6 +51,16 @@ private:
     {
         return m_jira->server.receivedRequests("GET", pattern).size();
     }
+    // The transition of `issueKey` that leads to `statusId`, as the card menu lists it.
+    static JiraTransition transitionTo(BoardViewModel &board, const QString &issueKey,
+                                       const QString &statusId)
+    {
+        for (const JiraTransition &transition : QCoro::waitFor(board.loadTransitions(issueKey)))
+            if (transition.to.id == statusId)
+                return transition;
+        return {};
+    }
+
     qsizetype boardListRequests() const { return requests(m_jira->agile("board")); }
     qsizetype configurationRequests() const { return requests(m_jira->agile("board/[0-9]+/configuration")); }
 
@@ -250,6 +262,76 @@ private slots:
         model.issueRemoved("ORB-4");
         QVERIFY(!board.selectedIssueKey());
         QCOMPARE(board.filteredIssueCount(), 38);
+    }
+
+    // A status change made on the board, from the card menu or by a drag, shows in the open
+    // panel; the board's changes to other issues leave it alone.
+    void theOpenPanelFollowsTheBoardsStatusChanges_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("card menu") << true;
+        QTest::newRow("drag") << false;
+    }
+
+    void theOpenPanelFollowsTheBoardsStatusChanges()
+    {
+        QFETCH(bool, fromMenu);
+        MainViewModel &model = makeModel();
+        run(model.selectBoard(1));
+        BoardViewModel &board = *model.boardViewModel();
+        IssueDetailViewModel &detail = *model.issueDetailViewModel();
+        board.setSelectedIssueKey(QStringLiteral("ORB-8"));
+        run(detail.load(QStringLiteral("ORB-8")));
+        const auto shownStatus = [&] { return detail.issue()->fields.status->id; };
+        QCOMPARE(shownStatus(), QStringLiteral("10006"));
+        const auto siteStatus = [&](const char *key) {
+            return m_jira->site.issue(key)["fields"].toObject()["status"].toObject()["id"].toString();
+        };
+        const auto issueLoads = [&] { return requests(m_jira->platform("issue/ORB-8")); };
+        const qsizetype loadsBefore = issueLoads();
+        const JiraTransition toDone = transitionTo(board, "ORB-8", "10004");
+
+        if (fromMenu)
+            board.changeStatus(QStringLiteral("ORB-8"), toDone);
+        else
+            board.moveIssue(IssueTransferItem {"ORB-8", detail.issue()->id, "In Progress", "10006"}, "Done");
+
+        QVERIFY(waitUntil([&] { return shownStatus() == QStringLiteral("10004"); }));
+        QCOMPARE(siteStatus("ORB-8"), QStringLiteral("10004"));
+        QCOMPARE(issueLoads(), loadsBefore + 1);
+
+        board.changeStatus(QStringLiteral("ORB-4"), transitionTo(board, "ORB-4", "10004"));
+        QVERIFY(waitUntil([&] { return siteStatus("ORB-4") == QStringLiteral("10004"); }));
+        QTest::qWait(100);
+        QCOMPARE(issueLoads(), loadsBefore + 1);
+    }
+
+    // A board that names no estimation field: story points are saved in the site's own
+    // story-points field, found in its field list.
+    void storyPointsGoWhereTheSiteKeepsThem()
+    {
+        QFile file(QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR "/board-config-1.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject configuration = QJsonDocument::fromJson(file.readAll()).object();
+        configuration.remove("estimation");
+        m_jira->server.route("GET", m_jira->agile("board/1/configuration"),
+                             [configuration](const FakeJiraServer::Request &) {
+                                 return FakeJiraServer::Response::json(configuration);
+                             });
+        MainViewModel &model = makeModel();
+        run(model.loadFieldDefinitions());
+        run(model.selectBoard(1));
+        IssueDetailViewModel &detail = *model.issueDetailViewModel();
+        QCOMPARE(detail.estimationFieldId(), std::optional<QString>("customfield_10016"));
+
+        run(detail.load(QStringLiteral("ORB-8")));
+        detail.startEditing(IssueDetailViewModel::StoryPoints);
+        detail.setDraftStoryPoints(QStringLiteral("5"));
+        run(detail.saveStoryPoints());
+        const auto updates = m_jira->server.receivedRequests("PUT", m_jira->platform("issue/ORB-8"));
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(updates.first().json()["fields"].toObject(), QJsonObject({{"customfield_10016", 5}}));
+        QCOMPARE(detail.saveError(), std::nullopt);
     }
 
     void assignableUsersArePerProject()

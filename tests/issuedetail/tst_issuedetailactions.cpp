@@ -8,6 +8,8 @@ using namespace quillmere;
 using namespace quillmere::testing;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(quillmere::FakeJiraServer::Connection)
+
 namespace {
 
 ADFDocument textDocument(const QString &text)
@@ -354,6 +356,40 @@ private slots:
         QCOMPARE(errors.count(), 1);
         QCOMPARE(model.commentError(), std::nullopt);
         QVERIFY(!model.commentContent() && !model.replyingToComment());
+    }
+
+    // ORB-15 already has "Looks good to me." by the signed-in user. Posted again with the answer
+    // lost, only a comment the post made counts: otherwise the outcome is unknown and the text stays.
+    void aRepeatedCommentWhoseAnswerIsLost_data()
+    {
+        QTest::addColumn<FakeJiraServer::Connection>("connection");
+        QTest::addColumn<bool>("posted");
+        QTest::newRow("dropped before Jira acted") << FakeJiraServer::Connection::DropBeforeActing << false;
+        QTest::newRow("dropped after Jira acted") << FakeJiraServer::Connection::ActThenDrop << true;
+    }
+
+    void aRepeatedCommentWhoseAnswerIsLost()
+    {
+        QFETCH(FakeJiraServer::Connection, connection);
+        QFETCH(bool, posted);
+        IssueDetailViewModel &model = m_jira->model;
+        m_jira->show("ORB-15");
+        QCOMPARE(model.comments().size(), 1);
+        model.setCommentContent(textDocument("Looks good to me."));
+        m_jira->server.injectFault("POST", m_jira->platform("issue/ORB-15/comment"),
+                                   {.connection = connection});
+
+        test::run(model.submitComment());
+
+        QCOMPARE(m_jira->requestCount("POST", m_jira->platform("issue/ORB-15/comment")), 1);
+        QCOMPARE(m_jira->site.comments("ORB-15").size(), posted ? 2 : 1);
+        QCOMPARE(model.comments().size(), posted ? 2 : 1);
+        QCOMPARE(model.commentContent().has_value(), !posted);
+        QCOMPARE(model.commentError().has_value(), !posted);
+        if (!posted)
+            QVERIFY(model.commentError()->contains("whether the change was made is not known"));
+        else
+            QCOMPARE(model.comments().last().id, m_jira->site.comments("ORB-15").last()["id"].toString());
     }
 
     void blankCommentsAreNotPosted()

@@ -175,7 +175,7 @@ private slots:
                                      << "customfield_10016"
                                      << "" << true << QDate(2026, 12, 1);
         QTest::newRow("story points field") << "NOVA-7"
-                                            << ""
+                                            << "customfield_10016"
                                             << "5" << false << QDate();
     }
 
@@ -264,6 +264,43 @@ private slots:
         QVERIFY(!model.availableIssueTypes().isEmpty());
         for (const JiraIssueType &type : model.availableIssueTypes())
             QCOMPARE(type.subtask, subtask);
+    }
+
+    // The picker opened first on a bug, then on another issue of the same project, offers the
+    // types of that issue's kind and level.
+    void theIssueTypePickerFollowsTheShownIssuesKind_data()
+    {
+        QTest::addColumn<QString>("issueKey");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("sub-task") << "ORB-5" << QStringList {"Sub-task"};
+        QTest::newRow("epic") << "ORB-1" << QStringList {"Epic"};
+        QTest::newRow("story") << "ORB-4" << QStringList {"Story", "Task", "Bug"};
+    }
+
+    void theIssueTypePickerFollowsTheShownIssuesKind()
+    {
+        QFETCH(QString, issueKey);
+        QFETCH(QStringList, offered);
+        IssueDetailViewModel &model = m_jira->model;
+        const auto typesLoaded = [&] {
+            return waitUntil(
+                [&] { return !model.availableIssueTypes().isEmpty() && !model.isLoadingIssueTypes(); });
+        };
+        const auto names = [&] {
+            QStringList list;
+            for (const JiraIssueType &type : model.availableIssueTypes())
+                list.append(type.name);
+            return list;
+        };
+        m_jira->show("ORB-8");
+        model.startEditing(IssueDetailViewModel::IssueType);
+        QVERIFY(typesLoaded());
+        QCOMPARE(names(), QStringList({"Story", "Task", "Bug"}));
+
+        m_jira->show(issueKey);
+        model.startEditing(IssueDetailViewModel::IssueType);
+        QVERIFY(typesLoaded());
+        QCOMPARE(names(), offered);
     }
 
     void failedLoadersKeepOrEmptyTheirLists()

@@ -222,16 +222,25 @@ private slots:
         QVERIFY(!m_jira->usage.names().contains("field_edited"));
     }
 
-    void storyPointsGoToStoryPointsWithoutAnEstimationField()
+    // A site without a field for story points refuses any key the panel could guess: the row
+    // is not editable, says why, and nothing is sent.
+    void storyPointsAreNotEditedWithoutAField()
     {
         IssueDetailViewModel &model = m_jira->model;
+        QVERIFY(model.storyPointsUnavailableReason().isEmpty());
+        QSignalSpy reasons(&model, &IssueDetailViewModel::storyPointsFieldChanged);
+        QSignalSpy points(&model, &IssueDetailViewModel::storyPointsChanged);
         model.setEstimationFieldId(std::nullopt);
+        QCOMPARE(reasons.count(), 1);
+        QCOMPARE(points.count(), 1);
+        QVERIFY(!model.storyPointsUnavailableReason().isEmpty());
+
         model.startEditing(IssueDetailViewModel::StoryPoints);
+        QCOMPARE(model.editingField(), std::nullopt);
         model.setDraftStoryPoints("3");
         test::run(model.saveStoryPoints());
-        QCOMPARE(m_jira->sentFieldUpdates("ORB-8"), QList<QJsonObject> {json(R"({"story_points": 3})")});
-        // The sample site has no such field, as many sites do not: the answer is shown.
-        QVERIFY(model.saveError()->startsWith("Failed to save: "));
+        QVERIFY(m_jira->sentFieldUpdates("ORB-8").isEmpty());
+        QCOMPARE(model.saveError(), std::optional(model.storyPointsUnavailableReason()));
     }
 
     void choosingTheCurrentTypeOnlyClosesTheEditor()

@@ -599,6 +599,31 @@ private slots:
         QCOMPARE(panel.model.pendingAttachments()->count(), 0);
     }
 
+    // Without a field for story points on the site the row says why and opens no editor; once
+    // the field is known it shows the estimate and edits it.
+    void storyPointsRowFollowsTheSitesField()
+    {
+        Panel panel;
+        panel.model.setEstimationFieldId(std::nullopt);
+        panel.show(QStringLiteral("ORB-8"));
+        const auto editRow = [&] {
+            panel.doubleClick(panel.named(QStringLiteral("storyPointsRow"))
+                                  ->findChild<QQuickItem *>(QStringLiteral("readContent")));
+        };
+        QCOMPARE(panel.text(QStringLiteral("storyPointsUnavailable")),
+                 panel.model.storyPointsUnavailableReason());
+        editRow();
+        QTest::qWait(100);
+        QVERIFY(!panel.named(QStringLiteral("storyPointsField")));
+
+        panel.model.setEstimationFieldId(QStringLiteral("customfield_10016"));
+        QTRY_VERIFY(!panel.named(QStringLiteral("storyPointsUnavailable")));
+        QCOMPARE(panel.text(QStringLiteral("storyPointsValue")), QStringLiteral("3"));
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        editRow();
+        QTRY_VERIFY(panel.named(QStringLiteral("storyPointsField")));
+    }
+
     void settingsHideRows()
     {
         Panel panel;

@@ -1,6 +1,7 @@
 #include "JiraCommentsResponse.h"
 #include "JiraFieldsResponse.h"
 #include "RecordTestSupport.h"
+#include "StoryPointsField.h"
 
 #include <QTest>
 
@@ -162,6 +163,40 @@ private Q_SLOTS:
         QCOMPARE(comment.created, "2024-03-01T10:00:00.000+0000");
         QCOMPARE(comment.body.has_value(), hasDocument);
         QCOMPARE(comment.bodyPlain, bodyPlain);
+    }
+
+    // Where a site keeps story points, read from its field list.
+    void findsTheStoryPointsField_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<QString>("found"); // empty: none
+        const QByteArray jsw = R"({"id": "customfield_10016", "name": "Story point estimate", "custom": true,
+            "schema": {"type": "number", "custom": "com.pyxis.greenhopper.jira:jsw-story-points"}})";
+        const QByteArray storyPoints = R"({"id": "customfield_10026", "name": "Story Points", "custom": true,
+            "schema": {"type": "number", "custom": "com.atlassian.jira.plugin.system.customfieldtypes:float"}})";
+        const QByteArray otherNumber = R"({"id": "customfield_10030", "name": "Risk", "custom": true,
+            "schema": {"type": "number", "custom": "com.atlassian.jira.plugin.system.customfieldtypes:float"}})";
+        const QByteArray namedText = R"({"id": "customfield_10040", "name": "Story Points", "custom": true,
+            "schema": {"type": "string", "custom": "com.atlassian.jira.plugin.system.customfieldtypes:textfield"}})";
+        const QByteArray system = R"({"id": "timeestimate", "name": "Remaining Estimate", "custom": false,
+            "schema": {"type": "number", "system": "timeestimate"}})";
+        QTest::newRow("Jira Software's field") << "[" + system + "," + jsw + "]"
+                                               << "customfield_10016";
+        QTest::newRow("a number field named so") << "[" + otherNumber + "," + storyPoints + "]"
+                                                 << "customfield_10026";
+        QTest::newRow("Jira Software's field first") << "[" + storyPoints + "," + jsw + "]"
+                                                     << "customfield_10016";
+        QTest::newRow("the name alone is not enough") << "[" + namedText + "," + otherNumber + "]"
+                                                      << "";
+        QTest::newRow("no fields") << QByteArray("[]") << "";
+    }
+
+    void findsTheStoryPointsField()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(QString, found);
+        const auto definitions = decodeJson<JiraFieldsResponse>(fields);
+        QCOMPARE(storyPointsFieldId(definitions.fields).value_or(QString()), found);
     }
 
     void commentsDifferingInPlainTextAreNotEqual()

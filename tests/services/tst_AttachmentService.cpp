@@ -131,17 +131,40 @@ private slots:
         QCOMPARE(outcome.value->id, QStringLiteral("7"));
     }
 
-    void anUploadIsNeverRetried()
+    // A file that may have arrived is never sent twice; a 429 is Jira saying it took nothing.
+    void anUploadIsSentAgainOnlyAfterA429_data()
     {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("sends");
+        QTest::addColumn<QList<double>>("waits");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("503") << 503 << 1 << QList<double> {} << 0;
+        QTest::newRow("429") << 429 << 2 << QList<double> {2} << 1;
+    }
+
+    void anUploadIsSentAgainOnlyAfterA429()
+    {
+        QFETCH(int, status);
+        QFETCH(int, sends);
+        QFETCH(QList<double>, waits);
+        QFETCH(int, stored);
         SiteFixture fixture;
-        fixture.failPlatform("POST", QStringLiteral("issue/ORB-7/attachments"), 503);
+        fixture.server.injectFault("POST",
+                                   fixture.site.platformPattern(QStringLiteral("issue/ORB-7/attachments")),
+                                   {.status = status, .retryAfter = "2"});
+        const qsizetype before =
+            fixture.site.issue(QStringLiteral("ORB-7"))["fields"].toObject()["attachment"].toArray().size();
         AttachmentService service(fixture.client);
 
         const auto outcome =
             run(service.uploadAttachment(QStringLiteral("ORB-7"), QStringLiteral("a.txt"), "a"));
 
-        QCOMPARE(outcome.apiError()->kind(), APIError::Kind::ServerError);
-        QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/attachments")).size(), 1);
+        QCOMPARE(outcome.value.has_value(), stored == 1);
+        QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/attachments")).size(), sends);
+        QCOMPARE(fixture.retryWaits, waits);
+        QCOMPARE(fixture.site.issue(QStringLiteral("ORB-7"))["fields"].toObject()["attachment"].toArray().size()
+                     - before,
+                 stored);
     }
 
     void errorMessages_data()

@@ -137,8 +137,8 @@ private slots:
         CommentService service(fixture.client);
         LogCapture log(QStringLiteral("com.quillmere.comment-service"));
 
-        const auto outcome = run(
-            service.addComment(QStringLiteral("ORB-7"), paragraph(QStringLiteral("Shipped <b>today</b>"))));
+        const auto outcome = run(service.addComment(QStringLiteral("ORB-7"),
+                                                    paragraph(QStringLiteral("Shipped <b>today</b>")), {}));
 
         QVERIFY(outcome.value);
         const auto requests = fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment"));
@@ -171,46 +171,86 @@ private slots:
         const qsizetype before = fixture.site.comments(QStringLiteral("ORB-7")).size();
         CommentService service(fixture.client);
 
-        run(service.addComment(QStringLiteral("ORB-7"), paragraph(QStringLiteral("Once"))));
+        run(service.addComment(QStringLiteral("ORB-7"), paragraph(QStringLiteral("Once")), {}));
 
         QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment")).size(), sends);
         QCOMPARE(fixture.site.comments(QStringLiteral("ORB-7")).size() - before, comments);
     }
 
     // The connection drops after the post went out: it is not posted again, and the comments
-    // tell whether it arrived.
+    // tell whether it arrived. ORB-15 already has the signed-in user's "Looks good to me." from
+    // weeks ago; only a comment that was not there before the post counts as the one it made.
     void aCommentWhoseAnswerIsLost_data()
     {
         QTest::addColumn<FakeJiraServer::Connection>("connection");
+        QTest::addColumn<bool>("postedJustBefore"); // the same text went out a moment earlier
         QTest::addColumn<int>("comments");
-        QTest::newRow("posted") << FakeJiraServer::Connection::ActThenDrop << 1;
-        QTest::newRow("not posted") << FakeJiraServer::Connection::DropBeforeActing << 0;
+        using C = FakeJiraServer::Connection;
+        QTest::newRow("posted") << C::ActThenDrop << false << 1;
+        QTest::newRow("not posted") << C::DropBeforeActing << false << 0;
+        QTest::newRow("posted, after the same text") << C::ActThenDrop << true << 2;
+        QTest::newRow("not posted, after the same text") << C::DropBeforeActing << true << 1;
     }
 
     void aCommentWhoseAnswerIsLost()
     {
         QFETCH(FakeJiraServer::Connection, connection);
+        QFETCH(bool, postedJustBefore);
         QFETCH(int, comments);
         SiteFixture fixture;
+        const QString issue = QStringLiteral("ORB-15");
+        const ADFDocument text = paragraph(QStringLiteral("Looks good to me."));
+        CommentService service(fixture.client);
+        const auto shown = run(service.fetchComments(issue));
+        QSet<QString> known;
+        for (const JiraComment &comment : *shown.value)
+            known.insert(comment.id);
+        QCOMPARE(known.size(), 1);
+        if (postedJustBefore)
+            known.insert(run(service.addComment(issue, text, known)).value->id);
+        const qsizetype before = fixture.site.comments(issue).size();
         fixture.server.injectFault("POST",
-                                   fixture.site.platformPattern(QStringLiteral("issue/ORB-7/comment")),
+                                   fixture.site.platformPattern(QStringLiteral("issue/ORB-15/comment")),
                                    {.connection = connection});
-        const qsizetype before = fixture.site.comments(QStringLiteral("ORB-7")).size();
+
+        const auto outcome = run(service.addComment(issue, text, known));
+
+        QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-15/comment")).size(),
+                 postedJustBefore ? 2 : 1);
+        const bool posted = connection == FakeJiraServer::Connection::ActThenDrop;
+        QCOMPARE(fixture.site.comments(issue).size() - before, posted ? 1 : 0);
+        QCOMPARE(fixture.site.comments(issue).size(), comments + 1);
+        if (posted) {
+            QVERIFY(outcome.value);
+            QCOMPARE(outcome.value->id, fixture.site.comments(issue).last()["id"].toString());
+        } else {
+            QCOMPARE(outcome.apiError()->kind(), APIError::Kind::NetworkError);
+            QVERIFY(outcome.apiError()->isOutcomeUnknown());
+        }
+    }
+
+    // Someone else's comment with the same text, made meanwhile, is not ours.
+    void aLostCommentIsNeverSomeoneElses()
+    {
+        SiteFixture fixture;
+        const QString issue = QStringLiteral("ORB-15");
+        QJsonObject colleague = fixture.site.comments(issue).first().toObject();
+        colleague["id"] = QStringLiteral("99999");
+        colleague["author"] = QJsonObject {{"accountId", "someone-else"}, {"displayName", "Someone Else"}};
+        colleague["created"] = QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ss.zzz+0000");
+        fixture.answerPlatform("GET", QStringLiteral("issue/ORB-15/comment"), [colleague](const Request &) {
+            return FakeJiraServer::Response::json(QJsonObject {
+                {"startAt", 0}, {"maxResults", 50}, {"total", 1}, {"comments", QJsonArray {colleague}}});
+        });
+        fixture.server.injectFault("POST",
+                                   fixture.site.platformPattern(QStringLiteral("issue/ORB-15/comment")),
+                                   {.connection = FakeJiraServer::Connection::DropBeforeActing});
         CommentService service(fixture.client);
 
         const auto outcome =
-            run(service.addComment(QStringLiteral("ORB-7"), paragraph(QStringLiteral("Once"))));
+            run(service.addComment(issue, paragraph(QStringLiteral("Looks good to me.")), {}));
 
-        QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment")).size(), 1);
-        QCOMPARE(fixture.site.comments(QStringLiteral("ORB-7")).size() - before, comments);
-        if (comments) {
-            QVERIFY(outcome.value);
-            QCOMPARE(outcome.value->id,
-                     fixture.site.comments(QStringLiteral("ORB-7")).last()["id"].toString());
-        } else {
-            QCOMPARE(outcome.apiError()->kind(), APIError::Kind::NetworkError);
-            QVERIFY(!outcome.apiError()->isOutcomeUnknown());
-        }
+        QVERIFY(outcome.apiError()->isOutcomeUnknown());
     }
 
 private:

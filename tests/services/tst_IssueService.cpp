@@ -20,7 +20,7 @@ namespace {
 
 QString statusOf(const QJsonObject &issue)
 {
-    return issue["fields"]["status"]["id"].toString();
+    return issue["fields"].toObject()["status"].toObject()["id"].toString();
 }
 
 // Runs one operation of the service on ORB-8 and tells how it ended.
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(fixture.site.issue(QStringLiteral("ORB-8")).isEmpty());
     }
 
-    // A write whose success carries no data is sent once: its failure reaches the board at once.
+    // A write that may have been carried out is sent once: its failure reaches the board at once.
     // Reads and the archive are retried by the client.
     void writesAreSentOnceReadsAreRetried_data()
     {
@@ -278,14 +278,12 @@ private slots:
         QTest::addColumn<int>("sends");
         QTest::addColumn<bool>("succeeds");
         const QString issue = QStringLiteral("rest/api/3/issue/ORB-8");
-        QTest::newRow("transition, 429")
-            << "transition" << QByteArray("POST") << issue + "/transitions" << 429 << 1 << false;
         QTest::newRow("transition, 503")
             << "transition" << QByteArray("POST") << issue + "/transitions" << 503 << 1 << false;
-        QTest::newRow("rank, 429") << "rank" << QByteArray("PUT") << "rest/agile/1.0/issue/rank" << 429 << 1
+        QTest::newRow("rank, 503") << "rank" << QByteArray("PUT") << "rest/agile/1.0/issue/rank" << 503 << 1
                                    << false;
         QTest::newRow("update, 503") << "update" << QByteArray("PUT") << issue << 503 << 1 << false;
-        QTest::newRow("delete, 429") << "delete" << QByteArray("DELETE") << issue << 429 << 1 << false;
+        QTest::newRow("delete, 503") << "delete" << QByteArray("DELETE") << issue << 503 << 1 << false;
         QTest::newRow("fetch, 503") << "fetch" << QByteArray("GET") << issue << 503 << 2 << true;
         QTest::newRow("transitions, 429")
             << "transitions" << QByteArray("GET") << issue + "/transitions" << 429 << 2 << true;
@@ -312,6 +310,58 @@ private slots:
 
         QCOMPARE(fixture.server.receivedRequests(method, pattern).size(), sends);
         QCOMPARE(!error, succeeds);
+    }
+
+    // A 429 is Jira saying it did nothing: the write goes again after the wait it asks for, a
+    // bounded number of times.
+    void aRateLimitedWriteIsSentAgain_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<int>("sends");
+        QTest::addColumn<QList<double>>("waits");
+        QTest::addColumn<bool>("succeeds");
+        const QString issue = QStringLiteral("rest/api/3/issue/ORB-8");
+        const QString rank = QStringLiteral("rest/agile/1.0/issue/rank");
+        QTest::newRow("transition") << "transition" << QByteArray("POST") << issue + "/transitions" << 1 << 2
+                                    << QList<double> {3} << true;
+        QTest::newRow("rank") << "rank" << QByteArray("PUT") << rank << 1 << 2 << QList<double> {3} << true;
+        QTest::newRow("update") << "update" << QByteArray("PUT") << issue << 1 << 2 << QList<double> {3}
+                                << true;
+        QTest::newRow("delete") << "delete" << QByteArray("DELETE") << issue << 1 << 2 << QList<double> {3}
+                                << true;
+        QTest::newRow("update, refused every time")
+            << "update" << QByteArray("PUT") << issue << 5 << 4 << QList<double> {3, 3, 3} << false;
+    }
+
+    void aRateLimitedWriteIsSentAgain()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, refusals);
+        QFETCH(int, sends);
+        QFETCH(QList<double>, waits);
+        QFETCH(bool, succeeds);
+        SiteFixture fixture;
+        const QString pattern = QStringLiteral("/ex/jira/[^/]+/") + QRegularExpression::escape(path);
+        fixture.server.injectFault(method, pattern, {.status = 429, .retryAfter = "3"}, refusals);
+        IssueService service(fixture.client);
+        QVERIFY(run(service.fetchTransitions(QStringLiteral("ORB-8"))).value);
+
+        const std::exception_ptr error = runOperation(service, operation);
+
+        QCOMPARE(fixture.server.receivedRequests(method, pattern).size(), sends);
+        QCOMPARE(fixture.retryWaits, waits);
+        QCOMPARE(!error, succeeds);
+        const Outcome<void> outcome {{}, error};
+        if (error)
+            QCOMPARE(outcome.apiError()->kind(), APIError::Kind::RateLimited);
+        else if (operation == QLatin1String("update"))
+            QCOMPARE(fixture.site.issue(QStringLiteral("ORB-8"))["fields"].toObject()["summary"].toString(),
+                     QStringLiteral("Renamed"));
     }
 
     // The connection drops after the request went out: the write is never sent again, and where
