@@ -142,13 +142,15 @@ void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
     // The board's pages as the server receives them; the last one before the first cards.
     const QRegularExpression issuesPath(QStringLiteral("/rest/agile/1\\.0/board/1/issue$"));
     qsizetype pages = 0;
+    double firstPageAt = -1;
     double lastPageAt = -1;
     QString pagesPath;
     const auto pageConnection =
         QObject::connect(&server, &FakeJiraProcess::requestReceived, &server,
                          [&](const QByteArray &method, const QString &path) {
                              if (method == "GET" && issuesPath.match(path).hasMatch()) {
-                                 ++pages;
+                                 if (pages++ == 0)
+                                     firstPageAt = sinceStart.nsecsElapsed() / 1e6;
                                  lastPageAt = sinceStart.nsecsElapsed() / 1e6;
                                  pagesPath = path;
                              }
@@ -185,6 +187,7 @@ void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
     std::printf("\n%s: %lld issues in %lld pages, %lld ms added to every answer\n", qPrintable(siteFolder),
                 qint64(issues), qint64(pages), qint64(latency.count()));
     std::printf("  %-52s %9.0f ms\n", "load start to first frame with cards", firstCardsAt);
+    std::printf("  %-52s %9.0f ms\n", "load start to the first page asked for", firstPageAt);
     std::printf("  %-52s %9.0f ms\n", "last page served to first frame with cards",
                 firstCardsAt - pageBeforeCards);
     if (curlMs < 0) {
