@@ -55,8 +55,15 @@ sanitize: setup
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# The board bench runs on a generated site of 5,000 issues, made once into the build folder;
+# BENCH_SITE=<folder> names another.
+BENCH_SITE ?= $(BUILD_DIR)/bench/site-5000
 bench: build
-	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@[ -f $(BENCH_SITE)/site.json ] || python3 bench/tools/gen-site.py --board-issues 5000 --out $(BENCH_SITE) >/dev/null
+	@for b in $(BUILD_DIR)/bench/bench_*; do \
+		[ -x "$$b" ] || continue; \
+		case "$$b" in */bench_boardview) "$$b" $(BENCH_SITE) ;; *) "$$b" ;; esac; \
+	done
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -6,13 +6,15 @@
 
 namespace quillmere {
 
-FakeJiraProcess::FakeJiraProcess(const QString &siteDirectory, const QString &tokenDirectory)
+FakeJiraProcess::FakeJiraProcess(const QString &siteDirectory, const QString &tokenDirectory,
+                                 std::chrono::milliseconds latency, const QString &accessToken)
 {
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &FakeJiraProcess::readLines);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(
-        QStringLiteral(QUILLMERE_FAKEJIRA_PROGRAM),
-        {QStringLiteral("--log-requests"), QStringLiteral("--auth-dir"), tokenDirectory, siteDirectory});
+    m_process.start(QStringLiteral(QUILLMERE_FAKEJIRA_PROGRAM),
+                    {QStringLiteral("--log-requests"), QStringLiteral("--auth-dir"), tokenDirectory,
+                     QStringLiteral("--latency"), QString::number(latency.count()),
+                     QStringLiteral("--grant-token"), accessToken, siteDirectory});
 }
 
 FakeJiraProcess::~FakeJiraProcess()

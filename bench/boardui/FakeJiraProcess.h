@@ -6,6 +6,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <chrono>
+
 namespace quillmere {
 
 // The fake Jira Cloud in a process of its own, so that what it holds of the site is not counted
@@ -15,9 +17,11 @@ class FakeJiraProcess : public QObject
     Q_OBJECT
 
 public:
-    // Serves `siteDirectory` and leaves the token file that signs the application in inside
-    // `tokenDirectory`.
-    FakeJiraProcess(const QString &siteDirectory, const QString &tokenDirectory);
+    // Serves `siteDirectory` with every answer held back by `latency`, and leaves the token file
+    // that signs the application in inside `tokenDirectory`. The server also takes `accessToken`
+    // from a tool beside the application.
+    FakeJiraProcess(const QString &siteDirectory, const QString &tokenDirectory,
+                    std::chrono::milliseconds latency, const QString &accessToken);
     ~FakeJiraProcess() override;
 
     // Waits until the server has printed its environment; false if it did not start.

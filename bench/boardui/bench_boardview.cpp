@@ -1,19 +1,29 @@
 // The whole application's board, built offscreen over the fake Jira Cloud serving a generated
-// site from a process of its own: how long until the first cards are on screen, how much memory
+// site from a process of its own, every answer held back as over a real network: how long until
+// the first cards are on screen against the time curl takes for the same pages, how much memory
 // the loaded board takes, how long a search, a regroup and a drag across columns take to reach
 // the screen, the longest frame while a long column scrolls, and the memory over auto refreshes.
 //
-// Usage: bench_boardview SITE_FOLDER...   each folder made by the site generator, for example
-//        gen-site.py --board-issues 5000 --out /tmp/site-5000
+// Usage: bench_boardview [--latency MS] SITE_FOLDER...   each folder made by the site generator,
+//        for example bench/tools/gen-site.py --board-issues 5000 --out /tmp/site-5000
+//        (`make bench` makes one); the latency is 300 ms unless given.
+#include "BoardService.h"
 #include "BoardViewModel.h"
 #include "DemoApplication.h"
 #include "DemoSession.h"
 #include "FakeJiraProcess.h"
 #include "ResidentMemory.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QQuickStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -22,6 +32,9 @@
 using namespace quillmere;
 
 namespace {
+
+// The access token curl fetches the pages with.
+const QString curlToken = QStringLiteral("bench-curl-token");
 
 double median(QList<double> values)
 {
@@ -71,10 +84,54 @@ void settle(QQuickWindow *window, int ms)
     }
 }
 
-void benchSite(const QString &siteFolder)
+// The board's query as the application makes it from the board's configuration.
+QString boardQuery(const QString &siteFolder)
+{
+    QFile file(QDir(siteFolder).filePath(QStringLiteral("board-config-1.json")));
+    file.open(QIODevice::ReadOnly);
+    QStringList ids;
+    const QJsonArray columns = QJsonDocument::fromJson(file.readAll())
+                                   .object()[QStringLiteral("columnConfig")][QStringLiteral("columns")]
+                                   .toArray();
+    for (const QJsonValue &column : columns) {
+        for (const QJsonValue &status : column[QStringLiteral("statuses")].toArray())
+            ids.append(status[QStringLiteral("id")].toString());
+    }
+    return QStringLiteral("status IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// Milliseconds curl takes for the same pages as the application, as many at a time; -1 when
+// curl cannot be run.
+double curlPages(const QString &pagesUrl, const QString &jql, qsizetype issues, int atATime)
+{
+    QTemporaryDir directory;
+    QFile config(directory.filePath(QStringLiteral("pages.curl")));
+    if (!config.open(QIODevice::WriteOnly))
+        return -1;
+    const QByteArray query = QUrl::toPercentEncoding(jql);
+    for (qsizetype startAt = 0; startAt < issues; startAt += BoardService::issuePageSize) {
+        config.write("url = \"" + pagesUrl.toUtf8() + "?startAt=" + QByteArray::number(startAt)
+                     + "&maxResults=" + QByteArray::number(BoardService::issuePageSize) + "&jql=" + query
+                     + "\"\noutput = \"/dev/null\"\n");
+    }
+    config.close();
+    QProcess curl;
+    QElapsedTimer timer;
+    timer.start();
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("--silent"), QStringLiteral("--fail"), QStringLiteral("--parallel"),
+                QStringLiteral("--parallel-max"), QString::number(atATime), QStringLiteral("--header"),
+                QStringLiteral("Authorization: Bearer ") + curlToken, QStringLiteral("--config"),
+                config.fileName()});
+    if (!curl.waitForFinished(600000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
 {
     DemoApplication application;
-    FakeJiraProcess server(siteFolder, DemoApplication::tokenDirectory());
+    FakeJiraProcess server(siteFolder, DemoApplication::tokenDirectory(), latency, curlToken);
     if (!server.waitUntilServing()) {
         std::printf("\n%s: the fake Jira Cloud did not start\n", qPrintable(siteFolder));
         return;
@@ -85,13 +142,17 @@ void benchSite(const QString &siteFolder)
     // The board's pages as the server receives them; the last one before the first cards.
     const QRegularExpression issuesPath(QStringLiteral("/rest/agile/1\\.0/board/1/issue$"));
     qsizetype pages = 0;
+    double firstPageAt = -1;
     double lastPageAt = -1;
+    QString pagesPath;
     const auto pageConnection =
         QObject::connect(&server, &FakeJiraProcess::requestReceived, &server,
                          [&](const QByteArray &method, const QString &path) {
                              if (method == "GET" && issuesPath.match(path).hasMatch()) {
-                                 ++pages;
+                                 if (pages++ == 0)
+                                     firstPageAt = sinceStart.nsecsElapsed() / 1e6;
                                  lastPageAt = sinceStart.nsecsElapsed() / 1e6;
+                                 pagesPath = path;
                              }
                          });
 
@@ -121,11 +182,26 @@ void benchSite(const QString &siteFolder)
     for (const BoardColumn &column : board->columns())
         issues += column.issues.size();
     settle(window, 500);
-    std::printf("\n%s: %lld issues in %lld pages\n", qPrintable(siteFolder), qint64(issues), qint64(pages));
+    const double curlMs = curlPages(environment.value(QStringLiteral("QUILLMERE_API_URL")) + pagesPath,
+                                    boardQuery(siteFolder), issues, BoardService::issuePagesInFlight);
+    std::printf("\n%s: %lld issues in %lld pages, %lld ms added to every answer\n", qPrintable(siteFolder),
+                qint64(issues), qint64(pages), qint64(latency.count()));
     std::printf("  %-52s %9.0f ms\n", "load start to first frame with cards", firstCardsAt);
+    std::printf("  %-52s %9.0f ms\n", "load start to the first page asked for", firstPageAt);
     std::printf("  %-52s %9.0f ms\n", "last page served to first frame with cards",
                 firstCardsAt - pageBeforeCards);
-    std::printf("  %-52s %9.0f MB\n", "resident memory after the load", residentMegabytes());
+    if (curlMs < 0) {
+        std::printf("  %-52s %9s\n", "curl, the same pages as many at a time", "no curl");
+    } else {
+        std::printf(
+            "  %-52s %9.0f ms\n",
+            qPrintable(
+                QStringLiteral("curl, the same pages %1 at a time").arg(BoardService::issuePagesInFlight)),
+            curlMs);
+        std::printf("  %-52s %9.2f\n", "first cards against curl", firstCardsAt / curlMs);
+    }
+    std::printf("  %-52s %9.0f MB\n", "resident memory right after the load (low point)",
+                residentMegabytes());
     std::printf("  %-52s %9.0f MB\n", "  the fake server's, in its own process", server.residentMegabytes());
     std::printf("  %-52s %9lld\n", "card items built", qint64(cardItems(window->contentItem()).size()));
 
@@ -183,6 +259,9 @@ void benchSite(const QString &siteFolder)
         longest->setProperty("contentY", longest->property("originY").toReal() - 12);
         settle(window, 300);
     }
+    settle(window, 1000);
+    std::printf("  %-52s %9.0f MB\n", "resident memory settled after searches and scrolls",
+                residentMegabytes());
 
     // Auto refreshes: the memory after the tenth is what it was after the first.
     const auto refreshOnce = [&] {
@@ -254,17 +333,26 @@ void benchSite(const QString &siteFolder)
 
 int main(int argc, char **argv)
 {
+    // Qt Quick's software renderer in an offscreen window, and the application's own log off:
+    // frames cost what drawing costs without a GPU, and no line is written while measuring.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "com.quillmere.*.debug=false;com.quillmere.*.info=false");
+    qputenv("QT_QUICK_BACKEND", "software");
+    qputenv("QT_LOGGING_RULES", "com.quillmere.*=false");
     QGuiApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    const QStringList folders = application.arguments().mid(1);
+    QStringList folders = application.arguments().mid(1);
+    std::chrono::milliseconds latency(300);
+    if (folders.size() >= 2 && folders.first() == QLatin1String("--latency")) {
+        latency = std::chrono::milliseconds(folders.at(1).toInt());
+        folders = folders.mid(2);
+    }
     if (folders.isEmpty()) {
         std::printf("bench_boardview: give one or more site folders made by the site generator "
-                    "(gen-site.py --board-issues N --out FOLDER)\n");
+                    "(bench/tools/gen-site.py --board-issues N --out FOLDER)\n");
         return 0;
     }
+    std::printf("bench_boardview: Qt Quick's software renderer, offscreen; the application's logging off\n");
     for (const QString &folder : folders)
-        benchSite(folder);
+        benchSite(folder, latency);
     return 0;
 }

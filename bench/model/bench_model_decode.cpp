@@ -1,4 +1,5 @@
-// Decoding a board of 2,000 issues: how much the model adds to Qt's own JSON parsing.
+// Decoding a board of 2,000 issues: how much the model adds to Qt's own JSON parsing, whole and
+// as the board keeps them.
 #include "JiraAgileBoardIssuesResponse.h"
 
 #include <QElapsedTimer>
@@ -183,6 +184,7 @@ bool measure(const char *name, const char *issueJson)
     // they produce is freed after the clock stops.
     std::vector<double> parseTimes;
     std::vector<double> decodeTimes;
+    std::vector<double> boardTimes;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -192,7 +194,12 @@ bool measure(const char *name, const char *issueJson)
         timer.start();
         const auto page = decodeJson<JiraAgileBoardIssuesResponse>(data);
         decodeTimes.push_back(timer.nsecsElapsed() / 1e6);
-        if (!document.isObject() || page.issues.size() != issueCount)
+
+        timer.start();
+        const auto board =
+            JiraAgileBoardIssuesResponse::fromJson(JsonReader(JsonReader::parse(data)), &decodeBoardIssue);
+        boardTimes.push_back(timer.nsecsElapsed() / 1e6);
+        if (!document.isObject() || page.issues.size() != issueCount || board.issues.size() != issueCount)
             return false;
     }
 
@@ -203,6 +210,7 @@ bool measure(const char *name, const char *issueJson)
     std::printf("  raw QJsonDocument parse:   %8.2f ms\n", parse);
     std::printf("  full parse and decode:     %8.2f ms\n", full);
     std::printf("  ratio:                     %8.2f\n", full / parse);
+    std::printf("  parse and decode as a board keeps them: %8.2f ms\n", median(boardTimes));
     return true;
 }
 

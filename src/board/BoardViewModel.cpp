@@ -2,6 +2,7 @@
 
 #include "APIError.h"
 #include "AppSettings.h"
+#include "BoardIssueDecoding.h"
 #include "BoardLog.h"
 #include "BoardService.h"
 #include "ColumnArrangement.h"
@@ -9,6 +10,7 @@
 #include "IssueVisibility.h"
 #include "SwimlaneGrouping.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
@@ -51,6 +53,16 @@ QSet<QString> toSet(const QStringList &list)
 QVariant optionalValue(const std::optional<QString> &text)
 {
     return text ? QVariant(*text) : QVariant();
+}
+
+// "1,250 of 5,000 issues" once the service told its total, "1,250 issues" before.
+QString progressText(const PageProgress &progress)
+{
+    const QLocale locale;
+    if (!progress.total)
+        return BoardViewModel::tr("%1 issues").arg(locale.toString(qint64(progress.read)));
+    return BoardViewModel::tr("%1 of %2 issues")
+        .arg(locale.toString(qint64(progress.read)), locale.toString(*progress.total));
 }
 
 std::optional<QString> optionalText(const QVariant &value)
@@ -113,19 +125,26 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
     setIsLoading(true);
     setError(std::nullopt);
 
-    // A load that is superseded, or that outlasts its bound, stops its requests.
+    // A load that is superseded, or that goes too long without a page, stops its requests.
     m_loadCancellation.cancel();
     const CancellationToken cancellation;
     m_loadCancellation = cancellation;
-    bool timedOut = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, this, [&timedOut, cancellation] {
-        timedOut = true;
+    bool stalled = false;
+    QTimer stall;
+    stall.setSingleShot(true);
+    connect(&stall, &QTimer::timeout, this, [&stalled, cancellation] {
+        stalled = true;
         cancellation.cancel();
     });
-    deadline.start(m_loadTimeLimit);
+    stall.start(m_loadStallLimit);
     m_loadUnderWay = true;
+    setLoadProgress(QString());
+    const auto onPageTaken = [this, &stall, isNewest](const PageProgress &progress) {
+        if (!isNewest())
+            return;
+        stall.start(m_loadStallLimit);
+        setLoadProgress(progressText(progress));
+    };
 
     std::optional<QString> failure;
     JiraAgileBoardConfiguration configuration;
@@ -134,17 +153,20 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
         configuration = co_await m_boardService.fetchBoardConfiguration(boardId, cancellation);
         if (!isNewest())
             co_return;
+        stall.start(m_loadStallLimit);
         // What is on screen and unchanged is kept as it is, so a refresh holds one board.
-        issues = co_await m_boardService.fetchBoardIssues(
-            boardId, statusQuery(configuredStatusIds(configuration)), cancellation, KnownIssues(m_columns));
+        issues =
+            co_await m_boardService.fetchBoardIssues(boardId, statusQuery(configuredStatusIds(configuration)),
+                                                     cancellation, KnownIssues(m_columns), onPageTaken);
     } catch (...) {
-        failure = timedOut
+        failure = stalled
             ? QStringLiteral("The board took too long to load. Jira may be slow or out of reach.")
             : APIError::describe(std::current_exception());
     }
     if (!isNewest())
         co_return;
     m_loadUnderWay = false;
+    setLoadProgress(QString());
 
     // The board on screen stays as it was, with the error beside it; the last refresh time is
     // that of the last load that worked.
@@ -158,7 +180,8 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
     noteUndecodableIssues(m_boardService.undecodableIssues());
     const bool configurationChanged = m_boardConfiguration != configuration;
     setBoardConfiguration(configuration);
-    QList<BoardColumn> columns = m_boardService.buildColumns(configuration, issues);
+    discoverIssueTypes(issues);
+    QList<BoardColumn> columns = m_boardService.buildColumns(configuration, std::move(issues));
     makeColumnIdsUnique(columns);
     if (!m_settings.columnOrder().isEmpty())
         sortByColumnOrder(columns, m_settings.columnOrder());
@@ -175,7 +198,7 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
     for (const BoardColumn &column : std::as_const(m_columns))
         names.append(column.name);
     m_settings.setAvailableColumnNames(names);
-    discover(issues);
+    discoverStatuses();
 
     qsizetype issueCount = 0;
     for (const BoardColumn &column : std::as_const(m_columns))
@@ -220,6 +243,7 @@ void BoardViewModel::clearBoard()
     m_loadCancellation.cancel();
     m_loadUnderWay = false;
     ++m_columnsEpoch;
+    setLoadProgress(QString());
     setIsLoading(false);
     setError(std::nullopt);
     setLastRefreshTime(std::nullopt);
@@ -234,11 +258,19 @@ void BoardViewModel::stop()
     ++m_loadGeneration;
     m_loadCancellation.cancel();
     m_loadUnderWay = false;
+    setLoadProgress(QString());
     setIsLoading(false);
 }
 
-void BoardViewModel::replaceIssue(const JiraIssue &issue)
+void BoardViewModel::replaceIssue(const JiraIssue &edited)
 {
+    // The board keeps of an edited issue what it keeps of a fetched one.
+    JiraIssue issue = edited;
+    try {
+        issue = decodeBoardIssue(JsonReader(edited.toJson()));
+    } catch (const std::exception &) {
+        // kept whole: an issue the model cannot write out is still the newest the board has
+    }
     const qsizetype columnIndex = columnIndexHoldingIssue(issue.key);
     if (columnIndex < 0)
         return;
@@ -249,18 +281,18 @@ void BoardViewModel::replaceIssue(const JiraIssue &issue)
 
     const auto &status = issue.fields.status;
     if (status && !m_columns.at(columnIndex).statusIds.contains(status->id)) {
-        const auto target = std::find_if(m_columns.cbegin(), m_columns.cend(), [&](const BoardColumn &column) {
-            return column.statusIds.contains(status->id);
-        });
+        const auto target =
+            std::find_if(m_columns.cbegin(), m_columns.cend(),
+                         [&](const BoardColumn &column) { return column.statusIds.contains(status->id); });
         if (target != m_columns.cend()) {
             const qsizetype targetIndex = target - m_columns.cbegin();
             holding.removeAt(position);
-            m_columns[targetIndex].issues.append(issue);
+            m_columns[targetIndex].issues.append(std::move(issue));
             presentColumns({columnIndex, targetIndex});
             return;
         }
     }
-    holding[position] = issue;
+    holding[position] = std::move(issue);
     presentColumns({columnIndex});
 }
 
@@ -530,6 +562,14 @@ void BoardViewModel::setIsLoading(bool loading)
     emit isLoadingChanged();
 }
 
+void BoardViewModel::setLoadProgress(const QString &progress)
+{
+    if (progress == m_loadProgress)
+        return;
+    m_loadProgress = progress;
+    emit loadProgressChanged();
+}
+
 void BoardViewModel::setHasStartedLoading(bool started)
 {
     if (started == m_hasStartedLoading)
@@ -562,7 +602,7 @@ void BoardViewModel::setLastRefreshTime(const std::optional<QDateTime> &time)
     emit lastRefreshTimeChanged();
 }
 
-void BoardViewModel::discover(const QList<JiraIssue> &issues)
+void BoardViewModel::discoverIssueTypes(const QList<JiraIssue> &issues)
 {
     QSet<JiraIssueType> types;
     for (const JiraIssue &issue : issues) {
@@ -574,7 +614,10 @@ void BoardViewModel::discover(const QList<JiraIssue> &issues)
         emit discoveredIssueTypesChanged();
     }
     qCDebug(lcBoardViewModel, "Discovered %lld issue types", qint64(m_discoveredIssueTypes.size()));
+}
 
+void BoardViewModel::discoverStatuses()
+{
     QList<StatusName> statuses;
     QSet<QString> seen;
     for (const BoardColumn &column : std::as_const(m_columns)) {

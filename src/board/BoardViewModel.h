@@ -63,6 +63,9 @@ class BoardViewModel : public QObject
                    draggingIssueKeyChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool hasStartedLoading READ hasStartedLoading NOTIFY hasStartedLoadingChanged)
+    // How far the load under way has come ("1,250 of 5,000 issues"); empty before its first page
+    // and when no load is under way.
+    Q_PROPERTY(QString loadProgress READ loadProgress NOTIFY loadProgressChanged)
     Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
     // The "Cannot Move Issue" alert's text; empty when there is nothing to show.
     Q_PROPERTY(QString moveErrorMessage READ moveErrorMessage NOTIFY moveErrorChanged)
@@ -107,10 +110,11 @@ public:
     // The site's fields by id: they name and format the additional fields the cards show.
     void setFieldDefinitions(const QHash<QString, JiraField> &definitions);
 
-    // Loading. Neither throws: a failure ends in error(). A load that has not finished within
-    // the time limit ends as failed, its requests stopped.
+    // Loading. Neither throws: a failure ends in error(). A load that goes longer than the stall
+    // limit without a page coming in ends as failed, its requests stopped; a load that keeps
+    // receiving pages goes on however long it takes.
     QCoro::Task<> loadBoard(qint64 boardId);
-    void setLoadTimeLimit(std::chrono::milliseconds limit) { m_loadTimeLimit = limit; }
+    void setLoadStallLimit(std::chrono::milliseconds limit) { m_loadStallLimit = limit; }
     // Whether a load is running now (isLoading() is true before the first one starts, too).
     bool isLoadUnderWay() const { return m_loadUnderWay; }
     // Reloads the board chosen in the settings, then emits didRefresh().
@@ -188,6 +192,7 @@ public:
     void setDraggingIssueKey(const std::optional<QString> &key);
     bool isLoading() const { return m_isLoading; }
     bool hasStartedLoading() const { return m_hasStartedLoading; }
+    const QString &loadProgress() const { return m_loadProgress; }
     const std::optional<QString> &error() const { return m_error; }
     const QSet<JiraIssueType> &discoveredIssueTypes() const { return m_discoveredIssueTypes; }
     const QList<StatusName> &discoveredStatuses() const { return m_discoveredStatuses; }
@@ -226,6 +231,7 @@ signals:
     void draggingIssueKeyChanged();
     void isLoadingChanged();
     void hasStartedLoadingChanged();
+    void loadProgressChanged();
     void errorChanged();
     // On every failure, also when the text repeats, and when the alert is dismissed.
     void moveErrorChanged();
@@ -255,10 +261,13 @@ private:
     void setColumns(QList<BoardColumn> columns);
     void setIsLoading(bool loading);
     void setHasStartedLoading(bool started);
+    void setLoadProgress(const QString &progress);
     void setError(const std::optional<QString> &error);
     void setBoardConfiguration(const std::optional<JiraAgileBoardConfiguration> &configuration);
     void setLastRefreshTime(const std::optional<QDateTime> &time);
-    void discover(const QList<JiraIssue> &issues);
+    // The issue types of all fetched issues, and the statuses of the columns.
+    void discoverIssueTypes(const QList<JiraIssue> &issues);
+    void discoverStatuses();
     void noteUndecodableIssues(const QList<UndecodableIssue> &undecodable);
     void failMove(const MoveIssueError &error);
     void recordUsage(const QString &event, const QString &source);
@@ -294,6 +303,7 @@ private:
     std::optional<QString> m_draggingIssueKey;
     bool m_isLoading = false;
     bool m_hasStartedLoading = false;
+    QString m_loadProgress;
     std::optional<QString> m_error;
     std::optional<MoveIssueError> m_moveError;
     FilterState m_filterState;
@@ -309,7 +319,7 @@ private:
     quint64 m_loadGeneration = 0; // the newest load
     CancellationToken m_loadCancellation; // the newest load's
     bool m_loadUnderWay = false;
-    std::chrono::milliseconds m_loadTimeLimit {60000};
+    std::chrono::milliseconds m_loadStallLimit {60000};
     quint64 m_columnsEpoch = 0; // moves on whenever a load (or clearBoard) replaces the columns
     bool m_stopped = false;
 };

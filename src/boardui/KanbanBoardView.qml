@@ -91,6 +91,15 @@ Rectangle {
             font.weight: Font.DemiBold
             color: SystemColors.secondary
         }
+        Text {
+            objectName: "loadProgress"
+            Layout.alignment: Qt.AlignHCenter
+            visible: text !== ""
+            text: board.viewModel.loadProgress
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: SystemColors.secondary
+        }
     }
 
     ColumnLayout {

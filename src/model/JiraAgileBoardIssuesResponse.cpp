@@ -6,12 +6,18 @@ namespace quillmere {
 
 JiraAgileBoardIssuesResponse JiraAgileBoardIssuesResponse::fromJson(const JsonReader &json)
 {
+    return fromJson(json, [](const JsonReader &issue) { return issue.decode<JiraIssue>(); });
+}
+
+JiraAgileBoardIssuesResponse JiraAgileBoardIssuesResponse::fromJson(const JsonReader &json,
+                                                                    IssueDecoder decodeIssue)
+{
     JiraAgileBoardIssuesResponse page {
         .maxResults = json.decode<qint64>("maxResults"),
         .startAt = json.decode<qint64>("startAt"),
         .total = json.decode<qint64>("total"),
     };
-    page.issues = decodeIssuesLeavingOutFailures(json.member("issues"), page.undecodableIssues);
+    page.issues = decodeIssuesLeavingOutFailures(json.member("issues"), page.undecodableIssues, decodeIssue);
     return page;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoardIssueDecoding.h"
 #include "JiraIssue.h"
 #include "JsonReader.h"
 #include "UndecodableIssue.h"
@@ -20,6 +21,7 @@ struct JiraAgileBoardIssuesResponse
     QList<UndecodableIssue> undecodableIssues; // never coded as JSON
 
     static JiraAgileBoardIssuesResponse fromJson(const JsonReader &json);
+    static JiraAgileBoardIssuesResponse fromJson(const JsonReader &json, IssueDecoder decodeIssue);
     QJsonValue toJson() const;
 };
 

@@ -1,5 +1,6 @@
 #include "JiraIssueFields.h"
 
+#include "AdditionalFields.h"
 #include "JiraFieldKeySets.h"
 #include "JiraIssue.h"
 #include "JsonWriter.h"
@@ -19,22 +20,6 @@ std::optional<ADFDocument> readDescription(const JsonReader &fields)
         return std::nullopt;
     return ADFDocument {
         1, QStringLiteral("doc"), {ADFNode::paragraph({ADFNode::text(*description.plainText)})}};
-}
-
-AnyCodableValue::Object captureAdditionalFields(const QJsonObject &fields)
-{
-    const QSet<QString> &excluded = excludedFieldIds();
-    const QSet<QString> &standard = standardFieldIds();
-    AnyCodableValue::Object captured;
-    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
-        if (it.value().isNull())
-            continue;
-        const QString key = it.key();
-        if (excluded.contains(key) || standard.contains(key))
-            continue;
-        captured.insert(key, AnyCodableValue::fromJsonValue(it.value()));
-    }
-    return captured;
 }
 
 } // namespace

@@ -1,19 +1,20 @@
 #include "BoardService.h"
 
 #include "APIError.h"
-#include "JQLSearchResponse.h"
+#include "BoardIssuePages.h"
 #include "JiraAPIClient.h"
-#include "JiraAgileBoardIssuesResponse.h"
 #include "JiraAgileBoardsResponse.h"
 #include "JiraIssueTypeStatuses.h"
 #include "JqlText.h"
 #include "NameSort.h"
 #include "PageProgress.h"
+#include "SharedRecords.h"
 
 #include <QLoggingCategory>
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 
 namespace quillmere {
 
@@ -62,9 +63,10 @@ JiraAgileBoard virtualBoard(const QString &projectKey)
     return board;
 }
 
-qsizetype appendNewIssues(QList<JiraIssue> &issues, const QList<JiraIssue> &page, QSet<QString> &gatheredIds)
+qsizetype appendNewIssues(QList<JiraIssue> &issues, QList<JiraIssue> page, QSet<QString> &gatheredIds)
 {
-    return appendNewElements(issues, page, gatheredIds, [](const JiraIssue &issue) { return issue.id; });
+    return appendNewElements(issues, std::move(page), gatheredIds,
+                             [](const JiraIssue &issue) { return issue.id; });
 }
 
 // ["1", "3"]: how the set of a column's status ids reads in the log.
@@ -229,7 +231,7 @@ BoardService::buildFallbackConfiguration(QString projectKey, qint64 boardId, Can
 
 QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std::optional<QString> jql,
                                                              CancellationToken cancellation,
-                                                             KnownIssues known)
+                                                             KnownIssues known, PageTaken onPageTaken)
 {
     qCDebug(lcBoardService, "Fetching issues for board: %ld, jql: %s", long(boardId),
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
@@ -237,7 +239,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     qCDebug(lcBoardService, "Attempting Agile API for board issues, boardId: %ld", long(boardId));
     std::exception_ptr failure;
     try {
-        co_return co_await fetchIssuesViaAgile(boardId, jql, cancellation, known);
+        co_return co_await fetchIssuesViaAgile(boardId, jql, cancellation, known, onPageTaken);
     } catch (const CancellationError &) {
         throw; // the client is gone, and this service may be too
     } catch (...) {
@@ -247,71 +249,153 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     if (!m_currentProjectKey)
         throw APIError::invalidRequest(QStringLiteral("Project key required for fallback issue fetching"));
     m_undecodableIssues.clear();
-    co_return co_await fetchIssuesViaJQL(*m_currentProjectKey, cancellation, known);
+    co_return co_await fetchIssuesViaJQL(*m_currentProjectKey, cancellation, known, onPageTaken);
 }
 
+QCoro::Task<BoardAgilePage> BoardService::fetchAgileIssuePage(qint64 boardId, qint64 startAt,
+                                                              std::optional<QString> jql,
+                                                              CancellationToken cancellation)
+{
+    qCDebug(lcBoardService, "Agile API: requesting board/%ld/issue with startAt=%ld", long(boardId),
+            long(startAt));
+    const JiraEndpoint endpoint = JiraEndpoint::BoardIssues {boardId, startAt, issuePageSize, jql};
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+    co_return co_await m_apiClient.performWithRetry<BoardAgilePage>(request, 0, cancellation);
+}
+
+// The first page tells the total and how many a page holds; the pages after it are asked for
+// several at a time and taken in the service's order as they come, each decoded while the
+// others are still on their way. A page shorter than the first leaves a gap before the next,
+// which is asked for before that next page is taken.
 QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, std::optional<QString> jql,
                                                                 CancellationToken cancellation,
-                                                                const KnownIssues &known)
+                                                                const KnownIssues &known,
+                                                                const PageTaken &onPageTaken)
 {
     qCDebug(lcBoardService, "Fetching issues via Agile API for board: %ld, jql: %s", long(boardId),
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
+    struct PendingPage
+    {
+        qint64 startAt;
+        QCoro::Task<BoardAgilePage> page;
+    };
     QList<JiraIssue> issues;
     QSet<QString> gatheredIds;
     QSet<QString> leftOut; // the unreadable issues noted so far
-    qint64 startAt = 0;
+    SharedRecords records;
     qint64 total = 0;
-    for (int pages = 1;; ++pages) {
-        qCDebug(lcBoardService, "Agile API: requesting board/%ld/issue with startAt=%ld", long(boardId),
-                long(startAt));
-        const JiraEndpoint endpoint = JiraEndpoint::BoardIssues {boardId, startAt, issuePageSize, jql};
-        const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-        auto page =
-            co_await m_apiClient.performWithRetry<JiraAgileBoardIssuesResponse>(request, 0, cancellation);
+    qint64 pageSize = 0; // what the first page held
+    qint64 nextStartAt = 0; // where the next page not yet asked for begins
+    int pages = 0; // asked for
+    bool ended = false;
+    bool bounded = false; // stopped by maxPagesPerRead
+    // Ends the pages still on their way when one of them fails.
+    const CancellationToken siblings;
+    const CancellationToken pageCancellation = CancellationToken::either(cancellation, siblings);
+    std::deque<PendingPage> pending;
+    // Asks for the page at `startAt`, to be taken after those asked for already, or next.
+    const auto askFor = [&](qint64 startAt, bool takenNext = false) {
+        if (pages == maxPagesPerRead) {
+            bounded = ended = true;
+            return false;
+        }
+        ++pages;
+        PendingPage asked {startAt, fetchAgileIssuePage(boardId, startAt, jql, pageCancellation)};
+        if (takenNext)
+            pending.push_front(std::move(asked));
+        else
+            pending.push_back(std::move(asked));
+        return true;
+    };
+
+    askFor(0);
+    std::exception_ptr failure;
+    while (!pending.empty()) {
+        PendingPage next = std::move(pending.front());
+        pending.pop_front();
+        BoardAgilePage page;
+        try {
+            page = co_await next.page;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            break;
+
+        records.share(page.issues);
         known.adopt(page.issues);
         // Issues left out still took their places on the page.
-        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds)
+        const qint64 held = page.issues.size() + page.undecodableIssues.size();
+        const qsizetype added = appendNewIssues(issues, std::move(page.issues), gatheredIds)
             + noteUndecodable(page.undecodableIssues, leftOut);
-        startAt += page.issues.size() + page.undecodableIssues.size();
-        total = page.total - leftOut.size();
-        qCDebug(lcBoardService, "Agile API: fetched %ld/%ld issues", long(issues.size()), long(page.total));
-        if (added == 0 || startAt >= page.total)
-            break;
-        if (pages == maxPagesPerRead) {
-            qCWarning(lcBoardService, "Stopped reading board %ld after %d pages, with %ld of %ld issues",
-                      long(boardId), pages, long(issues.size()), long(page.total));
-            break;
-        }
+        total = page.total;
+        qCDebug(lcBoardService, "Agile API: fetched %ld/%ld issues", long(issues.size()), long(total));
+        if (onPageTaken)
+            onPageTaken({issues.size(), total});
+        if (pageSize == 0)
+            pageSize = nextStartAt = held;
+        const qint64 reached = next.startAt + held;
+        // The latest total decides, and a page that brings nothing new ends the read.
+        if (added == 0 || reached >= total)
+            ended = true;
+        if (!ended && held < pageSize && (pending.empty() || pending.front().startAt > reached))
+            askFor(reached, true);
+        while (!ended && pending.size() < size_t(issuePagesInFlight) && nextStartAt < total
+               && askFor(nextStartAt))
+            nextStartAt += pageSize;
     }
-    // Issues that moved between pages while they were read can be missed: say so.
-    if (issues.size() < total)
+    if (failure) {
+        siblings.cancel();
+        while (!pending.empty()) {
+            PendingPage cancelled = std::move(pending.front());
+            pending.pop_front();
+            try {
+                co_await cancelled.page;
+            } catch (...) {
+                // the first failure is the one to report
+            }
+        }
+        std::rethrow_exception(failure);
+    }
+    if (bounded) {
+        qCWarning(lcBoardService, "Stopped reading board %ld after %d pages, with %ld of %ld issues",
+                  long(boardId), pages, long(issues.size()), long(total));
+    } else if (issues.size() < total - leftOut.size()) {
+        // Issues that moved between pages while they were read can be missed: say so.
         qCWarning(lcBoardService,
                   "Board %ld lists %ld issues but %ld came back; some moved while it was read", long(boardId),
-                  long(total), long(issues.size()));
+                  long(total - leftOut.size()), long(issues.size()));
+    }
     qCInfo(lcBoardService, "Fetched total %ld issues for board %ld via Agile API", long(issues.size()),
            long(boardId));
     co_return issues;
 }
 
-QCoro::Task<QList<JiraIssue>>
-BoardService::fetchIssuesViaJQL(QString projectKey, CancellationToken cancellation, const KnownIssues &known)
+QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey,
+                                                              CancellationToken cancellation,
+                                                              const KnownIssues &known,
+                                                              const PageTaken &onPageTaken)
 {
     const QString jql =
         QStringLiteral("project = ") + jqlQuoted(projectKey) + QStringLiteral(" ORDER BY rank ASC");
     QList<JiraIssue> issues;
     QSet<QString> gatheredIds;
     QSet<QString> leftOut; // the unreadable issues noted so far
+    SharedRecords records;
     QSet<QString> usedTokens;
     std::optional<QString> token;
     for (int pages = 1;; ++pages) {
         const JiraEndpoint endpoint = JiraEndpoint::SearchJQL {jql, issuePageSize, token};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-        auto page = co_await m_apiClient.performWithRetry<JQLSearchResponse>(request, 0, cancellation);
+        auto page = co_await m_apiClient.performWithRetry<BoardSearchPage>(request, 0, cancellation);
+        records.share(page.issues);
         known.adopt(page.issues);
-        const qsizetype added = appendNewIssues(issues, page.issues, gatheredIds)
+        const qsizetype added = appendNewIssues(issues, std::move(page.issues), gatheredIds)
             + noteUndecodable(page.undecodableIssues, leftOut);
         qCDebug(lcBoardService, "Fetched %ld issues via JQL (isLast: %s)", long(issues.size()),
                 page.isLast.value_or(true) ? "true" : "false");
+        if (onPageTaken)
+            onPageTaken({issues.size(), std::nullopt});
         if (!page.nextPageToken)
             break;
         if (pages == maxPagesPerRead) {
@@ -351,7 +435,7 @@ qsizetype BoardService::noteUndecodable(const QList<UndecodableIssue> &undecodab
 }
 
 QList<BoardColumn> BoardService::buildColumns(const JiraAgileBoardConfiguration &configuration,
-                                              const QList<JiraIssue> &issues) const
+                                              QList<JiraIssue> issues) const
 {
     const QList<JiraAgileBoardConfiguration::Column> &configured = configuration.columnConfig.columns;
     qCDebug(lcBoardService, "Building %ld columns from config", long(configured.size()));
@@ -363,17 +447,34 @@ QList<BoardColumn> BoardService::buildColumns(const JiraAgileBoardConfiguration 
                 qUtf8Printable(ids.join(QStringLiteral(", "))));
     }
 
-    QList<BoardColumn> columns;
+    QList<QSet<QString>> columnStatusIds;
     for (const auto &column : configured) {
         QSet<QString> statusIds;
         for (const auto &status : column.statuses)
             statusIds.insert(status.id);
+        columnStatusIds.append(statusIds);
+    }
+    // An issue goes to its last column by move and to any column before that as a copy.
+    QList<qsizetype> lastColumn(issues.size(), -1);
+    for (qsizetype i = 0; i < issues.size(); ++i) {
+        const std::optional<JiraStatus> &status = std::as_const(issues).at(i).fields.status;
+        for (qsizetype c = 0; status && c < columnStatusIds.size(); ++c) {
+            if (columnStatusIds.at(c).contains(status->id))
+                lastColumn[i] = c;
+        }
+    }
+
+    QList<BoardColumn> columns;
+    for (qsizetype c = 0; c < configured.size(); ++c) {
+        const auto &column = configured.at(c);
+        const QSet<QString> &statusIds = columnStatusIds.at(c);
         const QStringList distinctIds(statusIds.cbegin(), statusIds.cend());
         qCDebug(lcBoardService, "Looking for issues with status IDs in column '%s': %s",
                 qUtf8Printable(column.name), qUtf8Printable(quotedList(distinctIds)));
 
         BoardColumn built {column.name, column.name, distinctIds, {}, column.min, column.max};
-        for (const JiraIssue &issue : issues) {
+        for (qsizetype i = 0; i < issues.size(); ++i) {
+            const JiraIssue &issue = std::as_const(issues).at(i);
             const std::optional<JiraStatus> &status = issue.fields.status;
             if (!status) {
                 qCDebug(lcBoardService, "Issue %s has no status", qUtf8Printable(issue.key));
@@ -381,12 +482,15 @@ QList<BoardColumn> BoardService::buildColumns(const JiraAgileBoardConfiguration 
                 qCDebug(lcBoardService, "Issue %s with status '%s' (id: %s) matches column '%s'",
                         qUtf8Printable(issue.key), qUtf8Printable(status->name), qUtf8Printable(status->id),
                         qUtf8Printable(column.name));
-                built.issues.append(issue);
+                if (lastColumn.at(i) == c)
+                    built.issues.append(std::move(issues[i]));
+                else
+                    built.issues.append(issue);
             }
         }
         qCDebug(lcBoardService, "Column '%s' matched %ld issues", qUtf8Printable(column.name),
                 long(built.issues.size()));
-        columns.append(built);
+        columns.append(std::move(built));
     }
     return columns;
 }

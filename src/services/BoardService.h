@@ -1,11 +1,13 @@
 #pragma once
 
 #include "BoardColumn.h"
+#include "BoardIssuePages.h"
 #include "CancellationToken.h"
 #include "JiraAgileBoard.h"
 #include "JiraAgileBoardConfiguration.h"
 #include "JiraIssue.h"
 #include "KnownIssues.h"
+#include "PageProgress.h"
 #include "UndecodableIssue.h"
 
 #include <QCoroTask>
@@ -14,6 +16,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace quillmere {
@@ -33,6 +36,11 @@ class BoardService : public QObject
 
 public:
     static constexpr qint64 issuePageSize = 50;
+    // The most pages of a board's issues asked for at once, once the first page told the total:
+    // a board of thousands loads in a few dozen round trips' time, not a hundred.
+    static constexpr int issuePagesInFlight = 5;
+    // Told after every page of a board's issues that was taken in.
+    using PageTaken = std::function<void(const PageProgress &progress)>;
 
     explicit BoardService(JiraAPIClient &apiClient, QObject *parent = nullptr);
 
@@ -50,24 +58,29 @@ public:
                                                                      CancellationToken cancellation = {});
     // Every issue of the board matching the JQL, in the server's order, all pages read, each
     // issue once; an issue unchanged since `known` was read comes back as the known one.
+    // `onPageTaken` hears how far the read has come after each page.
     QCoro::Task<QList<JiraIssue>> fetchBoardIssues(qint64 boardId, std::optional<QString> jql = std::nullopt,
                                                    CancellationToken cancellation = {},
-                                                   KnownIssues known = {});
+                                                   KnownIssues known = {}, PageTaken onPageTaken = {});
     // The issues that the last fetchBoardIssues() left out because they could not be read.
     const QList<UndecodableIssue> &undecodableIssues() const { return m_undecodableIssues; }
-    // One column per configured column, holding the issues whose status it maps.
+    // One column per configured column, holding the issues whose status it maps. Issues handed
+    // over with std::move are moved into their columns, not copied.
     QList<BoardColumn> buildColumns(const JiraAgileBoardConfiguration &configuration,
-                                    const QList<JiraIssue> &issues) const;
+                                    QList<JiraIssue> issues) const;
 
 private:
     QCoro::Task<QList<JiraAgileBoard>> fetchBoardsViaAgile();
     QCoro::Task<QList<JiraIssue>> fetchIssuesViaAgile(qint64 boardId, std::optional<QString> jql,
                                                       CancellationToken cancellation,
-                                                      const KnownIssues &known);
+                                                      const KnownIssues &known, const PageTaken &onPageTaken);
+    QCoro::Task<BoardAgilePage> fetchAgileIssuePage(qint64 boardId, qint64 startAt,
+                                                    std::optional<QString> jql,
+                                                    CancellationToken cancellation);
     QCoro::Task<JiraAgileBoardConfiguration> buildFallbackConfiguration(QString projectKey, qint64 boardId,
                                                                         CancellationToken cancellation);
     QCoro::Task<QList<JiraIssue>> fetchIssuesViaJQL(QString projectKey, CancellationToken cancellation,
-                                                    const KnownIssues &known);
+                                                    const KnownIssues &known, const PageTaken &onPageTaken);
     // Notes the issues of a page that could not be read and are not yet in `leftOut`; returns
     // how many were new.
     qsizetype noteUndecodable(const QList<UndecodableIssue> &undecodable, QSet<QString> &leftOut);

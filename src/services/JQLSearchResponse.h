@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoardIssueDecoding.h"
 #include "JiraIssue.h"
 #include "JsonReader.h"
 #include "UndecodableIssue.h"
@@ -21,6 +22,7 @@ struct JQLSearchResponse
     std::optional<bool> isLast;
 
     static JQLSearchResponse fromJson(const JsonReader &json);
+    static JQLSearchResponse fromJson(const JsonReader &json, IssueDecoder decodeIssue);
 };
 
 } // namespace quillmere

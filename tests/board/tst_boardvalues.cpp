@@ -2,16 +2,40 @@
 #include "BoardFixtures.h"
 #include "BoardViewModel.h"
 #include "DecodingError.h"
+#include "IssueCardData.h"
 #include "IssueTransferItem.h"
+#include "IssueVisibility.h"
+#include "JiraAgileBoardIssuesResponse.h"
 #include "JsonReader.h"
 #include "MoveIssueError.h"
 #include "StoryPoints.h"
+#include "SwimlaneGrouping.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace quillmere;
 using namespace quillmere::testing;
+
+namespace {
+
+// A column's lanes as "id|name|colour|keys".
+QStringList describeLanes(const QList<JiraIssue> &issues, SwimlaneStrategy strategy)
+{
+    QStringList described;
+    for (const Swimlane &lane : groupIssues(issues, strategy)) {
+        QStringList keys;
+        for (const JiraIssue &issue : lane.issues)
+            keys.append(issue.key);
+        described.append(
+            QStringList({lane.id, lane.name, lane.color.value_or(QString()), keys.join(u',')}).join(u'|'));
+    }
+    return described;
+}
+
+} // namespace
 
 class BoardValuesTest : public QObject
 {
@@ -98,6 +122,50 @@ private slots:
             << IssueBuilder("A").field("customfield_1", 8).build() << field << "";
         QTest::newRow("board without estimation field")
             << IssueBuilder("A").field(field, 8).build() << QString() << "";
+    }
+
+    // What the board keeps of an issue draws the same card, lanes and filter results as the
+    // whole issue, and holds none of what only the issue detail shows.
+    void boardCopyShowsWhatTheWholeIssueShows_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char *page : {"board-issues-1.json", "board-issues-2.json", "board-issues-3.json"})
+            QTest::newRow(page) << QString::fromLatin1(page);
+    }
+
+    void boardCopyShowsWhatTheWholeIssueShows()
+    {
+        QFETCH(QString, page);
+        QFile file(QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR "/") + page);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray json = file.readAll();
+        const QList<JiraIssue> whole = decodeJson<JiraAgileBoardIssuesResponse>(json).issues;
+        const auto board =
+            JiraAgileBoardIssuesResponse::fromJson(JsonReader(JsonReader::parse(json)), &decodeBoardIssue);
+        QCOMPARE(board.issues.size(), whole.size());
+        QVERIFY(board.undecodableIssues.isEmpty());
+
+        const QDateTime now(QDate(2026, 11, 20), QTime(10, 0), QTimeZone::utc());
+        FilterState filter;
+        filter.searchText = QStringLiteral("sync");
+        const IssueVisibility searched(filter, 0, now);
+        const IssueVisibility expiring(FilterState {}, 14, now);
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            const JiraIssue &kept = board.issues.at(i);
+            const JiraIssue &issue = whole.at(i);
+            QCOMPARE(issueCardData(kept), issueCardData(issue));
+            QCOMPARE(kept.fields.additionalFields, issue.fields.additionalFields);
+            QCOMPARE(quillmere::storyPointEstimate(kept, QStringLiteral("customfield_10016")),
+                     quillmere::storyPointEstimate(issue, QStringLiteral("customfield_10016")));
+            QCOMPARE(searched.narrow({kept}).size(), searched.narrow({issue}).size());
+            QCOMPARE(expiring.narrow({kept}).size(), expiring.narrow({issue}).size());
+            QVERIFY(!kept.fields.description && !kept.fields.comment && !kept.fields.worklog);
+            QVERIFY(!kept.fields.attachment && !kept.fields.issuelinks && !kept.fields.subtasks);
+        }
+        for (const SwimlaneStrategy strategy :
+             {SwimlaneStrategy::Epic, SwimlaneStrategy::Assignee, SwimlaneStrategy::ParentChild}) {
+            QCOMPARE(describeLanes(board.issues, strategy), describeLanes(whole, strategy));
+        }
     }
 
     void storyPointEstimate()

@@ -2,6 +2,7 @@
 #include "BoardTestSupport.h"
 #include "BoardViewModel.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -265,24 +266,70 @@ private slots:
         QCOMPARE(board.lastRefreshTime(), m_now);
     }
 
-    // With the service hanging, the load ends as failed within its bound, and its requests stop.
-    void aLoadHasAnOverallBound()
+    // A load is bounded by the time it goes without a page, not by how long it takes: one that
+    // hangs ends as failed and stops its requests, one that keeps receiving pages goes on.
+    void aLoadEndsWhenItStalls_data()
     {
+        QTest::addColumn<QString>("slowPath");
+        QTest::addColumn<FakeJiraServer::Fault>("fault");
+        QTest::addColumn<bool>("completes");
+        QTest::addColumn<int>("issuePages");
+        const FakeJiraServer::Fault hang {.connection = FakeJiraServer::Connection::Hang};
+        QTest::newRow("the configuration never comes")
+            << QStringLiteral("board/1/configuration") << hang << false << 0;
+        QTest::newRow("a page never comes") << QStringLiteral("board/1/issue") << hang << false << 1;
+        QTest::newRow("slow pages that keep coming")
+            << QStringLiteral("board/1/(configuration|issue)")
+            << FakeJiraServer::Fault {.delay = std::chrono::milliseconds(300)} << true << 10;
+    }
+
+    void aLoadEndsWhenItStalls()
+    {
+        QFETCH(QString, slowPath);
+        QFETCH(FakeJiraServer::Fault, fault);
+        QFETCH(bool, completes);
+        QFETCH(int, issuePages);
         BoardViewModel &board = makeBoard();
         run(board.loadBoard(1));
-        board.setLoadTimeLimit(std::chrono::milliseconds(1000));
-        m_jira->server.injectFault("GET", m_jira->agile("board/1/configuration"),
-                                   {.connection = FakeJiraServer::Connection::Hang}, 100);
+        const QList<BoardColumn> loaded = board.columns();
+        m_jira->server.clearReceivedRequests();
+        m_jira->site.setMaxPageSize(4);
+        board.setLoadStallLimit(std::chrono::milliseconds(1000));
+        m_jira->server.injectFault("GET", m_jira->agile(slowPath), fault, 100);
+        m_now = startOfTest.addSecs(60);
+        QElapsedTimer timer;
+        timer.start();
 
         run(board.loadBoard(1));
 
-        QVERIFY(board.error());
-        QCOMPARE(*board.error(),
-                 QStringLiteral("The board took too long to load. Jira may be slow or out of reach."));
-        QVERIFY(board.hasColumns());
         QVERIFY(!board.isLoading() && !board.isLoadUnderWay());
-        QCOMPARE(board.lastRefreshTime(), startOfTest);
-        QCOMPARE(issueRequests(1).size(), 1); // the first load's only
+        QCOMPARE(issueRequests(1).size(), issuePages);
+        if (!completes) {
+            QCOMPARE(board.error(),
+                     QStringLiteral("The board took too long to load. Jira may be slow or out of reach."));
+            QCOMPARE(board.columns(), loaded);
+            QCOMPARE(board.lastRefreshTime(), startOfTest);
+            return;
+        }
+        QVERIFY2(timer.elapsed() > 1000, "the load has to outlast the stall limit to show anything");
+        QVERIFY(!board.error());
+        QCOMPARE(board.columns(), loaded);
+        QCOMPARE(board.lastRefreshTime(), m_now);
+    }
+
+    // While pages come in, the load says how far it is; the text is gone once it ended.
+    void aLoadSaysHowFarItIs()
+    {
+        BoardViewModel &board = makeBoard();
+        m_jira->site.setMaxPageSize(15);
+        QStringList said;
+        connect(&board, &BoardViewModel::loadProgressChanged, this,
+                [&] { said.append(board.loadProgress()); });
+
+        run(board.loadBoard(1));
+
+        QCOMPARE(said, QStringList({"15 of 40 issues", "30 of 40 issues", "40 of 40 issues", ""}));
+        QCOMPARE(board.loadProgress(), QString());
     }
 
     void identicalReloadDoesNotNotify()

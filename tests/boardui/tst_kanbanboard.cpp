@@ -208,13 +208,22 @@ private slots:
         QCOMPARE(board.shownState(), QStringLiteral("noBoardState"));
     }
 
+    // While the board loads, the loading state says how far it has come.
     void loadingThenTheBoard()
     {
         Board board(true);
+        board.site.setMaxPageSize(15);
         board.server.injectFault(
             "GET", board.site.agilePattern(QStringLiteral("board/([^/]+)/configuration")), {.delay = 300ms});
+        const QString pages = board.site.agilePattern(QStringLiteral("board/([^/]+)/issue"));
+        board.server.injectFault("GET", pages, {});
+        board.server.injectFault("GET", pages, {.delay = 1000ms}, 2);
         board.model->startRefresh();
         QTRY_COMPARE(board.shownState(), QStringLiteral("loadingState"));
+        QQuickItem *progress = board.named(QStringLiteral("loadProgress"));
+        QVERIFY(progress && !progress->isVisible());
+        QTRY_COMPARE(progress->property("text").toString(), QStringLiteral("15 of 40 issues"));
+        QVERIFY(progress->isVisible());
         QTRY_COMPARE(board.shownState(), QStringLiteral("boardState"));
         QVERIFY(board.column(QStringLiteral("In Progress")));
         QVERIFY(board.card(QStringLiteral("ORB-17")));

@@ -16,6 +16,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <limits>
 
 using namespace quillmere;
 
@@ -36,6 +37,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption logRequests("log-requests",
                                          "After the environment, prints \"METHOD path\" for every request.");
     parser.addOption(logRequests);
+    const QCommandLineOption latency(
+        "latency", "Holds every answer back for <ms> milliseconds, as a slow network would.", "ms");
+    parser.addOption(latency);
+    const QCommandLineOption grantToken(
+        "grant-token", "Takes <token> as an access token, so that a tool beside Quillmere can call the API.",
+        "token");
+    parser.addOption(grantToken);
     parser.process(application);
 
     const QStringList positional = parser.positionalArguments();
@@ -53,6 +61,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Could not listen on 127.0.0.1.\n");
         return 1;
     }
+    // Every call of every route, answered as it would be but that much later.
+    const std::chrono::milliseconds delay(parser.value(latency).toInt());
+    for (const QByteArray method : {"GET", "POST", "PUT", "DELETE"}) {
+        if (delay.count() > 0)
+            server.injectFault(method, QStringLiteral(".*"), {.delay = delay},
+                               std::numeric_limits<int>::max());
+    }
+    if (parser.isSet(grantToken))
+        server.grantAccessToken(parser.value(grantToken));
 
     if (parser.isSet(authDirectory)) {
         // An access token that is already due: Quillmere refreshes it at start-up, so the

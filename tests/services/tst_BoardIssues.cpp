@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QTest>
+#include <QTimer>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -73,8 +74,9 @@ private slots:
         QVERIFY(!requests.first().hasQueryItem("jql"));
     }
 
-    // The offset moves by what each page brought; the latest total decides; a page that brings
-    // nothing new ends the loop.
+    // The first page tells the total and the page size; the pages after it are asked for
+    // together and taken in order; the latest total decides; a page that brings nothing new
+    // ends the loop, and a short page has its gap asked for.
     void agilePagingLoop_data()
     {
         QTest::addColumn<QList<PageScript>>("pages");
@@ -85,15 +87,20 @@ private slots:
         QTest::newRow("short pages") << QList<PageScript> {{30, 70}, {30, 70}, {10, 70}}
                                      << QStringList({"0", "30", "60"}) << 70;
         QTest::newRow("empty board") << QList<PageScript> {{0, 0}} << QStringList({"0"}) << 0;
+        // The page at 100 was asked for before the shrunken total came.
         QTest::newRow("shrinking total")
-            << QList<PageScript> {{50, 120}, {30, 60}} << QStringList({"0", "50"}) << 80;
+            << QList<PageScript> {{50, 120}, {30, 60}, {0, 60}} << QStringList({"0", "50", "100"}) << 80;
         QTest::newRow("empty page below the total")
             << QList<PageScript> {{50, 80}, {0, 80}} << QStringList({"0", "50"}) << 50;
         QTest::newRow("offset ignored")
-            << QList<PageScript> {{50, 200, true}, {50, 200, true}} << QStringList({"0", "50"}) << 50;
+            << QList<PageScript> {{50, 200, true}, {50, 200, true}, {50, 200, true}, {50, 200, true}}
+            << QStringList({"0", "50", "100", "150"}) << 50;
         // An issue ranked away between the reads pulls the next page one place forward.
         QTest::newRow("an issue comes twice")
             << QList<PageScript> {{50, 100}, {50, 100, false, 1}} << QStringList({"0", "50"}) << 99;
+        // A page that came short of the first page's size leaves a gap before the next one.
+        QTest::newRow("a gap") << QList<PageScript> {{50, 150}, {40, 150}, {50, 150}, {50, 150}}
+                               << QStringList({"0", "50", "100", "90"}) << 150;
     }
 
     void agilePagingLoop()
@@ -102,9 +109,16 @@ private slots:
         QFETCH(QStringList, offsets);
         QFETCH(int, gathered);
         SiteFixture fixture;
-        fixture.answerAgile(
-            "GET", QStringLiteral("board/9/issue"),
-            scriptedPages(pages, QStringLiteral("issues"), [](int number) { return issueJson(number); }));
+        // Pages asked for together may arrive in any order: each offset has its own page.
+        QList<FakeJiraServer::Handler> handlers;
+        for (const PageScript &page : pages)
+            handlers.append(scriptedPages({page}, QStringLiteral("issues"),
+                                          [](int number) { return issueJson(number); }));
+        fixture.answerAgile("GET", QStringLiteral("board/9/issue"), [=](const Request &request) {
+            const qsizetype index = offsets.indexOf(request.queryValue("startAt"));
+            return index < 0 ? Response::jiraError(400, {"Not an offset of this script"})
+                             : handlers.at(index)(request);
+        });
         BoardService service(fixture.client);
 
         const auto outcome = run(service.fetchBoardIssues(9));
@@ -113,8 +127,90 @@ private slots:
         QCOMPARE(outcome.value->size(), gathered);
         for (int i = 0; i < gathered; ++i)
             QCOMPARE(outcome.value->at(i).key, QStringLiteral("T-%1").arg(i));
-        QCOMPARE(queryValues(fixture.agileRequests("GET", QStringLiteral("board/9/issue")), "startAt"),
-                 offsets);
+        QStringList asked =
+            queryValues(fixture.agileRequests("GET", QStringLiteral("board/9/issue")), "startAt");
+        QStringList expected = offsets;
+        asked.sort();
+        expected.sort();
+        QCOMPARE(asked, expected);
+    }
+
+    // Several pages are on their way at once, never more than the bound; the issues still come
+    // in the board's order, each once, also when a page is refused with 429 and asked again.
+    void pagesComeSeveralAtATime_data()
+    {
+        QTest::addColumn<bool>("rateLimited");
+        QTest::newRow("all answered") << false;
+        QTest::newRow("one page rate-limited") << true;
+    }
+
+    void pagesComeSeveralAtATime()
+    {
+        QFETCH(bool, rateLimited);
+        SiteFixture fixture;
+        fixture.site.setMaxPageSize(4);
+        const QString pages = fixture.site.agilePattern(QStringLiteral("board/1/issue"));
+        const std::chrono::milliseconds delay(150);
+        if (rateLimited) {
+            fixture.server.injectFault("GET", pages, {.delay = delay}, 3);
+            fixture.server.injectFault("GET", pages, {.status = 429, .retryAfter = "1", .delay = delay});
+        }
+        fixture.server.injectFault("GET", pages, {.delay = delay}, 100);
+        int open = 0;
+        int mostOpen = 0;
+        connect(&fixture.server, &FakeJiraServer::requestReceived, this,
+                [&](const QByteArray &, const QString &) {
+                    mostOpen = std::max(mostOpen, ++open);
+                    // Closed a moment before the server answers: never counted open for too long.
+                    QTimer::singleShot(delay, this, [&open] { --open; });
+                });
+        BoardService service(fixture.client);
+        QList<PageProgress> progress;
+
+        const auto outcome = run(service.fetchBoardIssues(
+            1, std::nullopt, {}, {}, [&](const PageProgress &taken) { progress.append(taken); }));
+
+        QVERIFY(outcome.value);
+        QCOMPARE(keysOf(*outcome.value), fixture.site.boardIssueKeys(1));
+        QVERIFY2(mostOpen > 1, "the pages came one after another");
+        QVERIFY(mostOpen <= BoardService::issuePagesInFlight);
+        QCOMPARE(fixture.agileRequests("GET", QStringLiteral("board/1/issue")).size(), rateLimited ? 11 : 10);
+        QCOMPARE(fixture.retryWaits, rateLimited ? QList<double> {1.0} : QList<double> {});
+        QCOMPARE(progress.size(), 10);
+        for (int page = 0; page < 10; ++page)
+            QCOMPARE(progress.at(page), (PageProgress {(page + 1) * 4, 40}));
+    }
+
+    // The board holds each person, status and issue type once, whatever the page it came on,
+    // and none of what only the issue detail shows.
+    void repeatedRecordsAreHeldOnce()
+    {
+        SiteFixture fixture;
+        fixture.site.setMaxPageSize(15);
+        BoardService service(fixture.client);
+
+        const auto outcome = run(service.fetchBoardIssues(1));
+
+        QVERIFY(outcome.value);
+        QHash<QString, const QChar *> names; // a record's id → where its name's text is held
+        const auto heldOnce = [&names](const QString &id, const QString &name) {
+            const QChar *text = name.constData();
+            return *names.insert(id, names.value(id, text)) == text;
+        };
+        int shared = 0;
+        for (const JiraIssue &issue : *outcome.value) {
+            const JiraIssueFields &fields = issue.fields;
+            QVERIFY(!fields.description && !fields.comment && !fields.worklog && !fields.reporter);
+            if (fields.assignee)
+                QVERIFY(heldOnce(QStringLiteral("user ") + fields.assignee->accountId,
+                                 fields.assignee->displayName));
+            QVERIFY(heldOnce(QStringLiteral("status ") + fields.status->id, fields.status->name));
+            QVERIFY(heldOnce(QStringLiteral("type ") + fields.issuetype->id, fields.issuetype->name));
+            for (auto it = fields.additionalFields.cbegin(); it != fields.additionalFields.cend(); ++it)
+                QVERIFY(heldOnce(QStringLiteral("field ") + it.key(), it.key()));
+            ++shared;
+        }
+        QCOMPARE(shared, 40);
     }
 
     // The project's whole issue list replaces the board's, whatever JQL the board asked for.
