@@ -23,6 +23,13 @@ ColumnLayout {
 
     spacing: 8
 
+    // Makes the composer's editor when there is none yet and puts the caret in it.
+    function focusComposer() {
+        editorLoader.wanted = true
+        const editor = editorLoader.item as CommentEditor
+        editor.focusEditor()
+    }
+
     RowLayout {
         Label {
             objectName: "commentsHeading"
@@ -45,7 +52,10 @@ ColumnLayout {
         comments: block.comments
         mediaContext: block.mediaContext
         canReply: true
-        onReply: comment => block.viewModel.startReplyTo(comment)
+        onReply: comment => {
+            block.viewModel.startReplyTo(comment)
+            block.focusComposer()
+        }
         onMediaActivated: attachment => block.mediaActivated(attachment)
     }
     EmptyValueText {
@@ -141,7 +151,7 @@ ColumnLayout {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.IBeamCursor
-                    onClicked: editorLoader.wanted = true
+                    onClicked: block.focusComposer()
                 }
             }
         }

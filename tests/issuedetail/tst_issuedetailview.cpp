@@ -4,6 +4,8 @@
 #include "JsonSettingsFormat.h"
 #include "QmlWarnings.h"
 #include "QuickItemSearch.h"
+#include "TipTapCoordinator.h"
+#include "WebEngineStartup.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -138,6 +140,13 @@ struct Panel : testing::DetailFixture
     {
         QVERIFY2(QTest::qWaitFor([&] { return named(name) != nullptr; }), qPrintable(name));
         click(named(name));
+    }
+    // Whether the editor page of the named editor view reported ready.
+    bool editorReady(const QString &name) const
+    {
+        QQuickItem *view = named(name);
+        auto *coordinator = view ? view->findChild<TipTapCoordinator *>() : nullptr;
+        return coordinator && coordinator->isReady() && coordinator->navigationComplete();
     }
     // The bodies of the field updates the site received for `key`.
     QList<QJsonValue> updates(const QString &key) const
@@ -371,6 +380,63 @@ private slots:
         QVERIFY(panel.named(QStringLiteral("commentPlaceholder")));
     }
 
+    // Typed at once after the click that makes the comment editor, long before its page is
+    // ready: the keys reach the composer and press nothing else, not even the description's
+    // Save that was pressed last.
+    void keysTypedBeforeTheEditorIsReadyReachIt()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        panel.clickNamed(QStringLiteral("editDescription"));
+        QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(QStringLiteral("descriptionEditorView")); },
+                                30000));
+        panel.clickNamed(QStringLiteral("saveDescription"));
+        QVERIFY(QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); }));
+        QCOMPARE(panel.updates(QStringLiteral("ORB-8")).size(), 1);
+
+        panel.clickNamed(QStringLiteral("commentPlaceholder"));
+        panel.type(QStringLiteral("a b c"));
+        QVERIFY(!panel.editorReady(QStringLiteral("commentEditorView")));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return panel.model.commentContent() && panel.model.commentContent()->plainText() == "a b c";
+            },
+            30000));
+        QCOMPARE(panel.updates(QStringLiteral("ORB-8")).size(), 1);
+        QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 0);
+    }
+
+    // Reply puts the caret under the quotation; later a click anywhere in the composer's box,
+    // below its text too, brings it back from another editor.
+    void replyAndAClickInTheBoxGiveTheCaret()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        QVERIFY(!panel.model.comments().isEmpty());
+        panel.clickNamed(QStringLiteral("replyButton"));
+        panel.type(QStringLiteral("ok"));
+        const auto lastLine = [&] {
+            const std::optional<ADFDocument> &content = panel.model.commentContent();
+            return content ? content->plainText().section(QLatin1Char('\n'), -1) : QString();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return lastLine() == "ok"; }, 30000));
+
+        // Tall enough for both editors.
+        panel.window->resize(560, 1800);
+        panel.clickNamed(QStringLiteral("editDescription"));
+        QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(QStringLiteral("descriptionEditorView")); },
+                                30000));
+        const std::optional<ADFDocument> description = panel.model.draftDescription();
+        QQuickItem *composer = panel.named(QStringLiteral("commentEditorView"));
+        QVERIFY(composer->mapToScene(QPointF(0, composer->height())).y() < panel.window->height());
+        panel.click(composer, QPointF(composer->width() / 2, composer->height() - 6));
+        // The page takes the click in its own time.
+        QTest::qWait(300);
+        panel.type(QStringLiteral("!"));
+        QVERIFY(QTest::qWaitFor([&] { return lastLine() == "ok!"; }, 10000));
+        QCOMPARE(panel.model.draftDescription(), description);
+    }
+
     void settingsHideRows()
     {
         Panel panel;
@@ -388,5 +454,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIssueDetailView)
+int main(int argc, char *argv[])
+{
+    startWebEngine();
+    QGuiApplication application(argc, argv);
+    TestIssueDetailView test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_issuedetailview.moc"
