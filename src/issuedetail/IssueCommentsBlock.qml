@@ -7,7 +7,7 @@ import Quillmere.RichText
 
 // The comments: the heading with their count, the cards, and the composer with its "Replying
 // to" banner, its editor, its failure and "Add Comment". What is typed lives in the view model,
-// so it stays until a post succeeds and never follows the panel to another issue.
+// so it stays until a post succeeds, never follows the panel to another issue and waits for its own.
 ColumnLayout {
     id: block
 

@@ -28,9 +28,18 @@ Item {
     implicitHeight: 160
 
     onAdfContentChanged: coordinator.document = root.adfContent
+    // Held keys reach the page also when the focus has moved on meanwhile; the focus follows
+    // them only when it is still waiting here.
     onPageUsableChanged: {
-        if (root.pageUsable && keyHolder.activeFocus)
-            keyHolder.handOver()
+        if (!root.pageUsable)
+            return
+        const typed = keyHolder.held
+        const waiting = keyHolder.activeFocus
+        keyHolder.held = ""
+        if (waiting)
+            web.forceActiveFocus()
+        if (waiting || typed !== "")
+            coordinator.focusAndType(typed)
     }
 
     // Puts the caret at the end of the document. Until the page can take them, the keys typed
@@ -119,14 +128,11 @@ Item {
         // What was typed before the page was usable; Enter starts a new paragraph.
         property string held
 
-        function handOver() {
-            const typed = keyHolder.held
-            keyHolder.held = ""
-            web.forceActiveFocus()
-            coordinator.focusAndType(typed)
+        // Typing is held here, not taken as a shortcut; Escape and chords keep their meaning.
+        Keys.onShortcutOverride: event => {
+            const chord = event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+            event.accepted = !chord && event.key !== Qt.Key_Escape
         }
-
-        Keys.onShortcutOverride: event => event.accepted = true
         Keys.onPressed: event => {
             const plain = !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
             if (event.key === Qt.Key_Backspace)

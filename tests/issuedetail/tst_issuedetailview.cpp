@@ -406,35 +406,34 @@ private slots:
         QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 0);
     }
 
-    // Reply puts the caret under the quotation; later a click anywhere in the composer's box,
-    // below its text too, brings it back from another editor.
-    void replyAndAClickInTheBoxGiveTheCaret()
+    // Reply puts the caret under the quotation; a click in an editor's box below its text puts
+    // it at the end of the text.
+    void replyAndAClickBelowTheTextGiveTheCaret()
     {
         Panel panel;
         panel.show(QStringLiteral("ORB-8"));
         QVERIFY(!panel.model.comments().isEmpty());
         panel.clickNamed(QStringLiteral("replyButton"));
         panel.type(QStringLiteral("ok"));
-        const auto lastLine = [&] {
-            const std::optional<ADFDocument> &content = panel.model.commentContent();
-            return content ? content->plainText().section(QLatin1Char('\n'), -1) : QString();
+        const auto lastLine = [](const std::optional<ADFDocument> &document) {
+            return document ? document->plainText().section(QLatin1Char('\n'), -1) : QString();
         };
-        QVERIFY(QTest::qWaitFor([&] { return lastLine() == "ok"; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return lastLine(panel.model.commentContent()) == "ok"; }, 30000));
 
-        // Tall enough for both editors.
-        panel.window->resize(560, 1800);
-        panel.clickNamed(QStringLiteral("editDescription"));
+        // Opened without a gesture, the editor has no caret until the user clicks.
+        panel.model.startEditing(IssueDetailViewModel::Description);
         QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(QStringLiteral("descriptionEditorView")); },
                                 30000));
-        const std::optional<ADFDocument> description = panel.model.draftDescription();
-        QQuickItem *composer = panel.named(QStringLiteral("commentEditorView"));
-        QVERIFY(composer->mapToScene(QPointF(0, composer->height())).y() < panel.window->height());
-        panel.click(composer, QPointF(composer->width() / 2, composer->height() - 6));
+        const QString ending = lastLine(panel.model.draftDescription());
+        QQuickItem *editor = panel.named(QStringLiteral("descriptionEditorView"));
+        QVERIFY(editor->mapToScene(QPointF(0, editor->height())).y() < panel.window->height());
+        panel.click(editor, QPointF(editor->width() / 2, editor->height() - 6));
         // The page takes the click in its own time.
         QTest::qWait(300);
         panel.type(QStringLiteral("!"));
-        QVERIFY(QTest::qWaitFor([&] { return lastLine() == "ok!"; }, 10000));
-        QCOMPARE(panel.model.draftDescription(), description);
+        QVERIFY(
+            QTest::qWaitFor([&] { return lastLine(panel.model.draftDescription()) == ending + "!"; }, 10000));
+        QCOMPARE(lastLine(panel.model.commentContent()), QStringLiteral("ok"));
     }
 
     void settingsHideRows()
