@@ -33,10 +33,15 @@ screenshots: build
 	@$(BUILD_DIR)/tests/richtext/description_screenshot docs/screenshots/description.png
 	@$(BUILD_DIR)/tests/issuedetail/detail_screenshot docs/screenshots/detail.png
 
-# A QML lint warning fails the tests like a failing test does.
+# A QML lint warning fails the tests like a failing test does. The suite runs twice: as the
+# machine is set up, then as a German user west of UTC, where a date read in the wrong zone is a
+# day off and numbers are written "1,5".
+WESTERN_USER = TZ=America/Los_Angeles LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de_DE:de
 test: build
 	@cmake --build $(BUILD_DIR) --target all_qmllint
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@echo "Again as a German user west of UTC ($(WESTERN_USER))"
+	@cd $(BUILD_DIR) && env $(WESTERN_USER) ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its
 # own; the leaks of Qt and the system that are theirs, not ours, are listed in the suppressions.

@@ -102,7 +102,7 @@ QString pendingFileSymbol(const QString &filename)
     return QStringLiteral("doc");
 }
 
-QString fileSizeText(qint64 bytes, bool kilobytesAtLeast)
+QString fileSizeText(qint64 bytes, bool kilobytesAtLeast, const QLocale &locale)
 {
     if (bytes == 0)
         return QStringLiteral("Zero KB");
@@ -113,8 +113,8 @@ QString fileSizeText(qint64 bytes, bool kilobytesAtLeast)
     if (size < 1e6)
         return sign + QStringLiteral("%1 KB").arg(std::max<qint64>(1, std::llround(size / 1e3)));
     if (size < 1e9)
-        return sign + QLocale::c().toString(size / 1e6, 'f', 1) + QStringLiteral(" MB");
-    return sign + QLocale::c().toString(size / 1e9, 'f', 2) + QStringLiteral(" GB");
+        return sign + locale.toString(size / 1e6, 'f', 1) + QStringLiteral(" MB");
+    return sign + locale.toString(size / 1e9, 'f', 2) + QStringLiteral(" GB");
 }
 
 QString safeExtension(const QString &filename, const QString &fallback)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -24,9 +25,9 @@ AttachmentSymbol attachmentPlaceholder(const std::optional<QString> &mimeType);
 QString extensionLabel(const QString &filename);
 // The picker's symbol for a file without a preview, chosen by its extension.
 QString pendingFileSymbol(const QString &filename);
-// A byte count as a file size: "Zero KB", "532 bytes", "12 KB", "1.5 MB". With `kilobytesAtLeast`
-// the smallest unit is KB.
-QString fileSizeText(qint64 bytes, bool kilobytesAtLeast = false);
+// A byte count as a file size: "Zero KB", "532 bytes", "12 KB", "1.5 MB" ("1,5 MB" in German).
+// With `kilobytesAtLeast` the smallest unit is KB.
+QString fileSizeText(qint64 bytes, bool kilobytesAtLeast = false, const QLocale &locale = QLocale());
 // The extension of a temporary copy: the name's extension when it is plain letters and digits,
 // else `fallback`.
 QString safeExtension(const QString &filename, const QString &fallback);

@@ -18,6 +18,11 @@ Rectangle {
     border.color: SystemColors.palette.mid
     clip: true
 
+    // The caret goes into the editor; keys typed before its page is ready wait for it.
+    function focusEditor() {
+        editor.focusEditor()
+    }
+
     TipTapEditorView {
         id: editor
         objectName: "commentEditorView"

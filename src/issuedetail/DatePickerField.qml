@@ -89,9 +89,11 @@ Button {
                                    && year === field.date.getFullYear()
                         color: font.bold ? SystemColors.accent : SystemColors.palette.windowText
                     }
+                    // The grid hands over the day as UTC midnight: read in local time it is
+                    // the day before west of UTC.
                     onClicked: day => {
                         const chosen = new Date(field.date.getTime())
-                        chosen.setFullYear(day.getFullYear(), day.getMonth(), day.getDate())
+                        chosen.setFullYear(day.getUTCFullYear(), day.getUTCMonth(), day.getUTCDate())
                         calendarPopup.close()
                         field.picked(chosen)
                     }

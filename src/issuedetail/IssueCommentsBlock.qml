@@ -7,7 +7,7 @@ import Quillmere.RichText
 
 // The comments: the heading with their count, the cards, and the composer with its "Replying
 // to" banner, its editor, its failure and "Add Comment". What is typed lives in the view model,
-// so it stays until a post succeeds and never follows the panel to another issue.
+// so it stays until a post succeeds, never follows the panel to another issue and waits for its own.
 ColumnLayout {
     id: block
 
@@ -22,6 +22,13 @@ ColumnLayout {
     readonly property var replyingTo: block.viewModel.replyingToComment
 
     spacing: 8
+
+    // Makes the composer's editor when there is none yet and puts the caret in it.
+    function focusComposer() {
+        editorLoader.wanted = true
+        const editor = editorLoader.item as CommentEditor
+        editor.focusEditor()
+    }
 
     RowLayout {
         Label {
@@ -45,7 +52,10 @@ ColumnLayout {
         comments: block.comments
         mediaContext: block.mediaContext
         canReply: true
-        onReply: comment => block.viewModel.startReplyTo(comment)
+        onReply: comment => {
+            block.viewModel.startReplyTo(comment)
+            block.focusComposer()
+        }
         onMediaActivated: attachment => block.mediaActivated(attachment)
     }
     EmptyValueText {
@@ -141,7 +151,7 @@ ColumnLayout {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.IBeamCursor
-                    onClicked: editorLoader.wanted = true
+                    onClicked: block.focusComposer()
                 }
             }
         }

@@ -24,6 +24,13 @@ ColumnLayout {
 
     spacing: 8
 
+    // Opens the editor with the caret in it, for the keys the user types next.
+    function startEditing() {
+        section.viewModel.beginEditing(IssueDetailViewModel.Description)
+        const editor = editorLoader.item as DescriptionEditor
+        editor.focusEditor()
+    }
+
     RowLayout {
         Layout.fillWidth: true
 
@@ -44,7 +51,7 @@ ColumnLayout {
                 name: "pencil"
                 color: SystemColors.secondary
             }
-            onClicked: section.viewModel.beginEditing(IssueDetailViewModel.Description)
+            onClicked: section.startEditing()
         }
         Button {
             objectName: "cancelDescription"
@@ -70,7 +77,7 @@ ColumnLayout {
 
         MouseArea {
             anchors.fill: parent
-            onDoubleClicked: section.viewModel.beginEditing(IssueDetailViewModel.Description)
+            onDoubleClicked: section.startEditing()
         }
         ADFRendererView {
             id: renderer

@@ -196,7 +196,8 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
         co_return;
     }
     record(AnalyticsEvent::fieldEdited, oneProperty(QStringLiteral("field"), fieldKey));
-    if (isShown(key, generation))
+    const bool typedMeanwhile = fieldKey == QLatin1String("description") && descriptionEditedSince(value);
+    if (isShown(key, generation) && !typedMeanwhile)
         setEditingField(std::nullopt);
     const std::optional<JiraIssue> reloaded = co_await fetchIssue(key, generation);
     if (!self)
@@ -240,6 +241,19 @@ QCoro::Task<> IssueDetailViewModel::saveDescription()
     }
     const QString field = QStringLiteral("description");
     co_await saveField(field, value);
+}
+
+bool IssueDetailViewModel::descriptionEditedSince(const AnyCodableValue &sent) const
+{
+    if (m_editingField != Description)
+        return false;
+    if (!m_draftDescription)
+        return !sent.isNull();
+    try {
+        return AnyCodableValue::fromJsonValue(m_draftDescription->toJson()) != sent;
+    } catch (const std::exception &) {
+        return true;
+    }
 }
 
 QCoro::Task<> IssueDetailViewModel::saveLabels()

@@ -102,6 +102,8 @@ QCoro::Task<> IssueDetailViewModel::load(QString issueKey)
         co_return;
     }
     const bool anotherIssue = m_issueKey != issueKey;
+    if (anotherIssue)
+        keepDrafts();
     ++m_generation;
     assign(m_issueKey, std::optional(issueKey), &IssueDetailViewModel::issueKeyChanged);
     assign(m_issue, std::optional<JiraIssue>(), &IssueDetailViewModel::issueChanged);
@@ -136,6 +138,42 @@ void IssueDetailViewModel::resetForAnotherIssue()
            &IssueDetailViewModel::replyingToCommentChanged);
     assign(m_isSubmittingComment, false, &IssueDetailViewModel::isSubmittingCommentChanged);
     assign(m_commentError, std::optional<QString>(), &IssueDetailViewModel::commentErrorChanged);
+}
+
+void IssueDetailViewModel::keepDrafts()
+{
+    if (!m_issueKey)
+        return;
+    KeptDrafts kept;
+    if (m_editingField == Description && m_issue && m_draftDescription != m_issue->fields.description)
+        kept.description = m_draftDescription;
+    // A comment on its way is the post's to finish; kept, it could be posted twice.
+    if (!m_isSubmittingComment) {
+        kept.comment = m_commentContent;
+        kept.replyingTo = m_replyingToComment;
+    }
+    if (kept.description || kept.comment || kept.replyingTo)
+        m_keptDrafts.insert(*m_issueKey, kept);
+    else
+        m_keptDrafts.remove(*m_issueKey);
+}
+
+void IssueDetailViewModel::restoreDrafts(const QString &key)
+{
+    const auto found = m_keptDrafts.constFind(key);
+    if (found == m_keptDrafts.cend() || !m_issue)
+        return;
+    const KeptDrafts kept = *found;
+    m_keptDrafts.erase(found);
+    // A description saved meanwhile, from here or elsewhere, needs no editor again.
+    if (kept.description && !m_editingField && *kept.description != m_issue->fields.description) {
+        setDraftDescription(*kept.description);
+        setEditingField(Description);
+    }
+    if (!m_commentContent && !m_replyingToComment) {
+        setCommentContent(kept.comment);
+        assign(m_replyingToComment, kept.replyingTo, &IssueDetailViewModel::replyingToCommentChanged);
+    }
 }
 
 QCoro::Task<> IssueDetailViewModel::reload()
@@ -182,9 +220,10 @@ QCoro::Task<std::optional<JiraIssue>> IssueDetailViewModel::fetchIssue(QString k
                    qUtf8Printable(failure));
     if (!isShown(key, generation))
         co_return fetched;
-    if (fetched)
+    if (fetched) {
         applyIssue(*fetched);
-    else
+        restoreDrafts(key);
+    } else
         assign(m_error, std::optional(failure), &IssueDetailViewModel::errorChanged);
     assign(m_isLoadingIssue, false, &IssueDetailViewModel::isLoadingIssueChanged);
     co_return fetched;

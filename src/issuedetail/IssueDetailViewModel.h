@@ -400,6 +400,18 @@ private:
     // Resets what belongs to the previous issue: drafts, errors, selections, pending files and
     // the composer.
     void resetForAnotherIssue();
+    // What the user wrote for the issue being left, kept until it is shown again: an unsaved
+    // description edit and the composer's comment with its reply.
+    struct KeptDrafts
+    {
+        std::optional<std::optional<ADFDocument>> description;
+        std::optional<ADFDocument> comment;
+        std::optional<JiraComment> replyingTo;
+    };
+    void keepDrafts();
+    void restoreDrafts(const QString &key);
+    // The description editor holds more than the save that just ended sent: it stays open.
+    bool descriptionEditedSince(const AnyCodableValue &sent) const;
     void record(const QString &event, const QVariantMap &properties = {});
 
     Services m_services;
@@ -450,6 +462,7 @@ private:
     std::optional<JiraComment> m_replyingToComment;
     bool m_isSubmittingComment = false;
     std::optional<QString> m_commentError;
+    QHash<QString, KeptDrafts> m_keptDrafts;
 };
 
 } // namespace quillmere

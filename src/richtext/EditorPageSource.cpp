@@ -43,6 +43,7 @@ window.editorAPI = {
   setADF: function (adf) {},
   clear: function () { editor.innerHTML = ''; },
   focus: function () { editor.focus(); },
+  typeText: function (text) { document.execCommand('insertText', false, text); },
   setEditable: function (editable) { editor.contentEditable = editable ? 'true' : 'false'; },
   isEmpty: function () { return editor.textContent.trim() === ''; }
 };

@@ -296,14 +296,15 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
 
     if (type == "ready"_L1) {
         qCDebug(lcTipTapEditor, "Editor ready");
-        if (!m_isReady) {
-            m_isReady = true;
-            emit isReadyChanged();
-        }
+        const bool wasReady = m_isReady;
+        m_isReady = true;
         sendEditable(m_editable);
         // With the web channel, "ready" usually follows the load; the waiting document goes now.
         if (m_navigationComplete && m_hasPending)
             pushPending();
+        // Told after the document went in, so what the owner types next lands in it.
+        if (!wasReady)
+            emit isReadyChanged();
     } else if (type == "contentChanged"_L1) {
         if (m_navigationComplete)
             readEdit();
@@ -402,6 +403,19 @@ void TipTapCoordinator::commitMention(int index)
     if (!m_page)
         return;
     evaluateUnawaited(u"window.editorAPI.commitMention(%1)"_s.arg(index), "commitMention failed: %s");
+}
+
+void TipTapCoordinator::focusAndType(const QString &text)
+{
+    if (!m_page)
+        return;
+    QString script = u"window.editorAPI.focus();"_s;
+    if (!text.isEmpty()) {
+        // A JSON array of one string is a JavaScript literal of the text, quotes and all.
+        const QByteArray literal = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
+        script += u"\nwindow.editorAPI.typeText("_s + QString::fromUtf8(literal) + u"[0]);"_s;
+    }
+    evaluateUnawaited(std::move(script), "Failed to focus the editor: %s");
 }
 
 void TipTapCoordinator::evaluateUnawaited(QString script, const char *failureMessage)

@@ -75,6 +75,8 @@ public:
     Q_INVOKABLE void navigationFinished(bool succeeded, const QString &error = {});
     // A row of the suggestion panel was chosen.
     Q_INVOKABLE void commitMention(int index);
+    // Puts the caret at the end of the page's document and types `text` there.
+    Q_INVOKABLE void focusAndType(const QString &text);
 
     void provideMentionResults(const QVariantList &results);
     void showMentionSuggestions(const QVariantMap &payload);

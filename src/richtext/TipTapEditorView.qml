@@ -21,10 +21,37 @@ Item {
     // After Ctrl+Enter, once adfContent holds the page's document.
     signal submit()
 
+    // The page takes edits: it reported ready, its load finished and its document went in.
+    readonly property bool pageUsable: coordinator.isReady && coordinator.navigationComplete
+
     implicitWidth: 400
     implicitHeight: 160
 
     onAdfContentChanged: coordinator.document = root.adfContent
+    // Held keys reach the page also when the focus has moved on meanwhile; the focus follows
+    // them only when it is still waiting here.
+    onPageUsableChanged: {
+        if (!root.pageUsable)
+            return
+        const typed = keyHolder.held
+        const waiting = keyHolder.activeFocus
+        keyHolder.held = ""
+        if (waiting)
+            web.forceActiveFocus()
+        if (waiting || typed !== "")
+            coordinator.focusAndType(typed)
+    }
+
+    // Puts the caret at the end of the document. Until the page can take them, the keys typed
+    // are held here, so none reaches another control; the page gets them when it is usable.
+    function focusEditor() {
+        if (root.pageUsable) {
+            web.forceActiveFocus()
+            coordinator.focusAndType("")
+        } else {
+            keyHolder.forceActiveFocus()
+        }
+    }
 
     TipTapCoordinator {
         id: coordinator
@@ -92,6 +119,39 @@ Item {
             else
                 web.loadHtml(EditorPageSource.fallbackPage(root.placeholder))
         }
+    }
+
+    Item {
+        id: keyHolder
+
+        objectName: "editorKeyHolder"
+        // What was typed before the page was usable; Enter starts a new paragraph.
+        property string held
+
+        // Typing is held here, not taken as a shortcut; Escape and chords keep their meaning.
+        Keys.onShortcutOverride: event => {
+            const chord = event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+            event.accepted = !chord && event.key !== Qt.Key_Escape
+        }
+        Keys.onPressed: event => {
+            const plain = !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            if (event.key === Qt.Key_Backspace)
+                keyHolder.held = keyHolder.held.slice(0, -1)
+            else if (plain && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter))
+                keyHolder.held += "\n"
+            else if (plain && event.text.length > 0 && event.text >= " " && event.text !== "\u007f")
+                keyHolder.held += event.text
+            event.accepted = true
+        }
+    }
+
+    // Before the page is usable a click anywhere in the box asks for the caret; after, the page
+    // places it itself.
+    MouseArea {
+        anchors.fill: parent
+        enabled: !root.pageUsable
+        cursorShape: Qt.IBeamCursor
+        onPressed: root.focusEditor()
     }
 
     MentionSuggestionView {

@@ -147,7 +147,29 @@ private slots:
         QFETCH(qint64, bytes);
         QFETCH(bool, kilobytesAtLeast);
         QFETCH(QString, text);
-        QCOMPARE(fileSizeText(bytes, kilobytesAtLeast), text);
+        QCOMPARE(fileSizeText(bytes, kilobytesAtLeast, QLocale(QLocale::English, QLocale::UnitedStates)),
+                 text);
+    }
+
+    // Fractions are written as the user's locale writes them.
+    void sizesFollowTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("German megabytes") << german << qint64(1'500'000) << "1,5 MB";
+        QTest::newRow("German gigabytes") << german << qint64(2'250'000'000) << "2,25 GB";
+        QTest::newRow("C megabytes") << QLocale::c() << qint64(1'500'000) << "1.5 MB";
+    }
+
+    void sizesFollowTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(fileSizeText(bytes, false, locale), text);
     }
 
     void onlyWebAddressesLeaveForTheSystem_data()

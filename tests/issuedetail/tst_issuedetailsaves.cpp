@@ -281,6 +281,58 @@ private slots:
         QVERIFY(waitUntil([&] { return !model.isSaving(); }));
     }
 
+    // What is typed into the description while its save is on the way stays in the open editor;
+    // the save sent what was there when it began.
+    void textTypedWhileTheDescriptionSavesStays()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.startEditing(IssueDetailViewModel::Description);
+        model.setDraftDescription(paragraphDocument("First"));
+        m_jira->delay("PUT", m_jira->platform("issue/ORB-8"), 300ms);
+        model.saveDescription();
+        QVERIFY(model.isSaving());
+        model.setDraftDescription(paragraphDocument("First and more"));
+        QVERIFY(waitUntil([&] { return !model.isSaving(); }));
+
+        QCOMPARE(m_jira->sentFieldUpdates("ORB-8").size(), 1);
+        QCOMPARE(model.issue()->fields.description, std::optional(paragraphDocument("First")));
+        QCOMPARE(model.editingField(), std::optional(IssueDetailViewModel::Description));
+        QCOMPARE(model.draftDescription(), std::optional(paragraphDocument("First and more")));
+
+        test::run(model.saveDescription());
+        QCOMPARE(model.editingField(), std::nullopt);
+        QCOMPARE(model.issue()->fields.description, std::optional(paragraphDocument("First and more")));
+    }
+
+    // An unsaved description and an unsent comment wait for their issue while another is shown,
+    // and nothing is sent for them meanwhile.
+    void draftsWaitForTheirIssue()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.startEditing(IssueDetailViewModel::Description);
+        model.setDraftDescription(paragraphDocument("Unsaved"));
+        model.setCommentContent(paragraphDocument("Half a comment"));
+
+        test::run(model.load("ORB-7"));
+        QCOMPARE(model.editingField(), std::nullopt);
+        QCOMPARE(model.commentContent(), std::nullopt);
+        model.startEditing(IssueDetailViewModel::Description);
+        QCOMPARE(model.draftDescription(), model.issue()->fields.description);
+        model.setCommentContent(paragraphDocument("Another"));
+
+        test::run(model.load("ORB-8"));
+        QCOMPARE(model.editingField(), std::optional(IssueDetailViewModel::Description));
+        QCOMPARE(model.draftDescription(), std::optional(paragraphDocument("Unsaved")));
+        QCOMPARE(model.commentContent(), std::optional(paragraphDocument("Half a comment")));
+        QCOMPARE(m_jira->requestCount("PUT", m_jira->platform("issue/.*")), 0);
+        QCOMPARE(m_jira->requestCount("POST", m_jira->platform("issue/.*/comment")), 0);
+
+        // ORB-7's editor was opened but nothing changed in it: it does not open again.
+        test::run(model.load("ORB-7"));
+        QCOMPARE(model.editingField(), std::nullopt);
+        QCOMPARE(model.commentContent(), std::optional(paragraphDocument("Another")));
+    }
+
     void aFailureOfAnEarlierIssueIsNotShownOnTheNext()
     {
         IssueDetailViewModel &model = m_jira->model;

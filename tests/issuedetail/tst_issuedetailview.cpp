@@ -4,6 +4,8 @@
 #include "JsonSettingsFormat.h"
 #include "QmlWarnings.h"
 #include "QuickItemSearch.h"
+#include "TipTapCoordinator.h"
+#include "WebEngineStartup.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -142,6 +144,13 @@ struct Panel : testing::DetailFixture
     {
         QVERIFY2(QTest::qWaitFor([&] { return named(name) != nullptr; }), qPrintable(name));
         click(named(name));
+    }
+    // Whether the editor page of the named editor view reported ready.
+    bool editorReady(const QString &name) const
+    {
+        QQuickItem *view = named(name);
+        auto *coordinator = view ? view->findChild<TipTapCoordinator *>() : nullptr;
+        return coordinator && coordinator->isReady() && coordinator->navigationComplete();
     }
     // The bodies of the field updates the site received for `key`.
     QList<QJsonValue> updates(const QString &key) const
@@ -624,6 +633,62 @@ private slots:
         QTRY_VERIFY(panel.named(QStringLiteral("storyPointsField")));
     }
 
+    // Typed at once after the click that makes the comment editor, long before its page is
+    // ready: the keys reach the composer and press nothing else, not even the description's
+    // Save that was pressed last.
+    void keysTypedBeforeTheEditorIsReadyReachIt()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        panel.clickNamed(QStringLiteral("editDescription"));
+        QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(QStringLiteral("descriptionEditorView")); },
+                                30000));
+        panel.clickNamed(QStringLiteral("saveDescription"));
+        QVERIFY(QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); }));
+        QCOMPARE(panel.updates(QStringLiteral("ORB-8")).size(), 1);
+
+        panel.clickNamed(QStringLiteral("commentPlaceholder"));
+        panel.type(QStringLiteral("a b c"));
+        QVERIFY(!panel.editorReady(QStringLiteral("commentEditorView")));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return panel.model.commentContent() && panel.model.commentContent()->plainText() == "a b c";
+            },
+            30000));
+        QCOMPARE(panel.updates(QStringLiteral("ORB-8")).size(), 1);
+        QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 0);
+    }
+
+    // Reply puts the caret under the quotation; a click in an editor's box below its text puts
+    // it at the end of the text.
+    void replyAndAClickBelowTheTextGiveTheCaret()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        QVERIFY(!panel.model.comments().isEmpty());
+        panel.clickNamed(QStringLiteral("replyButton"));
+        panel.type(QStringLiteral("ok"));
+        const auto lastLine = [](const std::optional<ADFDocument> &document) {
+            return document ? document->plainText().section(QLatin1Char('\n'), -1) : QString();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return lastLine(panel.model.commentContent()) == "ok"; }, 30000));
+
+        // Opened without a gesture, the editor has no caret until the user clicks.
+        panel.model.startEditing(IssueDetailViewModel::Description);
+        QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(QStringLiteral("descriptionEditorView")); },
+                                30000));
+        const QString ending = lastLine(panel.model.draftDescription());
+        QQuickItem *editor = panel.named(QStringLiteral("descriptionEditorView"));
+        QVERIFY(editor->mapToScene(QPointF(0, editor->height())).y() < panel.window->height());
+        panel.click(editor, QPointF(editor->width() / 2, editor->height() - 6));
+        // The page takes the click in its own time.
+        QTest::qWait(300);
+        panel.type(QStringLiteral("!"));
+        QVERIFY(
+            QTest::qWaitFor([&] { return lastLine(panel.model.draftDescription()) == ending + "!"; }, 10000));
+        QCOMPARE(lastLine(panel.model.commentContent()), QStringLiteral("ok"));
+    }
+
     void settingsHideRows()
     {
         Panel panel;
@@ -641,5 +706,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIssueDetailView)
+int main(int argc, char *argv[])
+{
+    startWebEngine();
+    QGuiApplication application(argc, argv);
+    TestIssueDetailView test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_issuedetailview.moc"

@@ -95,7 +95,21 @@ window.editorAPI = {
   commitMention: (index) => { choose(index) },
   clear: () => editor.commands.clearContent(false),
   focus: () => editor.commands.focus('end'),
+  // Types text at the caret as keys would: each line break starts a new paragraph.
+  typeText: (text) => {
+    String(text).split('\n').forEach((line, index) => {
+      if (index > 0) editor.commands.splitBlock()
+      if (line) editor.commands.insertContent({ type: 'text', text: line })
+    })
+  },
   isEmpty: () => editor.isEmpty,
 }
+
+// A click in the box below or beside the text puts the caret at the end, as in a text field.
+document.getElementById('editor-container').addEventListener('mousedown', (event) => {
+  if (editor.view.dom.contains(event.target)) return
+  event.preventDefault()
+  editor.commands.focus('end')
+})
 
 post('ready')
