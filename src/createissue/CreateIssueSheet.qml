@@ -28,23 +28,14 @@ Page {
                                             && (sheet.viewModel.isLoadingIssueTypes || sheet.viewModel.isLoadingMeta)
     readonly property var issueTypes: sheet.viewModel.issueTypes
     readonly property var validationErrors: sheet.viewModel.validationErrors
-    readonly property var additionalFields: sheet.viewModel.additionalFields
-    readonly property var priorityOptions: (sheet.fieldIds, sheet.viewModel.allowedValueList("priority"))
-    readonly property var componentOptions: (sheet.fieldIds, sheet.viewModel.allowedValueList("components"))
-    readonly property var allFixVersions: (sheet.fieldIds, sheet.viewModel.allowedValueList("fixVersions"))
+    readonly property var priorityOptions: sheet.viewModel.priorityOptions
     // Released and archived versions are not offered.
-    readonly property var fixVersionOptions: sheet.allFixVersions.filter(version => !version.released && !version.archived)
+    readonly property var fixVersionOptions: sheet.viewModel.fixVersionOptions.filter(version => !version.released && !version.archived)
     // Once Jira made the issue, the form is never sent again.
     readonly property bool canCreate: !sheet.viewModel.isSubmitting && sheet.viewModel.summary.trim().length > 0
                                       && !!sheet.viewModel.selectedIssueType
                                       && sheet.viewModel.createdIssueKey.length === 0
 
-    function hasField(id: string): bool {
-        return sheet.fieldIds.indexOf(id) >= 0
-    }
-    function optionText(option: var): string {
-        return option.name ?? option.value ?? option.id
-    }
     function searchUsers(text: string) {
         sheet.viewModel.userSearchQuery = text
         sheet.viewModel.startSearchUsers(text)
@@ -127,10 +118,12 @@ Page {
                     implicitWidth: 24
                     implicitHeight: 24
                 }
-                ComboBox {
+                OptionComboBox {
                     objectName: "issueTypePicker"
                     visible: !sheet.viewModel.isLoadingIssueTypes
-                    model: [qsTr("Select..."), ...sheet.issueTypes.map(type => type.name)]
+                    noneText: qsTr("Select...")
+                    values: sheet.issueTypes
+                    iconKind: "issueType"
                     currentIndex: sheet.viewModel.selectedIssueType
                                   ? sheet.issueTypes.findIndex(type => type.id === sheet.viewModel.selectedIssueType.id) + 1
                                   : 0
@@ -163,7 +156,7 @@ Page {
 
             GroupBox {
                 objectName: "descriptionRow"
-                visible: sheet.hasField("description")
+                visible: sheet.fieldIds.indexOf("description") >= 0
                 Layout.fillWidth: true
                 label: FieldLabel { name: qsTr("Description") }
                 Rectangle {
@@ -180,6 +173,9 @@ Page {
                         placeholder: qsTr("Enter description...")
                         adfContent: sheet.viewModel.description
                         onContentChanged: sheet.viewModel.description = descriptionEditor.adfContent
+                        // Keys the page leaves alone come back to the editor: Escape closes the
+                        // sheet as it does from every other field.
+                        Keys.onEscapePressed: sheet.dismiss()
                     }
                     BusyIndicator {
                         anchors.centerIn: parent
@@ -194,10 +190,12 @@ Page {
                 visible: sheet.priorityOptions.length > 0
                 Layout.fillWidth: true
                 spacing: 6
-                FieldLabel { name: qsTr("Priority"); isRequired: (sheet.fieldIds, sheet.viewModel.isRequired("priority")) }
-                ComboBox {
+                FieldLabel { name: qsTr("Priority"); isRequired: sheet.viewModel.requiredFieldIds.indexOf("priority") >= 0 }
+                OptionComboBox {
                     objectName: "priorityPicker"
-                    model: [qsTr("None"), ...sheet.priorityOptions.map(option => sheet.optionText(option))]
+                    noneText: qsTr("None")
+                    values: sheet.priorityOptions
+                    iconKind: "priority"
                     currentIndex: sheet.viewModel.selectedPriority
                                   ? sheet.priorityOptions.findIndex(option => option.id === sheet.viewModel.selectedPriority.id) + 1
                                   : 0
@@ -208,7 +206,7 @@ Page {
 
             GroupBox {
                 objectName: "assigneeRow"
-                visible: sheet.hasField("assignee")
+                visible: sheet.fieldIds.indexOf("assignee") >= 0
                 Layout.fillWidth: true
                 label: FieldLabel { name: qsTr("Assignee") }
                 UserChoiceButton {
@@ -226,7 +224,7 @@ Page {
 
             GroupBox {
                 objectName: "labelsRow"
-                visible: sheet.hasField("labels")
+                visible: sheet.fieldIds.indexOf("labels") >= 0
                 Layout.fillWidth: true
                 label: FieldLabel { name: qsTr("Labels") }
                 FieldFormView {
@@ -239,10 +237,10 @@ Page {
 
             MultiSelectPicker {
                 objectName: "componentsRow"
-                visible: sheet.componentOptions.length > 0
+                visible: sheet.viewModel.componentOptions.length > 0
                 Layout.fillWidth: true
                 title: qsTr("Components")
-                options: sheet.componentOptions
+                options: sheet.viewModel.componentOptions
                 selection: sheet.viewModel.selectedComponents
                 onSelectionEdited: selection => sheet.viewModel.selectedComponents = selection
             }
@@ -259,7 +257,7 @@ Page {
 
             GroupBox {
                 objectName: "dueDateRow"
-                visible: sheet.hasField("duedate")
+                visible: sheet.fieldIds.indexOf("duedate") >= 0
                 Layout.fillWidth: true
                 label: FieldLabel { name: qsTr("Due Date") }
                 FieldFormView {
@@ -271,18 +269,45 @@ Page {
             }
 
             Repeater {
-                model: sheet.additionalFields.filter(field => field.control !== "unsupported")
+                model: sheet.viewModel.additionalFieldModel
                 delegate: GroupBox {
                     id: fieldBox
-                    required property var modelData
-                    objectName: "fieldRow_" + fieldBox.modelData.id
+
+                    required property string fieldId
+                    required property string name
+                    required property bool isRequired
+                    required property string control
+                    required property bool multiline
+                    required property var options
+                    required property string textValue
+                    required property string numberText
+                    required property var dateValue
+                    required property var selectedOption
+                    required property var selectedOptions
+                    required property var labels
+                    required property var user
+                    required property string message
+
+                    objectName: "fieldRow_" + fieldBox.fieldId
                     Layout.fillWidth: true
-                    label: FieldLabel { name: fieldBox.modelData.name; isRequired: fieldBox.modelData.required }
+                    label: FieldLabel { name: fieldBox.name; isRequired: fieldBox.isRequired }
                     AdditionalFieldRow {
                         width: parent.width
                         viewModel: sheet.viewModel
-                        field: fieldBox.modelData
                         host: sheet
+                        fieldId: fieldBox.fieldId
+                        name: fieldBox.name
+                        control: fieldBox.control
+                        multiline: fieldBox.multiline
+                        options: fieldBox.options
+                        textValue: fieldBox.textValue
+                        numberText: fieldBox.numberText
+                        dateValue: fieldBox.dateValue
+                        selectedOption: fieldBox.selectedOption
+                        selectedOptions: fieldBox.selectedOptions
+                        labels: fieldBox.labels
+                        user: fieldBox.user
+                        message: fieldBox.message
                     }
                 }
             }

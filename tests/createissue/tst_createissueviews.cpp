@@ -3,6 +3,7 @@
 #include "WebEngineStartup.h"
 
 #include <QJsonArray>
+#include <QLocale>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -58,8 +59,15 @@ public:
         return all;
     }
 
+    // The user's locale from now on; empty: the one the test started with.
+    Q_INVOKABLE void useLocale(const QString &name)
+    {
+        QLocale::setDefault(name.isEmpty() ? m_startLocale : QLocale(name));
+    }
+
 private:
     std::list<CreateIssueFixture> m_fixtures;
+    const QLocale m_startLocale;
 };
 
 class Setup : public QObject
