@@ -525,8 +525,8 @@ void TestCreateIssueForm::numbersAreReadInTheUsersLocale()
     QVERIFY(fixture.createdFields().isEmpty());
     // Cleared, the field holds nothing and asks for nothing.
     model.setNumberTextOf("customfield_9", "");
-    QCOMPARE(model.fieldMessage("customfield_9"), QString());
     QVERIFY(model.validate());
+    QCOMPARE(model.fieldMessage("customfield_9"), QString());
 }
 
 void TestCreateIssueForm::parentTravelsAsTheTypeOffersIt_data()

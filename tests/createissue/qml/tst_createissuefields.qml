@@ -132,7 +132,7 @@ TestCase {
         compare(shown.text, today)
         mouseClick(findChild(row, "clearDate"))
         tryVerify(() => setDate.visible && !shown.visible)
-        verify(!sheet.viewModel.hasValue(data.id))
+        verify(!(data.id in sheet.viewModel.additionalFieldValues))
 
         mouseClick(setDate)
         tryVerify(() => shown.visible)
