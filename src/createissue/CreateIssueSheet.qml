@@ -46,6 +46,21 @@ Page {
 
     Component.onCompleted: sheet.viewModel.startLoadIssueTypes()
 
+    // The description editor's page keeps the keys it is given: Escape in it closes the sheet
+    // as it does from every other field.
+    Shortcut {
+        readonly property bool inEditor: {
+            for (let item = sheet.Window.activeFocusItem; item; item = item.parent) {
+                if (item === descriptionEditor)
+                    return true
+            }
+            return false
+        }
+        sequence: "Escape"
+        enabled: inEditor
+        onActivated: sheet.dismiss()
+    }
+
     Connections {
         target: sheet.viewModel
         function onIssueCreationFinished(created: bool) {
@@ -173,9 +188,6 @@ Page {
                         placeholder: qsTr("Enter description...")
                         adfContent: sheet.viewModel.description
                         onContentChanged: sheet.viewModel.description = descriptionEditor.adfContent
-                        // Keys the page leaves alone come back to the editor: Escape closes the
-                        // sheet as it does from every other field.
-                        Keys.onEscapePressed: sheet.dismiss()
                     }
                     BusyIndicator {
                         anchors.centerIn: parent
