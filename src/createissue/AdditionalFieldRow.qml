@@ -33,7 +33,7 @@ ColumnLayout {
     spacing: 4
 
     FieldFormView {
-        visible: ["text", "number", "date", "singleSelect", "labelsLike"].indexOf(row.control) >= 0
+        visible: row.control !== "multiSelect" && row.control !== "user" && row.control !== "parent"
         Layout.fillWidth: true
         fieldType: {
             switch (row.control) {

@@ -29,8 +29,10 @@ Page {
     readonly property var issueTypes: sheet.viewModel.issueTypes
     readonly property var validationErrors: sheet.viewModel.validationErrors
     readonly property var priorityOptions: sheet.viewModel.priorityOptions
+    readonly property var requiredFieldIds: sheet.viewModel.requiredFieldIds
+    readonly property var allFixVersions: sheet.viewModel.fixVersionOptions
     // Released and archived versions are not offered.
-    readonly property var fixVersionOptions: sheet.viewModel.fixVersionOptions.filter(version => !version.released && !version.archived)
+    readonly property var fixVersionOptions: sheet.allFixVersions.filter(version => !version.released && !version.archived)
     // Once Jira made the issue, the form is never sent again.
     readonly property bool canCreate: !sheet.viewModel.isSubmitting && sheet.viewModel.summary.trim().length > 0
                                       && !!sheet.viewModel.selectedIssueType
@@ -202,7 +204,7 @@ Page {
                 visible: sheet.priorityOptions.length > 0
                 Layout.fillWidth: true
                 spacing: 6
-                FieldLabel { name: qsTr("Priority"); isRequired: sheet.viewModel.requiredFieldIds.indexOf("priority") >= 0 }
+                FieldLabel { name: qsTr("Priority"); isRequired: sheet.requiredFieldIds.indexOf("priority") >= 0 }
                 OptionComboBox {
                     objectName: "priorityPicker"
                     noneText: qsTr("None")
