@@ -23,8 +23,8 @@ MenuBar {
             objectName: "newIssueAction"
             text: qsTr("New Issue")
             shortcut: "Ctrl+N"
-            // A chosen project counts even when its key is empty.
-            enabled: root.authenticated && root.appState.settings.selectedProjectKey !== null
+            // A chosen project counts even when its key is empty; none chosen reads as undefined.
+            enabled: root.authenticated && typeof root.appState.settings.selectedProjectKey === "string"
             onTriggered: root.app.commands.showCreateIssueSheet = true
         }
 

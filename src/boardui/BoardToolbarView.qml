@@ -17,6 +17,8 @@ Rectangle {
     property int searchDelay: 300
     // While the sidebar is hidden, the toolbar offers the button that shows it again.
     property bool showsSidebarButton: false
+    // "New Issue" needs a chosen project.
+    property bool canCreateIssue: false
 
     signal loadUsersIfNeeded()
     signal openSettings()
@@ -234,6 +236,7 @@ Rectangle {
         ToolButton {
             objectName: "newIssueButton"
             text: qsTr("New Issue")
+            enabled: toolbar.canCreateIssue
             onClicked: toolbar.newIssue()
         }
 

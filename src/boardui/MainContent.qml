@@ -16,6 +16,8 @@ Item {
 
     readonly property BoardViewModel boardViewModel: content.viewModel.boardViewModel
     readonly property bool sidebarShown: content.appState.settings.sidebarVisible
+    // A chosen project counts even when its key is empty; none chosen reads as undefined.
+    readonly property bool hasProject: typeof content.viewModel.selectedProjectKey === "string"
     readonly property bool detailShown: content.boardViewModel !== null && !!content.boardViewModel.selectedIssueKey
 
     function setSidebarShown(shown: bool) {
@@ -47,7 +49,7 @@ Item {
     Loader {
         id: createIssueSheet
         readonly property bool wanted: !!content.commands && content.commands.showCreateIssueSheet
-                                       && content.viewModel.selectedProjectKey !== null
+                                       && content.hasProject
         onWantedChanged: {
             if (wanted)
                 setSource("qrc:/qt/qml/Quillmere/CreateIssue/CreateIssueSheetWindow.qml", {
@@ -163,8 +165,9 @@ Item {
                 assignableUsers: content.viewModel.assignableUsers
                 isLoadingUsers: content.viewModel.isLoadingUsers
                 onLoadUsersIfNeeded: content.viewModel.startLoadAssignableUsersIfNeeded()
+                canCreateIssue: content.hasProject
                 onNewIssue: {
-                    if (content.commands && content.viewModel.selectedProjectKey !== null)
+                    if (content.commands && content.hasProject)
                         content.commands.showCreateIssueSheet = true
                 }
                 // The settings window belongs to the application's menu bar.

@@ -5,60 +5,71 @@ import QtQuick.Layouts
 import Quillmere.BoardUI
 import Quillmere.CreateIssue
 
-// The control of one further field of the create metadata, and its validation message. Values
-// live in the view model, under the field's id, in the shape the create call sends.
+// The control of one further field of the create metadata, and its message. It shows the values
+// its row of the view model's field list holds, and hands every edit to the view model, which
+// keeps it under the field's id in the shape the create call sends.
 ColumnLayout {
     id: row
 
     required property CreateIssueViewModel viewModel
-    // CreateFieldInfo: {"id", "name", "required", "control"}.
-    required property var field
     // The sheet, which keeps which picker is open.
     required property var host
 
-    readonly property string fieldId: row.field.id
-    // Re-read whenever the stored values change.
-    readonly property var values: row.viewModel.additionalFieldValues
-    readonly property var validationErrors: row.viewModel.validationErrors
+    // The roles of the field's row.
+    required property string fieldId
+    required property string name
+    required property string control
+    required property bool multiline
+    required property var options
+    required property string textValue
+    required property string numberText
+    required property var dateValue
+    required property var selectedOption
+    required property var selectedOptions
+    required property var labels
+    required property var user
+    required property string message
 
     spacing: 4
 
     FieldFormView {
-        visible: ["text", "number", "date", "singleSelect", "labelsLike"].indexOf(row.field.control) >= 0
+        visible: row.control !== "multiSelect" && row.control !== "user" && row.control !== "parent"
         Layout.fillWidth: true
         fieldType: {
-            switch (row.field.control) {
+            switch (row.control) {
             case "singleSelect": return "select"
             case "labelsLike": return "labels"
-            default: return row.field.control
+            default: return row.control
             }
         }
-        options: (row.viewModel.createMetaFieldIds, row.viewModel.allowedValueList(row.fieldId))
-        textValue: (row.values, row.viewModel.textValueOf(row.fieldId))
-        numberValue: (row.values, row.viewModel.numberValueOf(row.fieldId))
-        selectedOption: (row.values, row.viewModel.selectedOptionOf(row.fieldId))
-        labels: (row.values, row.viewModel.stringListOf(row.fieldId))
-        dateValue: (row.values, row.viewModel.dateValueOf(row.fieldId))
+        multiline: row.multiline
+        options: row.options
+        textValue: row.textValue
+        numberText: row.numberText
+        selectedOption: row.selectedOption
+        labels: row.labels
+        dateValue: row.dateValue
         onTextEdited: text => row.viewModel.setTextValueOf(row.fieldId, text)
-        onNumberEdited: number => row.viewModel.setNumberValueOf(row.fieldId, number)
+        onNumberTextEdited: text => row.viewModel.setNumberTextOf(row.fieldId, text)
         onOptionChosen: option => row.viewModel.setSelectedOptionOf(row.fieldId, option)
         onLabelsEdited: labels => row.viewModel.setStringListOf(row.fieldId, labels)
         onDateEdited: date => row.viewModel.setDateValueOf(row.fieldId, date)
     }
 
     MultiSelectPicker {
-        visible: row.field.control === "multiSelect"
+        visible: row.control === "multiSelect"
         Layout.fillWidth: true
-        title: row.field.name
-        options: (row.viewModel.createMetaFieldIds, row.viewModel.allowedValueList(row.fieldId))
-        selection: (row.values, row.viewModel.selectedOptionsOf(row.fieldId))
+        title: row.name
+        options: row.options
+        selection: row.selectedOptions
         onSelectionEdited: selection => row.viewModel.setSelectedOptionsOf(row.fieldId, selection)
     }
 
     UserChoiceButton {
         id: userButton
-        visible: row.field.control === "user"
-        user: (row.viewModel.userFieldSelections, row.viewModel.userFieldSelectionOf(row.fieldId))
+        objectName: "userButton"
+        visible: row.control === "user"
+        user: row.user
         onClicked: {
             row.host.openUserFieldId = row.fieldId
             userPicker.createObject(userButton, {y: userButton.height})
@@ -67,7 +78,7 @@ ColumnLayout {
     }
 
     ParentChoiceButton {
-        visible: row.field.control === "parent"
+        visible: row.control === "parent"
         viewModel: row.viewModel
         host: row.host
     }
@@ -75,8 +86,10 @@ ColumnLayout {
     Label {
         objectName: "fieldValidationMessage"
         visible: text.length > 0
-        text: row.validationErrors[row.fieldId] ?? ""
+        Layout.fillWidth: true
+        text: row.message
         textFormat: Text.PlainText
+        wrapMode: Text.Wrap
         color: SystemColors.named("red")
         font.pointSize: Application.font.pointSize - 1
     }
@@ -90,7 +103,7 @@ ColumnLayout {
             isLoading: row.viewModel.isLoadingAssignableUsers
             searchQuery: row.viewModel.userSearchQuery
             searchResults: row.viewModel.userSearchResults
-            currentAssignee: userButton.user
+            currentAssignee: row.user
             onClosed: {
                 row.host.openUserFieldId = ""
                 destroy()

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <cmath>
 #include <limits>
@@ -45,6 +46,25 @@ AnyCodableValue idObjects(const QList<AllowedValue> &values)
     for (const AllowedValue &value : values)
         array.append(idObject(QStringLiteral("id"), value.id));
     return array;
+}
+
+// Plain text as Jira's document fields take it: a paragraph per line, an empty line an empty
+// paragraph.
+AnyCodableValue documentOf(const QString &text)
+{
+    AnyCodableValue::Array paragraphs;
+    for (const QString &line : text.split(u'\n')) {
+        AnyCodableValue::Object paragraph {{QStringLiteral("type"), QStringLiteral("paragraph")}};
+        if (!line.isEmpty())
+            paragraph.insert(
+                QStringLiteral("content"),
+                AnyCodableValue::Array {AnyCodableValue::object(
+                    {{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), line}})});
+        paragraphs.append(paragraph);
+    }
+    return AnyCodableValue::object({{QStringLiteral("version"), qint64(1)},
+                                    {QStringLiteral("type"), QStringLiteral("doc")},
+                                    {QStringLiteral("content"), paragraphs}});
 }
 
 bool isContainer(ADFNode::Kind kind)
@@ -147,13 +167,27 @@ std::optional<QString> CreateIssueViewModel::epicLinkFieldId() const
     return std::nullopt;
 }
 
-bool CreateIssueViewModel::isDateTimeField(const QString &fieldId) const
+const CreateMetaField *CreateIssueViewModel::metaField(const QString &fieldId) const
 {
     if (!m_createMeta)
-        return false;
+        return nullptr;
     const auto field = m_createMeta->fields.constFind(fieldId);
-    return field != m_createMeta->fields.constEnd() && field->schema
-        && field->schema->type == QLatin1String("datetime");
+    return field == m_createMeta->fields.constEnd() ? nullptr : &*field;
+}
+
+bool CreateIssueViewModel::isDateTimeField(const QString &fieldId) const
+{
+    const CreateMetaField *field = metaField(fieldId);
+    return field && field->schema && field->schema->type == QLatin1String("datetime");
+}
+
+bool CreateIssueViewModel::takesDocument(const QString &fieldId) const
+{
+    const CreateMetaField *field = metaField(fieldId);
+    if (!field || !field->schema || field->schema->type != QLatin1String("string"))
+        return false;
+    return field->schema->system == QLatin1String("environment")
+        || field->schema->custom.value_or(QString()).endsWith(QLatin1String(":textarea"));
 }
 
 // Values of the further fields
@@ -186,7 +220,51 @@ std::optional<double> CreateIssueViewModel::numberValue(const QString &fieldId) 
 
 void CreateIssueViewModel::setNumberValue(std::optional<double> number, const QString &fieldId)
 {
+    m_numberInputs.remove(fieldId);
     storeAdditionalValue(fieldId, number ? std::optional<AnyCodableValue>(*number) : std::nullopt);
+}
+
+QString CreateIssueViewModel::numberText(const QString &fieldId) const
+{
+    const std::optional<double> number = numberValue(fieldId);
+    const auto typed = m_numberInputs.constFind(fieldId);
+    if (typed != m_numberInputs.constEnd()) {
+        bool ok = false;
+        const double read = QLocale().toDouble(typed->trimmed(), &ok);
+        // What the user is typing stays as typed: "1.0" on its way to "1.05" reads as 1.
+        if (!ok || (number && read == *number))
+            return *typed;
+    }
+    return number ? QLocale().toString(*number, 'g', QLocale::FloatingPointShortest) : QString();
+}
+
+void CreateIssueViewModel::setNumberTextOf(const QString &fieldId, const QString &text)
+{
+    bool ok = false;
+    const double number = QLocale().toDouble(text.trimmed(), &ok);
+    const bool readable = ok && std::isfinite(number);
+    setNumberValue(readable ? std::optional<double>(number) : std::nullopt, fieldId);
+    if (!text.trimmed().isEmpty()) {
+        m_numberInputs.insert(fieldId, text);
+        emit additionalFieldValuesChanged();
+    }
+}
+
+std::optional<QString> CreateIssueViewModel::numberProblem(const QString &fieldId) const
+{
+    const auto typed = m_numberInputs.constFind(fieldId);
+    const CreateMetaField *field = metaField(fieldId);
+    if (typed == m_numberInputs.constEnd() || !field || numberValue(fieldId))
+        return std::nullopt;
+    return QStringLiteral("%1: \u201c%2\u201d is not a number; write numbers like %3")
+        .arg(field->name, typed->trimmed(), QLocale().toString(1234.5, 'f', 1));
+}
+
+QString CreateIssueViewModel::fieldMessage(const QString &fieldId) const
+{
+    if (const auto message = m_validationErrors.constFind(fieldId); message != m_validationErrors.constEnd())
+        return *message;
+    return numberProblem(fieldId).value_or(QString());
 }
 
 std::optional<QDateTime> CreateIssueViewModel::dateValue(const QString &fieldId) const
@@ -304,21 +382,6 @@ void CreateIssueViewModel::setUserFieldSelection(const std::optional<JiraUser> &
 QVariantList CreateIssueViewModel::allowedValueList(const QString &fieldId) const
 {
     return recordList(allowedValues(fieldId));
-}
-
-QVariant CreateIssueViewModel::numberValueOf(const QString &fieldId) const
-{
-    const std::optional<double> number = numberValue(fieldId);
-    return number ? QVariant(*number) : QVariant();
-}
-
-void CreateIssueViewModel::setNumberValueOf(const QString &fieldId, const QVariant &number)
-{
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    setNumberValue(number.isNull() || !ok || !std::isfinite(value) ? std::nullopt
-                                                                   : std::optional<double>(value),
-                   fieldId);
 }
 
 QVariant CreateIssueViewModel::dateValueOf(const QString &fieldId) const
@@ -454,7 +517,9 @@ QHash<QString, AnyCodableValue> CreateIssueViewModel::buildFields(const JiraIssu
         if (standardCreateFieldIds.contains(it.key()) && m_seededDefaults.contains(it.key())
             && hasValue(it.key()))
             continue;
-        fields.insert(it.key(), *it);
+        // Typed as plain text, sent as the document Jira takes for such a field.
+        const std::optional<QString> text = it->stringValue();
+        fields.insert(it.key(), text && takesDocument(it.key()) ? documentOf(*text) : *it);
     }
     return fields;
 }

@@ -28,10 +28,9 @@ Page {
                                             && (sheet.viewModel.isLoadingIssueTypes || sheet.viewModel.isLoadingMeta)
     readonly property var issueTypes: sheet.viewModel.issueTypes
     readonly property var validationErrors: sheet.viewModel.validationErrors
-    readonly property var additionalFields: sheet.viewModel.additionalFields
-    readonly property var priorityOptions: (sheet.fieldIds, sheet.viewModel.allowedValueList("priority"))
-    readonly property var componentOptions: (sheet.fieldIds, sheet.viewModel.allowedValueList("components"))
-    readonly property var allFixVersions: (sheet.fieldIds, sheet.viewModel.allowedValueList("fixVersions"))
+    readonly property var priorityOptions: sheet.viewModel.priorityOptions
+    readonly property var requiredFieldIds: sheet.viewModel.requiredFieldIds
+    readonly property var allFixVersions: sheet.viewModel.fixVersionOptions
     // Released and archived versions are not offered.
     readonly property var fixVersionOptions: sheet.allFixVersions.filter(version => !version.released && !version.archived)
     // Once Jira made the issue, the form is never sent again.
@@ -39,12 +38,6 @@ Page {
                                       && !!sheet.viewModel.selectedIssueType
                                       && sheet.viewModel.createdIssueKey.length === 0
 
-    function hasField(id: string): bool {
-        return sheet.fieldIds.indexOf(id) >= 0
-    }
-    function optionText(option: var): string {
-        return option.name ?? option.value ?? option.id
-    }
     function searchUsers(text: string) {
         sheet.viewModel.userSearchQuery = text
         sheet.viewModel.startSearchUsers(text)
@@ -54,6 +47,21 @@ Page {
     title: qsTr("Create Issue")
 
     Component.onCompleted: sheet.viewModel.startLoadIssueTypes()
+
+    // The description editor's page keeps the keys it is given: Escape in it closes the sheet
+    // as it does from every other field.
+    Shortcut {
+        readonly property bool inEditor: {
+            for (let item = sheet.Window.activeFocusItem; item; item = item.parent) {
+                if (item === descriptionEditor)
+                    return true
+            }
+            return false
+        }
+        sequence: "Escape"
+        enabled: inEditor
+        onActivated: sheet.dismiss()
+    }
 
     Connections {
         target: sheet.viewModel
@@ -127,10 +135,12 @@ Page {
                     implicitWidth: 24
                     implicitHeight: 24
                 }
-                ComboBox {
+                OptionComboBox {
                     objectName: "issueTypePicker"
                     visible: !sheet.viewModel.isLoadingIssueTypes
-                    model: [qsTr("Select..."), ...sheet.issueTypes.map(type => type.name)]
+                    noneText: qsTr("Select...")
+                    values: sheet.issueTypes
+                    iconKind: "issueType"
                     currentIndex: sheet.viewModel.selectedIssueType
                                   ? sheet.issueTypes.findIndex(type => type.id === sheet.viewModel.selectedIssueType.id) + 1
                                   : 0
@@ -163,7 +173,7 @@ Page {
 
             GroupBox {
                 objectName: "descriptionRow"
-                visible: sheet.hasField("description")
+                visible: sheet.fieldIds.indexOf("description") >= 0
                 Layout.fillWidth: true
                 label: FieldLabel { name: qsTr("Description") }
                 Rectangle {
@@ -194,10 +204,12 @@ Page {
                 visible: sheet.priorityOptions.length > 0
                 Layout.fillWidth: true
                 spacing: 6
-                FieldLabel { name: qsTr("Priority"); isRequired: (sheet.fieldIds, sheet.viewModel.isRequired("priority")) }
-                ComboBox {
+                FieldLabel { name: qsTr("Priority"); isRequired: sheet.requiredFieldIds.indexOf("priority") >= 0 }
+                OptionComboBox {
                     objectName: "priorityPicker"
-                    model: [qsTr("None"), ...sheet.priorityOptions.map(option => sheet.optionText(option))]
+                    noneText: qsTr("None")
+                    values: sheet.priorityOptions
+                    iconKind: "priority"
                     currentIndex: sheet.viewModel.selectedPriority
                                   ? sheet.priorityOptions.findIndex(option => option.id === sheet.viewModel.selectedPriority.id) + 1
                                   : 0
@@ -208,7 +220,7 @@ Page {
 
             GroupBox {
                 objectName: "assigneeRow"
-                visible: sheet.hasField("assignee")
+                visible: sheet.fieldIds.indexOf("assignee") >= 0
                 Layout.fillWidth: true
                 label: FieldLabel { name: qsTr("Assignee") }
                 UserChoiceButton {
@@ -226,7 +238,7 @@ Page {
 
             GroupBox {
                 objectName: "labelsRow"
-                visible: sheet.hasField("labels")
+                visible: sheet.fieldIds.indexOf("labels") >= 0
                 Layout.fillWidth: true
                 label: FieldLabel { name: qsTr("Labels") }
                 FieldFormView {
@@ -239,10 +251,10 @@ Page {
 
             MultiSelectPicker {
                 objectName: "componentsRow"
-                visible: sheet.componentOptions.length > 0
+                visible: sheet.viewModel.componentOptions.length > 0
                 Layout.fillWidth: true
                 title: qsTr("Components")
-                options: sheet.componentOptions
+                options: sheet.viewModel.componentOptions
                 selection: sheet.viewModel.selectedComponents
                 onSelectionEdited: selection => sheet.viewModel.selectedComponents = selection
             }
@@ -259,7 +271,7 @@ Page {
 
             GroupBox {
                 objectName: "dueDateRow"
-                visible: sheet.hasField("duedate")
+                visible: sheet.fieldIds.indexOf("duedate") >= 0
                 Layout.fillWidth: true
                 label: FieldLabel { name: qsTr("Due Date") }
                 FieldFormView {
@@ -271,18 +283,45 @@ Page {
             }
 
             Repeater {
-                model: sheet.additionalFields.filter(field => field.control !== "unsupported")
+                model: sheet.viewModel.additionalFieldModel
                 delegate: GroupBox {
                     id: fieldBox
-                    required property var modelData
-                    objectName: "fieldRow_" + fieldBox.modelData.id
+
+                    required property string fieldId
+                    required property string name
+                    required property bool isRequired
+                    required property string control
+                    required property bool multiline
+                    required property var options
+                    required property string textValue
+                    required property string numberText
+                    required property var dateValue
+                    required property var selectedOption
+                    required property var selectedOptions
+                    required property var labels
+                    required property var user
+                    required property string message
+
+                    objectName: "fieldRow_" + fieldBox.fieldId
                     Layout.fillWidth: true
-                    label: FieldLabel { name: fieldBox.modelData.name; isRequired: fieldBox.modelData.required }
+                    label: FieldLabel { name: fieldBox.name; isRequired: fieldBox.isRequired }
                     AdditionalFieldRow {
                         width: parent.width
                         viewModel: sheet.viewModel
-                        field: fieldBox.modelData
                         host: sheet
+                        fieldId: fieldBox.fieldId
+                        name: fieldBox.name
+                        control: fieldBox.control
+                        multiline: fieldBox.multiline
+                        options: fieldBox.options
+                        textValue: fieldBox.textValue
+                        numberText: fieldBox.numberText
+                        dateValue: fieldBox.dateValue
+                        selectedOption: fieldBox.selectedOption
+                        selectedOptions: fieldBox.selectedOptions
+                        labels: fieldBox.labels
+                        user: fieldBox.user
+                        message: fieldBox.message
                     }
                 }
             }

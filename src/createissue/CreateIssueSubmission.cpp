@@ -6,13 +6,34 @@
 #include "CreateIssueViewModel.h"
 #include "IssueService.h"
 #include "JiraAPIClient.h"
+#include "JqlText.h"
+#include "TransferError.h"
 #include "UsageEventSink.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillmere {
+
+namespace {
+
+// A write that went out and got no answer: Jira may have done it.
+bool outcomeUnknown(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &apiError) {
+        return apiError.isOutcomeUnknown();
+    } catch (const TransferError &transferError) {
+        return transferError.isOutcomeUnknown();
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
 
 bool CreateIssueViewModel::validate()
 {
@@ -27,6 +48,11 @@ bool CreateIssueViewModel::validate()
                 continue;
             errors.insert(fieldId, it->name + QStringLiteral(" is required"));
         }
+    }
+    // A number that does not read is refused rather than sent as something else.
+    for (auto it = m_numberInputs.constBegin(); it != m_numberInputs.constEnd(); ++it) {
+        if (const std::optional<QString> problem = numberProblem(it.key()))
+            errors.insert(it.key(), *problem);
     }
     setValidationErrors(errors);
     return errors.isEmpty();
@@ -82,17 +108,39 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
     const CreateIssueRequest body {.fields = buildFields(*m_selectedIssueType)};
     std::optional<CreateIssueResponse> created;
     std::optional<QString> failure;
-    try {
-        const JiraEndpoint endpoint = JiraEndpoint::CreateIssue {};
-        HTTPRequest request = co_await client.buildRequest(endpoint, body);
-        // Sent again only after a 429, when Jira made nothing: the client never repeats a create
-        // whose outcome is unknown.
-        created = co_await client.performWithRetry<CreateIssueResponse>(std::move(request), 0);
-    } catch (...) {
-        failure = APIError::describe(std::current_exception());
+    // An earlier create went unanswered: the issue it may have made is looked for first, so a
+    // second press never makes a second issue.
+    if (m_unansweredCreateSince) {
+        try {
+            created = co_await findUnansweredCreate(*m_unansweredCreateSince, m_unansweredSummaries);
+        } catch (...) {
+            failure =
+                QStringLiteral("it is not known whether the last try made the issue, and looking for it "
+                               "failed: ")
+                + APIError::describe(std::current_exception());
+        }
+        if (!self)
+            co_return std::nullopt;
     }
-    if (!self)
-        co_return std::nullopt;
+    if (!created && !failure) {
+        const QDateTime sentAt = QDateTime::currentDateTimeUtc();
+        try {
+            const JiraEndpoint endpoint = JiraEndpoint::CreateIssue {};
+            HTTPRequest request = co_await client.buildRequest(endpoint, body);
+            // Sent again only after a 429, when Jira made nothing: the client never repeats a create
+            // whose outcome is unknown.
+            created = co_await client.performWithRetry<CreateIssueResponse>(std::move(request), 0);
+        } catch (...) {
+            failure = APIError::describe(std::current_exception());
+            if (outcomeUnknown(std::current_exception())) {
+                if (!m_unansweredCreateSince)
+                    m_unansweredCreateSince = sentAt;
+                m_unansweredSummaries.append(m_summary);
+            }
+        }
+        if (!self)
+            co_return std::nullopt;
+    }
     if (failure) {
         setError(QStringLiteral("Failed to create issue: ") + *failure);
         qCCritical(lcCreateIssue, "Failed to create issue: %s", qUtf8Printable(*failure));
@@ -136,6 +184,31 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
         setError(QStringLiteral("Created %1, but ").arg(key) + problems.join(QStringLiteral("; ")));
     setFlag(m_isSubmitting, false, &CreateIssueViewModel::isSubmittingChanged);
     co_return problems.isEmpty() ? issue : std::nullopt;
+}
+
+QCoro::Task<std::optional<CreateIssueResponse>>
+CreateIssueViewModel::findUnansweredCreate(QDateTime since, QStringList summaries)
+{
+    IssueService &issueService = m_services.issueService;
+    // Minutes by Jira's own clock, so neither the time zone nor this machine's clock matters; a
+    // minute more for the rounding. The summary is compared here: Jira's text search drops
+    // common words and punctuation.
+    const qint64 minutes =
+        qint64(std::ceil(double(since.secsTo(QDateTime::currentDateTimeUtc())) / 60.0)) + 1;
+    const QString jql = QStringLiteral("project = %1 AND creator = currentUser() AND created >= \"-%2m\" "
+                                       "ORDER BY created DESC")
+                            .arg(jqlQuoted(m_projectKey))
+                            .arg(minutes);
+    qCInfo(lcCreateIssue, "Looking for the issue an unanswered create may have made");
+    const QList<JiraIssue> found = co_await issueService.searchIssues(jql, parentCandidateLimit);
+    for (const JiraIssue &issue : found) {
+        if (summaries.contains(issue.fields.summary)) {
+            qCInfo(lcCreateIssue, "The unanswered create made %s", qUtf8Printable(issue.key));
+            co_return CreateIssueResponse {
+                .id = issue.id, .key = issue.key, .self_ = issue.self.value_or(QString())};
+        }
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<QStringList> CreateIssueViewModel::uploadPendingAttachments(QString issueKey)

@@ -26,6 +26,7 @@ CreateIssueViewModel::CreateIssueViewModel(QString projectKey, const Services &s
     , m_projectKey(std::move(projectKey))
     , m_services(services)
     , m_pendingAttachments(new PendingAttachmentListModel(this))
+    , m_additionalFieldModel(new AdditionalFieldListModel(*this))
 {
 }
 
@@ -452,6 +453,18 @@ QStringList CreateIssueViewModel::createMetaFieldIds() const
 QVariantList CreateIssueViewModel::additionalFieldList() const
 {
     return recordList(additionalFields());
+}
+
+QStringList CreateIssueViewModel::requiredFieldIds() const
+{
+    QStringList ids;
+    if (!m_createMeta)
+        return ids;
+    for (auto it = m_createMeta->fields.constBegin(); it != m_createMeta->fields.constEnd(); ++it) {
+        if (it->required)
+            ids.append(it.key());
+    }
+    return ids;
 }
 
 QVariant CreateIssueViewModel::descriptionValue() const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ADFDocument.h"
+#include "AdditionalFieldListModel.h"
 #include "AllowedValue.h"
 #include "AnyCodableValue.h"
 #include "CreateFieldInfo.h"
+#include "CreateIssueRequest.h"
 #include "CreateMetaResponse.h"
 #include "JiraIssue.h"
 #include "JiraIssueType.h"
@@ -58,6 +60,13 @@ class CreateIssueViewModel : public QObject
     Q_PROPERTY(QStringList createMetaFieldIds READ createMetaFieldIds NOTIFY createMetaChanged)
     // CreateFieldInfo as {"id", "name", "required", "control"}, in the sheet's order.
     Q_PROPERTY(QVariantList additionalFields READ additionalFieldList NOTIFY createMetaChanged)
+    // The further fields the sheet shows, with their values.
+    Q_PROPERTY(quillmere::AdditionalFieldListModel *additionalFieldModel READ additionalFieldModel CONSTANT)
+    // The allowed values of the standard choice fields, as JSON.
+    Q_PROPERTY(QVariantList priorityOptions READ priorityOptionList NOTIFY createMetaChanged)
+    Q_PROPERTY(QVariantList componentOptions READ componentOptionList NOTIFY createMetaChanged)
+    Q_PROPERTY(QVariantList fixVersionOptions READ fixVersionOptionList NOTIFY createMetaChanged)
+    Q_PROPERTY(QStringList requiredFieldIds READ requiredFieldIds NOTIFY createMetaChanged)
     Q_PROPERTY(QString summary READ summary WRITE setSummary NOTIFY summaryChanged)
     Q_PROPERTY(QVariant description READ descriptionValue WRITE setDescriptionValue NOTIFY descriptionChanged)
     Q_PROPERTY(QVariant selectedPriority READ selectedPriorityValue WRITE setSelectedPriorityValue NOTIFY
@@ -172,26 +181,33 @@ public:
 
     // The same for the sheet, with records as JSON.
     Q_INVOKABLE QVariantList allowedValueList(const QString &fieldId) const;
-    Q_INVOKABLE QString textValueOf(const QString &fieldId) const { return textValue(fieldId); }
     Q_INVOKABLE void setTextValueOf(const QString &fieldId, const QString &text)
     {
         setTextValue(text, fieldId);
     }
-    Q_INVOKABLE QVariant numberValueOf(const QString &fieldId) const;
-    Q_INVOKABLE void setNumberValueOf(const QString &fieldId, const QVariant &number);
+    // The number as the user typed it while it reads as the stored one, else the stored number
+    // in the user's locale.
+    QString numberText(const QString &fieldId) const;
+    // Text typed into a number field, read in the user's locale; text that is no number clears
+    // the value and is refused by the required-field check with the field's message.
+    Q_INVOKABLE void setNumberTextOf(const QString &fieldId, const QString &text);
     Q_INVOKABLE QVariant dateValueOf(const QString &fieldId) const;
     Q_INVOKABLE void setDateValueOf(const QString &fieldId, const QVariant &date);
     Q_INVOKABLE QVariant selectedOptionOf(const QString &fieldId) const;
     Q_INVOKABLE void setSelectedOptionOf(const QString &fieldId, const QVariant &option);
     Q_INVOKABLE QVariantList selectedOptionsOf(const QString &fieldId) const;
     Q_INVOKABLE void setSelectedOptionsOf(const QString &fieldId, const QVariant &options);
-    Q_INVOKABLE QStringList stringListOf(const QString &fieldId) const { return stringList(fieldId); }
     Q_INVOKABLE void setStringListOf(const QString &fieldId, const QStringList &labels)
     {
         setStringList(labels, fieldId);
     }
     Q_INVOKABLE QVariant userFieldSelectionOf(const QString &fieldId) const;
     Q_INVOKABLE void setUserFieldSelectionOf(const QString &fieldId, const QVariant &user);
+    // What is wrong with a further field's value: its validation message, else what it was told
+    // that it cannot read.
+    QString fieldMessage(const QString &fieldId) const;
+    // A multi-line text field (the environment, a text area): Jira takes it as a document.
+    bool takesDocument(const QString &fieldId) const;
 
     const QString &projectKey() const { return m_projectKey; }
     const QList<JiraIssueType> &issueTypes() const { return m_issueTypes; }
@@ -244,6 +260,11 @@ public:
     bool hasCreateMeta() const { return m_createMeta.has_value(); }
     QStringList createMetaFieldIds() const;
     QVariantList additionalFieldList() const;
+    AdditionalFieldListModel *additionalFieldModel() const { return m_additionalFieldModel; }
+    QVariantList priorityOptionList() const { return allowedValueList(QStringLiteral("priority")); }
+    QVariantList componentOptionList() const { return allowedValueList(QStringLiteral("components")); }
+    QVariantList fixVersionOptionList() const { return allowedValueList(QStringLiteral("fixVersions")); }
+    QStringList requiredFieldIds() const;
     QVariant descriptionValue() const;
     void setDescriptionValue(const QVariant &document);
     QVariant selectedPriorityValue() const;
@@ -306,12 +327,18 @@ private:
     // The steps after the create call; failures come back as lines of the report.
     QCoro::Task<QStringList> uploadPendingAttachments(QString issueKey);
     QCoro::Task<std::optional<JiraIssue>> runCreateIssue();
+    // The issue of one of these summaries the signed-in user made since `since`, if any.
+    QCoro::Task<std::optional<CreateIssueResponse>> findUnansweredCreate(QDateTime since,
+                                                                         QStringList summaries);
     QCoro::Task<> finishCreateIssue();
 
     bool metaHasField(const QString &fieldId) const;
     // The metadata belongs to the chosen type, and no newer load is on its way.
     bool createMetaIsCurrent() const;
     bool isDateTimeField(const QString &fieldId) const;
+    const CreateMetaField *metaField(const QString &fieldId) const;
+    // The field's message when what was typed into it does not read as a number.
+    std::optional<QString> numberProblem(const QString &fieldId) const;
     // One change of additionalFieldValues by the user: the default it held stops counting.
     void storeAdditionalValue(const QString &fieldId, const std::optional<AnyCodableValue> &value);
     void resetParentChoice();
@@ -345,13 +372,19 @@ private:
     QHash<QString, JiraUser> m_userFieldSelections;
     std::optional<JiraUser> m_currentUser;
     QHash<QString, AnyCodableValue> m_additionalFieldValues;
+    // What the user typed into each number field, as typed.
+    QHash<QString, QString> m_numberInputs;
     PendingAttachmentListModel *m_pendingAttachments;
+    AdditionalFieldListModel *m_additionalFieldModel;
     bool m_isLoadingIssueTypes = false;
     bool m_isLoadingMeta = false;
     bool m_isSubmitting = false;
     std::optional<QString> m_error;
     QHash<QString, QString> m_validationErrors;
     QString m_createdIssueKey;
+    // When a create call went out that Jira never answered; the next press looks for its issue.
+    std::optional<QDateTime> m_unansweredCreateSince;
+    QStringList m_unansweredSummaries; // the summaries those calls sent
 
     // Fields whose value came from a metadata default the user has not touched ("priority" for
     // the chosen priority); a later type's defaults may replace only these.

@@ -11,15 +11,18 @@ Item {
 
     // "select", "text", "number", "labels" or "date".
     required property string fieldType
+    // A text field that takes several lines.
+    property bool multiline: false
     property var options: []
     property string textValue: ""
-    property var numberValue: null
+    // The number as the owner reads it back from what was typed.
+    property string numberText: ""
     property var selectedOption: null
     property var labels: []
     property var dateValue: null
 
     signal textEdited(string text)
-    signal numberEdited(var number)
+    signal numberTextEdited(string text)
     signal optionChosen(var option)
     signal labelsEdited(var labels)
     signal dateEdited(var date)
@@ -36,11 +39,11 @@ Item {
         id: content
         width: form.width
 
-        ComboBox {
+        OptionComboBox {
             objectName: "selectControl"
             visible: form.fieldType === "select"
-            // "None" first, then the options.
-            model: [qsTr("None"), ...form.options.map(option => form.optionText(option))]
+            noneText: qsTr("None")
+            values: form.options
             currentIndex: form.selectedOption
                           ? form.options.findIndex(option => option.id === form.selectedOption.id) + 1 : 0
             onActivated: index => form.optionChosen(index === 0 ? null : form.options[index - 1])
@@ -48,34 +51,37 @@ Item {
 
         TextField {
             objectName: "textControl"
-            visible: form.fieldType === "text"
+            visible: form.fieldType === "text" && !form.multiline
             Layout.fillWidth: true
             placeholderText: qsTr("Value")
             text: form.textValue
             onTextEdited: form.textEdited(text)
         }
 
+        TextArea {
+            objectName: "textAreaControl"
+            visible: form.fieldType === "text" && form.multiline
+            Layout.fillWidth: true
+            Layout.minimumHeight: 80
+            placeholderText: qsTr("Value")
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.PlainText
+            text: form.textValue
+            onTextChanged: {
+                if (text !== form.textValue)
+                    form.textEdited(text)
+            }
+        }
+
+        // The owner hands back what was typed while it reads as the number kept, so the text
+        // under the cursor is never rewritten.
         TextField {
             objectName: "numberControl"
             visible: form.fieldType === "number"
             Layout.fillWidth: true
             placeholderText: qsTr("Value")
-            text: form.numberValue === null || form.numberValue === undefined
-                  ? "" : Number(form.numberValue).toLocaleString(Qt.locale(), "f", -128)
-            validator: DoubleValidator { locale: Qt.locale().name }
-            onTextEdited: {
-                if (text.trim().length === 0) {
-                    form.numberEdited(null)
-                    return
-                }
-                // Text that does not read as a number writes nothing.
-                try {
-                    const number = Number.fromLocaleString(Qt.locale(), text)
-                    if (isFinite(number))
-                        form.numberEdited(number)
-                } catch (error) {
-                }
-            }
+            text: form.numberText
+            onTextEdited: form.numberTextEdited(text)
         }
 
         ColumnLayout {
@@ -178,7 +184,8 @@ Item {
                 inputMask: "9999-99-99"
                 onEditingFinished: {
                     const day = Date.fromLocaleDateString(Qt.locale("en_US"), text, "yyyy-MM-dd")
-                    if (!isNaN(day.getTime()))
+                    // Leaving the field unchanged keeps a date-time's time of day.
+                    if (!isNaN(day.getTime()) && text !== Qt.formatDate(form.dateValue, "yyyy-MM-dd"))
                         form.dateEdited(day)
                 }
             }

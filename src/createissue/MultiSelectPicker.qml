@@ -70,9 +70,9 @@ ColumnLayout {
             id: box
             required property var modelData
             width: ListView.view.width
-            text: picker.optionText(modelData)
-            checked: picker.isChosen(modelData.id)
-            onToggled: picker.setChosen(modelData, checked)
+            text: picker.optionText(box.modelData)
+            checked: picker.selection.some(value => value.id === box.modelData.id)
+            onToggled: picker.setChosen(box.modelData, box.checked)
             contentItem: Label {
                 leftPadding: box.indicator.width + box.spacing
                 text: box.text

@@ -27,6 +27,8 @@ Popup {
                                          || (issue.fields?.summary ?? "").toLocaleLowerCase().indexOf(text) >= 0)
     }
 
+    // Pushed inside the window when the button sits near its edge.
+    margins: 8
     width: 320
     height: 320
     padding: 0

@@ -15,6 +15,7 @@ ItemDelegate {
         spacing: 8
         AvatarView { user: button.user; size: 24 }
         Label {
+            objectName: "userName"
             Layout.fillWidth: true
             text: button.user ? BoardFormat.shownName(button.user.displayName ?? "") : qsTr("Unassigned")
             textFormat: Text.PlainText

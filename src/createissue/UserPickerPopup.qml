@@ -21,6 +21,8 @@ Popup {
 
     readonly property var shownUsers: popover.searchQuery.length === 0 ? popover.users : popover.searchResults
 
+    // Pushed inside the window when the button sits near its edge.
+    margins: 8
     width: 300
     height: 320
     padding: 0

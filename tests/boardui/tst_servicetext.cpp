@@ -1,7 +1,10 @@
+#include "AppCommands.h"
 #include "BoardViewModel.h"
 #include "DemoSession.h"
+#include "WebEngineStartup.h"
 
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QQuickStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +24,9 @@ const QList<std::pair<QByteArray, QByteArray>> markupNames = {
     {"Dev Raghunathan", "Dev <b>Raghunathan</b>"},
     {"\"offline\"", "\"off<b>line</b>\""},
     {"Unit tests for the replay queue", "Unit <b>tests</b> for the replay queue"},
+    {"\"name\": \"Task\"", "\"name\": \"Task<img src=x>\""},
+    {"\"name\": \"Medium\"", "\"name\": \"Medium<img src=x>\""},
+    {"\"value\": \"Lantern\"", "\"value\": \"Lantern<img src=x>\""},
 };
 
 const QStringList markupMarks = {"<b>", "<i>", "<img", "<font"};
@@ -65,6 +71,15 @@ QStringList renderedMarkup(QQuickItem *root)
     return found;
 }
 
+QQuickWindow *createSheetWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->title() == QLatin1String("Create Issue"))
+            return qobject_cast<QQuickWindow *>(window);
+    }
+    return nullptr;
+}
+
 QStringList shownTexts(QQuickItem *root)
 {
     QStringList texts;
@@ -92,7 +107,12 @@ private:
 
     static void expectPlain(const DemoSession &session, const char *where)
     {
-        const QStringList markup = renderedMarkup(root(session));
+        expectPlain(root(session), where);
+    }
+
+    static void expectPlain(QQuickItem *root, const char *where)
+    {
+        const QStringList markup = renderedMarkup(root);
         QVERIFY2(markup.isEmpty(),
                  qPrintable(
                      QStringLiteral("%1: %2").arg(QLatin1String(where), markup.join(QLatin1String(" | ")))));
@@ -167,7 +187,50 @@ private slots:
             QTRY_VERIFY(!combo->property("popup").value<QObject *>()->property("opened").toBool());
         }
     }
+
+    // The create sheet's menus of issue types, priorities and a further field's options.
+    void createSheetMenusShowNamesAsText()
+    {
+        DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                             {QStringLiteral("selectedBoardId"), 1}},
+                            m_site.path());
+        QVERIFY(session.waitForBoard());
+        session.app().commands()->setShowCreateIssueSheet(true);
+        QQuickWindow *sheet = nullptr;
+        QTRY_VERIFY((sheet = createSheetWindow()));
+        QObject *model = sheet->property("viewModel").value<QObject *>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->property("hasCreateMeta").toBool() && !model->property("isLoadingMeta").toBool(), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+
+        const QList<std::pair<const char *, QString>> menus = {
+            {"issueTypePicker", QStringLiteral("Task<img src=x>")},
+            {"priorityPicker", QStringLiteral("Medium<img src=x>")},
+            {"selectControl", QStringLiteral("Lantern<img src=x>")},
+        };
+        for (const auto &[picker, name] : menus) {
+            QQuickItem *combo = findItem(sheet->contentItem(), [&](QQuickItem *item) {
+                return item->objectName() == QLatin1String(picker) && item->isVisible();
+            });
+            QVERIFY2(combo, picker);
+            QObject *popup = combo->property("popup").value<QObject *>();
+            QMetaObject::invokeMethod(popup, "open");
+            QTRY_VERIFY(popup->property("opened").toBool());
+            QTRY_VERIFY2(shownTexts(sheet->contentItem()).contains(name), picker);
+            expectPlain(sheet->contentItem(), picker);
+            QMetaObject::invokeMethod(popup, "close");
+            QTRY_VERIFY(!popup->property("opened").toBool());
+        }
+    }
 };
 
-QTEST_MAIN(TestServiceText)
+int main(int argc, char *argv[])
+{
+    // The create sheet's description editor is a web view: its engine starts before the application.
+    startWebEngine();
+    QGuiApplication application(argc, argv);
+    TestServiceText test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_servicetext.moc"

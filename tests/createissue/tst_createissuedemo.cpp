@@ -46,6 +46,24 @@ void waitUntilLoaded(QQuickWindow *sheet)
     QTest::qWait(100);
 }
 
+// Puts the keyboard focus into the page of the sheet's description editor once it is ready.
+void focusDescriptionEditor(QQuickWindow *sheet)
+{
+    QQuickItem *editor = findItemByName(sheet->contentItem(), QStringLiteral("descriptionEditor"));
+    QVERIFY(editor);
+    auto *coordinator = editor->findChild<TipTapCoordinator *>();
+    QVERIFY(coordinator);
+    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isReady() && coordinator->navigationComplete(), 30000);
+    editor->findChild<QQuickItem *>(QStringLiteral("editorWebView"))->forceActiveFocus();
+    const auto focused = [coordinator] {
+        const EditorPage::Result result = QCoro::waitFor(coordinator->page()->evaluate(
+            QStringLiteral("window.editorAPI.focus(); "
+                           "document.activeElement.classList.contains('ProseMirror')")));
+        return result.ok && result.value.toBool();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(focused(), 10000);
+}
+
 bool boardHolds(const BoardViewModel &board, const QString &key)
 {
     for (const BoardColumn &column : board.columns()) {
@@ -69,6 +87,7 @@ private slots:
     void eachTypeIsCreatedAndShown();
     void descriptionAndAttachmentsAreSent();
     void escapeAndCancelCloseTheSheet();
+    void newIssueNeedsAProject();
 };
 
 void TestCreateIssueDemo::eachTypeIsCreatedAndShown_data()
@@ -148,19 +167,9 @@ void TestCreateIssueDemo::descriptionAndAttachmentsAreSent()
     model->pendingAttachmentList()->append(
         PendingAttachmentListModel::fromData(QStringLiteral("notes.txt"), QByteArrayLiteral("hello")));
 
-    QQuickItem *editor = findItemByName(sheet->contentItem(), QStringLiteral("descriptionEditor"));
-    QVERIFY(editor);
-    auto *coordinator = editor->findChild<TipTapCoordinator *>();
-    QVERIFY(coordinator);
-    QTRY_VERIFY_WITH_TIMEOUT(coordinator->isReady() && coordinator->navigationComplete(), 30000);
-    editor->findChild<QQuickItem *>(QStringLiteral("editorWebView"))->forceActiveFocus();
-    const auto focused = [coordinator] {
-        const EditorPage::Result result = QCoro::waitFor(coordinator->page()->evaluate(
-            QStringLiteral("window.editorAPI.focus(); "
-                           "document.activeElement.classList.contains('ProseMirror')")));
-        return result.ok && result.value.toBool();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(focused(), 10000);
+    focusDescriptionEditor(sheet);
+    if (QTest::currentTestFailed())
+        return;
     for (const char key : std::string_view("Steps"))
         QTest::keyClick(sheet, key);
     QTRY_VERIFY_WITH_TIMEOUT(model->hasValue(QStringLiteral("description")), 15000);
@@ -210,6 +219,37 @@ void TestCreateIssueDemo::escapeAndCancelCloseTheSheet()
     QTRY_VERIFY(!sheetWindow());
     QTRY_VERIFY(!commands.showCreateIssueSheet());
     QVERIFY(session.board()->selectedIssueKey() == std::nullopt);
+
+    // Escape in the description editor closes it as well.
+    commands.setShowCreateIssueSheet(true);
+    QTRY_VERIFY(sheetWindow());
+    sheetWindow()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(sheetWindow()));
+    waitUntilLoaded(sheetWindow());
+    focusDescriptionEditor(sheetWindow());
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(sheetWindow(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!sheetWindow(), 5000);
+    QTRY_VERIFY(!commands.showCreateIssueSheet());
+}
+
+// With no project chosen the toolbar button, the menu and Ctrl+N offer nothing to create in.
+void TestCreateIssueDemo::newIssueNeedsAProject()
+{
+    DemoSession session({});
+    QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+    QQuickItem *newIssue = nullptr;
+    QTRY_VERIFY(
+        (newIssue = findItemByName(session.window()->contentItem(), QStringLiteral("newIssueButton"))));
+    QTRY_VERIFY(newIssue->isVisible());
+    QVERIFY(!newIssue->isEnabled());
+    QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                      newIssue->mapToScene(QPointF(newIssue->width() / 2, newIssue->height() / 2)).toPoint());
+    QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
+    QTest::qWait(300);
+    QVERIFY(!session.app().commands()->showCreateIssueSheet());
+    QVERIFY(!sheetWindow());
 }
 
 int main(int argc, char *argv[])

@@ -4,6 +4,7 @@
 #include "CreateIssueRequest.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace quillmere;
@@ -77,6 +78,9 @@ class TestCreateIssueForm : public QObject
     Q_OBJECT
 
 private slots:
+    void multiLineTextTravelsAsDocuments();
+    void numbersAreReadInTheUsersLocale_data();
+    void numbersAreReadInTheUsersLocale();
     void controlOfAField_data();
     void controlOfAField();
     void furtherFieldsComeParentThenReporterThenByName();
@@ -423,6 +427,106 @@ void TestCreateIssueForm::requestBody()
     fill(*fixture.model);
     QCOMPARE(jsonOf(fixture.model->buildFields(*fixture.model->selectedIssueType())),
              QJsonDocument::fromJson(expected.toUtf8()).object());
+}
+
+// The environment and text-area fields are typed as plain text and sent as documents, a
+// paragraph a line; a one-line text field stays text.
+void TestCreateIssueForm::multiLineTextTravelsAsDocuments()
+{
+    CreateIssueFixture fixture;
+    fixture.serveIssueTypes({issueType("1", "Bug")});
+    fixture.serveCreateMeta({
+        {.id = "summary", .name = "Summary", .type = "string"},
+        {.id = "environment", .name = "Environment", .type = "string", .system = "environment"},
+        {.id = "customfield_4",
+         .name = "Notes",
+         .type = "string",
+         .custom = "com.atlassian.jira.plugin.system.customfieldtypes:textarea"},
+        {.id = "customfield_5",
+         .name = "Release note",
+         .type = "string",
+         .custom = "com.atlassian.jira.plugin.system.customfieldtypes:textfield"},
+    });
+    QVERIFY(fixture.openForm());
+    CreateIssueViewModel &model = *fixture.model;
+    model.setSummary("S");
+    model.setTextValue("Android 15", "environment");
+    model.setTextValue("First\n\nThird", "customfield_4");
+    model.setTextValue("Shipped", "customfield_5");
+    QVERIFY(model.takesDocument("environment") && model.takesDocument("customfield_4"));
+    QVERIFY(!model.takesDocument("customfield_5"));
+    QCOMPARE(jsonOf(model.buildFields(*model.selectedIssueType())),
+             parse(R"({"project": {"key": "ORB"}, "issuetype": {"id": "1"}, "summary": "S",
+                       "environment": {"version": 1, "type": "doc", "content": [
+                           {"type": "paragraph", "content": [{"type": "text", "text": "Android 15"}]}]},
+                       "customfield_4": {"version": 1, "type": "doc", "content": [
+                           {"type": "paragraph", "content": [{"type": "text", "text": "First"}]},
+                           {"type": "paragraph"},
+                           {"type": "paragraph", "content": [{"type": "text", "text": "Third"}]}]},
+                       "customfield_5": "Shipped"})"));
+}
+
+// A number is read in the user's locale; what does not read is shown as typed, kept out of the
+// body and refused with the field's message.
+void TestCreateIssueForm::numbersAreReadInTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("stored"); // invalid: nothing stored, the text refused
+    QTest::newRow("de_DE comma") << "de_DE"
+                                 << "2,50" << QVariant(2.5);
+    QTest::newRow("de_DE grouped") << "de_DE"
+                                   << "1.234,5" << QVariant(1234.5);
+    QTest::newRow("de_DE point") << "de_DE"
+                                 << "2.50" << QVariant();
+    QTest::newRow("C point") << "C"
+                             << "2.50" << QVariant(2.5);
+    QTest::newRow("C comma") << "C"
+                             << "2,50" << QVariant();
+    QTest::newRow("C on the way to 1.05") << "C"
+                                          << "1.0" << QVariant(1.0);
+    QTest::newRow("de_DE word") << "de_DE"
+                                << "zwei" << QVariant();
+}
+
+void TestCreateIssueForm::numbersAreReadInTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, stored);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    CreateIssueFixture fixture;
+    fixture.serveIssueTypes({issueType("1", "Story")});
+    fixture.serveCreateMeta({{.id = "summary", .name = "Summary", .type = "string"},
+                             {.id = "customfield_9", .name = "Points", .type = "number"}});
+    QVERIFY(fixture.openForm());
+    CreateIssueViewModel &model = *fixture.model;
+    model.setSummary("S");
+    model.setNumberValue(7.0, "customfield_9");
+
+    model.setNumberTextOf("customfield_9", typed);
+    // What was typed stays as typed.
+    QCOMPARE(model.numberText("customfield_9"), typed);
+    const QJsonObject body = jsonOf(model.buildFields(*model.selectedIssueType()));
+    if (stored.isValid()) {
+        QCOMPARE(body.value("customfield_9").toDouble(), stored.toDouble());
+        QCOMPARE(model.fieldMessage("customfield_9"), QString());
+        QVERIFY(model.validate());
+        return;
+    }
+    QVERIFY(!body.contains("customfield_9"));
+    const QString message = model.fieldMessage("customfield_9");
+    QVERIFY2(message.startsWith("Points: \u201c" + typed + "\u201d is not a number"), qPrintable(message));
+    const auto outcome = run(model.createIssue());
+    QVERIFY(!outcome.value->has_value());
+    QCOMPARE(model.errorText(), message);
+    QVERIFY(fixture.createdFields().isEmpty());
+    // Cleared, the field holds nothing and asks for nothing.
+    model.setNumberTextOf("customfield_9", "");
+    QVERIFY(model.validate());
+    QCOMPARE(model.fieldMessage("customfield_9"), QString());
 }
 
 void TestCreateIssueForm::parentTravelsAsTheTypeOffersIt_data()

@@ -10,6 +10,8 @@
 using namespace quillmere;
 using namespace quillmere::test;
 
+Q_DECLARE_METATYPE(FakeJiraServer::Connection)
+
 namespace {
 
 // The sample project ORB as the fake serves it: Story is type 10001.
@@ -50,6 +52,8 @@ private slots:
     void failuresAfterTheCreateAreReportedAgainstTheKey_data();
     void failuresAfterTheCreateAreReportedAgainstTheKey();
     void aSecondPressCreatesNothing();
+    void anUnansweredCreateIsLookedForBeforeSendingAgain_data();
+    void anUnansweredCreateIsLookedForBeforeSendingAgain();
     void valuesOfAnotherTypeAreNotSent();
     void dateTimeFieldsTravelAsInstants();
 };
@@ -243,6 +247,54 @@ void TestCreateIssueSubmission::aSecondPressCreatesNothing()
     QTRY_COMPARE(finished.count(), 3);
     QCOMPARE(fixture.createdFields().size(), 1);
     QVERIFY(model.errorText().startsWith("Created " + model.createdIssueKey() + ", but"));
+}
+
+void TestCreateIssueSubmission::anUnansweredCreateIsLookedForBeforeSendingAgain_data()
+{
+    QTest::addColumn<FakeJiraServer::Connection>("lost");
+    QTest::addColumn<int>("createCalls");
+    // Jira made the issue and the answer was lost: the second press finds it.
+    QTest::newRow("made, answer lost") << FakeJiraServer::Connection::ActThenDrop << 1;
+    // Nothing was made: the second press finds nothing and sends it.
+    QTest::newRow("not made") << FakeJiraServer::Connection::DropBeforeActing << 2;
+}
+
+void TestCreateIssueSubmission::anUnansweredCreateIsLookedForBeforeSendingAgain()
+{
+    QFETCH(FakeJiraServer::Connection, lost);
+    QFETCH(int, createCalls);
+    Opened opened = openSampleForm();
+    QVERIFY(opened.fixture);
+    CreateIssueFixture &fixture = *opened.fixture;
+    CreateIssueViewModel &model = *fixture.model;
+    const QString summary = QStringLiteral("Retry without a twin");
+    model.setSummary(summary);
+    model.setPendingAttachments({attachment("a.txt")});
+    fixture.server.injectFault("POST", fixture.site.platformPattern("issue"), {.connection = lost});
+
+    auto outcome = run(model.createIssue());
+    QVERIFY(!outcome.value->has_value());
+    QVERIFY2(model.errorText().contains("not known"), qPrintable(model.errorText()));
+    QVERIFY(fixture.handedOver.isEmpty());
+
+    outcome = run(model.createIssue());
+    QVERIFY2(outcome.value->has_value(), qPrintable(model.errorText()));
+    const QString key = (*outcome.value)->key;
+    QCOMPARE(fixture.createdFields().size(), createCalls);
+    QStringList withSummary;
+    for (const QString &existing : fixture.site.rankedKeys()) {
+        if (fixture.site.issue(existing)[QLatin1String("fields")][QLatin1String("summary")].toString() == summary)
+            withSummary.append(existing);
+    }
+    QCOMPARE(withSummary, QStringList {key});
+    QCOMPARE(model.createdIssueKey(), key);
+    QCOMPARE(fixture.handedOver, QStringList {key});
+    // The attachment goes to the issue found.
+    QCOMPARE(fixture.platformRequests("POST", "issue/" + key + "/attachments").size(), 1);
+    const QList<FakeJiraServer::Request> lookups = fixture.platformRequests("GET", "search/jql");
+    QCOMPARE(lookups.size(), 1);
+    QVERIFY2(lookups.first().queryValue("jql").contains("creator = currentUser() AND created >= \"-"),
+             qPrintable(lookups.first().queryValue("jql")));
 }
 
 void TestCreateIssueSubmission::valuesOfAnotherTypeAreNotSent()

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QLocale>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -71,9 +72,16 @@ public:
         return file.fileName();
     }
 
+    // The user's locale from now on; empty: the one the test started with.
+    Q_INVOKABLE void useLocale(const QString &name)
+    {
+        QLocale::setDefault(name.isEmpty() ? m_startLocale : QLocale(name));
+    }
+
 private:
     std::list<CreateIssueFixture> m_fixtures;
     std::list<QTemporaryDir> m_homes;
+    const QLocale m_startLocale;
 };
 
 class Setup : public QObject

@@ -74,6 +74,16 @@ void FakeJiraSite::registerCreateRoutes()
                         .hasMatch())
                 errors.insert(
                     id, QStringLiteral("Error parsing date-time string: %1").arg(it.value().toString()));
+            // The v3 API takes multi-line text as a document.
+            const bool takesDocument =
+                schema.value(QLatin1String("system")).toString() == QLatin1String("environment")
+                || schema.value(QLatin1String("custom")).toString().endsWith(QLatin1String(":textarea"));
+            if (takesDocument
+                && it.value().toObject().value(QLatin1String("type")).toString() != QLatin1String("doc"))
+                errors.insert(
+                    id,
+                    QStringLiteral("Operation value must be an Atlassian Document (see the Atlassian "
+                                   "Document Format)"));
             if (type == QLatin1String("array")
                 && schema.value(QLatin1String("items")).toString() == QLatin1String("string")) {
                 for (const QJsonValue &label : it.value().toArray()) {

@@ -1,6 +1,8 @@
 #include "FakeJiraSite.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -50,10 +52,11 @@ QList<Token> tokenize(const QString &text)
                 throw QStringLiteral("Error in the JQL Query: The quoted string has not been completed.");
             ++i;
             tokens.append({Token::Kind::Quoted, value});
-        } else if (text.mid(i, 2) == QLatin1String("!=")) {
-            tokens.append({Token::Kind::Symbol, QStringLiteral("!=")});
+        } else if (text.mid(i, 2) == QLatin1String("!=") || text.mid(i, 2) == QLatin1String(">=")
+                   || text.mid(i, 2) == QLatin1String("<=")) {
+            tokens.append({Token::Kind::Symbol, text.mid(i, 2)});
             i += 2;
-        } else if (c == u'(' || c == u')' || c == u',' || c == u'=') {
+        } else if (c == u'(' || c == u')' || c == u',' || c == u'=' || c == u'>' || c == u'<') {
             tokens.append({Token::Kind::Symbol, QString(c)});
             ++i;
         } else if (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.') {
@@ -96,9 +99,40 @@ QStringList namesFor(const QJsonObject &issue, const QString &field)
         return {memberOf(issue, "issuetype", "id"), memberOf(issue, "issuetype", "name")};
     if (field == QLatin1String("parent"))
         return {memberOf(issue, "parent", "key"), memberOf(issue, "parent", "id")};
-    if (field == QLatin1String("assignee"))
-        return {memberOf(issue, "assignee", "accountId")};
+    if (field == QLatin1String("assignee") || field == QLatin1String("reporter")
+        || field == QLatin1String("creator"))
+        return {memberOf(issue, field.toLatin1().constData(), "accountId")};
     return {issue.value(QLatin1String("key")).toString(), issue.value(QLatin1String("id")).toString()};
+}
+
+// "2026-12-13T09:30:00.000+0100", as Jira writes its times.
+QDateTime jiraTime(const QString &text)
+{
+    QDateTime time = QDateTime::fromString(text.left(23), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    time.setTimeSpec(Qt::UTC);
+    const QString offset = text.mid(23);
+    const int minutes = offset.mid(1, 2).toInt() * 60 + offset.mid(3, 2).toInt();
+    return time.addSecs((offset.startsWith(u'-') ? 60 : -60) * minutes);
+}
+
+// A JQL date: "-15m", "-2h", "-1d" from now, or a day or a moment in UTC.
+std::optional<QDateTime> jqlTime(const QString &text)
+{
+    static const QRegularExpression relative(QStringLiteral("^-(\\d+)([mhdw])$"));
+    if (const QRegularExpressionMatch match = relative.match(text); match.hasMatch()) {
+        const qint64 seconds = match.captured(1).toLongLong()
+            * QHash<QString, qint64> {{"m", 60}, {"h", 3600}, {"d", 86400}, {"w", 604800}}.value(
+                match.captured(2));
+        return QDateTime::currentDateTimeUtc().addSecs(-seconds);
+    }
+    for (const char *format : {"yyyy-MM-dd HH:mm", "yyyy/MM/dd HH:mm", "yyyy-MM-dd", "yyyy/MM/dd"}) {
+        QDateTime time = QDateTime::fromString(text, QLatin1String(format));
+        if (time.isValid()) {
+            time.setTimeSpec(Qt::UTC);
+            return time;
+        }
+    }
+    return std::nullopt;
 }
 
 bool answersTo(const QJsonObject &issue, const QString &field, const QStringList &values)
@@ -111,8 +145,10 @@ bool answersTo(const QJsonObject &issue, const QString &field, const QStringList
 class JqlParser
 {
 public:
-    JqlParser(const QString &text, std::function<void(const QString &field, const QString &value)> checkValue)
+    JqlParser(const QString &text, QString currentUser,
+              std::function<void(const QString &field, const QString &value)> checkValue)
         : m_tokens(tokenize(text))
+        , m_currentUser(std::move(currentUser))
         , m_checkValue(std::move(checkValue))
     {
     }
@@ -194,12 +230,16 @@ private:
             fail();
         const QString name = field.text.toLower();
         static const QStringList known {
-            QStringLiteral("project"), QStringLiteral("status"), QStringLiteral("issuetype"),
-            QStringLiteral("type"),    QStringLiteral("key"),    QStringLiteral("issuekey"),
-            QStringLiteral("id"),      QStringLiteral("parent"), QStringLiteral("assignee")};
+            QStringLiteral("project"),  QStringLiteral("status"),  QStringLiteral("issuetype"),
+            QStringLiteral("type"),     QStringLiteral("key"),     QStringLiteral("issuekey"),
+            QStringLiteral("id"),       QStringLiteral("parent"),  QStringLiteral("assignee"),
+            QStringLiteral("reporter"), QStringLiteral("creator"), QStringLiteral("created"),
+            QStringLiteral("updated")};
         if (!known.contains(name))
             throw QStringLiteral("Field '%1' does not exist or you do not have permission to view it.")
                 .arg(field.text);
+        if (name == QLatin1String("created") || name == QLatin1String("updated"))
+            return parseTimeTerm(name);
 
         bool negated = false;
         QStringList values;
@@ -224,16 +264,52 @@ private:
         };
     }
 
+    // created >= "-5m", updated < "2026-12-13"
+    Filter parseTimeTerm(const QString &name)
+    {
+        const Token comparison = take();
+        if (!comparison.isSymbol(">=") && !comparison.isSymbol("<=") && !comparison.isSymbol(">")
+            && !comparison.isSymbol("<") && !comparison.isSymbol("="))
+            fail();
+        const Token bound = take();
+        const std::optional<QDateTime> time = jqlTime(bound.text);
+        if (!time)
+            throw QStringLiteral("Date value '%1' for field '%2' is invalid.").arg(bound.text, name);
+        return [name, op = comparison.text, time = *time](const QJsonObject &issue) {
+            const QDateTime at =
+                jiraTime(issue.value(QLatin1String("fields")).toObject().value(name).toString());
+            if (op == QLatin1String(">="))
+                return at >= time;
+            if (op == QLatin1String("<="))
+                return at <= time;
+            if (op == QLatin1String(">"))
+                return at > time;
+            if (op == QLatin1String("<"))
+                return at < time;
+            return at == time;
+        };
+    }
+
     QString value(const QString &field)
     {
         const Token token = take();
         if (token.kind != Token::Kind::Word && token.kind != Token::Kind::Quoted)
             fail();
+        // currentUser(): the signed-in user.
+        if (token.kind == Token::Kind::Word
+            && token.text.compare(QLatin1String("currentUser"), Qt::CaseInsensitive) == 0
+            && peek().isSymbol("(")) {
+            take();
+            if (!take().isSymbol(")"))
+                fail();
+            return m_currentUser;
+        }
         m_checkValue(field, token.text);
         return token.text;
     }
 
     QList<Token> m_tokens;
+    QString m_currentUser;
     qsizetype m_position = 0;
     std::function<void(const QString &, const QString &)> m_checkValue;
 };
@@ -276,7 +352,7 @@ FakeJiraSite::Jql FakeJiraSite::parseJql(const QString &text) const
     };
 
     try {
-        JqlParser parser(text, checkValue);
+        JqlParser parser(text, m_myself.value(QLatin1String("accountId")).toString(), checkValue);
         Jql jql;
         jql.matches = parser.parseQuery();
         const QList<std::pair<QString, bool>> order = parser.parseOrder();

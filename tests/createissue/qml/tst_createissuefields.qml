@@ -1,0 +1,213 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quillmere.CreateIssue
+
+// Each kind of further-field control in the shipped build: the user changes the value, the
+// control shows it, and the create request carries it.
+TestCase {
+    id: testCase
+    name: "CreateIssueFields"
+    when: windowShown
+    visible: true
+    width: 700
+    height: 900
+
+    Component {
+        id: sheetComponent
+        CreateIssueSheet {
+            width: 700
+            height: 900
+        }
+    }
+
+    function field(id, name, schema, extra) {
+        return Object.assign({fieldId: id, key: id, name: name, required: false, schema: schema}, extra || {})
+    }
+
+    readonly property var screen: [
+        field("summary", "Summary", {type: "string", system: "summary"}, {required: true}),
+        field("reporter", "Reporter", {type: "user", system: "reporter"}),
+        field("customfield_10041", "Platforms", {type: "array", items: "option"}, {
+            allowedValues: [{id: "p1", value: "Web"}, {id: "p2", value: "Tablet"}, {id: "p3", value: "Phone"}]
+        }),
+        field("customfield_10043", "Code reviewer", {type: "user"}),
+        field("customfield_10015", "Start date", {type: "date"}),
+        field("customfield_10042", "Deployment window", {type: "datetime"}),
+        field("customfield_10050", "Tags", {type: "array", items: "string"}),
+        field("customfield_10040", "Squad", {type: "option"}, {
+            allowedValues: [{id: "s1", value: "Checkout"}, {id: "s2", value: "Search"}]
+        }),
+        field("customfield_10016", "Story points", {type: "number"}),
+        field("environment", "Environment", {type: "string", system: "environment"})
+    ]
+
+    function cleanup() {
+        createIssueSite.useLocale("")
+    }
+
+    function openSheet() {
+        const model = createIssueSite.viewModel(testCase.screen)
+        const sheet = createTemporaryObject(sheetComponent, testCase, {viewModel: model})
+        tryVerify(() => model.hasCreateMeta && !model.isLoadingMeta, 10000)
+        return sheet
+    }
+
+    function fieldRow(sheet, id) {
+        const row = findChild(sheet, "fieldRow_" + id)
+        verify(row, id)
+        return row
+    }
+
+    function typeText(text) {
+        for (const c of text)
+            keyClick(c)
+    }
+
+    // Presses Create and gives the fields of the request it sent.
+    function sent(sheet) {
+        const before = createIssueSite.createdFields().length
+        sheet.viewModel.summary = "Every field"
+        mouseClick(findChild(sheet, "createButton"))
+        tryVerify(() => createIssueSite.createdFields().length > before, 10000)
+        const all = createIssueSite.createdFields()
+        return all[all.length - 1]
+    }
+
+    function test_multiSelect() {
+        const sheet = openSheet()
+        const row = fieldRow(sheet, "customfield_10041")
+        mouseClick(findChild(row, "multiSelectHeader"))
+        const list = findChild(row, "multiSelectOptions")
+        tryVerify(() => list.count === 3 && list.itemAtIndex(1) !== null)
+        mouseClick(list.itemAtIndex(0))
+        mouseClick(list.itemAtIndex(1))
+        const count = findChild(row, "selectedCount")
+        tryCompare(count, "text", "2 selected")
+        verify(count.visible)
+        verify(list.itemAtIndex(0).checked && list.itemAtIndex(1).checked && !list.itemAtIndex(2).checked)
+        compare(sent(sheet).customfield_10041, [{id: "p1"}, {id: "p2"}])
+    }
+
+    function test_userFields() {
+        const sheet = openSheet()
+        const model = sheet.viewModel
+        // The signed-in user is the reporter unless another is chosen.
+        tryVerify(() => !!model.currentUser)
+        const reporter = findChild(fieldRow(sheet, "reporter"), "userName")
+        tryCompare(reporter, "text", model.currentUser.displayName)
+
+        const button = findChild(fieldRow(sheet, "customfield_10043"), "userButton")
+        compare(findChild(button, "userName").text, "Unassigned")
+        mouseClick(button)
+        tryVerify(() => model.assignableUsers.length > 1 && !model.isLoadingAssignableUsers, 10000)
+        const list = findChild(button, "userList")
+        tryVerify(() => list.itemAtIndex(1) !== null)
+        const chosen = model.assignableUsers[1]
+        mouseClick(list.itemAtIndex(1))
+        tryCompare(findChild(button, "userName"), "text", chosen.displayName)
+
+        const fields = sent(sheet)
+        compare(fields.customfield_10043, {accountId: chosen.accountId})
+        compare(fields.reporter, {accountId: model.currentUser.accountId})
+    }
+
+    function test_dates_data() {
+        return [
+            {tag: "date", id: "customfield_10015", sentForm: /^\d{4}-\d\d-\d\d$/},
+            {tag: "date-time", id: "customfield_10042", sentForm: /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d{4}$/}
+        ]
+    }
+
+    // "Set Date" shows today's date in the user's time zone; the date can be cleared.
+    function test_dates(data) {
+        const sheet = openSheet()
+        const row = fieldRow(sheet, data.id)
+        const setDate = findChild(row, "setDate")
+        const shown = findChild(row, "dateControl")
+        verify(setDate.visible && !shown.visible)
+        mouseClick(setDate)
+        const today = Qt.formatDate(new Date(), "yyyy-MM-dd")
+        tryVerify(() => shown.visible && !setDate.visible)
+        compare(shown.text, today)
+        mouseClick(findChild(row, "clearDate"))
+        tryVerify(() => setDate.visible && !shown.visible)
+        verify(!(data.id in sheet.viewModel.additionalFieldValues))
+
+        mouseClick(setDate)
+        tryVerify(() => shown.visible)
+        const value = sent(sheet)[data.id]
+        verify(data.sentForm.test(value), value)
+        verify(value.startsWith(today), value)
+    }
+
+    function test_labelsLike() {
+        const sheet = openSheet()
+        const row = fieldRow(sheet, "customfield_10050")
+        findChild(row, "labelInput").forceActiveFocus()
+        typeText("web")
+        keyClick(Qt.Key_Return)
+        typeText("api")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => findChild(row, "labelChips").visible)
+        compare(sent(sheet).customfield_10050, ["web", "api"])
+    }
+
+    function test_option() {
+        const sheet = openSheet()
+        const combo = findChild(fieldRow(sheet, "customfield_10040"), "selectControl")
+        mouseClick(combo)
+        tryVerify(() => combo.popup.opened && combo.popup.contentItem.itemAtIndex(2) !== null)
+        mouseClick(combo.popup.contentItem.itemAtIndex(2))
+        tryCompare(combo, "displayText", "Search")
+        compare(sent(sheet).customfield_10040, {id: "s2"})
+    }
+
+    function test_number_data() {
+        return [
+            {tag: "de_DE", locale: "de_DE", typed: "1,05", number: 1.05},
+            {tag: "C", locale: "C", typed: "1.05", number: 1.05},
+            {tag: "de_DE refuses a point", locale: "de_DE", typed: "2.50", number: undefined},
+            {tag: "C refuses a comma", locale: "C", typed: "2,50", number: undefined}
+        ]
+    }
+
+    // Typed one key at a time, the text is never rewritten under the cursor; what does not read
+    // as a number in the user's locale is refused with the field's message.
+    function test_number(data) {
+        createIssueSite.useLocale(data.locale)
+        const sheet = openSheet()
+        const row = fieldRow(sheet, "customfield_10016")
+        const input = findChild(row, "numberControl")
+        input.forceActiveFocus()
+        typeText(data.typed)
+        compare(input.text, data.typed)
+        const message = findChild(row, "fieldValidationMessage")
+        if (data.number !== undefined) {
+            verify(!message.visible)
+            compare(sent(sheet).customfield_10016, data.number)
+            return
+        }
+        verify(message.visible)
+        verify(message.text.indexOf("\u201c" + data.typed + "\u201d is not a number") >= 0, message.text)
+        const before = createIssueSite.createdFields().length
+        sheet.viewModel.summary = "Every field"
+        mouseClick(findChild(sheet, "createButton"))
+        tryVerify(() => findChild(sheet, "errorText").visible)
+        compare(createIssueSite.createdFields().length, before)
+    }
+
+    // The environment takes several lines and goes out as a document.
+    function test_environment() {
+        const sheet = openSheet()
+        const area = findChild(fieldRow(sheet, "environment"), "textAreaControl")
+        verify(area.visible)
+        area.forceActiveFocus()
+        typeText("Pixel")
+        keyClick(Qt.Key_Return)
+        typeText("Android")
+        const environment = sent(sheet).environment
+        compare(environment.type, "doc")
+        compare(environment.content.map(paragraph => paragraph.content[0].text), ["Pixel", "Android"])
+    }
+}
