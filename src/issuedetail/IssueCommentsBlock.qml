@@ -5,49 +5,21 @@ import Quillmere.BoardUI
 import Quillmere.IssueDetail
 import Quillmere.RichText
 
-// The comments: the heading with their count, the cards, and the composer with its "Replying
-// to" banner, its editor, its failure and "Add Comment". What is typed lives in the view model,
-// so it stays until a post succeeds and never follows the panel to another issue.
+// Below the comment cards: "No comments yet" when there are none, and the composer with its
+// "Replying to" banner, its editor, its failure and "Add Comment". What is typed lives in the
+// view model, so it stays until a post succeeds and never follows the panel to another issue.
 ColumnLayout {
     id: block
 
     required property IssueDetailViewModel viewModel
-    property ADFMediaContext mediaContext: null
     // For @mentions in the editor.
     property UserService userService
-
-    signal mediaActivated(var attachment)
 
     readonly property var comments: block.viewModel.comments
     readonly property var replyingTo: block.viewModel.replyingToComment
 
     spacing: 8
 
-    RowLayout {
-        Label {
-            objectName: "commentsHeading"
-            text: qsTr("Comments (%1)").arg(block.comments.length)
-            font.bold: true
-        }
-        BusyIndicator {
-            objectName: "commentsSpinner"
-            visible: block.viewModel.isLoadingComments
-            running: visible
-            Layout.preferredWidth: 16
-            Layout.preferredHeight: 16
-        }
-    }
-
-    CommentListView {
-        objectName: "commentList"
-        Layout.fillWidth: true
-        visible: block.comments.length > 0 || block.viewModel.isLoadingComments
-        comments: block.comments
-        mediaContext: block.mediaContext
-        canReply: true
-        onReply: comment => block.viewModel.startReplyTo(comment)
-        onMediaActivated: attachment => block.mediaActivated(attachment)
-    }
     EmptyValueText {
         objectName: "noComments"
         visible: block.comments.length === 0 && !block.viewModel.isLoadingComments
