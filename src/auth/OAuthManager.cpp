@@ -259,11 +259,13 @@ QCoro::Task<> OAuthManager::exchangeCode(QString code, QString verifier)
     };
 
     std::exception_ptr failure;
+    bool tokensStored = false;
     try {
         const TokenResponse tokens = co_await requestToken(body, kExchangeTimeout);
         if (generation != m_generation)
             co_return;
         m_tokenStore->saveTokens(tokens.accessToken, tokens.refreshToken, tokens.expiresIn);
+        tokensStored = true;
         m_tokenStore->saveScopeHash(scopeString());
         m_codeVerifier.reset();
 
@@ -281,6 +283,9 @@ QCoro::Task<> OAuthManager::exchangeCode(QString code, QString verifier)
     }
     if (!failure || generation != m_generation)
         co_return;
+    // A sign-in that failed after the tokens came keeps none of them: the user is not signed in.
+    if (tokensStored)
+        m_tokenStore->clearAll();
     const QString description = describeError(failure);
     setAuthState(AuthState::error(description));
     qCCritical(lcAuth, "Token exchange failed: %s", qPrintable(description));

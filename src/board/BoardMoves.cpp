@@ -28,6 +28,15 @@ bool holdsIssue(const BoardColumn &column, const QString &issueKey)
     return indexOfIssue(column, issueKey) >= 0;
 }
 
+QStringList issueKeys(const BoardColumn &column)
+{
+    QStringList keys;
+    keys.reserve(column.issues.size());
+    for (const JiraIssue &issue : column.issues)
+        keys.append(issue.key);
+    return keys;
+}
+
 // A drag payload from QML: the value type, or a plain object with the same four texts.
 std::optional<IssueTransferItem> transferItemFrom(const QVariant &value)
 {
@@ -51,6 +60,7 @@ struct BoardViewModel::MoveRecord
     IssueTransferItem item;
     BoardColumn target; // as it was when the move began: the transition is chosen against it
     JiraIssue issue;
+    QStringList sourceOrder; // the source column's keys before the card left
     quint64 columnsEpoch;
 };
 
@@ -70,6 +80,7 @@ struct BoardViewModel::StatusChangeRecord
     JiraTransition transition;
     JiraIssue issue;
     QString sourceColumnId;
+    QStringList sourceOrder; // the source column's keys before the card left
     bool moved; // the card went to another column at once
     quint64 columnsEpoch;
 };
@@ -83,7 +94,8 @@ void BoardViewModel::moveIssue(const IssueTransferItem &item, const QString &tar
         qCCritical(lcBoardViewModel, "Could not find source/target columns or issue for move");
         return;
     }
-    MoveRecord record {item, m_columns.at(target), m_columns.at(source).issues.at(position), m_columnsEpoch};
+    MoveRecord record {item, m_columns.at(target), m_columns.at(source).issues.at(position),
+                       issueKeys(m_columns.at(source)), m_columnsEpoch};
     qCDebug(lcBoardViewModel, "Moving issue %s from %s to %s", qUtf8Printable(item.issueKey),
             qUtf8Printable(item.sourceColumnId), qUtf8Printable(targetColumnId));
 
@@ -125,7 +137,7 @@ QCoro::Task<> BoardViewModel::runMove(MoveRecord record)
         co_return;
     }
     if (record.columnsEpoch == m_columnsEpoch)
-        putCardBack(record.issue, record.item.sourceColumnId);
+        putCardBack(record.issue, record.item.sourceColumnId, record.sourceOrder);
     qCDebug(lcBoardViewModel, "Rolled back move for %s", qUtf8Printable(key));
     if (failure) {
         failMove(MoveIssueError::networkError(failure));
@@ -169,9 +181,7 @@ void BoardViewModel::startRank(const QString &issueKey, qsizetype columnIndex, c
     if (!fromMenu && reordered == column.issues)
         return;
 
-    RankRecord record {issueKey, anchor, column.id, {}, m_columnsEpoch, fromMenu};
-    for (const JiraIssue &issue : column.issues)
-        record.formerOrder.append(issue.key);
+    RankRecord record {issueKey, anchor, column.id, issueKeys(column), m_columnsEpoch, fromMenu};
     qCDebug(lcBoardViewModel, fromMenu ? "Moving %s %s %s" : "Reordering %s %s %s", qUtf8Printable(issueKey),
             anchor.before ? "before" : "after", qUtf8Printable(anchor.anchorKey));
 
@@ -229,9 +239,13 @@ void BoardViewModel::changeStatus(const QString &issueKey, const JiraTransition 
         return;
     }
     const qsizetype position = indexOfIssue(m_columns.at(source), issueKey);
-    StatusChangeRecord record {
-        issueKey, transition,    m_columns.at(source).issues.at(position), m_columns.at(source).id,
-        false,    m_columnsEpoch};
+    StatusChangeRecord record {issueKey,
+                               transition,
+                               m_columns.at(source).issues.at(position),
+                               m_columns.at(source).id,
+                               issueKeys(m_columns.at(source)),
+                               false,
+                               m_columnsEpoch};
 
     const auto target = std::find_if(m_columns.cbegin(), m_columns.cend(), [&](const BoardColumn &column) {
         return column.statusIds.contains(transition.to.id);
@@ -268,13 +282,14 @@ QCoro::Task<> BoardViewModel::runStatusChange(StatusChangeRecord record)
         co_return;
     }
     if (record.moved && record.columnsEpoch == m_columnsEpoch)
-        putCardBack(record.issue, record.sourceColumnId);
+        putCardBack(record.issue, record.sourceColumnId, record.sourceOrder);
     failMove(MoveIssueError::networkError(failure));
     qCCritical(lcBoardViewModel, "Failed to change status of %s: %s", qUtf8Printable(record.issueKey),
                qUtf8Printable(APIError::describe(failure)));
 }
 
-void BoardViewModel::putCardBack(const JiraIssue &card, const QString &sourceColumnId)
+void BoardViewModel::putCardBack(const JiraIssue &card, const QString &sourceColumnId,
+                                 const QStringList &sourceOrder)
 {
     const qsizetype source = columnIndexById(sourceColumnId);
     QList<qsizetype> changed;
@@ -285,7 +300,9 @@ void BoardViewModel::putCardBack(const JiraIssue &card, const QString &sourceCol
         }
     }
     if (source >= 0 && !holdsIssue(m_columns.at(source), card.key)) {
-        m_columns[source].issues.append(card);
+        QList<JiraIssue> &issues = m_columns[source].issues;
+        issues.append(card);
+        restoreFormerPlace(issues, card.key, sourceOrder);
         changed.append(source);
     }
     if (!changed.isEmpty())

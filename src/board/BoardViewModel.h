@@ -281,9 +281,10 @@ private:
 
     qsizetype columnIndexById(const QString &columnId) const;
     qsizetype columnIndexHoldingIssue(const QString &issueKey) const;
-    // Takes the card off every column but its source and puts it back at the end of the
-    // source column when it is missing there.
-    void putCardBack(const JiraIssue &card, const QString &sourceColumnId);
+    // Takes the card off every column but its source and puts it back in the source column
+    // where it stood in `sourceOrder` (the column's keys before the card left) when it is
+    // missing there.
+    void putCardBack(const JiraIssue &card, const QString &sourceColumnId, const QStringList &sourceOrder);
 
     QCoro::Task<> runMove(MoveRecord record);
     QCoro::Task<> runRank(RankRecord record);

@@ -184,6 +184,15 @@ void ColumnRowListModel::sync(const QList<Swimlane> &lanes, const QSet<QString> 
             return describeCard(entry, target, issueChanged);
         },
         [](ColumnRowEntry &&) {});
+
+    const bool grouped = m_lanes.size() > 1 || (m_lanes.size() == 1 && !m_lanes.first().name.isEmpty());
+    const QString landing = !grouped && !m_lanes.isEmpty() && !m_lanes.first().issues.isEmpty()
+        ? m_lanes.first().issues.last().key
+        : QString();
+    if (landing != m_landingKey) {
+        m_landingKey = landing;
+        emit landingKeyChanged();
+    }
 }
 
 } // namespace quillmere

@@ -39,6 +39,10 @@ class ColumnRowListModel : public KeyedListModel<ColumnRowEntry>
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the board view model")
+    // The card that a card dropped from another column comes to rest after: the last card of a
+    // column that is not grouped. Empty when the column is grouped (the card joins whichever lane
+    // its fields choose) or holds no card.
+    Q_PROPERTY(QString landingKey READ landingKey NOTIFY landingKeyChanged)
 
 public:
     enum Role {
@@ -66,11 +70,15 @@ public:
 
     // The issue of a card row; null for a lane's header.
     const JiraIssue *issueAt(int row) const { return m_rows.at(row).issue; }
+    const QString &landingKey() const { return m_landingKey; }
 
     void sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds, const CardPresentation &cards);
 
     // The key of a lane header's row, which no issue key can take.
     static QString laneRowKey(const QString &laneId);
+
+signals:
+    void landingKeyChanged();
 
 private:
     QString m_columnId;
@@ -78,6 +86,7 @@ private:
     // costs no copy of its issue. They are never changed, only replaced by the next sync.
     QList<Swimlane> m_lanes;
     CardPresentation m_presentation;
+    QString m_landingKey;
 };
 
 } // namespace quillmere

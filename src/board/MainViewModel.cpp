@@ -1,5 +1,6 @@
 #include "MainViewModel.h"
 
+#include "APIError.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "BoardService.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <vector>
 
 namespace quillmere {
 
@@ -100,13 +102,16 @@ QCoro::Task<> MainViewModel::runLoader(LoadSlot slot, Fetch fetch, Store store)
     setFlag(this->*slot.flag, true, slot.flagChanged);
 
     Result result {};
+    QString failure;
     try {
         result = co_await fetch();
     } catch (...) {
         result = Result {};
+        failure = APIError::describe(std::current_exception());
     }
     if (!isNewest())
         co_return;
+    setError(this->*slot.error, failure, slot.errorChanged);
     co_await store(std::move(result));
     if (isNewest())
         setFlag(this->*slot.flag, false, slot.flagChanged);
@@ -116,7 +121,8 @@ QCoro::Task<> MainViewModel::loadProjects()
 {
     return runLoader(
         {&MainViewModel::m_projectsGeneration, &MainViewModel::m_isLoadingProjects,
-         &MainViewModel::isLoadingProjectsChanged},
+         &MainViewModel::isLoadingProjectsChanged, &MainViewModel::m_projectsError,
+         &MainViewModel::projectsErrorChanged},
         [this] { return m_services.projectService.fetchProjects(); },
         [this](QList<JiraProject> projects) -> QCoro::Task<> {
             setProjects(projects);
@@ -128,7 +134,8 @@ QCoro::Task<> MainViewModel::loadBoards(QString projectKey)
 {
     return runLoader(
         {&MainViewModel::m_boardsGeneration, &MainViewModel::m_isLoadingBoards,
-         &MainViewModel::isLoadingBoardsChanged},
+         &MainViewModel::isLoadingBoardsChanged, &MainViewModel::m_boardsError,
+         &MainViewModel::boardsErrorChanged},
         [this, projectKey] { return m_services.boardService.fetchBoards(projectKey); },
         [this](QList<JiraAgileBoard> boards) -> QCoro::Task<> {
             setBoards(boards);
@@ -142,7 +149,8 @@ QCoro::Task<> MainViewModel::loadAssignableUsers(QString projectKey)
 {
     return runLoader(
         {&MainViewModel::m_usersGeneration, &MainViewModel::m_isLoadingUsers,
-         &MainViewModel::isLoadingUsersChanged},
+         &MainViewModel::isLoadingUsersChanged, &MainViewModel::m_usersError,
+         &MainViewModel::usersErrorChanged},
         [this, projectKey] { return m_services.userService.fetchAssignableUsers(projectKey); },
         [this](QList<JiraUser> users) -> QCoro::Task<> {
             setAssignableUsers(users);
@@ -154,7 +162,8 @@ QCoro::Task<> MainViewModel::loadFieldDefinitions()
 {
     return runLoader(
         {&MainViewModel::m_fieldsGeneration, &MainViewModel::m_isLoadingFields,
-         &MainViewModel::isLoadingFieldsChanged},
+         &MainViewModel::isLoadingFieldsChanged, &MainViewModel::m_fieldsError,
+         &MainViewModel::fieldsErrorChanged},
         [this] { return m_services.fieldService.fetchFields(false); },
         [this](QList<JiraField> fields) -> QCoro::Task<> {
             // Walked backwards, so the first of a repeated id is the one that stays.
@@ -188,6 +197,29 @@ QCoro::Task<> MainViewModel::loadAssignableUsersIfNeeded()
         co_await loadAssignableUsers(*m_selectedProjectKey);
 }
 
+QCoro::Task<> MainViewModel::retryFailedLoads()
+{
+    // Started together, awaited in turn.
+    std::vector<QCoro::Task<>> loads;
+    if (!m_projectsError.isEmpty())
+        loads.push_back(loadProjects());
+    if (!m_fieldsError.isEmpty())
+        loads.push_back(loadFieldDefinitions());
+    if (m_selectedProjectKey && !m_boardsError.isEmpty())
+        loads.push_back(loadBoards(*m_selectedProjectKey));
+    if (m_selectedProjectKey && !m_usersError.isEmpty())
+        loads.push_back(loadAssignableUsers(*m_selectedProjectKey));
+    for (QCoro::Task<> &load : loads)
+        co_await std::move(load);
+}
+
+QCoro::Task<> MainViewModel::refresh()
+{
+    QCoro::Task<> lists = retryFailedLoads();
+    co_await m_boardViewModel->refresh();
+    co_await std::move(lists);
+}
+
 QCoro::Task<> MainViewModel::selectProject(QString projectKey)
 {
     setSelectedProjectKey(projectKey);
@@ -196,7 +228,9 @@ QCoro::Task<> MainViewModel::selectProject(QString projectKey)
     ++m_usersGeneration;
     setAssignableUsers({});
     setFlag(m_isLoadingUsers, false, &MainViewModel::isLoadingUsersChanged);
+    setError(m_usersError, QString(), &MainViewModel::usersErrorChanged);
     setBoards({});
+    setError(m_boardsError, QString(), &MainViewModel::boardsErrorChanged);
     m_boardViewModel->setSelectedIssueKey(std::nullopt);
     m_boardViewModel->resetFilters();
     m_boardViewModel->clearBoard();
@@ -233,6 +267,16 @@ void MainViewModel::startSelectProject(const QString &projectKey)
 void MainViewModel::startSelectBoard(qint64 boardId)
 {
     selectBoard(boardId);
+}
+
+void MainViewModel::startRetryFailedLoads()
+{
+    retryFailedLoads();
+}
+
+void MainViewModel::startRefresh()
+{
+    refresh();
 }
 
 void MainViewModel::setupAutoRefresh()
@@ -393,6 +437,14 @@ void MainViewModel::setFlag(bool &flag, bool value, void (MainViewModel::*change
     if (flag == value)
         return;
     flag = value;
+    emit(this->*changed)();
+}
+
+void MainViewModel::setError(QString &error, const QString &value, void (MainViewModel::*changed)())
+{
+    if (error == value)
+        return;
+    error = value;
     emit(this->*changed)();
 }
 

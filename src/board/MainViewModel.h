@@ -36,8 +36,9 @@ class UserService;
 // the board's view model and the auto-refresh timer.
 //
 // Each list is loaded by counted loads, so a load that finishes after a newer one began writes
-// nothing; a failed load leaves an empty list. Choosing a project empties the previous
-// project's boards and board at once. After stop() (sign-out) nothing calls the services.
+// nothing; a failed load leaves an empty list and says why in the list's error, which the next
+// load of that list clears. Choosing a project empties the previous project's boards and board
+// at once. After stop() (sign-out) nothing calls the services.
 class MainViewModel : public QObject
 {
     Q_OBJECT
@@ -59,6 +60,11 @@ class MainViewModel : public QObject
     Q_PROPERTY(bool isLoadingBoards READ isLoadingBoards NOTIFY isLoadingBoardsChanged)
     Q_PROPERTY(bool isLoadingUsers READ isLoadingUsers NOTIFY isLoadingUsersChanged)
     Q_PROPERTY(bool isLoadingFields READ isLoadingFields NOTIFY isLoadingFieldsChanged)
+    // Why the last load of each list failed; empty while it has not.
+    Q_PROPERTY(QString projectsError READ projectsError NOTIFY projectsErrorChanged)
+    Q_PROPERTY(QString boardsError READ boardsError NOTIFY boardsErrorChanged)
+    Q_PROPERTY(QString usersError READ usersError NOTIFY usersErrorChanged)
+    Q_PROPERTY(QString fieldsError READ fieldsError NOTIFY fieldsErrorChanged)
     Q_PROPERTY(quillmere::BoardViewModel *boardViewModel READ boardViewModel CONSTANT)
     Q_PROPERTY(quillmere::IssueDetailViewModel *issueDetailViewModel READ issueDetailViewModel CONSTANT)
     Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY windowTitleChanged)
@@ -101,6 +107,10 @@ public:
     QCoro::Task<> loadInitialData();
     // Loads the chosen project's users unless they are there or on their way.
     QCoro::Task<> loadAssignableUsersIfNeeded();
+    // Loads again every list whose last load failed.
+    QCoro::Task<> retryFailedLoads();
+    // The user's refresh: the lists that failed, and the board.
+    QCoro::Task<> refresh();
 
     // The user's choices: persist, reset what depends on them, load.
     QCoro::Task<> selectProject(QString projectKey);
@@ -111,6 +121,8 @@ public:
     Q_INVOKABLE void startLoadAssignableUsersIfNeeded();
     Q_INVOKABLE void startSelectProject(const QString &projectKey);
     Q_INVOKABLE void startSelectBoard(qint64 boardId);
+    Q_INVOKABLE void startRetryFailedLoads();
+    Q_INVOKABLE void startRefresh();
 
     // Arms the auto-refresh timer from the settings (a full period before the first refresh)
     // and keeps it in step with them until stopAutoRefresh().
@@ -137,6 +149,10 @@ public:
     bool isLoadingBoards() const { return m_isLoadingBoards; }
     bool isLoadingUsers() const { return m_isLoadingUsers; }
     bool isLoadingFields() const { return m_isLoadingFields; }
+    const QString &projectsError() const { return m_projectsError; }
+    const QString &boardsError() const { return m_boardsError; }
+    const QString &usersError() const { return m_usersError; }
+    const QString &fieldsError() const { return m_fieldsError; }
     BoardViewModel *boardViewModel() const { return m_boardViewModel; }
     IssueDetailViewModel *issueDetailViewModel() const { return m_issueDetailViewModel; }
     // "Quillmere", the chosen project's name, or "<project> - <board>".
@@ -162,21 +178,27 @@ signals:
     void isLoadingBoardsChanged();
     void isLoadingUsersChanged();
     void isLoadingFieldsChanged();
+    void projectsErrorChanged();
+    void boardsErrorChanged();
+    void usersErrorChanged();
+    void fieldsErrorChanged();
     void windowTitleChanged();
     // After every board refresh; the issue detail reloads the open issue's versions on it.
     void boardRefreshed();
 
 private:
-    // Where one loader keeps its newest load, its loading flag and that flag's signal.
+    // Where one loader keeps its newest load, its loading flag, its failure and their signals.
     struct LoadSlot
     {
         quint64 MainViewModel::*generation;
         bool MainViewModel::*flag;
         void (MainViewModel::*flagChanged)();
+        QString MainViewModel::*error;
+        void (MainViewModel::*errorChanged)();
     };
 
     // The frame every loader shares: the flag is up while the newest load runs, and only the
-    // newest load stores its result (an empty one after a failure).
+    // newest load stores its result (an empty one and its failure's message after a failure).
     template<typename Fetch, typename Store>
     QCoro::Task<> runLoader(LoadSlot slot, Fetch fetch, Store store);
 
@@ -185,6 +207,7 @@ private:
     void setAssignableUsers(const QList<JiraUser> &users);
     void setFieldDefinitions(const QHash<QString, JiraField> &fields);
     void setFlag(bool &flag, bool value, void (MainViewModel::*changed)());
+    void setError(QString &error, const QString &value, void (MainViewModel::*changed)());
     void onBoardRefreshed();
     void onIssueChangedByBoard(const QString &issueKey);
     void updateStoryPointsField();
@@ -206,6 +229,10 @@ private:
     bool m_isLoadingBoards = false;
     bool m_isLoadingUsers = false;
     bool m_isLoadingFields = false;
+    QString m_projectsError;
+    QString m_boardsError;
+    QString m_usersError;
+    QString m_fieldsError;
 
     // The newest load of each list.
     quint64 m_projectsGeneration = 0;

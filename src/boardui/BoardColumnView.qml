@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.BoardUI
 
@@ -67,7 +68,14 @@ Rectangle {
         anchors.fill: parent
         keys: ["com.quillmere.issue"]
 
+        // Over the gaps a card from another column still shows where it will land.
+        onEntered: drag => insertion.point("", false, drag.source as Item,
+                                           drag.source?.transferItem?.sourceColumnId ?? "")
+        onPositionChanged: drag => insertion.point("", false, drag.source as Item,
+                                                   drag.source?.transferItem?.sourceColumnId ?? "")
+        onExited: insertion.leave("")
         onDropped: drop => {
+            insertion.clear()
             const item = drop.source?.transferItem
             if (!item || item.sourceColumnId === column.columnId)
                 return
@@ -169,6 +177,11 @@ Rectangle {
             // No row is current until a drag holds one.
             currentIndex: -1
             model: column.rows
+            // A long column shows where the view is in it and lets the user jump.
+            ScrollBar.vertical: ScrollBar {
+                objectName: "columnScrollBar"
+                policy: ScrollBar.AsNeeded
+            }
             // One row: a lane's header or a card, only the one it is built.
             delegate: Column {
                 id: row
@@ -252,6 +265,8 @@ Rectangle {
     // every lane.
     DropInsertion {
         id: insertion
+        columnId: column.columnId
+        landingKey: column.rows?.landingKey ?? ""
     }
 
     Timer {

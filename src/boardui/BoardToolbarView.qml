@@ -13,6 +13,9 @@ Rectangle {
     required property var viewModel
     property var assignableUsers: []
     property bool isLoadingUsers: false
+    // Why the last load of the users or of the field definitions failed; empty while it has not.
+    property string usersError
+    property string fieldsError
     // The search waits this long after the last keystroke before it filters.
     property int searchDelay: 300
     // While the sidebar is hidden, the toolbar offers the button that shows it again.
@@ -24,6 +27,8 @@ Rectangle {
     signal openSettings()
     signal showSidebar()
     signal newIssue()
+    signal refresh()
+    signal retry()
 
     readonly property var groupings: [
         {label: qsTr("No Group"), strategy: "none"},
@@ -152,17 +157,22 @@ Rectangle {
             viewModel: toolbar.viewModel
             assignableUsers: toolbar.assignableUsers
             isLoadingUsers: toolbar.isLoadingUsers
+            usersError: toolbar.usersError
             onLoadUsersIfNeeded: toolbar.loadUsersIfNeeded()
+            onRetry: toolbar.retry()
         }
 
         Rectangle {
-            // Narrowed by the detail panel, the field shrinks, and its text stays inside it.
-            Layout.minimumWidth: 120
+            // Narrowed by the detail panel or the smallest window beside the sidebar, the field
+            // shrinks, and its text stays inside it.
+            Layout.minimumWidth: 80
             Layout.maximumWidth: 250
             Layout.fillWidth: true
             implicitWidth: 250
             clip: true
-            implicitHeight: search.implicitHeight + 16
+            // The clear button comes with the first character: its room is kept from the start,
+            // so typing never grows the toolbar.
+            implicitHeight: Math.max(search.implicitHeight, clearSearchButton.implicitHeight) + 16
             radius: 8
             color: SystemColors.palette.base
 
@@ -189,6 +199,7 @@ Rectangle {
                     }
                 }
                 ToolButton {
+                    id: clearSearchButton
                     objectName: "clearSearchButton"
                     visible: searchField.text !== ""
                     implicitWidth: 18
@@ -212,6 +223,22 @@ Rectangle {
             Layout.fillWidth: true
         }
 
+        // The cards' field definitions failed to load: their fields show only what the cards
+        // carry until a retry brings them.
+        ToolButton {
+            objectName: "fieldsFailure"
+            visible: toolbar.fieldsError !== ""
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Could not load field definitions: %1. Click to retry.").arg(toolbar.fieldsError)
+            contentItem: SymbolIcon {
+                implicitWidth: 16
+                implicitHeight: 16
+                name: "exclamationmark.triangle"
+                color: SystemColors.named("red")
+            }
+            onClicked: toolbar.retry()
+        }
+
         RowLayout {
             spacing: 8
             ToolButton {
@@ -221,7 +248,7 @@ Rectangle {
                     isRefreshing: toolbar.viewModel.isLoading
                     color: SystemColors.palette.buttonText
                 }
-                onClicked: toolbar.viewModel.startRefresh()
+                onClicked: toolbar.refresh()
             }
             Text {
                 objectName: "lastRefreshTime"

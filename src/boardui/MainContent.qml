@@ -81,7 +81,7 @@ Item {
             target: content.commands
             ignoreUnknownSignals: true
             function onRefreshBoard() {
-                content.boardViewModel.startRefresh()
+                content.viewModel.startRefresh()
             }
             function onFocusSearch() {
                 toolbar.focusSearch()
@@ -134,6 +134,9 @@ Item {
                 boards: content.viewModel.boards
                 isLoadingProjects: content.viewModel.isLoadingProjects
                 isLoadingBoards: content.viewModel.isLoadingBoards
+                projectsError: content.viewModel.projectsError
+                boardsError: content.viewModel.boardsError
+                onRetry: content.viewModel.startRetryFailedLoads()
                 onProjectKeyChosen: key => content.viewModel.selectedProjectKey = key
                 onBoardIdChosen: id => content.viewModel.selectedBoardId = id
                 onProjectSelected: key => content.viewModel.startSelectProject(key)
@@ -152,6 +155,7 @@ Item {
         // selected, the detail panel, which so never covers the toolbar.
         ColumnLayout {
             id: detailColumn
+            objectName: "detailColumn"
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 0
@@ -164,8 +168,12 @@ Item {
                 viewModel: content.boardViewModel
                 assignableUsers: content.viewModel.assignableUsers
                 isLoadingUsers: content.viewModel.isLoadingUsers
+                usersError: content.viewModel.usersError
+                fieldsError: content.viewModel.fieldsError
                 onLoadUsersIfNeeded: content.viewModel.startLoadAssignableUsersIfNeeded()
                 canCreateIssue: content.hasProject
+                onRefresh: content.viewModel.startRefresh()
+                onRetry: content.viewModel.startRetryFailedLoads()
                 onNewIssue: {
                     if (content.commands && content.hasProject)
                         content.commands.showCreateIssueSheet = true
@@ -197,17 +205,27 @@ Item {
                     appState: content.appState
                 }
 
-                IssueDetailPanel {
-                    visible: content.detailShown
+                // The panel is made while a card is selected and let go when it closes, with
+                // everything its issue's views held. It follows the selection alone, whatever
+                // else on screen was hidden or shown before.
+                Loader {
+                    id: detailPanel
+                    active: content.detailShown
+                    visible: detailPanel.active
                     Layout.fillHeight: true
-                    columnWidth: detailColumn.width
-                    settings: content.appState.settings
-                    issueKey: visible ? content.boardViewModel.selectedIssueKey : ""
-                    detailViewModel: content.viewModel.issueDetailViewModel
-                    siteUrl: content.appState.siteUrl
-                    apiClient: content.appState.apiClient
-                    userService: content.appState.userService
-                    onClose: content.boardViewModel.selectedIssueKey = null
+                    Layout.preferredWidth: (detailPanel.item as Item)?.implicitWidth ?? 0
+                    // qmllint disable unqualified
+                    sourceComponent: IssueDetailPanel {
+                        columnWidth: detailColumn.width
+                        settings: content.appState.settings
+                        issueKey: content.boardViewModel.selectedIssueKey ?? ""
+                        detailViewModel: content.viewModel.issueDetailViewModel
+                        siteUrl: content.appState.siteUrl
+                        apiClient: content.appState.apiClient
+                        userService: content.appState.userService
+                        onClose: content.boardViewModel.selectedIssueKey = null
+                    }
+                    // qmllint enable unqualified
                 }
             }
         }

@@ -204,13 +204,12 @@ FocusScope {
         anchors.fill: parent
         keys: ["com.quillmere.issue"]
 
-        onEntered: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5, drag.source as Item)
-        onPositionChanged: drag => root.dropInsertion.set(root.key, drag.y < root.height * 0.5,
-                                                          drag.source as Item)
-        onExited: {
-            if (root.dropInsertion.names(root.key))
-                root.dropInsertion.clear()
-        }
+        onEntered: drag => root.dropInsertion.point(root.key, drag.y < root.height * 0.5, drag.source as Item,
+                                                    drag.source?.transferItem?.sourceColumnId ?? "")
+        onPositionChanged: drag => root.dropInsertion.point(root.key, drag.y < root.height * 0.5,
+                                                            drag.source as Item,
+                                                            drag.source?.transferItem?.sourceColumnId ?? "")
+        onExited: root.dropInsertion.leave(root.key)
         onDropped: drop => {
             root.dropInsertion.clear()
             const placeBefore = drop.y < root.height * 0.5

@@ -15,11 +15,15 @@ Pane {
     property var boards: []
     property bool isLoadingProjects: false
     property bool isLoadingBoards: false
+    // Why the last load of the list failed; empty while it has not.
+    property string projectsError
+    property string boardsError
 
     signal projectKeyChosen(var key)
     signal boardIdChosen(var id)
     signal projectSelected(string key)
     signal boardSelected(int id)
+    signal retry()
 
     readonly property bool hasProject: sidebar.selectedProjectKey !== null && sidebar.selectedProjectKey !== undefined
     readonly property bool virtualBoard: sidebar.boards.length === 1 && sidebar.boards[0].id === -1
@@ -92,9 +96,17 @@ Pane {
             visible: sidebar.isLoadingProjects
             text: qsTr("Loading projects...")
         }
+        LoadFailureRow {
+            objectName: "projectsFailure"
+            Layout.fillWidth: true
+            visible: !sidebar.isLoadingProjects && sidebar.projectsError !== ""
+            headline: qsTr("Could not load projects")
+            message: sidebar.projectsError
+            onRetry: sidebar.retry()
+        }
         Text {
             objectName: "noProjects"
-            visible: !sidebar.isLoadingProjects && sidebar.projects.length === 0
+            visible: !sidebar.isLoadingProjects && sidebar.projectsError === "" && sidebar.projects.length === 0
             text: qsTr("No projects available")
             color: SystemColors.secondary
         }
@@ -149,9 +161,17 @@ Pane {
             visible: sidebar.hasProject && sidebar.isLoadingBoards
             text: qsTr("Loading boards...")
         }
+        LoadFailureRow {
+            objectName: "boardsFailure"
+            Layout.fillWidth: true
+            visible: sidebar.hasProject && !sidebar.isLoadingBoards && sidebar.boardsError !== ""
+            headline: qsTr("Could not load boards")
+            message: sidebar.boardsError
+            onRetry: sidebar.retry()
+        }
         Text {
             objectName: "noBoards"
-            visible: sidebar.hasProject && !sidebar.isLoadingBoards && sidebar.boards.length === 0
+            visible: sidebar.hasProject && !sidebar.isLoadingBoards && sidebar.boardsError === "" && sidebar.boards.length === 0
             text: qsTr("No boards for this project")
             color: SystemColors.secondary
         }

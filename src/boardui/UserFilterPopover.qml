@@ -12,9 +12,12 @@ Button {
     required property var viewModel
     property var assignableUsers: []
     property bool isLoadingUsers: false
+    // Why the last load of the users failed; empty while it has not.
+    property string usersError
     property bool showUserFilter: false
 
     signal loadUsersIfNeeded()
+    signal retry()
 
     readonly property var accountIds: filter.viewModel?.filterUserAccountIds ?? []
     readonly property bool includeUnassigned: filter.viewModel?.filterIncludeUnassigned ?? false
@@ -118,9 +121,20 @@ Button {
                 }
             }
 
+            LoadFailureRow {
+                objectName: "usersFailure"
+                visible: !filter.isLoadingUsers && filter.usersError !== ""
+                Layout.fillWidth: true
+                Layout.margins: 12
+                Layout.alignment: Qt.AlignCenter
+                headline: qsTr("Could not load users")
+                message: filter.usersError
+                onRetry: filter.retry()
+            }
+
             Text {
                 objectName: "noUsers"
-                visible: !filter.isLoadingUsers && filter.assignableUsers.length === 0
+                visible: !filter.isLoadingUsers && filter.usersError === "" && filter.assignableUsers.length === 0
                 Layout.alignment: Qt.AlignCenter
                 Layout.fillHeight: true
                 text: qsTr("No assignable users")

@@ -9,6 +9,7 @@ import Quillmere.RichText
 // with its pictures found among the issue's attachments, and "Reply" when the list offers it.
 Rectangle {
     id: row
+    objectName: "commentRow"
 
     // The comment's JSON.
     required property var comment

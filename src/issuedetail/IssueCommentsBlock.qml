@@ -5,18 +5,16 @@ import Quillmere.BoardUI
 import Quillmere.IssueDetail
 import Quillmere.RichText
 
-// The comments: the heading with their count, the cards, and the composer with its "Replying
-// to" banner, its editor, its failure and "Add Comment". What is typed lives in the view model,
-// so it stays until a post succeeds, never follows the panel to another issue and waits for its own.
+// Below the comment cards: "No comments yet" when there are none, and the composer with its
+// "Replying to" banner, its editor, its failure and "Add Comment". What is typed lives in the
+// view model, so it stays until a post succeeds, never follows the panel to another issue and
+// waits for its own.
 ColumnLayout {
     id: block
 
     required property IssueDetailViewModel viewModel
-    property ADFMediaContext mediaContext: null
     // For @mentions in the editor.
     property UserService userService
-
-    signal mediaActivated(var attachment)
 
     readonly property var comments: block.viewModel.comments
     readonly property var replyingTo: block.viewModel.replyingToComment
@@ -30,34 +28,6 @@ ColumnLayout {
         editor.focusEditor()
     }
 
-    RowLayout {
-        Label {
-            objectName: "commentsHeading"
-            text: qsTr("Comments (%1)").arg(block.comments.length)
-            font.bold: true
-        }
-        BusyIndicator {
-            objectName: "commentsSpinner"
-            visible: block.viewModel.isLoadingComments
-            running: visible
-            Layout.preferredWidth: 16
-            Layout.preferredHeight: 16
-        }
-    }
-
-    CommentListView {
-        objectName: "commentList"
-        Layout.fillWidth: true
-        visible: block.comments.length > 0 || block.viewModel.isLoadingComments
-        comments: block.comments
-        mediaContext: block.mediaContext
-        canReply: true
-        onReply: comment => {
-            block.viewModel.startReplyTo(comment)
-            block.focusComposer()
-        }
-        onMediaActivated: attachment => block.mediaActivated(attachment)
-    }
     EmptyValueText {
         objectName: "noComments"
         visible: block.comments.length === 0 && !block.viewModel.isLoadingComments
@@ -94,7 +64,7 @@ ColumnLayout {
                 Label {
                     objectName: "replyBannerText"
                     Layout.fillWidth: true
-                    text: qsTr("Replying to %1").arg(BoardFormat.shownName(block.replyingTo?.author?.displayName ?? qsTr("comment")))
+                    text: qsTr("Replying to %1").arg(block.replyingTo?.author?.displayName ?? qsTr("comment"))
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 11

@@ -25,6 +25,8 @@ Item {
     property var storyPoints: detail.viewModel.storyPoints ?? null
 
     signal close()
+    // A comment's Reply was pressed: the composer below the list takes the caret.
+    signal replyStarted()
 
     readonly property var issue: detail.viewModel.issue
     readonly property string mode: detail.viewModel.isLoadingIssue && !detail.issue ? "loading"
@@ -75,25 +77,40 @@ Item {
         onRetry: detail.viewModel.startReload()
     }
 
-    ScrollView {
+    Rectangle {
+        anchors.fill: parent
+        visible: detail.mode === "issue"
+        color: SystemColors.palette.window
+    }
+
+    // The issue scrolls as one list: its fields and description on top, then one row per
+    // comment, made as it scrolls into view, then the composer. A long discussion so costs only
+    // the comments on screen, and no list measures itself inside a layout.
+    ListView {
         id: scroll
         objectName: "issueContent"
         anchors.fill: parent
         visible: detail.mode === "issue"
-        contentWidth: availableWidth
-        ScrollBar.vertical.policy: ScrollBar.AsNeeded
-
-        background: Rectangle {
-            color: SystemColors.palette.window
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        spacing: 12
+        model: detail.mode === "issue" ? detail.viewModel.comments : []
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
         }
 
-        ColumnLayout {
-            width: scroll.availableWidth
-            spacing: 16
+        // The header, the rows and the footer are made by the list within this view's context;
+        // Qt 6.4 cannot make a list's header from a bound component, so they reach the view's ids
+        // as its context gives them.
+        // qmllint disable unqualified
+        header: ColumnLayout {
+            width: scroll.width
+            spacing: 0
 
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.margins: 16
+                Layout.bottomMargin: 8
                 spacing: 16
 
                 IssueDetailHeader {
@@ -167,14 +184,64 @@ Item {
                     padding: 0
                 }
 
-                IssueCommentsBlock {
-                    Layout.fillWidth: true
-                    viewModel: detail.viewModel
-                    mediaContext: media
-                    userService: detail.userService
-                    onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)
+                RowLayout {
+                    Label {
+                        objectName: "commentsHeading"
+                        text: qsTr("Comments (%1)").arg(detail.viewModel.comments.length)
+                        font.bold: true
+                    }
+                    BusyIndicator {
+                        objectName: "commentsSpinner"
+                        visible: detail.viewModel.isLoadingComments
+                        running: visible
+                        Layout.preferredWidth: 16
+                        Layout.preferredHeight: 16
+                    }
                 }
             }
         }
+
+        delegate: Item {
+            id: commentSlot
+            required property var modelData
+
+            width: scroll.width
+            height: commentRow.implicitHeight
+
+            CommentRowView {
+                id: commentRow
+                x: 16
+                width: commentSlot.width - 32
+                height: commentRow.implicitHeight
+                comment: commentSlot.modelData
+                mediaContext: media
+                canReply: true
+                onReply: comment => {
+                    detail.viewModel.startReplyTo(comment)
+                    detail.replyStarted()
+                }
+                onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)
+            }
+        }
+
+        footer: ColumnLayout {
+            width: scroll.width
+            spacing: 0
+
+            IssueCommentsBlock {
+                id: commentsBlock
+                Layout.fillWidth: true
+                Layout.margins: 16
+                Layout.topMargin: 8
+                viewModel: detail.viewModel
+                userService: detail.userService
+
+                Connections {
+                    target: detail
+                    function onReplyStarted() { commentsBlock.focusComposer() }
+                }
+            }
+        }
+        // qmllint enable unqualified
     }
 }

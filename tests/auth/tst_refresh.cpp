@@ -205,6 +205,19 @@ private Q_SLOTS:
         QCOMPARE(fixture.store.accessToken(), QStringLiteral("old-access"));
     }
 
+    // Out of the box a token endpoint that takes the request and never answers holds a refresh
+    // up for seconds, not for a minute: the attempt ends and the next one renews the token.
+    void silentTokenEndpointEndsTheAttemptWithinSeconds()
+    {
+        RefreshFixture fixture;
+        fixture.server.injectFault("POST", FakeIdentityService::kTokenPath, {.status = 503, .delay = 45s});
+        QCoro::Task<Outcome<void>> refresh = capture(fixture.manager->refreshTokenIfNeeded());
+        QTRY_VERIFY_WITH_TIMEOUT(refresh.isReady(), 20000);
+        QVERIFY(!QCoro::waitFor(std::move(refresh)).error);
+        QCOMPARE(fixture.tokenRequests(), 2);
+        QCOMPARE(fixture.store.accessToken(), fixture.identity.lastAccessToken());
+    }
+
     void transientFailuresKeepTheSession_data()
     {
         QTest::addColumn<bool>("unreachable");

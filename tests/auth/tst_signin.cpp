@@ -304,7 +304,7 @@ private Q_SLOTS:
                                                            {"expires_in", 60},
                                                            {"token_type", "Bearer"}})
             << 0 << "Key not found at the top level: No value associated with key \"scope\"" << false;
-        QTest::newRow("sites 500") << ok << 500 << "Failed to fetch Jira sites (HTTP 500)." << true;
+        QTest::newRow("sites 500") << ok << 500 << "Failed to fetch Jira sites (HTTP 500)." << false;
     }
 
     void failedStepsEndInTheErrorState()
@@ -324,6 +324,10 @@ private Q_SLOTS:
         QCOMPARE(fixture.manager->authState().message(), message);
         QCOMPARE(fixture.store.hasTokens(), tokensKept);
         QVERIFY(!fixture.store.cloudId());
+        // Nothing of the failed sign-in is left for the next start either.
+        TokenStore reopened(fixture.directory.path());
+        QCOMPARE(reopened.hasTokens(), tokensKept);
+        QVERIFY(!reopened.loadAuthData().scopeHash);
     }
 
     void callbackQueryItems_data()

@@ -121,8 +121,8 @@ private slots:
             m_actions.succeed(0, {makeTransition("21", "3")});
             m_actions.fail(1, APIError::serverError(500, QStringLiteral("Boom")));
         }
-        // Back at the bottom of its column, once.
-        QCOMPARE(columns(), QStringList({"To Do:A,C,D,B", "In Progress:E", "Done:F", "Blocked:"}));
+        // Back in its place, once.
+        QCOMPARE(columns(), startingBoard);
         QCOMPARE(board().moveErrorMessage(), message);
         QCOMPARE(moveErrors.count(), 1);
         QVERIFY(m_events.events.isEmpty());
@@ -163,7 +163,23 @@ private slots:
         board().moveIssue(dragged("A", "To Do"), "Done");
         m_jira->settings->setColumnOrder({"Blocked", "Done"}); // re-sorts the columns in place
         m_actions.fail(0);
-        QCOMPARE(columns(), QStringList({"Blocked:", "Done:F", "To Do:B,C,D,A", "In Progress:E"}));
+        QCOMPARE(columns(), QStringList({"Blocked:", "Done:F", "To Do:A,B,C,D", "In Progress:E"}));
+    }
+
+    // The column may have changed while the move was under way: the card goes back after the
+    // nearest card that stood before it and is still there.
+    void failedMoveReturnsBetweenItsFormerNeighbours()
+    {
+        board().moveIssue(dragged("C", "To Do"), "In Progress");
+        board().moveIssue(dragged("B", "To Do"), "Done");
+        board().moveIssue(dragged("E", "In Progress"), "To Do");
+        QCOMPARE(columns(), QStringList({"To Do:A,D,E", "In Progress:C", "Done:F,B", "Blocked:"}));
+        m_actions.fail(0);
+        QCOMPARE(columns(), QStringList({"To Do:A,C,D,E", "In Progress:", "Done:F,B", "Blocked:"}));
+        m_actions.fail(2);
+        QCOMPARE(columns(), QStringList({"To Do:A,C,D", "In Progress:E", "Done:F,B", "Blocked:"}));
+        m_actions.fail(1);
+        QCOMPARE(columns(), QStringList({"To Do:A,B,C,D", "In Progress:E", "Done:F", "Blocked:"}));
     }
 
     void overlappingMovesOfOneCardLeaveOneCard()
@@ -360,8 +376,7 @@ private slots:
 
         const QStringList moved {"To Do:A,C,D", "In Progress:E", "Done:F,B", "Blocked:"};
         QTest::newRow("into another column") << "5" << true << moved << moved;
-        QTest::newRow("into another column, refused")
-            << "5" << false << moved << QStringList({"To Do:A,C,D,B", "In Progress:E", "Done:F", "Blocked:"});
+        QTest::newRow("into another column, refused") << "5" << false << moved << startingBoard;
         QTest::newRow("own column") << "1" << false << startingBoard << startingBoard;
         QTest::newRow("no column") << "99" << true << startingBoard << startingBoard;
     }

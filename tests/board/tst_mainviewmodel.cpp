@@ -251,6 +251,53 @@ private slots:
         QCOMPARE(requests(m_jira->platform("field")), fieldLoads);
     }
 
+    // A list that failed says so until a load of it succeeds; the user's refresh loads it again.
+    void failedListsSayWhyAndRefreshRetriesThem_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("projects") << "project" << QByteArray("projects") << QByteArray("projectsError");
+        QTest::newRow("users") << "user/assignable/search" << QByteArray("assignableUsers")
+                               << QByteArray("usersError");
+        QTest::newRow("fields") << "field" << QByteArray("fieldDefinitions") << QByteArray("fieldsError");
+    }
+
+    void failedListsSayWhyAndRefreshRetriesThem()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, error);
+        m_jira->settings->setSelectedProjectKey(QStringLiteral("NOVA"));
+        m_jira->server.injectFault("GET", m_jira->platform(path), {.status = 403});
+        MainViewModel &model = makeModel();
+        const auto size = [&] {
+            const QVariant value = model.property(list.constData());
+            return value.metaType() == QMetaType::fromType<QVariantMap>() ? value.toMap().size()
+                                                                          : value.toList().size();
+        };
+        run(model.loadInitialData());
+        run(model.loadAssignableUsersIfNeeded());
+        QCOMPARE(size(), 0);
+        QCOMPARE(model.property(error.constData()).toString(), QStringLiteral("HTTP 403: Injected failure"));
+        for (const char *other : {"projectsError", "boardsError", "usersError", "fieldsError"}) {
+            if (error != other)
+                QVERIFY2(model.property(other).toString().isEmpty(), other);
+        }
+
+        const qsizetype attempts = requests(m_jira->platform(path));
+        run(model.refresh());
+        QVERIFY(waitUntil([&] { return size() > 0; }));
+        QVERIFY(model.property(error.constData()).toString().isEmpty());
+        QVERIFY(requests(m_jira->platform(path)) > attempts);
+
+        // Lists that loaded are not asked for again.
+        const qsizetype loaded = requests(m_jira->platform(path));
+        run(model.refresh());
+        QTest::qWait(50);
+        QCOMPARE(requests(m_jira->platform(path)), loaded);
+    }
+
     void removedIssueClearsOnlyItsSelection()
     {
         MainViewModel &model = makeModel();

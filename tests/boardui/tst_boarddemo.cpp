@@ -125,15 +125,16 @@ private slots:
         showWholeBoard(session);
         QVERIFY(session.waitForBoard());
         QQuickItem *root = session.window()->contentItem();
-        QQuickItem *panel = findItemByName(root, QStringLiteral("issueDetail"));
-        QVERIFY(panel && !panel->isVisible());
+        // No panel until a card is chosen.
+        QVERIFY(!findItemByName(root, QStringLiteral("issueDetail")));
 
         QTRY_VERIFY(card(session, QStringLiteral("ORB-6")));
         QQuickItem *chosen = card(session, QStringLiteral("ORB-6"));
         waitUntilSettled({chosen});
         QTest::mouseClick(session.window(), Qt::LeftButton, {},
                           chosen->mapToScene(QPointF(40, 10)).toPoint());
-        QTRY_VERIFY(panel->isVisible());
+        QQuickItem *panel = nullptr;
+        QTRY_VERIFY((panel = findItemByName(root, QStringLiteral("issueDetail"))) && panel->isVisible());
         // The panel shows the issue as the detail view model loads it.
         QTRY_COMPARE(findItemByName(root, QStringLiteral("issueKey"))->property("text").toString(),
                      QStringLiteral("ORB-6"));
@@ -146,7 +147,8 @@ private slots:
 
         QQuickItem *close = findItemByName(root, QStringLiteral("closeDetail"));
         QTest::mouseClick(session.window(), Qt::LeftButton, {}, close->mapToScene(QPointF(5, 5)).toPoint());
-        QTRY_VERIFY(!panel->isVisible());
+        // Closed, it goes with all it held.
+        QTRY_VERIFY(!findItemByName(root, QStringLiteral("issueDetail")));
         QVERIFY(!session.board()->selectedIssueKey());
     }
 

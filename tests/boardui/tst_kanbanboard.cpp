@@ -382,6 +382,58 @@ private slots:
         QCOMPARE(shownLines(), 0);
     }
 
+    // A card from another column always lands at the end of the column it is dropped on: over
+    // any card of that column the line stands below its last card, and there the card lands.
+    void dragOverAnotherColumnMarksWhereTheCardLands()
+    {
+        Board board(true);
+        QVERIFY(board.load());
+        const auto columnOf = [&](const QString &key) -> BoardColumn {
+            for (const BoardColumn &column : board.model->columns()) {
+                if (std::any_of(column.issues.cbegin(), column.issues.cend(),
+                                [&](const JiraIssue &issue) { return issue.key == key; }))
+                    return column;
+            }
+            return {};
+        };
+        const BoardColumn target = columnOf(QStringLiteral("ORB-17"));
+        QVERIFY(target.issues.size() > 1 && target.issues.first().key == QLatin1String("ORB-17"));
+        const QString lastKey = target.issues.last().key;
+        QString sourceKey;
+        for (const BoardColumn &column : board.model->columns()) {
+            if (column.id != target.id && !column.issues.isEmpty() && sourceKey.isEmpty())
+                sourceKey = column.issues.first().key;
+        }
+        QQuickItem *source = board.card(sourceKey);
+        QQuickItem *over = board.card(QStringLiteral("ORB-17"));
+        QVERIFY(source && over && board.card(lastKey));
+        const auto shownLines = [&] {
+            QList<QQuickItem *> lines;
+            findItems(
+                board.window->contentItem(),
+                [](QQuickItem *item) {
+                    return item->isVisible() && item->objectName().startsWith(QLatin1String("insertion"));
+                },
+                lines);
+            QStringList shown;
+            for (QQuickItem *line : lines)
+                shown.append(line->parentItem()->objectName() + u' ' + line->objectName());
+            return shown;
+        };
+        const QPointF from = source->mapToScene(QPointF(30, 12));
+        const QPointF onTarget = over->mapToScene(QPointF(40, over->height() * 0.25));
+        QTest::mousePress(board.window.get(), Qt::LeftButton, {}, from.toPoint());
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(board.window.get(), (from + (onTarget - from) * step / 8.0).toPoint());
+        QTRY_COMPARE(shownLines(), QStringList {QStringLiteral("card:%1 insertionBelow").arg(lastKey)});
+
+        QTest::mouseMove(board.window.get(), onTarget.toPoint() + QPoint(0, 1));
+        QTest::mouseRelease(board.window.get(), Qt::LeftButton, {}, onTarget.toPoint() + QPoint(0, 1));
+        QTRY_COMPARE(columnOf(sourceKey).id, target.id);
+        QCOMPARE(columnOf(sourceKey).issues.last().key, sourceKey);
+        QTRY_VERIFY(shownLines().isEmpty());
+    }
+
     void dropOnItselfChangesNothing()
     {
         Board board(true);
@@ -405,10 +457,18 @@ private slots:
 
         auto *list = qobject_cast<QQuickItem *>(board.named(QStringLiteral("laneList")));
         QVERIFY(list);
+        // A scroll bar tells where the view is in the column.
+        QQuickItem *scrollBar = findItem(
+            list, [](QQuickItem *item) { return item->objectName() == QLatin1String("columnScrollBar"); });
+        QVERIFY(scrollBar && scrollBar->isVisible());
+        QVERIFY(scrollBar->property("size").toDouble() < 0.1);
+        QCOMPARE(scrollBar->property("position").toDouble(), 0.0);
+
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(board.builtCards().contains(QStringLiteral("LONG-1000")));
         QVERIFY(!board.builtCards().contains(QStringLiteral("LONG-1")));
         QVERIFY(board.builtCards().size() < 100);
+        QTRY_VERIFY(scrollBar->property("position").toDouble() > 0.9);
     }
 
     // Held near the bottom of a column, a dragged card scrolls the list; it stays in hand while

@@ -167,6 +167,57 @@ private slots:
         QTRY_VERIFY(isReachable(session, item(session, QStringLiteral("issueKey"))));
     }
 
+    // The sidebar hidden when the app last quit: a card still opens its detail panel.
+    void detailPanelOpensAfterAStartWithTheSidebarHidden()
+    {
+        QVariantMap preferences = chosenBoard();
+        preferences.insert(QStringLiteral("ui.sidebarVisible"), false);
+        DemoSession session(preferences);
+        QVERIFY(session.waitForBoard());
+        QVERIFY(!item(session, QStringLiteral("sidebarColumn"))->isVisible());
+        selectCard(session, QStringLiteral("ORB-6"));
+        QTRY_VERIFY(isReachable(session, item(session, QStringLiteral("closeDetail"))));
+        QTRY_VERIFY(isReachable(session, item(session, QStringLiteral("issueKey"))));
+    }
+
+    // Typing a search neither grows the toolbar nor moves the board.
+    void searchTextKeepsTheToolbarStill()
+    {
+        DemoSession session(chosenBoard());
+        resize(session, 1200, 800);
+        QVERIFY(session.waitForBoard());
+        QQuickItem *search = item(session, QStringLiteral("searchField"));
+        QQuickItem *board = item(session, QStringLiteral("boardState"));
+        QVERIFY(search && board);
+        QTest::qWait(100);
+        const QRectF boardBefore = sceneRect(board);
+        emit session.app().commands()->focusSearch();
+        QTRY_VERIFY(search->hasActiveFocus());
+        QTest::keyClick(session.window(), 'r');
+        QTRY_VERIFY(item(session, QStringLiteral("clearSearchButton")));
+        QTest::qWait(100);
+        QCOMPARE(sceneRect(board), boardBefore);
+    }
+
+    // At the smallest window, with the sidebar shown, every toolbar button is whole.
+    void toolbarFitsTheMinimumWindow()
+    {
+        DemoSession session(chosenBoard());
+        resize(session, 900, 630);
+        QVERIFY(session.waitForBoard());
+        QVERIFY(item(session, QStringLiteral("sidebarColumn"))->isVisible());
+        QTest::qWait(100);
+        QQuickItem *column = item(session, QStringLiteral("detailColumn"));
+        QVERIFY(column);
+        const QRectF detail = sceneRect(column);
+        for (const char *name :
+             {"groupingButton", "searchField", "refreshButton", "newIssueButton", "settingsButton"}) {
+            QQuickItem *button = item(session, QLatin1String(name));
+            QVERIFY2(isReachable(session, button), name);
+            QVERIFY2(detail.contains(sceneRect(button)), name);
+        }
+    }
+
     void escapeClearsTheSearchFirstThenClosesTheDetailPanel()
     {
         DemoSession session(chosenBoard());

@@ -64,6 +64,11 @@ public:
     QStringList boardIssueKeys(int boardId) const;
     bool isArchived(const QString &key) const { return m_archived.contains(key); }
     QJsonArray comments(const QString &issueKey) const { return m_comments.value(issueKey); }
+    // Gives an issue these comments instead of its own (a long discussion, say).
+    void setComments(const QString &issueKey, const QJsonArray &comments)
+    {
+        m_comments.insert(issueKey, comments);
+    }
     QByteArray attachmentContent(const QString &attachmentId) const
     {
         return m_attachmentContent.value(attachmentId);

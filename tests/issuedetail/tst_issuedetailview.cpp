@@ -19,6 +19,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -230,6 +231,57 @@ QStringList shownTexts(QQuickItem *root)
         return false;
     });
     return texts;
+}
+
+QJsonObject paragraph(const QString &text)
+{
+    return {{"type", "paragraph"}, {"content", QJsonArray {QJsonObject {{"type", "text"}, {"text", text}}}}};
+}
+
+// An issue as long as real ones get: a description of about 45 KB and 150 comments.
+void addLongIssue(FakeJiraSite &site, const QString &key)
+{
+    const QString sentence =
+        QStringLiteral("The replay queue keeps every change the device made while it was offline, ");
+    QJsonArray blocks;
+    for (int i = 0; i < 150; ++i)
+        blocks.append(paragraph(QStringLiteral("%1. ").arg(i + 1) + sentence.repeated(4)));
+    QJsonObject issue = site.issue(QStringLiteral("ORB-7"));
+    QJsonObject fields = issue.value("fields").toObject();
+    fields.insert("description", QJsonObject {{"type", "doc"}, {"version", 1}, {"content", blocks}});
+    fields.remove("comment");
+    issue.insert("fields", fields);
+    issue.insert("key", key);
+    issue.insert("id", QStringLiteral("19900"));
+    site.addIssue(issue);
+
+    const QJsonObject pattern = site.comments(QStringLiteral("ORB-8")).first().toObject();
+    QJsonArray comments;
+    for (int i = 0; i < 150; ++i) {
+        QJsonObject comment = pattern;
+        comment.insert("id", QString::number(20000 + i));
+        comment.remove("renderedBody");
+        comment.insert("body",
+                       QJsonObject {{"type", "doc"},
+                                    {"version", 1},
+                                    {"content",
+                                     QJsonArray {paragraph(QStringLiteral("Comment %1").arg(i + 1)),
+                                                 paragraph(sentence.repeated(3))}}});
+        comments.append(comment);
+    }
+    site.setComments(key, comments);
+}
+
+// The comment cards built at the moment.
+QList<QQuickItem *> builtComments(QQuickItem *root)
+{
+    QList<QQuickItem *> rows;
+    findItem(root, [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("commentRow"))
+            rows.append(item);
+        return false;
+    });
+    return rows;
 }
 
 } // namespace
@@ -687,6 +739,36 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return lastLine(panel.model.draftDescription()) == ending + "!"; }, 10000));
         QCOMPARE(lastLine(panel.model.commentContent()), QStringLiteral("ok"));
+    }
+
+    // A long issue opens without the layouts chasing each other, and its comments are made as
+    // they come into view, not all at once.
+    void longIssueBuildsItsCommentsAsTheyComeIntoView()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("[Pp]olish loop")));
+        Panel panel;
+        addLongIssue(panel.site, QStringLiteral("ORB-900"));
+        panel.show(QStringLiteral("ORB-900"));
+        QCOMPARE(panel.model.comments().size(), 150);
+        QTRY_COMPARE(panel.text(QStringLiteral("commentsHeading")), QStringLiteral("Comments (150)"));
+        QTest::qWait(100);
+        // The description fills the window: hardly a comment is made before the user scrolls.
+        QVERIFY2(builtComments(panel.window->contentItem()).size() < 20,
+                 qPrintable(QString::number(builtComments(panel.window->contentItem()).size())));
+
+        QQuickItem *content = panel.named(QStringLiteral("issueContent"));
+        QVERIFY(content);
+        QMetaObject::invokeMethod(content, "positionViewAtEnd");
+        const auto lastShown = [&] {
+            const QList<QQuickItem *> rows = builtComments(panel.window->contentItem());
+            return std::any_of(rows.cbegin(), rows.cend(), [](QQuickItem *row) {
+                return row->property("comment").toMap().value("id").toString() == QLatin1String("20149");
+            });
+        };
+        QTRY_VERIFY(lastShown());
+        QVERIFY2(builtComments(panel.window->contentItem()).size() < 40,
+                 qPrintable(QString::number(builtComments(panel.window->contentItem()).size())));
+        QVERIFY(panel.named(QStringLiteral("addComment")));
     }
 
     void settingsHideRows()

@@ -17,6 +17,11 @@ TestCase {
     }
 
     Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    Component {
         id: toolbarComponent
         BoardToolbarView {
             width: testCase.width
@@ -125,8 +130,9 @@ TestCase {
         const refresh = findChild(toolbar, "refreshButton")
         const time = findChild(toolbar, "lastRefreshTime")
         verify(!time.visible)
+        const refreshes = createTemporaryObject(spyComponent, testCase, {target: toolbar, signalName: "refresh"})
         mouseClick(refresh)
-        compare(model.refreshes, 1)
+        compare(refreshes.count, 1)
         model.isLoading = true
         verify(!refresh.enabled)
         model.isLoading = false
