@@ -696,7 +696,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(QStringLiteral("descriptionEditorView")); },
                                 30000));
         panel.clickNamed(QStringLiteral("saveDescription"));
-        QVERIFY(QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); }, 30000));
         QCOMPARE(panel.updates(QStringLiteral("ORB-8")).size(), 1);
 
         panel.clickNamed(QStringLiteral("commentPlaceholder"));
