@@ -283,7 +283,8 @@ void TestCreateIssueSubmission::anUnansweredCreateIsLookedForBeforeSendingAgain(
     QCOMPARE(fixture.createdFields().size(), createCalls);
     QStringList withSummary;
     for (const QString &existing : fixture.site.rankedKeys()) {
-        if (fixture.site.issue(existing)[QLatin1String("fields")][QLatin1String("summary")].toString() == summary)
+        if (fixture.site.issue(existing)[QLatin1String("fields")][QLatin1String("summary")].toString()
+            == summary)
             withSummary.append(existing);
     }
     QCOMPARE(withSummary, QStringList {key});
