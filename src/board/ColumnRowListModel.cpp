@@ -185,9 +185,10 @@ void ColumnRowListModel::sync(const QList<Swimlane> &lanes, const QSet<QString> 
         },
         [](ColumnRowEntry &&) {});
 
-    const bool grouped = m_lanes.size() > 1 || (m_lanes.size() == 1 && !m_lanes.first().name.isEmpty());
-    const QString landing = !grouped && !m_lanes.isEmpty() && !m_lanes.first().issues.isEmpty()
-        ? m_lanes.first().issues.last().key
+    // Read without detaching: the card rows point into these lanes.
+    const bool grouped = m_lanes.size() > 1 || (m_lanes.size() == 1 && !m_lanes.constFirst().name.isEmpty());
+    const QString landing = !grouped && !m_lanes.isEmpty() && !m_lanes.constFirst().issues.isEmpty()
+        ? m_lanes.constFirst().issues.constLast().key
         : QString();
     if (landing != m_landingKey) {
         m_landingKey = landing;
