@@ -236,6 +236,10 @@ void IssueDetailViewModel::startEditing(EditingField field)
 {
     if (!m_issue)
         return;
+    if (field == Description && isDescriptionUnreadable()) {
+        setSaveError(unreadableDescriptionMessage());
+        return;
+    }
     const JiraIssue issue = *m_issue;
     setEditingField(field);
     setSaveError(std::nullopt);
@@ -415,6 +419,17 @@ void IssueDetailViewModel::setCommentContent(const std::optional<ADFDocument> &d
 QVariant IssueDetailViewModel::issueValue() const
 {
     return jsonOrNull(m_issue);
+}
+
+QString IssueDetailViewModel::unreadableDescriptionMessage()
+{
+    return QStringLiteral(
+        "The description cannot be read here. Edit it in Jira: saving it here would replace it.");
+}
+
+bool IssueDetailViewModel::isDescriptionUnreadable() const
+{
+    return m_issue && m_issue->fields.unreadableDescription.has_value();
 }
 
 QVariant IssueDetailViewModel::storyPointsValue() const

@@ -52,6 +52,8 @@ class IssueDetailViewModel : public QObject
     Q_PROPERTY(QVariantList attachments READ attachmentList NOTIFY issueChanged)
     // The issue's estimate where the site keeps it (the board's estimation field when known).
     Q_PROPERTY(QVariant storyPoints READ storyPointsValue NOTIFY issueChanged)
+    // The service sent a description that cannot be read: it is shown as such and not edited here.
+    Q_PROPERTY(bool isDescriptionUnreadable READ isDescriptionUnreadable NOTIFY issueChanged)
     Q_PROPERTY(bool isLoadingIssue READ isLoadingIssue NOTIFY isLoadingIssueChanged)
     Q_PROPERTY(bool isLoadingComments READ isLoadingComments NOTIFY isLoadingCommentsChanged)
     // Texts below are empty when there is nothing to say.
@@ -272,6 +274,7 @@ public:
     // The QML faces of the state.
     QVariant issueValue() const;
     QVariant storyPointsValue() const;
+    bool isDescriptionUnreadable() const;
     QVariantList commentList() const;
     QVariantList attachmentList() const;
     QString errorText() const { return m_error.value_or(QString()); }
@@ -333,6 +336,8 @@ signals:
     void commentErrorChanged();
 
 private:
+    // Why an unreadable description is not opened in the editor nor saved over.
+    static QString unreadableDescriptionMessage();
     // Stores a value and notifies only when it differs from the stored one.
     template<typename T>
     void assign(T &member, const T &value, void (IssueDetailViewModel::*changed)())
