@@ -33,7 +33,10 @@ ADFDocument makeReplyQuote(const JiraComment &comment, const QString &authorName
     QJsonArray runs;
     if (comment.body) {
         runs.append(textNode(authorName + QStringLiteral(" wrote: "), italic));
-        runs.append(textNode(leadingCharacters(comment.body->plainText(), 200), QJsonArray()));
+        // ADF allows no empty text: a comment without text (only an image) is quoted by its author line.
+        const QString excerpt = leadingCharacters(comment.body->plainText(), 200);
+        if (!excerpt.isEmpty())
+            runs.append(textNode(excerpt, QJsonArray()));
     } else {
         runs.append(textNode(authorName + QStringLiteral(" wrote: (empty comment)"), italic));
     }

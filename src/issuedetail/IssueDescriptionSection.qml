@@ -20,7 +20,9 @@ ColumnLayout {
     signal mediaActivated(var attachment)
 
     readonly property bool isEditing: section.viewModel.editingField === IssueDetailViewModel.Description
-    readonly property var description: section.issue?.fields?.description ?? null
+    // A description the service sent but that cannot be read is said to be so, never shown as empty.
+    readonly property bool isUnreadable: section.viewModel.isDescriptionUnreadable
+    readonly property var description: section.isUnreadable ? null : (section.issue?.fields?.description ?? null)
 
     spacing: 8
 
@@ -89,8 +91,9 @@ ColumnLayout {
         }
         EmptyValueText {
             id: noDescription
+            objectName: "noDescription"
             visible: !section.description
-            text: qsTr("No description")
+            text: section.isUnreadable ? qsTr("This description cannot be read here") : qsTr("No description")
         }
     }
 

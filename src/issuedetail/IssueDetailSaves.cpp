@@ -230,6 +230,10 @@ QCoro::Task<> IssueDetailViewModel::saveSummary()
 
 QCoro::Task<> IssueDetailViewModel::saveDescription()
 {
+    if (isDescriptionUnreadable()) {
+        setSaveError(unreadableDescriptionMessage());
+        co_return;
+    }
     AnyCodableValue value;
     if (m_draftDescription) {
         try {

@@ -287,6 +287,10 @@ void IssueDetailViewModel::startEditing(EditingField field)
     // Story points have nowhere to go on a site without a field for them.
     if (!m_issue || (field == StoryPoints && !m_estimationFieldId))
         return;
+    if (field == Description && isDescriptionUnreadable()) {
+        setSaveError(unreadableDescriptionMessage());
+        return;
+    }
     const JiraIssue issue = *m_issue;
     setEditingField(field);
     setSaveError(std::nullopt);
@@ -461,6 +465,17 @@ void IssueDetailViewModel::setCommentContent(const std::optional<ADFDocument> &d
 QVariant IssueDetailViewModel::issueValue() const
 {
     return jsonOrNull(m_issue);
+}
+
+QString IssueDetailViewModel::unreadableDescriptionMessage()
+{
+    return QStringLiteral(
+        "The description cannot be read here. Edit it in Jira: saving it here would replace it.");
+}
+
+bool IssueDetailViewModel::isDescriptionUnreadable() const
+{
+    return m_issue && m_issue->fields.unreadableDescription.has_value();
 }
 
 QVariant IssueDetailViewModel::storyPointsValue() const

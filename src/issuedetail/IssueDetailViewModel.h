@@ -54,6 +54,8 @@ class IssueDetailViewModel : public QObject
     Q_PROPERTY(QVariant storyPoints READ storyPointsValue NOTIFY storyPointsChanged)
     Q_PROPERTY(
         QString storyPointsUnavailableReason READ storyPointsUnavailableReason NOTIFY storyPointsFieldChanged)
+    // The service sent a description that cannot be read: it is shown as such and not edited here.
+    Q_PROPERTY(bool isDescriptionUnreadable READ isDescriptionUnreadable NOTIFY issueChanged)
     Q_PROPERTY(bool isLoadingIssue READ isLoadingIssue NOTIFY isLoadingIssueChanged)
     Q_PROPERTY(bool isLoadingComments READ isLoadingComments NOTIFY isLoadingCommentsChanged)
     // Texts below are empty when there is nothing to say.
@@ -273,6 +275,7 @@ public:
     QVariant issueValue() const;
     QVariant storyPointsValue() const;
     QString storyPointsUnavailableReason() const;
+    bool isDescriptionUnreadable() const;
     QVariantList commentList() const;
     QVariantList attachmentList() const;
     QString errorText() const { return m_error.value_or(QString()); }
@@ -336,6 +339,8 @@ signals:
     void commentErrorChanged();
 
 private:
+    // Why an unreadable description is not opened in the editor nor saved over.
+    static QString unreadableDescriptionMessage();
     // Stores a value and notifies only when it differs from the stored one.
     template<typename T>
     void assign(T &member, const T &value, void (IssueDetailViewModel::*changed)())

@@ -4,34 +4,27 @@
 
 #include <QJsonObject>
 #include <QLatin1StringView>
-#include <QVarLengthArray>
 
 #include <optional>
 
 namespace quillmere {
 
-// The "attrs" object of an ADF node or mark. The attributes a kind models are taken typed;
-// every other member, and a modelled one of an unexpected JSON type, stays raw so that a
-// document read and written back loses nothing.
+// The "attrs" object of an ADF node or mark, read typed. A member that is missing, null or of
+// another JSON type reads as absent: the node or mark keeps its JSON as sent, so nothing of it
+// is lost by reading it typed.
 class ADFAttributes
 {
 public:
     explicit ADFAttributes(const QJsonObject &attrs);
 
-    // Absent when the key is missing, null or of another JSON type (then it stays raw).
-    std::optional<QString> takeString(QLatin1StringView key);
-    std::optional<qint64> takeInt(QLatin1StringView key);
+    std::optional<QString> string(QLatin1StringView key) const;
+    std::optional<qint64> integer(QLatin1StringView key) const;
 
-    // The members nothing took.
-    AnyCodableValue::Object rest() const;
-
-    // Sets "attrs" on `owner` from the typed attributes with the raw ones over them; the raw
-    // ones only ever hold what could not be read typed. Nothing is set when both are empty.
-    static void write(QJsonObject &owner, QJsonObject typed, const AnyCodableValue::Object &raw);
+    // Every member, for a kind the model does not know.
+    AnyCodableValue::Object all() const;
 
 private:
     QJsonObject m_attrs;
-    QVarLengthArray<QLatin1StringView, 5> m_taken;
 };
 
 } // namespace quillmere

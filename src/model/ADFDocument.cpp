@@ -17,13 +17,20 @@ QString ADFDocument::plainText() const
 
 ADFDocument ADFDocument::fromJson(const JsonReader &json)
 {
-    return {json.decode<qint64>("version"), json.decode<QString>("type"),
-            json.decode<QList<ADFNode>>("content")};
+    ADFDocument document {json.decode<qint64>("version"), json.decode<QString>("type"),
+                          json.decode<QList<ADFNode>>("content"), json.object()};
+    for (const char *const key : {"version", "type", "content"})
+        document.otherMembers.remove(QLatin1StringView(key));
+    return document;
 }
 
 QJsonValue ADFDocument::toJson() const
 {
-    return JsonObjectWriter().set("version", version).set("type", type).set("content", content);
+    QJsonObject object = otherMembers;
+    object.insert(QLatin1StringView("version"), version);
+    object.insert(QLatin1StringView("type"), type);
+    object.insert(QLatin1StringView("content"), toJsonValue(content));
+    return object;
 }
 
 } // namespace quillmere

@@ -3,6 +3,7 @@
 #include "ADFNode.h"
 #include "JsonReader.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -15,6 +16,8 @@ struct ADFDocument
     qint64 version = 1;
     QString type = QStringLiteral("doc");
     QList<ADFNode> content;
+    // Members of the root beside these three, written back as they came.
+    QJsonObject otherMembers;
 
     // The top-level blocks' plain texts, one line feed between each two.
     QString plainText() const;

@@ -27,15 +27,6 @@ QString typeName(ADFMark::Kind kind)
     return markKinds().key(kind);
 }
 
-// A required text attribute: missing or null fails; another JSON type stays raw.
-QString requiredString(const JsonReader &attrs, ADFAttributes &reader, const char *key)
-{
-    const JsonReader value = attrs.member(key);
-    if (value.isNull())
-        value.fail(DecodingError::Kind::ValueNotFound, u"Expected a string but found null"_s);
-    return reader.takeString(QLatin1StringView(key)).value_or(QString());
-}
-
 } // namespace
 
 ADFMark ADFMark::link(const QString &href, const std::optional<QString> &title)
@@ -66,43 +57,61 @@ ADFMark ADFMark::unknown(const QString &type, const std::optional<AnyCodableValu
     return mark;
 }
 
+bool ADFMark::operator==(const ADFMark &other) const
+{
+    return toJson() == other.toJson();
+}
+
 ADFMark ADFMark::fromJson(const JsonReader &json)
+{
+    ADFMark mark(Kind::Unknown);
+    try {
+        mark = read(json);
+    } catch (const DecodingError &) {
+        mark = heldAsSent(json.value());
+    }
+    mark.m_source = json.value();
+    return mark;
+}
+
+ADFMark ADFMark::read(const JsonReader &json)
 {
     const QString type = json.decode<QString>("type");
     const auto found = markKinds().constFind(type);
-    if (found == markKinds().constEnd()) {
-        std::optional<AnyCodableValue::Object> attrs;
-        if (json.containsNonNull("attrs"))
-            attrs = ADFAttributes(json.member("attrs").object()).rest();
-        return unknown(type, attrs);
-    }
+    if (found == markKinds().constEnd())
+        return heldAsSent(json.value());
 
     const Kind kind = *found;
     if (kind != Kind::Link && kind != Kind::TextColor && kind != Kind::Subsup)
         return ADFMark(kind);
 
+    // Each of these needs its attribute as text; without it the mark cannot be read typed.
     const JsonReader attrs = json.member("attrs");
-    ADFAttributes reader(attrs.object());
-    ADFMark mark(kind);
     switch (kind) {
     case Kind::Link: {
-        const QString href = requiredString(attrs, reader, "href");
-        mark.m_payload = Link {href, reader.takeString(QLatin1StringView("title"))};
-        break;
+        const QString href = attrs.decode<QString>("href");
+        return link(href, ADFAttributes(attrs.object()).string("title"_L1));
     }
     case Kind::TextColor:
-        mark.m_payload = TextColor {requiredString(attrs, reader, "color")};
-        break;
+        return textColor(attrs.decode<QString>("color"));
     default:
-        mark.m_payload = Subsup {requiredString(attrs, reader, "type")};
-        break;
+        return subsup(attrs.decode<QString>("type"));
     }
-    mark.m_extraAttrs = reader.rest();
-    return mark;
+}
+
+// A mark of a type the model does not know, or one it cannot read, with its type and raw
+// attributes as far as they are there.
+ADFMark ADFMark::heldAsSent(const QJsonValue &json)
+{
+    const QJsonValue attrs = json[u"attrs"];
+    return unknown(json[u"type"].toString(),
+                   attrs.isObject() ? std::optional(ADFAttributes(attrs.toObject()).all()) : std::nullopt);
 }
 
 QJsonValue ADFMark::toJson() const
 {
+    if (!m_source.isUndefined())
+        return m_source;
     QJsonObject object;
     QJsonObject attrs;
     switch (m_kind) {
@@ -130,8 +139,19 @@ QJsonValue ADFMark::toJson() const
         break;
     }
     object.insert(u"type"_s, typeName(m_kind));
-    ADFAttributes::write(object, attrs, m_extraAttrs);
+    if (!attrs.isEmpty())
+        object.insert(u"attrs"_s, attrs);
     return object;
+}
+
+QList<ADFMark> JsonCoding<QList<ADFMark>>::decode(const JsonReader &json)
+{
+    if (!json.isArray())
+        json.failTypeMismatch("an array");
+    QList<ADFMark> marks;
+    marks.reserve(json.value().toArray().size());
+    json.forEachElement([&](const JsonReader &element) { marks.append(ADFMark::fromJson(element)); });
+    return marks;
 }
 
 } // namespace quillmere

@@ -11,8 +11,9 @@
 
 namespace quillmere {
 
-// A mark on a run of ADF text. Mark types the model does not know keep their type and raw
-// attributes, and so do attributes of known marks that the model does not list.
+// A mark on a run of ADF text. A mark read from JSON is written back exactly as it came; one
+// the model does not know, or one too malformed to read (a link without "href"), is held as
+// unknown with its type and raw attributes.
 class ADFMark
 {
 public:
@@ -59,10 +60,8 @@ public:
     {
         return std::get_if<Payload>(&m_payload);
     }
-    // Attributes read with a known mark that the model does not list, kept as sent.
-    const AnyCodableValue::Object &extraAttrs() const { return m_extraAttrs; }
-
-    bool operator==(const ADFMark &other) const = default;
+    // Equal when both write the same JSON.
+    bool operator==(const ADFMark &other) const;
 
     static ADFMark fromJson(const JsonReader &json);
     QJsonValue toJson() const;
@@ -73,9 +72,20 @@ private:
     {
     }
 
+    static ADFMark read(const JsonReader &json);
+    static ADFMark heldAsSent(const QJsonValue &json);
+
     Kind m_kind;
     std::variant<std::monostate, Link, TextColor, Subsup, Unknown> m_payload;
-    AnyCodableValue::Object m_extraAttrs;
+    // The JSON a mark was read from; undefined for a mark built here.
+    QJsonValue m_source {QJsonValue::Undefined};
+};
+
+// A list of marks reads each mark on its own: a malformed one never fails the others.
+template<>
+struct JsonCoding<QList<ADFMark>>
+{
+    static QList<ADFMark> decode(const JsonReader &json);
 };
 
 } // namespace quillmere

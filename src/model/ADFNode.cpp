@@ -136,7 +136,10 @@ ADFNode ADFNode::unknown(const QString &type, const std::optional<AnyCodableValu
     return node;
 }
 
-bool ADFNode::operator==(const ADFNode &other) const = default;
+bool ADFNode::operator==(const ADFNode &other) const
+{
+    return toJson() == other.toJson();
+}
 
 QString ADFNode::plainText() const
 {
@@ -169,16 +172,26 @@ QString ADFNode::plainText() const
 
 ADFNode ADFNode::fromJson(const JsonReader &json)
 {
+    ADFNode node(Kind::Unknown);
+    try {
+        node = read(json);
+    } catch (const DecodingError &) {
+        node = heldAsSent(json);
+    }
+    node.m_source = json.value();
+    return node;
+}
+
+ADFNode ADFNode::read(const JsonReader &json)
+{
     // A node has two or three of these members: each is searched for once, those most likely
-    // for its kind first, and none once all are found. They are read in a fixed order, so a
-    // malformed node fails as it always has.
+    // for its kind first, and none once all are found.
     JsonMemberSearch members(json);
     const QString type = json.decodeFound<QString>("type", members.find("type"_L1));
     const Kind kind = kindNamed(type);
-    const auto textAt = kind == Kind::Text ? members.find("text"_L1) : members.end();
+    const auto textAt = kind == Kind::Text || kind == Kind::Emoji ? members.find("text"_L1) : members.end();
     const auto contentAt = members.find("content"_L1);
     const auto attrsAt = members.find("attrs"_L1);
-    const auto marksAt = members.find("marks"_L1);
 
     const std::optional<QList<ADFNode>> children =
         json.decodeFoundIfPresent<QList<ADFNode>>("content", contentAt);
@@ -186,79 +199,73 @@ ADFNode ADFNode::fromJson(const JsonReader &json)
     const bool hasAttrs = attrsAt != members.end() && !attrsAt->isNull() && !attrsAt->isUndefined();
     if (hasAttrs && !attrsAt->isObject())
         json.member("attrs").failTypeMismatch("an object");
-    ADFAttributes attrs(hasAttrs ? attrsAt->toObject() : QJsonObject());
+    const ADFAttributes attrs(hasAttrs ? attrsAt->toObject() : QJsonObject());
 
-    QList<ADFMark> blockMarks;
-    if (kind != Kind::Text)
-        blockMarks = json.decodeFoundIfPresent<QList<ADFMark>>("marks", marksAt).value_or(QList<ADFMark>());
-
-    if (kind == Kind::Unknown) {
-        ADFNode node = unknown(type, hasAttrs ? std::optional(attrs.rest()) : std::nullopt, children);
-        node.m_blockMarks = blockMarks;
-        return node;
-    }
-
-    ADFNode node(kind);
     switch (kind) {
+    case Kind::Unknown:
+        return unknown(type, hasAttrs ? std::optional(attrs.all()) : std::nullopt, children);
     case Kind::Heading:
-        node = heading(attrs.takeInt("level"_L1).value_or(1), content);
-        break;
+        return heading(attrs.integer("level"_L1).value_or(1), content);
     case Kind::CodeBlock:
-        node = codeBlock(attrs.takeString("language"_L1), content);
-        break;
+        return codeBlock(attrs.string("language"_L1), content);
     case Kind::MediaSingle:
-        node = mediaSingle(attrs.takeString("layout"_L1), content);
-        break;
+        return mediaSingle(attrs.string("layout"_L1), content);
     case Kind::Media: {
         Media payload;
-        payload.id = attrs.takeString("id"_L1).value_or(QString());
-        payload.collection = attrs.takeString("collection"_L1);
-        payload.type = attrs.takeString("type"_L1).value_or(u"file"_s);
-        payload.width = attrs.takeInt("width"_L1);
-        payload.height = attrs.takeInt("height"_L1);
-        node = media(payload);
-        break;
+        payload.id = attrs.string("id"_L1).value_or(QString());
+        payload.collection = attrs.string("collection"_L1);
+        payload.type = attrs.string("type"_L1).value_or(u"file"_s);
+        payload.width = attrs.integer("width"_L1);
+        payload.height = attrs.integer("height"_L1);
+        return media(payload);
     }
     case Kind::Text: {
-        // The marks fail before the text, as they always have.
-        QList<ADFMark> marks =
-            json.decodeFoundIfPresent<QList<ADFMark>>("marks", marksAt).value_or(QList<ADFMark>());
-        node = text(json.decodeFound<QString>("text", textAt), marks);
-        break;
+        // Marks that are no list are kept as sent and the text shows without them.
+        const auto marksAt = members.find("marks"_L1);
+        const bool hasMarkList = marksAt != members.end() && marksAt->isArray();
+        const QList<ADFMark> marks =
+            hasMarkList ? json.decodeFound<QList<ADFMark>>("marks", marksAt) : QList<ADFMark>();
+        return text(json.decodeFound<QString>("text", textAt), marks);
     }
     case Kind::Emoji: {
-        Emoji payload {attrs.takeString("shortName"_L1).value_or(QString()), attrs.takeString("id"_L1),
-                       attrs.takeString("text"_L1)};
-        if (!payload.text)
-            payload.text = json.decodeFoundIfPresent<QString>("text", members.find("text"_L1));
-        node = emoji(payload);
-        break;
+        Emoji payload {attrs.string("shortName"_L1).value_or(QString()), attrs.string("id"_L1),
+                       attrs.string("text"_L1)};
+        if (!payload.text && textAt != members.end() && textAt->isString())
+            payload.text = textAt->toString();
+        return emoji(payload);
     }
     case Kind::Mention:
-        node = mention({attrs.takeString("id"_L1).value_or(QString()),
-                        attrs.takeString("text"_L1).value_or(QString()), attrs.takeString("accessLevel"_L1)});
-        break;
+        return mention({attrs.string("id"_L1).value_or(QString()),
+                        attrs.string("text"_L1).value_or(QString()), attrs.string("accessLevel"_L1)});
     case Kind::InlineCard:
-        node = inlineCard(attrs.takeString("url"_L1).value_or(QString()));
-        break;
+        return inlineCard(attrs.string("url"_L1).value_or(QString()));
     case Kind::Panel:
-        node = panel(attrs.takeString("panelType"_L1).value_or(u"info"_s), content);
-        break;
+        return panel(attrs.string("panelType"_L1).value_or(u"info"_s), content);
     case Kind::Rule:
     case Kind::HardBreak:
-        break;
+        return ADFNode(kind);
     default:
-        node = container(kind, content);
-        break;
+        return container(kind, content);
     }
-    if (hasAttrs)
-        node.m_extraAttrs = attrs.rest();
-    node.m_blockMarks = blockMarks;
-    return node;
+}
+
+// A node the model cannot read, with its type, raw attributes and children as far as they are
+// there; nothing of it is shown typed.
+ADFNode ADFNode::heldAsSent(const JsonReader &json)
+{
+    const QJsonValue attrs = json.value()[u"attrs"];
+    std::optional<QList<ADFNode>> content;
+    if (json.value()[u"content"].isArray())
+        content = json.decode<QList<ADFNode>>("content");
+    return unknown(json.value()[u"type"].toString(),
+                   attrs.isObject() ? std::optional(ADFAttributes(attrs.toObject()).all()) : std::nullopt,
+                   content);
 }
 
 QJsonValue ADFNode::toJson() const
 {
+    if (!m_source.isUndefined())
+        return m_source;
     QJsonObject object;
     QJsonObject attrs;
     bool writeContent = !m_content.isEmpty();
@@ -325,8 +332,6 @@ QJsonValue ADFNode::toJson() const
             object.insert(u"attrs"_s, AnyCodableValue(*unknown.attrs).toJson());
         if (unknown.hasContent)
             object.insert(u"content"_s, toJsonValue(m_content));
-        if (!m_blockMarks.isEmpty())
-            object.insert(u"marks"_s, toJsonValue(m_blockMarks));
         return object;
     }
     case Kind::BulletList:
@@ -348,10 +353,19 @@ QJsonValue ADFNode::toJson() const
     object.insert(u"type"_s, QLatin1StringView(typeNames[int(m_kind)]));
     if (writeContent)
         object.insert(u"content"_s, toJsonValue(m_content));
-    if (!m_blockMarks.isEmpty())
-        object.insert(u"marks"_s, toJsonValue(m_blockMarks));
-    ADFAttributes::write(object, attrs, m_extraAttrs);
+    if (!attrs.isEmpty())
+        object.insert(u"attrs"_s, attrs);
     return object;
+}
+
+QList<ADFNode> JsonCoding<QList<ADFNode>>::decode(const JsonReader &json)
+{
+    if (!json.isArray())
+        json.failTypeMismatch("an array");
+    QList<ADFNode> nodes;
+    nodes.reserve(json.value().toArray().size());
+    json.forEachElement([&](const JsonReader &element) { nodes.append(ADFNode::fromJson(element)); });
+    return nodes;
 }
 
 } // namespace quillmere

@@ -13,9 +13,10 @@
 
 namespace quillmere {
 
-// One node of an ADF document. Node types the model does not know keep their type, raw
-// attributes and children; attributes of known nodes that the model does not list (or that
-// come with an unexpected JSON type) are kept raw too and written back as they came.
+// One node of an ADF document. A node read from JSON is written back exactly as it came, with
+// every attribute and member, known or not; the typed payload is what the program reads of it.
+// Node types the model does not know, and nodes too malformed to read (a text node without
+// "text"), are held as unknown with their type, raw attributes and children.
 class ADFNode
 {
 public:
@@ -139,14 +140,9 @@ public:
     {
         return std::get_if<Payload>(&m_payload);
     }
-    // Attributes read with a known node that the model does not list, kept as sent.
-    const AnyCodableValue::Object &extraAttrs() const { return m_extraAttrs; }
-    // Marks of a node other than text (alignment, indentation, breakout), kept as sent.
-    const QList<ADFMark> &blockMarks() const { return m_blockMarks; }
-
     QString plainText() const;
 
-    // Defined out of line: a defaulted comparison here would recurse through QList<ADFNode>.
+    // Equal when both write the same JSON.
     bool operator==(const ADFNode &other) const;
 
     static ADFNode fromJson(const JsonReader &json);
@@ -159,13 +155,23 @@ private:
     {
     }
 
+    static ADFNode read(const JsonReader &json);
+    static ADFNode heldAsSent(const JsonReader &json);
+
     Kind m_kind;
     QList<ADFNode> m_content;
     std::variant<std::monostate, Heading, CodeBlock, MediaSingle, Media, Text, Emoji, Mention, InlineCard,
                  Panel, Unknown>
         m_payload;
-    AnyCodableValue::Object m_extraAttrs;
-    QList<ADFMark> m_blockMarks;
+    // The JSON a node was read from; undefined for a node built here.
+    QJsonValue m_source {QJsonValue::Undefined};
+};
+
+// A list of nodes reads each node on its own: a malformed one never fails the others.
+template<>
+struct JsonCoding<QList<ADFNode>>
+{
+    static QList<ADFNode> decode(const JsonReader &json);
 };
 
 } // namespace quillmere

@@ -22,12 +22,23 @@ std::optional<ADFDocument> readDescription(const JsonReader &fields)
         1, QStringLiteral("doc"), {ADFNode::paragraph({ADFNode::text(*description.plainText)})}};
 }
 
+// The description as sent when it is there but reads neither as a document nor as text.
+std::optional<AnyCodableValue> readUnreadableDescription(const JsonReader &fields)
+{
+    const QJsonValue description = fields.object().value(QLatin1StringView("description"));
+    if (description.isNull() || description.isUndefined() || description.isString())
+        return std::nullopt;
+    return AnyCodableValue::fromJsonValue(description);
+}
+
 } // namespace
 
 JiraIssueFields JiraIssueFields::fromJson(const JsonReader &json)
 {
     JiraIssueFields fields;
     fields.description = readDescription(json);
+    if (!fields.description)
+        fields.unreadableDescription = readUnreadableDescription(json);
     fields.summary = json.decode<QString>("summary");
     fields.status = json.decodeIfPresent<JiraStatus>("status");
     fields.issuetype = json.decodeIfPresent<JiraIssueType>("issuetype");
@@ -93,6 +104,8 @@ QJsonValue JiraIssueFields::toJson() const
         .setIfPresent("epic", epic)
         .setIfPresent("storyPoints", storyPoints);
     QJsonObject object = writer.object();
+    if (!description && unreadableDescription)
+        object.insert(QLatin1StringView("description"), unreadableDescription->toJson());
     const QSet<QString> &typed = typedFieldKeys();
     for (auto it = additionalFields.constBegin(); it != additionalFields.constEnd(); ++it) {
         if (!typed.contains(it.key()))

@@ -50,6 +50,9 @@ struct JiraIssueFields
     QString summary;
     // A description sent as plain text is held as a document of one paragraph.
     std::optional<ADFDocument> description;
+    // A description that reads neither as a document nor as text, kept as sent; `description`
+    // is then absent, and the description is unreadable rather than empty.
+    std::optional<AnyCodableValue> unreadableDescription;
     std::optional<JiraStatus> status;
     std::optional<JiraIssueType> issuetype;
     std::optional<JiraPriority> priority;

@@ -2,7 +2,9 @@
 // another is named) with the identity service beside it on 127.0.0.1, and can leave a token
 // file that signs Quillmere in to it. Prints the environment that points Quillmere at it, one
 // VARIABLE=value a line, then serves until stopped; with --log-requests, prints after that one
-// "METHOD path" line per request it receives, so a benchmark in another process sees the load.
+// "METHOD path" line per request it receives, so a benchmark in another process sees the load;
+// with --log-bodies as well, each JSON body follows its request on a line of its own, so a demo
+// shows what a save sent.
 
 #include "FakeIdentityService.h"
 #include "FakeJiraServer.h"
@@ -13,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonDocument>
 #include <QTextStream>
 
 #include <cstdio>
@@ -44,6 +47,9 @@ int main(int argc, char *argv[])
         "grant-token", "Takes <token> as an access token, so that a tool beside Quillmere can call the API.",
         "token");
     parser.addOption(grantToken);
+    const QCommandLineOption logBodies(
+        "log-bodies", "With --log-requests, prints each JSON request body, indented, after its request.");
+    parser.addOption(logBodies);
     parser.process(application);
 
     const QStringList positional = parser.positionalArguments();
@@ -92,9 +98,17 @@ int main(int argc, char *argv[])
         << "QUILLMERE_CLIENT_ID=" << FakeIdentityService::kClientId << '\n'
         << "QUILLMERE_CLIENT_SECRET=" << FakeIdentityService::kClientSecret << Qt::endl;
     if (parser.isSet(logRequests)) {
+        const bool withBodies = parser.isSet(logBodies);
         QObject::connect(&server, &FakeJiraServer::requestReceived, &server,
-                         [&out](const QByteArray &method, const QString &path) {
+                         [&out, &server, withBodies](const QByteArray &method, const QString &path) {
                              out << method << ' ' << path << Qt::endl;
+                             const QJsonValue body = server.receivedRequests().last().json();
+                             if (withBodies && (body.isObject() || body.isArray())) {
+                                 const QJsonDocument document = body.isObject()
+                                     ? QJsonDocument(body.toObject())
+                                     : QJsonDocument(body.toArray());
+                                 out << "    " << document.toJson(QJsonDocument::Compact) << Qt::endl;
+                             }
                          });
     }
     return application.exec();

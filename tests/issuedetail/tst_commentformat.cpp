@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quillmere;
 
 namespace {
@@ -114,6 +116,24 @@ private slots:
         QVERIFY(!answered.body);
         QCOMPARE(quotedRuns(makeReplyQuote(answered, "Someone")),
                  QStringList {"Someone wrote: (empty comment)|em"});
+    }
+
+    // ADF refuses an empty text run: a comment holding only an image is quoted by its author line.
+    void aCommentWithoutTextIsQuotedWithoutAnEmptyRun()
+    {
+        const JiraComment answered = comment(R"({"id": "3", "body": {"version": 1, "type": "doc", "content": [
+            {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "m-1", "type": "file"}}]}]}})");
+        QVERIFY(answered.body);
+        const ADFDocument quote = makeReplyQuote(answered, "Ines");
+        QCOMPARE(quotedRuns(quote), QStringList {"Ines wrote: |em"});
+        const auto emptyText = [](const auto &self, const QJsonValue &node) -> bool {
+            if (node["type"] == QStringLiteral("text") && node["text"].toString().isEmpty())
+                return true;
+            const QJsonArray children = node["content"].toArray();
+            return std::any_of(children.begin(), children.end(),
+                               [&](const QJsonValue &child) { return self(self, child); });
+        };
+        QVERIFY(!emptyText(emptyText, quote.toJson()));
     }
 };
 

@@ -222,6 +222,73 @@ private slots:
         QVERIFY(!m_jira->usage.names().contains("field_edited"));
     }
 
+    // A description edited and saved keeps every node it came with exactly as the service sent it,
+    // the ones the model reads typed and the ones it holds raw alike.
+    void aSavedDescriptionKeepsItsNodesAsTheyCame_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("malformed link mark") << "ORB-39";
+        QTest::newRow("external media and inline cards") << "ORB-29";
+        QTest::newRow("every kind") << "ORB-4";
+    }
+
+    void aSavedDescriptionKeepsItsNodesAsTheyCame()
+    {
+        QFETCH(QString, key);
+        IssueDetailViewModel &model = m_jira->model;
+        m_jira->show(key);
+        const QJsonArray sentBlocks =
+            QJsonValue(m_jira->site.issue(key))[u"fields"][u"description"][u"content"].toArray();
+        QVERIFY(!model.isDescriptionUnreadable());
+        model.startEditing(IssueDetailViewModel::Description);
+        QCOMPARE(model.editingField(), std::optional(IssueDetailViewModel::Description));
+        ADFDocument edited = *model.draftDescription();
+        edited.content.append(paragraphDocument("Added").content);
+        model.setDraftDescription(edited);
+        test::run(model.saveDescription());
+
+        QCOMPARE(model.saveError(), std::nullopt);
+        const QList<QJsonObject> updates = m_jira->sentFieldUpdates(key);
+        QCOMPARE(updates.size(), 1);
+        QJsonArray expected = sentBlocks;
+        expected.append(paragraphDocument("Added").content.at(0).toJson());
+        QCOMPARE(updates.at(0)["description"]["content"].toArray(), expected);
+    }
+
+    // A description that cannot be read is said to be so, and is never replaced unseen: the
+    // editor does not open over it and no save reaches the service.
+    void anUnreadableDescriptionIsNotEditedNorSavedOver()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        QJsonObject issue = m_jira->site.issue("ORB-39");
+        issue["key"] = "ORB-99";
+        issue["id"] = "19999";
+        QJsonObject fields = issue["fields"].toObject();
+        const QJsonObject unreadable = json(R"({"type": "doc", "content": [{"type": "paragraph"}]})");
+        fields["description"] = unreadable;
+        issue["fields"] = fields;
+        m_jira->site.addIssue(issue);
+        m_jira->show("ORB-99");
+
+        QVERIFY(model.issue().has_value());
+        QVERIFY(!model.issue()->fields.description);
+        QVERIFY(model.isDescriptionUnreadable());
+        QCOMPARE(model.issue()->toJson()["fields"]["description"], QJsonValue(unreadable));
+
+        model.startEditing(IssueDetailViewModel::Description);
+        QCOMPARE(model.editingField(), std::nullopt);
+        QVERIFY(model.saveError().has_value());
+        QVERIFY(!model.draftDescription());
+
+        // Even when an editor is set open from outside, the save is refused.
+        model.setEditingField(IssueDetailViewModel::Description);
+        model.setDraftDescription(paragraphDocument("Typed over it"));
+        test::run(model.saveDescription());
+        QVERIFY(model.saveError().has_value());
+        QVERIFY(m_jira->sentFieldUpdates("ORB-99").isEmpty());
+        QCOMPARE(QJsonValue(m_jira->site.issue("ORB-99"))[u"fields"][u"description"], QJsonValue(unreadable));
+    }
+
     // A site without a field for story points refuses any key the panel could guess: the row
     // is not editable, says why, and nothing is sent.
     void storyPointsAreNotEditedWithoutAField()

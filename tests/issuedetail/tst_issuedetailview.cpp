@@ -341,6 +341,34 @@ private slots:
         QVERIFY(!panel.named(QStringLiteral("saveErrorBanner")));
     }
 
+    // The description's notice: an unreadable description says so and opens no editor; only a
+    // missing one is "No description"; one with a malformed mark is shown.
+    void descriptionNoticeTellsUnreadableFromMissing()
+    {
+        Panel panel;
+        QJsonObject issue = panel.site.issue(QStringLiteral("ORB-39"));
+        issue[u"key"] = QStringLiteral("ORB-99");
+        issue[u"id"] = QStringLiteral("19999");
+        QJsonObject fields = issue[u"fields"].toObject();
+        fields[u"description"] = json(R"({"type": "doc", "content": []})");
+        issue[u"fields"] = fields;
+        panel.site.addIssue(issue);
+
+        panel.show(QStringLiteral("ORB-39"));
+        QVERIFY(!panel.named(QStringLiteral("noDescription")));
+
+        panel.show(QStringLiteral("ORB-40"));
+        QTRY_COMPARE(panel.text(QStringLiteral("noDescription")), QStringLiteral("No description"));
+
+        panel.show(QStringLiteral("ORB-99"));
+        QTRY_COMPARE(panel.text(QStringLiteral("noDescription")),
+                     QStringLiteral("This description cannot be read here"));
+        panel.doubleClick(panel.named(QStringLiteral("descriptionReader")));
+        QTRY_VERIFY(!panel.text(QStringLiteral("saveErrorText")).isEmpty());
+        QVERIFY(!panel.named(QStringLiteral("descriptionEditor")));
+        QVERIFY(panel.updates(QStringLiteral("ORB-99")).isEmpty());
+    }
+
     void pickersSaveTheChoice()
     {
         Panel panel;

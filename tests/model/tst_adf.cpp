@@ -1,6 +1,7 @@
 #include "ADFDocument.h"
 #include "RecordTestSupport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,32 +9,13 @@
 
 using namespace quillmere;
 using namespace quillmere::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 QByteArray document(const QByteArray &nodes)
 {
     return R"({"version": 1, "type": "doc", "content": [)" + nodes + "]}";
-}
-
-// An empty "attrs" object says nothing, and a node read with one is written without it.
-QJsonValue withoutEmptyAttrs(const QJsonValue &value)
-{
-    if (value.isArray()) {
-        QJsonArray elements;
-        for (const QJsonValue &element : value.toArray())
-            elements.append(withoutEmptyAttrs(element));
-        return elements;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject members;
-    const QJsonObject source = value.toObject();
-    for (auto it = source.begin(); it != source.end(); ++it) {
-        if (it.key() != u"attrs" || !it.value().toObject().isEmpty())
-            members.insert(it.key(), withoutEmptyAttrs(it.value()));
-    }
-    return members;
 }
 
 QJsonValue written(const ADFDocument &document)
@@ -48,214 +30,160 @@ class TestADF : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // A node read and written back: how the model reads each kind shows in what it writes.
+    // A node read and written back comes back exactly as it came, whatever the model reads of
+    // it: no default added, no member dropped, no type changed.
     void nodeWriteBack_data()
     {
         QTest::addColumn<QByteArray>("node");
-        QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<ADFNode::Kind>("kind");
 
-        QTest::newRow("nested doc is a paragraph")
-            << QByteArray(R"({"type": "doc", "version": 1, "content": [{"type": "text", "text": "a"}]})")
-            << QByteArray(R"({"type": "paragraph", "content": [{"type": "text", "text": "a"}]})")
-            << ADFNode::Kind::Paragraph;
-        QTest::newRow("heading without attrs is level 1")
-            << QByteArray(R"({"type": "heading"})")
-            << QByteArray(R"({"type": "heading", "attrs": {"level": 1}})") << ADFNode::Kind::Heading;
-        QTest::newRow("panel without type is info")
-            << QByteArray(R"({"type": "panel", "content": []})")
-            << QByteArray(R"({"type": "panel", "attrs": {"panelType": "info"}, "content": []})")
-            << ADFNode::Kind::Panel;
-        QTest::newRow("media without attrs")
-            << QByteArray(R"({"type": "media"})")
-            << QByteArray(R"({"type": "media", "attrs": {"id": "", "type": "file"}})")
-            << ADFNode::Kind::Media;
-        QTest::newRow("media drops content")
-            << QByteArray(
-                   R"({"type": "media", "attrs": {"id": "9", "type": "file", "width": 10}, "content": []})")
-            << QByteArray(R"({"type": "media", "attrs": {"id": "9", "type": "file", "width": 10}})")
-            << ADFNode::Kind::Media;
+        QTest::newRow("nested doc") << QByteArray(
+            R"({"type": "doc", "version": 1, "content": [{"type": "text", "text": "a"}]})")
+                                    << ADFNode::Kind::Paragraph;
+        QTest::newRow("heading without attrs")
+            << QByteArray(R"({"type": "heading"})") << ADFNode::Kind::Heading;
+        QTest::newRow("panel without type")
+            << QByteArray(R"({"type": "panel", "content": []})") << ADFNode::Kind::Panel;
+        QTest::newRow("media without attrs") << QByteArray(R"({"type": "media"})") << ADFNode::Kind::Media;
+        QTest::newRow("media with content") << QByteArray(
+            R"({"type": "media", "attrs": {"id": "9", "type": "file", "width": 10}, "content": []})")
+                                            << ADFNode::Kind::Media;
         QTest::newRow("mention without attrs")
-            << QByteArray(R"({"type": "mention"})")
-            << QByteArray(R"({"type": "mention", "attrs": {"id": "", "text": ""}})")
-            << ADFNode::Kind::Mention;
+            << QByteArray(R"({"type": "mention"})") << ADFNode::Kind::Mention;
         QTest::newRow("emoji text in attrs")
             << QByteArray(R"({"type": "emoji", "attrs": {"shortName": ":x:", "text": "X"}})")
-            << QByteArray(R"({"type": "emoji", "attrs": {"shortName": ":x:", "text": "X"}})")
             << ADFNode::Kind::Emoji;
-        QTest::newRow("emoji text beside attrs moves into them")
+        QTest::newRow("emoji text beside attrs")
             << QByteArray(R"({"type": "emoji", "attrs": {"shortName": ":x:", "id": "1"}, "text": "X"})")
-            << QByteArray(R"({"type": "emoji", "attrs": {"shortName": ":x:", "id": "1", "text": "X"}})")
             << ADFNode::Kind::Emoji;
+        QTest::newRow("inline card with data only")
+            << QByteArray(R"({"type": "inlineCard", "attrs": {"data": {"name": "Page"}}})")
+            << ADFNode::Kind::InlineCard;
+        QTest::newRow("external media") << QByteArray(
+            R"({"type": "media", "attrs": {"type": "external", "url": "x.test/a.png"}})")
+                                        << ADFNode::Kind::Media;
         QTest::newRow("empty paragraph")
-            << QByteArray(R"({"type": "paragraph", "content": []})") << QByteArray(R"({"type": "paragraph"})")
-            << ADFNode::Kind::Paragraph;
+            << QByteArray(R"({"type": "paragraph", "content": []})") << ADFNode::Kind::Paragraph;
         QTest::newRow("empty bullet list")
-            << QByteArray(R"({"type": "bulletList"})")
-            << QByteArray(R"({"type": "bulletList", "content": []})") << ADFNode::Kind::BulletList;
+            << QByteArray(R"({"type": "bulletList"})") << ADFNode::Kind::BulletList;
         QTest::newRow("code block without language")
             << QByteArray(R"({"type": "codeBlock", "attrs": {"language": null}})")
-            << QByteArray(R"({"type": "codeBlock"})") << ADFNode::Kind::CodeBlock;
+            << ADFNode::Kind::CodeBlock;
         QTest::newRow("media single keeps content")
-            << QByteArray(R"({"type": "mediaSingle"})")
-            << QByteArray(R"({"type": "mediaSingle", "content": []})") << ADFNode::Kind::MediaSingle;
+            << QByteArray(R"({"type": "mediaSingle"})") << ADFNode::Kind::MediaSingle;
         QTest::newRow("null marks") << QByteArray(R"({"type": "text", "text": "a", "marks": null})")
-                                    << QByteArray(R"({"type": "text", "text": "a"})") << ADFNode::Kind::Text;
+                                    << ADFNode::Kind::Text;
         QTest::newRow("empty marks") << QByteArray(R"({"type": "text", "text": "a", "marks": []})")
-                                     << QByteArray(R"({"type": "text", "text": "a"})") << ADFNode::Kind::Text;
-        QTest::newRow("rule drops content")
-            << QByteArray(R"({"type": "rule", "content": [{"type": "hardBreak"}]})")
-            << QByteArray(R"({"type": "rule"})") << ADFNode::Kind::Rule;
-        QTest::newRow("unknown with three attrs")
-            << QByteArray(
-                   R"({"type": "status", "attrs": {"text": "DONE", "color": "green", "localId": "1"}})")
-            << QByteArray(
-                   R"({"type": "status", "attrs": {"text": "DONE", "color": "green", "localId": "1"}})")
-            << ADFNode::Kind::Unknown;
+                                     << ADFNode::Kind::Text;
+        QTest::newRow("rule with content")
+            << QByteArray(R"({"type": "rule", "content": [{"type": "hardBreak"}]})") << ADFNode::Kind::Rule;
+        QTest::newRow("unknown with three attrs") << QByteArray(
+            R"({"type": "status", "attrs": {"text": "DONE", "color": "green", "localId": "1"}})")
+                                                  << ADFNode::Kind::Unknown;
         QTest::newRow("unknown with empty content")
-            << QByteArray(R"({"type": "expand", "content": []})")
             << QByteArray(R"({"type": "expand", "content": []})") << ADFNode::Kind::Unknown;
         QTest::newRow("type differing in case")
-            << QByteArray(R"({"type": "Paragraph"})") << QByteArray(R"({"type": "Paragraph"})")
-            << ADFNode::Kind::Unknown;
-
+            << QByteArray(R"({"type": "Paragraph"})") << ADFNode::Kind::Unknown;
         // Attributes the model does not list, or of an unexpected JSON type, go back as they came.
         QTest::newRow("ordered list start number")
-            << QByteArray(R"({"type": "orderedList", "attrs": {"order": 3}, "content": []})")
             << QByteArray(R"({"type": "orderedList", "attrs": {"order": 3}, "content": []})")
             << ADFNode::Kind::OrderedList;
         QTest::newRow("fractional media single width")
             << QByteArray(R"({"type": "mediaSingle", "attrs": {"layout": "center", "width": 66.67}})")
-            << QByteArray(
-                   R"({"type": "mediaSingle", "attrs": {"layout": "center", "width": 66.67}, "content": []})")
             << ADFNode::Kind::MediaSingle;
         QTest::newRow("whole media single width")
             << QByteArray(R"({"type": "mediaSingle", "attrs": {"layout": "wide", "width": 66}})")
-            << QByteArray(
-                   R"({"type": "mediaSingle", "attrs": {"layout": "wide", "width": 66}, "content": []})")
             << ADFNode::Kind::MediaSingle;
         QTest::newRow("level written as text")
-            << QByteArray(R"({"type": "heading", "attrs": {"level": "2"}})")
             << QByteArray(R"({"type": "heading", "attrs": {"level": "2"}})") << ADFNode::Kind::Heading;
-        QTest::newRow("nested attrs on an unknown node")
-            << QByteArray(
-                   R"({"type": "extension", "attrs": {"extensionKey": "x", "parameters": {"macroParams": {"a": [1, 2.5, null, {"b": true}]}}}})")
-            << QByteArray(
-                   R"({"type": "extension", "attrs": {"extensionKey": "x", "parameters": {"macroParams": {"a": [1, 2.5, null, {"b": true}]}}}})")
-            << ADFNode::Kind::Unknown;
+        QTest::newRow("nested attrs on an unknown node") << QByteArray(
+            R"({"type": "extension", "attrs": {"extensionKey": "x", "parameters": {"macroParams": {"a": [1, 2.5, null, {"b": true}]}}}})")
+                                                         << ADFNode::Kind::Unknown;
         QTest::newRow("list beside a known node's attribute")
-            << QByteArray(R"({"type": "heading", "attrs": {"level": 2, "anchors": ["a", {"id": 1}]}})")
             << QByteArray(R"({"type": "heading", "attrs": {"level": 2, "anchors": ["a", {"id": 1}]}})")
             << ADFNode::Kind::Heading;
         QTest::newRow("numeric mention id")
             << QByteArray(R"({"type": "mention", "attrs": {"id": 42, "text": "@A"}})")
-            << QByteArray(R"({"type": "mention", "attrs": {"id": 42, "text": "@A"}})")
             << ADFNode::Kind::Mention;
-        QTest::newRow("fractional media size")
-            << QByteArray(
-                   R"({"type": "media", "attrs": {"id": "1", "type": "file", "width": 320.5, "height": 200}})")
-            << QByteArray(
-                   R"({"type": "media", "attrs": {"id": "1", "type": "file", "width": 320.5, "height": 200}})")
-            << ADFNode::Kind::Media;
+        QTest::newRow("fractional media size") << QByteArray(
+            R"({"type": "media", "attrs": {"id": "1", "type": "file", "width": 320.5, "height": 200}})")
+                                               << ADFNode::Kind::Media;
         QTest::newRow("attributes on a paragraph")
-            << QByteArray(R"({"type": "paragraph", "attrs": {"localId": "p-1", "id": 7}})")
             << QByteArray(R"({"type": "paragraph", "attrs": {"localId": "p-1", "id": 7}})")
             << ADFNode::Kind::Paragraph;
         QTest::newRow("null unlisted attribute")
             << QByteArray(R"({"type": "table", "attrs": {"width": null}, "content": []})")
-            << QByteArray(R"({"type": "table", "attrs": {"width": null}, "content": []})")
             << ADFNode::Kind::Table;
-        QTest::newRow("unlisted link attribute")
-            << QByteArray(
-                   R"({"type": "text", "text": "a", "marks": [{"type": "link", "attrs": {"href": "h", "id": 3}}]})")
-            << QByteArray(
-                   R"({"type": "text", "text": "a", "marks": [{"type": "link", "attrs": {"href": "h", "id": 3}}]})")
-            << ADFNode::Kind::Text;
-        QTest::newRow("link title null")
-            << QByteArray(
-                   R"({"type": "text", "text": "a", "marks": [{"type": "link", "attrs": {"href": "h", "title": null}}]})")
-            << QByteArray(
-                   R"({"type": "text", "text": "a", "marks": [{"type": "link", "attrs": {"href": "h"}}]})")
-            << ADFNode::Kind::Text;
-        QTest::newRow("simple mark ignores attrs")
+        QTest::newRow("unlisted link attribute") << QByteArray(
+            R"({"type": "text", "text": "a", "marks": [{"type": "link", "attrs": {"href": "h", "id": 3}}]})")
+                                                 << ADFNode::Kind::Text;
+        QTest::newRow("link title null") << QByteArray(
+            R"({"type": "text", "text": "a", "marks": [{"type": "link", "attrs": {"href": "h", "title": null}}]})")
+                                         << ADFNode::Kind::Text;
+        QTest::newRow("simple mark with attrs")
             << QByteArray(R"({"type": "text", "text": "a", "marks": [{"type": "strong", "attrs": 5}]})")
-            << QByteArray(R"({"type": "text", "text": "a", "marks": [{"type": "strong"}]})")
             << ADFNode::Kind::Text;
-        QTest::newRow("unknown mark")
-            << QByteArray(
-                   R"({"type": "text", "text": "a", "marks": [{"type": "backgroundColor", "attrs": {"color": "yellow"}}]})")
-            << QByteArray(
-                   R"({"type": "text", "text": "a", "marks": [{"type": "backgroundColor", "attrs": {"color": "yellow"}}]})")
-            << ADFNode::Kind::Text;
+        QTest::newRow("unknown mark") << QByteArray(
+            R"({"type": "text", "text": "a", "marks": [{"type": "backgroundColor", "attrs": {"color": "yellow"}}]})")
+                                      << ADFNode::Kind::Text;
         // Alignment, indentation and breakout ride on blocks as marks; a save must keep them.
-        QTest::newRow("alignment on a paragraph")
-            << QByteArray(
-                   R"({"type": "paragraph", "marks": [{"type": "alignment", "attrs": {"align": "center"}}], "content": [{"type": "text", "text": "a"}]})")
-            << QByteArray(
-                   R"({"type": "paragraph", "marks": [{"type": "alignment", "attrs": {"align": "center"}}], "content": [{"type": "text", "text": "a"}]})")
-            << ADFNode::Kind::Paragraph;
-        QTest::newRow("indentation on a heading")
-            << QByteArray(
-                   R"({"type": "heading", "attrs": {"level": 2}, "marks": [{"type": "indentation", "attrs": {"level": 1}}]})")
-            << QByteArray(
-                   R"({"type": "heading", "attrs": {"level": 2}, "marks": [{"type": "indentation", "attrs": {"level": 1}}]})")
-            << ADFNode::Kind::Heading;
-        QTest::newRow("breakout on a code block")
-            << QByteArray(
-                   R"({"type": "codeBlock", "marks": [{"type": "breakout", "attrs": {"mode": "wide"}}]})")
-            << QByteArray(
-                   R"({"type": "codeBlock", "marks": [{"type": "breakout", "attrs": {"mode": "wide"}}]})")
-            << ADFNode::Kind::CodeBlock;
-        QTest::newRow("marks on an unknown node")
-            << QByteArray(
-                   R"({"type": "expand", "marks": [{"type": "fragment", "attrs": {"localId": "f"}}], "content": []})")
-            << QByteArray(
-                   R"({"type": "expand", "marks": [{"type": "fragment", "attrs": {"localId": "f"}}], "content": []})")
-            << ADFNode::Kind::Unknown;
+        QTest::newRow("alignment on a paragraph") << QByteArray(
+            R"({"type": "paragraph", "marks": [{"type": "alignment", "attrs": {"align": "center"}}], "content": [{"type": "text", "text": "a"}]})")
+                                                  << ADFNode::Kind::Paragraph;
+        QTest::newRow("indentation on a heading") << QByteArray(
+            R"({"type": "heading", "attrs": {"level": 2}, "marks": [{"type": "indentation", "attrs": {"level": 1}}]})")
+                                                  << ADFNode::Kind::Heading;
+        QTest::newRow("breakout on a code block") << QByteArray(
+            R"({"type": "codeBlock", "marks": [{"type": "breakout", "attrs": {"mode": "wide"}}]})")
+                                                  << ADFNode::Kind::CodeBlock;
+        QTest::newRow("marks on an unknown node") << QByteArray(
+            R"({"type": "expand", "marks": [{"type": "fragment", "attrs": {"localId": "f"}}], "content": []})")
+                                                  << ADFNode::Kind::Unknown;
     }
 
     void nodeWriteBack()
     {
         QFETCH(QByteArray, node);
-        QFETCH(QByteArray, expected);
         QFETCH(ADFNode::Kind, kind);
         const ADFNode decoded = decodeJson<ADFNode>(node);
         QCOMPARE(decoded.kind(), kind);
-        QCOMPARE(decoded.toJson(), parseJson(expected));
+        QCOMPARE(decoded.toJson(), parseJson(node));
         QVERIFY(decodeJson<ADFNode>(QJsonDocument(decoded.toJson().toObject()).toJson()) == decoded);
     }
 
+    // What the program reads of a node: defaults stand in for what is missing, in the payload only.
     void payloadsAsRead()
     {
-        QVERIFY(decodeJson<ADFNode>(R"({"type": "heading"})") == ADFNode::heading(1));
-        QVERIFY(decodeJson<ADFNode>(R"({"type": "media"})") == ADFNode::media({}));
-        QVERIFY(decodeJson<ADFNode>(R"({"type": "panel"})") == ADFNode::panel(QStringLiteral("info")));
+        QCOMPARE(decodeJson<ADFNode>(R"({"type": "heading"})").as<ADFNode::Heading>()->level, 1);
+        QVERIFY((*decodeJson<ADFNode>(R"({"type": "media"})").as<ADFNode::Media>() == ADFNode::Media {}));
+        QCOMPARE(decodeJson<ADFNode>(R"({"type": "panel"})").as<ADFNode::Panel>()->panelType,
+                 QStringLiteral("info"));
+        QCOMPARE(decodeJson<ADFNode>(R"({"type": "doc"})").kind(), ADFNode::Kind::Paragraph);
 
         const ADFNode mediaSingle =
             decodeJson<ADFNode>(R"({"type": "mediaSingle", "attrs": {"layout": "wide", "width": 66}})");
         QCOMPARE(mediaSingle.as<ADFNode::MediaSingle>()->layout, QStringLiteral("wide"));
-        QCOMPARE(mediaSingle.extraAttrs(), AnyCodableValue::Object({{QStringLiteral("width"), 66}}));
         QVERIFY(!(mediaSingle == ADFNode::mediaSingle(QStringLiteral("wide"))));
 
         const ADFNode heading = decodeJson<ADFNode>(R"({"type": "heading", "attrs": {"level": 2.5}})");
         QCOMPARE(heading.as<ADFNode::Heading>()->level, 1);
-        QCOMPARE(heading.extraAttrs(), AnyCodableValue::Object({{QStringLiteral("level"), 2.5}}));
 
         const ADFNode text = decodeJson<ADFNode>(
             R"({"type": "text", "text": "a", "marks": [{"type": "link", "attrs": {"href": "h", "title": null}}, {"type": "em"}]})");
-        QVERIFY(text
-                == ADFNode::text(QStringLiteral("a"), {ADFMark::link(QStringLiteral("h")), ADFMark::em()}));
+        QCOMPARE(text.as<ADFNode::Text>()->marks.size(), 2);
+        QVERIFY((*text.as<ADFNode::Text>()->marks.at(0).as<ADFMark::Link>() == ADFMark::Link {u"h"_s, {}}));
+        QCOMPARE(text.as<ADFNode::Text>()->marks.at(1).kind(), ADFMark::Kind::Em);
 
         const ADFNode emoji =
-            decodeJson<ADFNode>(R"({"type": "emoji", "attrs": {"shortName": ":tada:", "text": "T"}})");
+            decodeJson<ADFNode>(R"({"type": "emoji", "attrs": {"shortName": ":tada:"}, "text": "T"})");
         QCOMPARE(emoji.as<ADFNode::Emoji>()->text, QStringLiteral("T"));
-        QVERIFY(emoji.extraAttrs().isEmpty());
 
         const ADFNode unknown = decodeJson<ADFNode>(R"({"type": "date", "attrs": {"timestamp": "1"}})");
         QCOMPARE(unknown.as<ADFNode::Unknown>()->type, QStringLiteral("date"));
         QVERIFY(!unknown.as<ADFNode::Unknown>()->hasContent);
     }
 
+    // Only a root that is no document fails; what is wrong inside it costs only that node or mark.
     void rejectsMalformedDocuments_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -269,47 +197,8 @@ private Q_SLOTS:
                                          << K::TypeMismatch << QStringList {"version"};
         QTest::newRow("null content") << QByteArray(R"({"version": 1, "type": "doc", "content": null})")
                                       << K::ValueNotFound << QStringList {"content"};
-        QTest::newRow("node without type")
-            << document(R"({"type": "paragraph", "content": [{"text": "a"}]})") << K::KeyNotFound
-            << QStringList {"content", "0", "content", "0", "type"};
-        QTest::newRow("content not an array") << document(R"({"type": "paragraph", "content": {}})")
-                                              << K::TypeMismatch << QStringList {"content", "0", "content"};
-        QTest::newRow("attrs not an object") << document(R"({"type": "heading", "attrs": [1]})")
-                                             << K::TypeMismatch << QStringList {"content", "0", "attrs"};
-        QTest::newRow("text node without text")
-            << document(R"({"type": "text"})") << K::KeyNotFound << QStringList {"content", "0", "text"};
-        QTest::newRow("text node with null text") << document(R"({"type": "text", "text": null})")
-                                                  << K::ValueNotFound << QStringList {"content", "0", "text"};
-        QTest::newRow("marks not an array") << document(R"({"type": "text", "text": "a", "marks": {}})")
-                                            << K::TypeMismatch << QStringList {"content", "0", "marks"};
-        QTest::newRow("link without attrs")
-            << document(R"({"type": "text", "text": "a", "marks": [{"type": "em"}, {"type": "link"}]})")
-            << K::KeyNotFound << QStringList {"content", "0", "marks", "1", "attrs"};
-        QTest::newRow("link without href")
-            << document(
-                   R"({"type": "text", "text": "a", "marks": [{"type": "link", "attrs": {"title": "t"}}]})")
-            << K::KeyNotFound << QStringList {"content", "0", "marks", "0", "attrs", "href"};
-        QTest::newRow("text colour null") << document(
-            R"({"type": "text", "text": "a", "marks": [{"type": "textColor", "attrs": {"color": null}}]})")
-                                          << K::ValueNotFound
-                                          << QStringList {"content", "0", "marks", "0", "attrs", "color"};
-        QTest::newRow("subsup attrs null")
-            << document(R"({"type": "text", "text": "a", "marks": [{"type": "subsup", "attrs": null}]})")
-            << K::ValueNotFound << QStringList {"content", "0", "marks", "0", "attrs"};
-        QTest::newRow("mark without type")
-            << document(R"({"type": "text", "text": "a", "marks": [{}]})") << K::KeyNotFound
-            << QStringList {"content", "0", "marks", "0", "type"};
-        // With several members wrong, the first in reading order is the one reported.
-        QTest::newRow("text node: marks before text")
-            << document(R"({"type": "text", "marks": 5})") << K::TypeMismatch
-            << QStringList {"content", "0", "marks"};
-        QTest::newRow("content before attrs and marks")
-            << document(R"({"type": "paragraph", "marks": 3, "content": 7, "attrs": 5})") << K::TypeMismatch
-            << QStringList {"content", "0", "content"};
-        QTest::newRow("attrs before marks") << document(R"({"type": "paragraph", "marks": 3, "attrs": 5})")
-                                            << K::TypeMismatch << QStringList {"content", "0", "attrs"};
-        QTest::newRow("type before all") << document(R"({"type": 1, "content": 7})") << K::TypeMismatch
-                                         << QStringList {"content", "0", "type"};
+        QTest::newRow("content not an array") << QByteArray(R"({"version": 1, "type": "doc", "content": {}})")
+                                              << K::TypeMismatch << QStringList {"content"};
     }
 
     void rejectsMalformedDocuments()
@@ -319,6 +208,71 @@ private Q_SLOTS:
         QFETCH(QStringList, path);
         verifyRejection({{"ADFDocument", reencode<ADFDocument>}}, QStringLiteral("ADFDocument"), json, kind,
                         path);
+    }
+
+    // A node or mark the model cannot read is held as it came, as unknown, and the rest reads.
+    void malformedNodeIsHeldAsSent_data()
+    {
+        QTest::addColumn<QByteArray>("node");
+        QTest::addColumn<QString>("heldType");
+
+        QTest::newRow("node without type") << QByteArray(R"({"text": "a"})") << QString();
+        QTest::newRow("type not text") << QByteArray(R"({"type": 1, "content": 7})") << QString();
+        QTest::newRow("content not an array")
+            << QByteArray(R"({"type": "paragraph", "content": {}})") << u"paragraph"_s;
+        QTest::newRow("attrs not an object")
+            << QByteArray(R"({"type": "heading", "attrs": [1]})") << u"heading"_s;
+        QTest::newRow("text node without text") << QByteArray(R"({"type": "text"})") << u"text"_s;
+        QTest::newRow("text node with null text")
+            << QByteArray(R"({"type": "text", "text": null})") << u"text"_s;
+        QTest::newRow("null node") << QByteArray("null") << QString();
+        QTest::newRow("number node") << QByteArray("5") << QString();
+    }
+
+    void malformedNodeIsHeldAsSent()
+    {
+        QFETCH(QByteArray, node);
+        QFETCH(QString, heldType);
+        const QByteArray source =
+            document(R"({"type": "text", "text": "A"}, )" + node + R"(, {"type": "text", "text": "B"})");
+        const ADFDocument decoded = decodeJson<ADFDocument>(source);
+        QCOMPARE(decoded.content.size(), 3);
+        QCOMPARE(decoded.content.at(1).kind(), ADFNode::Kind::Unknown);
+        QCOMPARE(decoded.content.at(1).as<ADFNode::Unknown>()->type, heldType);
+        QCOMPARE(decoded.content.at(2).plainText(), u"B"_s);
+        QCOMPARE(written(decoded), parseJson(source));
+    }
+
+    void malformedMarkIsHeldAsSent_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<QString>("heldType");
+
+        QTest::newRow("link without attrs") << QByteArray(R"({"type": "link"})") << u"link"_s;
+        QTest::newRow("link without href")
+            << QByteArray(R"({"type": "link", "attrs": {"title": "t"}})") << u"link"_s;
+        QTest::newRow("numeric href") << QByteArray(R"({"type": "link", "attrs": {"href": 4}})") << u"link"_s;
+        QTest::newRow("text colour null")
+            << QByteArray(R"({"type": "textColor", "attrs": {"color": null}})") << u"textColor"_s;
+        QTest::newRow("subsup attrs null")
+            << QByteArray(R"({"type": "subsup", "attrs": null})") << u"subsup"_s;
+        QTest::newRow("mark without type") << QByteArray(R"({"attrs": {"x": 1}})") << QString();
+        QTest::newRow("mark not an object") << QByteArray(R"("strong")") << QString();
+    }
+
+    void malformedMarkIsHeldAsSent()
+    {
+        QFETCH(QByteArray, mark);
+        QFETCH(QString, heldType);
+        const QByteArray source =
+            document(R"({"type": "text", "text": "a", "marks": [{"type": "em"}, )" + mark + "]}");
+        const ADFDocument decoded = decodeJson<ADFDocument>(source);
+        const QList<ADFMark> &marks = decoded.content.at(0).as<ADFNode::Text>()->marks;
+        QCOMPARE(marks.size(), 2);
+        QCOMPARE(marks.at(0).kind(), ADFMark::Kind::Em);
+        QCOMPARE(marks.at(1).kind(), ADFMark::Kind::Unknown);
+        QCOMPARE(marks.at(1).as<ADFMark::Unknown>()->type, heldType);
+        QCOMPARE(written(decoded), parseJson(source));
     }
 
     void plainText_data()
@@ -417,6 +371,28 @@ private Q_SLOTS:
         QCOMPARE(decoded.content.at(8).content().at(0).as<ADFNode::Media>()->width, 640);
     }
 
+    // Documents of every node and mark kind, with nulls, empty members, unknown kinds and members
+    // and malformed parts: each reads and is written back identical.
+    void corpusWrittenBackAsRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir corpus(QStringLiteral(FIXTURES_DIR "/adf-corpus"));
+        const QStringList files = corpus.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QString &file : files)
+            QTest::newRow(qPrintable(file)) << QStringLiteral("adf-corpus/") + file;
+    }
+
+    void corpusWrittenBackAsRead()
+    {
+        QFETCH(QString, file);
+        const QByteArray source = readFixture(file);
+        const ADFDocument decoded = decodeJson<ADFDocument>(source);
+        QCOMPARE(written(decoded), parseJson(source));
+        const ADFDocument again = JsonReader(written(decoded)).decode<ADFDocument>();
+        QVERIFY(again == decoded);
+    }
+
     void sampleSiteDocumentsSurviveReadAndWrite()
     {
         const QString site = QStringLiteral("../../fakejira/sample-site/");
@@ -437,7 +413,7 @@ private Q_SLOTS:
         QVERIFY(documents.size() > 60);
         for (const QJsonValue &source : std::as_const(documents)) {
             const ADFDocument decoded = JsonReader(source).decode<ADFDocument>();
-            QCOMPARE(written(decoded), withoutEmptyAttrs(source));
+            QCOMPARE(written(decoded), source);
         }
     }
 };

@@ -145,8 +145,9 @@ private Q_SLOTS:
         QTest::newRow("object without version")
             << QByteArray(R"({"type": "doc", "content": [{"type": "paragraph", "content": []}]})") << false
             << none;
+        // A node that cannot be read costs only that node, held as it came.
         QTest::newRow("document with a malformed node")
-            << QByteArray(R"({"version": 1, "type": "doc", "content": [{"content": []}]})") << false << none;
+            << QByteArray(R"({"version": 1, "type": "doc", "content": [{"content": []}]})") << true << none;
     }
 
     void readsCommentTextLeniently()

@@ -43,23 +43,48 @@ function withoutContent(node) {
   return copy
 }
 
+// A link without a text address cannot be edited as a link: it stays as it came.
+const linkHref = (mark) => (mark.attrs && typeof mark.attrs.href === 'string' ? mark.attrs.href : null)
+
+// What the editor makes of a heading's level and a list's start number, as they came.
+const headingLevel = (adfAttrs) => adfAttrs.level || 1
+const listStart = (adfAttrs) => (Number.isInteger(adfAttrs.order) ? adfAttrs.order : 1)
+const mentionLabel = (adfAttrs) => String(adfAttrs.text || '').replace(/^@/, '')
+
 function marksToEditor(marks) {
   return (marks || []).map((mark, index) => {
-    const name = EDITED_MARKS[mark.type]
+    const name = mark && typeof mark === 'object' ? EDITED_MARKS[mark.type] : undefined
     const raw = { adf: clone(mark), index }
-    if (!name) return { type: 'adfMark', attrs: { adfRaw: raw } }
+    if (!name || (name === 'link' && linkHref(mark) === null)) return { type: 'adfMark', attrs: { adfRaw: raw } }
     const attrs = { adfRaw: raw }
-    if (name === 'link') attrs.href = (mark.attrs && mark.attrs.href) || ''
+    if (name === 'link') attrs.href = linkHref(mark)
     return { type: name, attrs }
   })
 }
 
+// Blocks the editor's schema refuses empty.
+const NEEDS_CONTENT = new Set(['bulletList', 'orderedList', 'listItem', 'blockquote'])
+
+// Whether the editor can hold a block and give it back as it came: its attrs an object, its
+// content a list (none for a rule), and a list or quote never empty.
+function editorHolds(name, node) {
+  if ('attrs' in node && node.attrs !== null && (typeof node.attrs !== 'object' || Array.isArray(node.attrs))) return false
+  if ('content' in node && !Array.isArray(node.content)) return false
+  if (name === 'horizontalRule') return !('content' in node)
+  return !NEEDS_CONTENT.has(name) || (Array.isArray(node.content) && node.content.length > 0)
+}
+
 function nodeToEditor(node, inline) {
-  if (!node || typeof node !== 'object') return null
+  // Anything that is no node at all still goes back where it was.
+  if (!node || typeof node !== 'object') return { type: inline ? 'adfInline' : 'adfBlock', attrs: { adfRaw: node } }
   if (node.type === 'text') {
     const extraMembers = Object.keys(node).some((key) => !['type', 'text', 'marks'].includes(key))
-    // The editor holds no empty text and no text with members of its own: such a node stays raw.
-    if (extraMembers || !node.text) return { type: 'adfInline', attrs: { adfRaw: clone(node) } }
+    const plainMarks = !('marks' in node) || (Array.isArray(node.marks) && node.marks.length > 0)
+    // The editor holds no empty text, no text with members of its own and no empty or null marks
+    // list: such a node stays raw.
+    if (extraMembers || typeof node.text !== 'string' || !node.text || !plainMarks) {
+      return { type: 'adfInline', attrs: { adfRaw: clone(node) } }
+    }
     const text = { type: 'text', text: node.text }
     const marks = marksToEditor(node.marks)
     if (marks.length) text.marks = marks
@@ -68,23 +93,22 @@ function nodeToEditor(node, inline) {
   if (node.type === 'hardBreak' && Object.keys(node).length === 1) return { type: 'hardBreak' }
   if (node.type === 'mention') {
     const attrs = node.attrs || {}
-    const label = String(attrs.text || '').replace(/^@/, '')
+    const label = mentionLabel(attrs)
     return { type: 'mention', attrs: { id: attrs.id ?? null, label, adfRaw: clone(node) } }
   }
   const name = EDITED_BLOCKS[node.type]
-  if (!name || inline) {
+  if (!name || inline || !editorHolds(name, node)) {
     return { type: inline || INLINE_KINDS.has(node.type) ? 'adfInline' : 'adfBlock', attrs: { adfRaw: clone(node) } }
   }
   const attrs = { adfRaw: { node: withoutContent(node), hadContent: 'content' in node } }
   const adfAttrs = node.attrs || {}
-  if (name === 'heading') attrs.level = adfAttrs.level || 1
+  if (name === 'heading') attrs.level = headingLevel(adfAttrs)
   if (name === 'codeBlock') attrs.language = adfAttrs.language || null
-  if (name === 'orderedList') attrs.start = Number.isInteger(adfAttrs.order) ? adfAttrs.order : 1
+  if (name === 'orderedList') attrs.start = listStart(adfAttrs)
   const result = { type: name, attrs }
   const holdsInline = name === 'paragraph' || name === 'heading' || name === 'codeBlock'
   const content = (node.content || [])
-    .map((child) => nodeToEditor(child, holdsInline && !INLINE_KINDS.has(child.type)))
-    .filter(Boolean)
+    .map((child) => nodeToEditor(child, holdsInline && !INLINE_KINDS.has(child && child.type)))
   if (content.length) result.content = content
   return result
 }
@@ -92,7 +116,7 @@ function nodeToEditor(node, inline) {
 // The editor's document for an ADF document (null: an empty editor).
 export function adfToEditor(adf) {
   const blocks = adf && Array.isArray(adf.content) ? adf.content.map((node) => nodeToEditor(node, false)) : []
-  const doc = { type: 'doc', attrs: { adfRaw: adf ? withoutContent(adf) : null }, content: blocks.filter(Boolean) }
+  const doc = { type: 'doc', attrs: { adfRaw: adf ? withoutContent(adf) : null }, content: blocks }
   // The editor always holds one block; this one is written back as nothing while it stays empty.
   if (!doc.content.length) {
     doc.content = [{ type: 'paragraph', attrs: { adfRaw: { node: { type: 'paragraph' }, hadContent: false, placeholder: true } } }]
@@ -111,12 +135,9 @@ function marksToADF(marks) {
       const type = MARK_ADF_NAME[mark.type]
       if (!type) continue
       adf = raw && raw.adf && raw.adf.type === type ? clone(raw.adf) : { type }
-      if (type === 'link') {
-        adf.attrs = adf.attrs || {}
-        if (adf.attrs.href !== mark.attrs.href) {
-          adf.attrs.href = mark.attrs.href
-          delete adf.attrs.title
-        }
+      if (type === 'link' && (!raw || !raw.adf || linkHref(raw.adf) !== mark.attrs.href)) {
+        adf.attrs = { ...(adf.attrs || {}), href: mark.attrs.href }
+        delete adf.attrs.title
       }
     }
     if (raw && Number.isInteger(raw.index)) known.push({ adf, index: raw.index })
@@ -139,27 +160,29 @@ function nodeToADF(node) {
   if (node.type === 'mention') {
     const raw = attrs.adfRaw
     const text = '@' + (attrs.label || '')
-    if (raw && raw.attrs && raw.attrs.id === attrs.id && String(raw.attrs.text || '').replace(/^@/, '') === (attrs.label || '')) {
+    const rawAttrs = (raw && raw.attrs) || {}
+    if (raw && (rawAttrs.id ?? null) === attrs.id && mentionLabel(rawAttrs) === (attrs.label || '')) {
       return clone(raw)
     }
     return { type: 'mention', attrs: { id: attrs.id, text, accessLevel: '' } }
   }
   const type = BLOCK_ADF_NAME[node.type]
-  if (!type) return null
+  if (!type) return undefined
   const raw = attrs.adfRaw && attrs.adfRaw.node && attrs.adfRaw.node.type === type ? attrs.adfRaw : null
   const result = raw ? clone(raw.node) : { type }
   const rawAttrs = (raw && raw.node.attrs) || {}
   const adfAttrs = { ...rawAttrs }
-  if (type === 'heading') adfAttrs.level = attrs.level
+  // A new heading always names its level; one that came without keeps it unnamed while unchanged.
+  if (type === 'heading' && (!raw || attrs.level !== headingLevel(rawAttrs))) adfAttrs.level = attrs.level
   if (type === 'codeBlock' && attrs.language !== (rawAttrs.language || null)) {
     if (attrs.language) adfAttrs.language = attrs.language
     else delete adfAttrs.language
   }
-  if (type === 'orderedList' && (attrs.start !== 1 || 'order' in rawAttrs)) adfAttrs.order = attrs.start
+  if (type === 'orderedList' && attrs.start !== listStart(rawAttrs)) adfAttrs.order = attrs.start
   if (Object.keys(adfAttrs).length) result.attrs = adfAttrs
   else if (!(raw && 'attrs' in raw.node)) delete result.attrs
   if (type === 'rule') return result
-  const content = (node.content || []).map(nodeToADF).filter(Boolean)
+  const content = (node.content || []).map(nodeToADF).filter((child) => child !== undefined)
   const keepsEmpty = raw ? raw.hadContent : !['paragraph', 'heading', 'codeBlock'].includes(type)
   if (content.length || keepsEmpty) result.content = content
   return result
@@ -171,6 +194,7 @@ export function editorToADF(doc) {
   const content = ((doc && doc.content) || [])
     .filter((node) => !(node.attrs && node.attrs.adfRaw && node.attrs.adfRaw.placeholder && !(node.content || []).length))
     .map(nodeToADF)
-    .filter(Boolean)
-  return { version: (raw && raw.version) || 1, type: 'doc', content }
+    .filter((node) => node !== undefined)
+  // The root's own members (its version, anything beside) go back as they came.
+  return raw ? { ...clone(raw), content } : { version: 1, type: 'doc', content }
 }

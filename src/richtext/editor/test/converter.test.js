@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict'
-import { readFileSync } from 'node:fs'
+import { readdirSync, readFileSync } from 'node:fs'
 import { test } from 'node:test'
 import { getSchema } from '@tiptap/core'
 import { adfToEditor, editorToADF } from '../src/converter.js'
@@ -86,6 +86,24 @@ for (const [name, adf] of Object.entries(corpus)) {
     assert.deepEqual(roundTrip(adf), adf)
   })
 }
+
+// The model's corpus: every node and mark kind, nulls, empty members, unknown kinds and members,
+// malformed marks and nodes. The editor gives each back as it came.
+const corpusDir = new URL('../../../../tests/model/fixtures/adf-corpus/', import.meta.url)
+for (const file of readdirSync(corpusDir).filter((name) => name.endsWith('.json')).sort()) {
+  test(`round trip of the model's corpus: ${file}`, () => {
+    const adf = JSON.parse(readFileSync(new URL(file, corpusDir), 'utf8'))
+    assert.deepEqual(roundTrip(adf), adf)
+  })
+}
+
+test('an edit beside a malformed link keeps the link as it came', () => {
+  const adf = doc(p(text('a', { type: 'link', attrs: { title: 'no address' } }), text(' b')),
+    { type: 'heading', content: [text('no level')] }, p(text('c')))
+  const edited = schema.nodeFromJSON(adfToEditor(adf)).toJSON()
+  edited.content[2].content[0].text = 'c, edited'
+  assert.deepEqual(editorToADF(edited), doc(adf.content[0], adf.content[1], p(text('c, edited'))))
+})
 
 test('every example document of the REST API survives', () => {
   for (const adf of fixture('../../../../tests/richtext/fixtures/openapi-examples.json')) assert.deepEqual(roundTrip(adf), adf)
