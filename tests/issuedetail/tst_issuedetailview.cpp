@@ -393,6 +393,9 @@ private slots:
         const QString typeId = panel.model.issue()->fields.issuetype->id;
         panel.clickNamed(QStringLiteral("issueTypeButton"));
         QTRY_VERIFY(panel.named(QStringLiteral("issueType_") + typeId));
+        // The story's own type is the first row, close to the button: a click there soon after
+        // the button's would be read as a double click.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         panel.clickNamed(QStringLiteral("issueType_") + typeId);
         QTRY_VERIFY(!panel.isOpen(QStringLiteral("issueTypePopover")));
         QCOMPARE(panel.model.editingFieldValue(), IssueDetailViewModel::None);

@@ -162,9 +162,10 @@ private slots:
         QCOMPARE(outcome.value.has_value(), stored == 1);
         QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/attachments")).size(), sends);
         QCOMPARE(fixture.retryWaits, waits);
-        QCOMPARE(fixture.site.issue(QStringLiteral("ORB-7"))["fields"].toObject()["attachment"].toArray().size()
-                     - before,
-                 stored);
+        QCOMPARE(
+            fixture.site.issue(QStringLiteral("ORB-7"))["fields"].toObject()["attachment"].toArray().size()
+                - before,
+            stored);
     }
 
     void errorMessages_data()
