@@ -228,7 +228,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     // The create sheet's description editor is a web view: its engine starts before the application.
-    startWebEngine();
+    startWebEngine(argc, argv);
     QGuiApplication application(argc, argv);
     TestServiceText test;
     return QTest::qExec(&test, argc, argv);

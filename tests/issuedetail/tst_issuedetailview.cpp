@@ -822,7 +822,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    startWebEngine();
+    startWebEngine(argc, argv);
     QGuiApplication application(argc, argv);
     TestIssueDetailView test;
     return QTest::qExec(&test, argc, argv);
