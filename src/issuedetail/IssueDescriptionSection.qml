@@ -29,8 +29,9 @@ ColumnLayout {
     // Opens the editor with the caret in it, for the keys the user types next.
     function startEditing() {
         section.viewModel.beginEditing(IssueDetailViewModel.Description)
+        // A description that cannot be read opens no editor.
         const editor = editorLoader.item as DescriptionEditor
-        editor.focusEditor()
+        editor?.focusEditor()
     }
 
     RowLayout {

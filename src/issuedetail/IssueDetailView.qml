@@ -99,6 +99,14 @@ Item {
             policy: ScrollBar.AsNeeded
         }
 
+        // The header grows upwards when its pictures arrive: a reader at the top stays there.
+        property bool keepsTop: true
+        onContentYChanged: scroll.keepsTop = scroll.contentY <= scroll.originY + 1
+        onOriginYChanged: {
+            if (scroll.keepsTop)
+                scroll.positionViewAtBeginning()
+        }
+
         // The header, the rows and the footer are made by the list within this view's context;
         // Qt 6.4 cannot make a list's header from a bound component, so they reach the view's ids
         // as its context gives them.

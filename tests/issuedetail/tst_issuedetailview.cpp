@@ -557,6 +557,9 @@ private slots:
                                  10000);
         QCOMPARE(picture->property("source").toUrl(),
                  QUrl(QStringLiteral("image://attachment/thumbnail/10200")));
+        // The picture made the top grow; the summary stays in view.
+        QQuickItem *summary = panel.named(QStringLiteral("summaryText"));
+        QTRY_VERIFY(summary->mapToScene(QPointF(0, 0)).y() >= 0);
         const auto requests =
             panel.server.receivedRequests("GET", panel.platform(QStringLiteral("issue/") + key));
         QVERIFY(!requests.isEmpty());
