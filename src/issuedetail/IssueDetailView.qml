@@ -99,12 +99,18 @@ Item {
             policy: ScrollBar.AsNeeded
         }
 
-        // The header grows upwards when its pictures arrive: a reader at the top stays there.
+        // The header grows upwards when its pictures arrive, and the list follows it only part
+        // of the way: a reader who was at the top is put back there at once.
         property bool keepsTop: true
-        onContentYChanged: scroll.keepsTop = scroll.contentY <= scroll.originY + 1
-        onOriginYChanged: {
-            if (scroll.keepsTop)
-                scroll.positionViewAtBeginning()
+        property real placedHeaderHeight: 0
+        onContentYChanged: {
+            const height = scroll.headerItem?.height ?? 0
+            const grew = height !== scroll.placedHeaderHeight
+            scroll.placedHeaderHeight = height
+            if (grew && scroll.keepsTop)
+                scroll.contentY = scroll.originY
+            else
+                scroll.keepsTop = scroll.contentY <= scroll.originY + 1
         }
 
         // The header, the rows and the footer are made by the list within this view's context;
