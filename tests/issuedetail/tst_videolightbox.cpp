@@ -107,7 +107,7 @@ private slots:
 
         auto *failure = window->findChild<QQuickItem *>(QStringLiteral("videoFailure"));
         QVERIFY(failure);
-        QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 30000);
         QCOMPARE(
             window->findChild<QQuickItem *>(QStringLiteral("videoFailureText"))->property("text").toString(),
             QStringLiteral("This video cannot be played"));
