@@ -66,9 +66,18 @@ EditableFieldView {
             running: visible
             scale: 0.7
         }
+        LoadFailureRow {
+            objectName: "versionsFailure"
+            visible: !row.viewModel.isLoadingVersions && row.viewModel.versionsError !== ""
+            Layout.fillWidth: true
+            headline: qsTr("Could not load versions")
+            message: row.viewModel.versionsError
+            onRetry: row.viewModel.startLoadVersions()
+        }
         Label {
             objectName: "noVersions"
-            visible: !row.viewModel.isLoadingVersions && row.viewModel.availableVersions.length === 0
+            visible: !row.viewModel.isLoadingVersions && row.viewModel.versionsError === ""
+                     && row.viewModel.availableVersions.length === 0
             text: qsTr("No versions available")
             font.pixelSize: 11
             color: SystemColors.tertiary

@@ -28,9 +28,9 @@ QVariantMap IssueDetailViewModel::oneProperty(const QString &name, const QVarian
 }
 
 template<typename T, typename Fetch, typename StillWanted>
-QCoro::Task<> IssueDetailViewModel::runOptionLoader(OptionListSlot<T> slot, Fetch fetch,
-                                                    StillWanted stillWanted, QString failureMessage,
-                                                    bool emptyOnFailure)
+QCoro::Task<QString> IssueDetailViewModel::runOptionLoader(OptionListSlot<T> slot, Fetch fetch,
+                                                           StillWanted stillWanted, QString failureMessage,
+                                                           bool emptyOnFailure)
 {
     QPointer<IssueDetailViewModel> self(this);
     assign(this->*slot.flag, true, slot.flagChanged);
@@ -42,7 +42,7 @@ QCoro::Task<> IssueDetailViewModel::runOptionLoader(OptionListSlot<T> slot, Fetc
         failure = APIError::describe(std::current_exception());
     }
     if (!self)
-        co_return;
+        co_return failure;
     if (stillWanted()) {
         if (result)
             assign(this->*slot.list, *result, slot.listChanged);
@@ -52,6 +52,7 @@ QCoro::Task<> IssueDetailViewModel::runOptionLoader(OptionListSlot<T> slot, Fetc
     if (!result)
         qCCritical(lcIssueDetailViewModel).noquote() << failureMessage.arg(failure);
     assign(this->*slot.flag, false, slot.flagChanged);
+    co_return failure;
 }
 
 std::optional<QString> IssueDetailViewModel::shownProjectKey() const
@@ -87,7 +88,10 @@ QCoro::Task<> IssueDetailViewModel::loadVersions()
     const auto fetch = [this, project] { return m_services.projectService.fetchVersions(*project); };
     const auto stillWanted = [this, project] { return shownProjectKey() == project; };
     const QString failure = QStringLiteral("Failed to load versions: %1");
-    co_await runOptionLoader(slot, fetch, stillWanted, failure);
+    QPointer<IssueDetailViewModel> self(this);
+    const QString failed = co_await runOptionLoader(slot, fetch, stillWanted, failure);
+    if (self && stillWanted())
+        assign(m_versionsError, failed, &IssueDetailViewModel::versionsErrorChanged);
 }
 
 QCoro::Task<> IssueDetailViewModel::loadPriorities()

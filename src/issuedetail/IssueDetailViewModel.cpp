@@ -239,6 +239,7 @@ void IssueDetailViewModel::applyIssue(const JiraIssue &issue)
         m_optionListsProject = project;
         assign(m_assignableUsers, QList<JiraUser>(), &IssueDetailViewModel::assignableUsersChanged);
         assign(m_availableVersions, QList<JiraFixVersion>(), &IssueDetailViewModel::availableVersionsChanged);
+        assign(m_versionsError, QString(), &IssueDetailViewModel::versionsErrorChanged);
     }
     // The issue types on offer depend on the kind of issue too: a sub-task gets sub-task types.
     const IssueTypeKind kind = IssueTypeKind::of(issue);

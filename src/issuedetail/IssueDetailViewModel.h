@@ -86,6 +86,8 @@ class IssueDetailViewModel : public QObject
         QString userSearchQuery READ userSearchQuery WRITE setUserSearchQuery NOTIFY userSearchQueryChanged)
     Q_PROPERTY(QVariantList availableVersions READ availableVersionList NOTIFY availableVersionsChanged)
     Q_PROPERTY(bool isLoadingVersions READ isLoadingVersions NOTIFY isLoadingVersionsChanged)
+    // Why the project's versions could not be loaded; empty when they were.
+    Q_PROPERTY(QString versionsError READ versionsError NOTIFY versionsErrorChanged)
     // A set: order carries no meaning.
     Q_PROPERTY(QStringList selectedVersionIds READ selectedVersionIdList WRITE setSelectedVersionIdList NOTIFY
                    selectedVersionIdsChanged)
@@ -196,6 +198,7 @@ public:
     // The same operations, started from QML without waiting for them.
     Q_INVOKABLE void startLoad(const QString &issueKey);
     Q_INVOKABLE void startReload();
+    Q_INVOKABLE void startLoadVersions() { loadVersions(); }
     Q_INVOKABLE void beginEditing(quillmere::IssueDetailViewModel::EditingField field)
     {
         startEditing(field);
@@ -252,6 +255,7 @@ public:
     void setUserSearchQuery(const QString &text);
     const QList<JiraFixVersion> &availableVersions() const { return m_availableVersions; }
     bool isLoadingVersions() const { return m_isLoadingVersions; }
+    const QString &versionsError() const { return m_versionsError; }
     const QSet<QString> &selectedVersionIds() const { return m_selectedVersionIds; }
     void setSelectedVersionIds(const QSet<QString> &ids);
     const QList<JiraPriority> &availablePriorities() const { return m_availablePriorities; }
@@ -324,6 +328,7 @@ signals:
     void userSearchQueryChanged();
     void availableVersionsChanged();
     void isLoadingVersionsChanged();
+    void versionsErrorChanged();
     void selectedVersionIdsChanged();
     void availablePrioritiesChanged();
     void isLoadingPrioritiesChanged();
@@ -362,9 +367,10 @@ private:
     };
     // The frame of every option loader: the flag is up while the call runs; a result is stored
     // while `stillWanted()` holds; a failure is logged and, with `emptyOnFailure`, empties the list.
+    // Gives the failure's description, empty when the list came.
     template<typename T, typename Fetch, typename StillWanted>
-    QCoro::Task<> runOptionLoader(OptionListSlot<T> slot, Fetch fetch, StillWanted stillWanted,
-                                  QString failureMessage, bool emptyOnFailure = false);
+    QCoro::Task<QString> runOptionLoader(OptionListSlot<T> slot, Fetch fetch, StillWanted stillWanted,
+                                         QString failureMessage, bool emptyOnFailure = false);
     // Which issue types may replace an issue's type: sub-task types for a sub-task, standard
     // types of the same hierarchy level otherwise (any standard type when the level is unknown).
     struct IssueTypeKind
@@ -453,6 +459,7 @@ private:
     QString m_userSearchQuery;
     QList<JiraFixVersion> m_availableVersions;
     bool m_isLoadingVersions = false;
+    QString m_versionsError;
     QSet<QString> m_selectedVersionIds;
     QList<JiraPriority> m_availablePriorities;
     bool m_isLoadingPriorities = false;

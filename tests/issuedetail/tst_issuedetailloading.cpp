@@ -157,6 +157,22 @@ private slots:
         QVERIFY(model.availableVersions() != orbelle);
     }
 
+    // A versions list that failed says why, never passes for "no versions", and Retry loads it.
+    void aFailedVersionsListSaysSoUntilRetried()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        m_jira->show("ORB-8");
+        m_jira->server.injectFault("GET", m_jira->platform("project/ORB/versions"), {.status = 400});
+        model.startEditing(IssueDetailViewModel::FixVersions);
+        QVERIFY(waitUntil([&] { return !model.isLoadingVersions() && !model.versionsError().isEmpty(); }));
+        QVERIFY(model.availableVersions().isEmpty());
+
+        model.startLoadVersions();
+        QVERIFY(
+            waitUntil([&] { return !model.isLoadingVersions() && !model.availableVersions().isEmpty(); }));
+        QVERIFY(model.versionsError().isEmpty());
+    }
+
     void startEditingSeedsTheDrafts_data()
     {
         QTest::addColumn<QString>("issueKey");
