@@ -91,8 +91,9 @@ std::optional<QUrl> ADFRendering::openableLink(const QUrl &url)
         const QString key = name.trimmed().toLower();
         return key == "attach"_L1 || key == "attachment"_L1;
     };
+    const QString query = url.query(QUrl::FullyEncoded);
     QStringList kept;
-    for (const QStringView item : QStringView(url.query(QUrl::FullyEncoded)).split(u'&')) {
+    for (const QStringView item : QStringView(query).split(u'&')) {
         if (!attaches(item))
             kept.append(item.toString());
     }
