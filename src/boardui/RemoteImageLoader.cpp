@@ -1,8 +1,10 @@
 #include "RemoteImageLoader.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QNetworkReply>
+#include <QPointer>
 
 namespace quillmere {
 
@@ -27,14 +29,28 @@ QImage decodeBounded(QByteArray data)
 
 RemoteImageLoader &RemoteImageLoader::instance()
 {
-    static RemoteImageLoader loader;
-    return loader;
+    // The application owns it, so downloads still on their way end with the application's
+    // event loop rather than after it, when nothing could finish them.
+    static QPointer<RemoteImageLoader> loader;
+    if (!loader)
+        loader = new RemoteImageLoader(QCoreApplication::instance());
+    return *loader;
 }
 
-RemoteImageLoader::RemoteImageLoader()
-    : m_images(cacheKilobytes)
+RemoteImageLoader::RemoteImageLoader(QObject *parent)
+    : QObject(parent)
+    , m_images(cacheKilobytes)
 {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+RemoteImageLoader::~RemoteImageLoader()
+{
+    // Downloads still on their way are ended while the network's own thread can let go of them.
+    for (QNetworkReply *reply : std::as_const(m_pending)) {
+        reply->disconnect(this);
+        reply->abort();
+    }
 }
 
 bool RemoteImageLoader::isFetchable(const QUrl &url)

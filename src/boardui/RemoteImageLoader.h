@@ -25,6 +25,7 @@ public:
     static constexpr int maximumSide = 2048;
 
     static RemoteImageLoader &instance();
+    ~RemoteImageLoader() override;
 
     // Whether the address may be fetched at all.
     static bool isFetchable(const QUrl &url);
@@ -40,7 +41,7 @@ signals:
     void finished(const QUrl &url);
 
 private:
-    RemoteImageLoader();
+    explicit RemoteImageLoader(QObject *parent);
     void finish(QNetworkReply *reply, const QUrl &url);
     void fail(const QUrl &url);
 
