@@ -497,7 +497,8 @@ private slots:
             const qreal bottom = list->mapToScene(QPointF(0, list->height() - 60)).y();
             return point.y() > top && point.y() < bottom ? std::optional(point) : std::nullopt;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(targetPoint(), 20000);
+        // The list scrolls by steps, which a slow (sanitized) build takes long to draw.
+        QTRY_VERIFY_WITH_TIMEOUT(targetPoint(), 60000);
         QVERIFY(!board.builtCards().contains(QStringLiteral("LONG-3")));
 
         const QPointF onTarget = *targetPoint();
