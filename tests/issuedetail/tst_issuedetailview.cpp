@@ -2,6 +2,7 @@
 #include "AttachmentImageProvider.h"
 #include "DetailTestSupport.h"
 #include "JsonSettingsFormat.h"
+#include "LongIssue.h"
 #include "QmlWarnings.h"
 #include "QuickItemSearch.h"
 #include "TipTapCoordinator.h"
@@ -18,8 +19,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -231,45 +232,6 @@ QStringList shownTexts(QQuickItem *root)
         return false;
     });
     return texts;
-}
-
-QJsonObject paragraph(const QString &text)
-{
-    return {{"type", "paragraph"}, {"content", QJsonArray {QJsonObject {{"type", "text"}, {"text", text}}}}};
-}
-
-// An issue as long as real ones get: a description of about 45 KB and 150 comments.
-void addLongIssue(FakeJiraSite &site, const QString &key)
-{
-    const QString sentence =
-        QStringLiteral("The replay queue keeps every change the device made while it was offline, ");
-    QJsonArray blocks;
-    for (int i = 0; i < 150; ++i)
-        blocks.append(paragraph(QStringLiteral("%1. ").arg(i + 1) + sentence.repeated(4)));
-    QJsonObject issue = site.issue(QStringLiteral("ORB-7"));
-    QJsonObject fields = issue.value("fields").toObject();
-    fields.insert("description", QJsonObject {{"type", "doc"}, {"version", 1}, {"content", blocks}});
-    fields.remove("comment");
-    issue.insert("fields", fields);
-    issue.insert("key", key);
-    issue.insert("id", QStringLiteral("19900"));
-    site.addIssue(issue);
-
-    const QJsonObject pattern = site.comments(QStringLiteral("ORB-8")).first().toObject();
-    QJsonArray comments;
-    for (int i = 0; i < 150; ++i) {
-        QJsonObject comment = pattern;
-        comment.insert("id", QString::number(20000 + i));
-        comment.remove("renderedBody");
-        comment.insert("body",
-                       QJsonObject {{"type", "doc"},
-                                    {"version", 1},
-                                    {"content",
-                                     QJsonArray {paragraph(QStringLiteral("Comment %1").arg(i + 1)),
-                                                 paragraph(sentence.repeated(3))}}});
-        comments.append(comment);
-    }
-    site.setComments(key, comments);
 }
 
 // The comment cards built at the moment.

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace quillmere {
+
+class FakeJiraSite;
+
+// Adds to the sample site an issue as long as real ones get: a description of about 45 KB and
+// 150 comments, made from ORB-7 and ORB-8's.
+void addLongIssue(FakeJiraSite &site, const QString &key);
+
+} // namespace quillmere
