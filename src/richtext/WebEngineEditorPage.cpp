@@ -13,6 +13,20 @@ WebEngineEditorPage::WebEngineEditorPage(QObject *parent)
 {
 }
 
+WebEngineEditorPage::~WebEngineEditorPage()
+{
+    // No answer comes any more. The waiting scripts fail, from the event loop: their callers may
+    // be going away together with this page.
+    for (const QPointer<PendingEvaluation> &pending : std::as_const(m_pending)) {
+        if (!pending)
+            continue;
+        pending->setParent(nullptr);
+        pending->result = Result {false, {}, u"The editor page was closed"_s};
+        QMetaObject::invokeMethod(
+            pending, [pending = pending.data()] { emit pending->done(); }, Qt::QueuedConnection);
+    }
+}
+
 void WebEngineEditorPage::setInWindow(bool inWindow)
 {
     if (m_inWindow == inWindow)
@@ -48,6 +62,7 @@ QCoro::Task<EditorPage::Result> WebEngineEditorPage::evaluate(QString script)
     emit evaluationRequested(requestId, wrapped(script));
     if (!pending->result)
         co_await qCoro(pending, &PendingEvaluation::done);
+    // Only `pending` is used from here on: the page may be gone.
     const Result result = *pending->result;
     pending->deleteLater();
     co_return result;

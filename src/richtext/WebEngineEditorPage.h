@@ -34,6 +34,7 @@ class WebEngineEditorPage : public quillmere::EditorPage
 
 public:
     explicit WebEngineEditorPage(QObject *parent = nullptr);
+    ~WebEngineEditorPage() override;
 
     QCoro::Task<Result> evaluate(QString script) override;
     bool isInWindow() const override { return m_inWindow; }

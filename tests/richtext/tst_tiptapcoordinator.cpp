@@ -77,6 +77,13 @@ void message(TipTapCoordinator &coordinator, const QByteArray &json)
     coordinator.handleMessage(QString::fromUtf8(json));
 }
 
+// Keeps what a task ends with, without waiting for it: a task that never ends leaves it empty.
+template<typename T>
+QCoro::Task<> keepOutcome(QCoro::Task<T> task, std::optional<test::Outcome<T>> *outcome)
+{
+    *outcome = co_await test::capture(std::move(task));
+}
+
 } // namespace
 
 class TipTapCoordinatorTest : public QObject
@@ -492,6 +499,69 @@ private slots:
         QVERIFY(!secondResult.value->ok);
         QCOMPARE(secondResult.value->error, u"Error: 1"_s);
         QVERIFY(!WebEngineEditorPage::resultOf(QVariant()).ok);
+    }
+
+    // Closing the view's page fails the scripts still waiting for an answer, from the event loop
+    // rather than from inside the page's destructor.
+    void closedWebEnginePageFailsWaitingScripts()
+    {
+        auto *webPage = new WebEngineEditorPage;
+        QSignalSpy requested(webPage, &WebEngineEditorPage::evaluationRequested);
+        std::optional<test::Outcome<EditorPage::Result>> answered;
+        std::optional<test::Outcome<EditorPage::Result>> waiting;
+        keepOutcome(webPage->evaluate(u"1"_s), &answered);
+        keepOutcome(webPage->evaluate(u"2"_s), &waiting);
+        webPage->complete(requested.at(0).at(0).toInt(), QVariantMap {{"ok", true}, {"value", 1}});
+        QTRY_VERIFY(answered);
+        delete webPage;
+        QVERIFY(!waiting);
+        QTRY_VERIFY(waiting);
+        QVERIFY(waiting->value);
+        QVERIFY(!waiting->value->ok);
+        QCOMPARE(waiting->value->error, u"The editor page was closed"_s);
+        QVERIFY(answered->value->ok);
+    }
+
+    // The coordinator's reads and writes end when the page closes under them, also when the
+    // coordinator goes with it; a read that was cut off submits nothing.
+    void closedPageEndsTheCoordinatorsScripts_data()
+    {
+        QTest::addColumn<bool>("withCoordinator");
+        QTest::newRow("page closed") << false;
+        QTest::newRow("coordinator closed with its page") << true;
+    }
+
+    void closedPageEndsTheCoordinatorsScripts()
+    {
+        QFETCH(bool, withCoordinator);
+        auto *webPage = new WebEngineEditorPage(coordinator.get());
+        coordinator->setPage(webPage);
+        QSignalSpy requested(webPage, &WebEngineEditorPage::evaluationRequested);
+        QSignalSpy submitted(coordinator.get(), &TipTapCoordinator::submitted);
+        QSignalSpy written(coordinator.get(), &TipTapCoordinator::documentWritten);
+        coordinator->setDocument(paragraphDocument("mine"));
+        coordinator->navigationFinished(true);
+        message(*coordinator, R"({"type": "ready"})");
+        message(*coordinator, R"({"type": "submit"})");
+        std::optional<test::Outcome<std::optional<ADFDocument>>> read;
+        std::optional<test::Outcome<void>> pushed;
+        keepOutcome(coordinator->getADFContent(), &read);
+        keepOutcome(coordinator->pushContent(paragraphDocument("other")), &pushed);
+        QCOMPARE(requested.size(), 5);
+
+        if (withCoordinator)
+            coordinator.reset();
+        else
+            delete webPage;
+        QTRY_VERIFY(read && pushed);
+        QVERIFY(read->value && pushed->value);
+        QCOMPARE(*read->value, std::nullopt);
+        QVERIFY(submitted.isEmpty());
+        QVERIFY(written.isEmpty());
+        if (withCoordinator)
+            return;
+        QCOMPARE(coordinator->document(), paragraphDocument("mine"));
+        QCOMPARE(coordinator->currentContent(), std::nullopt);
     }
 };
 
