@@ -46,7 +46,9 @@ test: build
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its
 # own; the leaks of Qt and the system that are theirs, not ours, are listed in the suppressions.
 # The web engine's Chromium frees some objects with a size other than they were made with,
-# which cannot be told apart by library, so that one check is off. Not part of `make test`.
+# which cannot be told apart by library, so that one check is off. Allocations are traced with
+# the slow, exact unwinder: Qt is built without frame pointers, and the suppressions name
+# functions inside it. Not part of `make test`.
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 sanitize: setup
@@ -55,7 +57,7 @@ sanitize: setup
 		$(filter-out -DCMAKE_BUILD_TYPE=%,$(CMAKE_FLAGS)) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && \
-		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:new_delete_type_mismatch=0 \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:new_delete_type_mismatch=0:fast_unwind_on_malloc=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
