@@ -53,12 +53,24 @@ void writeMarkupSite(const QString &target)
     }
 }
 
+// Whether the item is of the class or derives from it. Asked of its meta-object, not with
+// inherits(): the web engine's item comes from a library without run-time type information,
+// which the undefined-behaviour checks cannot follow into QObject's inline code.
+bool isA(QQuickItem *item, const char *className)
+{
+    for (const QMetaObject *type = item->metaObject(); type; type = type->superClass()) {
+        if (qstrcmp(type->className(), className) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Every text item that holds one of the marks and would render it as markup.
 QStringList renderedMarkup(QQuickItem *root)
 {
     QStringList found;
     findItem(root, [&](QQuickItem *item) {
-        if (!item->isVisible() || !(item->inherits("QQuickText") || item->inherits("QQuickTextEdit")))
+        if (!item->isVisible() || !(isA(item, "QQuickText") || isA(item, "QQuickTextEdit")))
             return false;
         const QString text = item->property("text").toString();
         const bool marked = std::any_of(markupMarks.cbegin(), markupMarks.cend(),
@@ -84,7 +96,7 @@ QStringList shownTexts(QQuickItem *root)
 {
     QStringList texts;
     findItem(root, [&](QQuickItem *item) {
-        if (item->isVisible() && item->inherits("QQuickText"))
+        if (item->isVisible() && isA(item, "QQuickText"))
             texts.append(item->property("text").toString());
         return false;
     });
