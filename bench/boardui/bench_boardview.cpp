@@ -12,6 +12,7 @@
 #include "DemoApplication.h"
 #include "DemoSession.h"
 #include "FakeJiraProcess.h"
+#include "FrameLoop.h"
 #include "ResidentMemory.h"
 
 #include <QDir>
@@ -53,35 +54,6 @@ QList<QQuickItem *> cardItems(QQuickItem *root)
     };
     walk(root);
     return found;
-}
-
-// Milliseconds from now until `done` holds after a frame was shown.
-double untilFrame(QQuickWindow *window, const std::function<bool()> &done, int limitMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    bool reached = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (!reached && done())
-            reached = true;
-    });
-    while (!reached && timer.elapsed() < limitMs) {
-        window->update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    QObject::disconnect(connection);
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// Runs the event loop for `ms` milliseconds, frames included.
-void settle(QQuickWindow *window, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        window->update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 }
 
 // The board's query as the application makes it from the board's configuration.

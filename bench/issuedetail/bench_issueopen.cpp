@@ -10,6 +10,7 @@
 //        DISPLAY=:0 QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl bench_issueopen 16
 #include "BoardViewModel.h"
 #include "DemoSession.h"
+#include "FrameLoop.h"
 #include "LongIssue.h"
 #include "ResidentMemory.h"
 #include "WebEngineStartup.h"
@@ -44,25 +45,6 @@ const char *graphicsApiName(QSGRendererInterface::GraphicsApi api)
     default:
         return "other";
     }
-}
-
-// One turn of the event loop with a frame asked for. What was let go with deleteLater() is
-// deleted too, as the application's own loop does: processEvents() alone never deletes it here,
-// and every closed panel would stay in memory.
-void turn(QQuickWindow *window)
-{
-    window->update();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Runs the event loop for `ms` milliseconds, frames included.
-void settle(QQuickWindow *window, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        turn(window);
 }
 
 bool showsText(QQuickItem *root, const QString &text)
