@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <utility>
 
 namespace quillmere {
 
@@ -46,6 +47,10 @@ public:
         emit finished();
     }
 
+    // The reader lets go of a response it no longer needs (of all of them when it stops) only
+    // once it has finished, so it finishes at once; the download goes on and still fills the cache.
+    void cancel() override;
+
     QQuickTextureFactory *textureFactory() const override
     {
         return m_image.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(m_image);
@@ -58,13 +63,45 @@ private:
     QString m_error;
 };
 
+// The first answer finishes the response; any later one finds it gone.
 void deliver(const std::shared_ptr<AttachmentImageResponse::State> &state, const QImage &image,
              const QString &error)
 {
     QMutexLocker lock(&state->mutex);
-    if (state->response)
-        state->response->finish(image, error);
+    if (AttachmentImageResponse *response = std::exchange(state->response, nullptr))
+        response->finish(image, error);
 }
+
+void AttachmentImageResponse::cancel()
+{
+    deliver(m_state, {}, u"Cancelled"_s);
+}
+
+// The download's hold on the response: dropped without an answer, as when the client is
+// destroyed before the queued download runs, it answers with an error so the reader still
+// lets go of the response.
+class PendingAnswer
+{
+public:
+    explicit PendingAnswer(std::shared_ptr<AttachmentImageResponse::State> state)
+        : m_state(std::move(state))
+    {
+    }
+    PendingAnswer(PendingAnswer &&) noexcept = default;
+    ~PendingAnswer()
+    {
+        if (m_state)
+            deliver(m_state, {}, u"The attachment picture was not fetched"_s);
+    }
+
+    void operator()(const QImage &image, const QString &error)
+    {
+        deliver(std::exchange(m_state, nullptr), image, error);
+    }
+
+private:
+    std::shared_ptr<AttachmentImageResponse::State> m_state;
+};
 
 QImage scaled(const QImage &image, const QSize &requestedSize)
 {
@@ -89,7 +126,7 @@ std::optional<QUrl> attachmentUrl(const JiraAPIClient &client, const QString &ki
 
 QCoro::Task<> download(QPointer<JiraAPIClient> client, std::shared_ptr<AttachmentImageProvider::Cache> cache,
                        QString id, QString kind, QString attachmentId, QSize requestedSize,
-                       std::shared_ptr<AttachmentImageResponse::State> state)
+                       PendingAnswer answer)
 {
     QImage image;
     QString error;
@@ -110,7 +147,7 @@ QCoro::Task<> download(QPointer<JiraAPIClient> client, std::shared_ptr<Attachmen
     }
     if (!error.isEmpty())
         qCDebug(lcRichText, "Attachment picture %s not shown: %s", qUtf8Printable(id), qUtf8Printable(error));
-    deliver(state, scaled(image, requestedSize), error);
+    answer(scaled(image, requestedSize), error);
 }
 
 } // namespace
@@ -161,7 +198,9 @@ QQuickImageResponse *AttachmentImageProvider::requestImageResponse(const QString
     QMetaObject::invokeMethod(
         home,
         [client, cache = m_cache, id, kind = match.captured(1), attachmentId = match.captured(2),
-         requestedSize, state] { download(client, cache, id, kind, attachmentId, requestedSize, state); },
+         requestedSize, answer = PendingAnswer(state)]() mutable {
+            download(client, cache, id, kind, attachmentId, requestedSize, std::move(answer));
+        },
         Qt::QueuedConnection);
     return response;
 }

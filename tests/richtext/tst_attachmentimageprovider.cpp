@@ -13,6 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+enum class Mishap { None, ProviderGoneInFlight, ClientGoneAtOnce, ClientGoneInFlight, CancelledInFlight };
+
 struct Answer
 {
     QImage image;
@@ -97,6 +99,69 @@ private slots:
         AttachmentImageProvider provider(&fixture.client);
         QVERIFY(!request(provider, id).error.isEmpty());
         QVERIFY(fixture.server.receivedRequests().isEmpty());
+    }
+
+    // Whatever becomes of the client, the provider or the reader's interest, the response
+    // finishes: the reader only lets go of a finished one.
+    void everyResponseFinishes_data()
+    {
+        QTest::addColumn<Mishap>("mishap");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("none") << Mishap::None << true;
+        QTest::newRow("provider gone in flight") << Mishap::ProviderGoneInFlight << true;
+        QTest::newRow("client gone before the download starts") << Mishap::ClientGoneAtOnce << false;
+        QTest::newRow("client gone in flight") << Mishap::ClientGoneInFlight << false;
+        QTest::newRow("cancelled in flight") << Mishap::CancelledInFlight << false;
+    }
+
+    void everyResponseFinishes()
+    {
+        QFETCH(Mishap, mishap);
+        QFETCH(bool, shown);
+        SiteFixture fixture;
+        fixture.answerPlatform("GET", u"attachment/content/5"_s, [](const FakeJiraServer::Request &) {
+            return FakeJiraServer::Response::raw(pngBytes({6, 4}, Qt::green), "image/png");
+        });
+        // Held in flight: answered late when the picture is still to come, else never.
+        const bool inFlight = mishap != Mishap::None && mishap != Mishap::ClientGoneAtOnce;
+        FakeJiraServer::Fault held {.delay = std::chrono::milliseconds(300)};
+        if (!shown)
+            held.connection = FakeJiraServer::Connection::Hang;
+        if (inFlight)
+            fixture.server.injectFault("GET", fixture.site.platformPattern(u"attachment/content/5"_s), held);
+        auto client = std::make_unique<JiraAPIClient>(fixture.server.baseUrl());
+        client->configure(fixture.site.cloudId(), std::make_shared<StaticTokenProvider>());
+        auto provider = std::make_unique<AttachmentImageProvider>(client.get());
+
+        std::unique_ptr<QQuickImageResponse> response(provider->requestImageResponse(u"content/5"_s, {}));
+        QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+        if (inFlight)
+            QTRY_COMPARE(fixture.platformRequests("GET", u"attachment/content/5"_s).size(), 1);
+        switch (mishap) {
+        case Mishap::None:
+            break;
+        case Mishap::ProviderGoneInFlight:
+            provider.reset();
+            break;
+        case Mishap::ClientGoneAtOnce:
+        case Mishap::ClientGoneInFlight:
+            client.reset();
+            break;
+        case Mishap::CancelledInFlight:
+            response->cancel();
+            QCOMPARE(finished.size(), 1);
+            break;
+        }
+
+        QVERIFY(finished.size() == 1 || finished.wait(10000));
+        std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+        QCOMPARE(texture != nullptr, shown);
+        QCOMPARE(response->errorString().isEmpty(), shown);
+        if (shown)
+            QCOMPARE(texture->image().size(), QSize(6, 4));
+        // A download ended later, as the client's end ends a cancelled one, answers no more.
+        client.reset();
+        QCOMPARE(finished.size(), 1);
     }
 };
 
