@@ -29,8 +29,8 @@ QImage decodeBounded(QByteArray data)
 
 RemoteImageLoader &RemoteImageLoader::instance()
 {
-    // The application owns it, so downloads still on their way end with the application's
-    // event loop rather than after it, when nothing could finish them.
+    // The application owns it: a QObject and its network manager must not outlive the
+    // application they run in.
     static QPointer<RemoteImageLoader> loader;
     if (!loader)
         loader = new RemoteImageLoader(QCoreApplication::instance());
@@ -42,15 +42,6 @@ RemoteImageLoader::RemoteImageLoader(QObject *parent)
     , m_images(cacheKilobytes)
 {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
-
-RemoteImageLoader::~RemoteImageLoader()
-{
-    // Downloads still on their way are ended while the network's own thread can let go of them.
-    for (QNetworkReply *reply : std::as_const(m_pending)) {
-        reply->disconnect(this);
-        reply->abort();
-    }
 }
 
 bool RemoteImageLoader::isFetchable(const QUrl &url)

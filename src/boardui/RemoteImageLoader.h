@@ -25,7 +25,6 @@ public:
     static constexpr int maximumSide = 2048;
 
     static RemoteImageLoader &instance();
-    ~RemoteImageLoader() override;
 
     // Whether the address may be fetched at all.
     static bool isFetchable(const QUrl &url);
