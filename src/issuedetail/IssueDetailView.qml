@@ -100,9 +100,14 @@ Item {
         }
 
         // The header grows upwards when its pictures arrive, and the list follows it only part
-        // of the way: a reader who was at the top is put back there at once.
+        // of the way, or not at all when only the list's origin moves: a reader who was at the
+        // top is put back there at once.
         property bool keepsTop: true
         property real placedHeaderHeight: 0
+        onOriginYChanged: {
+            if (scroll.keepsTop)
+                scroll.contentY = scroll.originY
+        }
         onContentYChanged: {
             const height = scroll.headerItem?.height ?? 0
             const grew = height !== scroll.placedHeaderHeight

@@ -528,6 +528,24 @@ private slots:
         QCOMPARE(requests.first().queryValue(QStringLiteral("expand")), QStringLiteral("renderedFields"));
     }
 
+    // A picture arriving in a comment leaves a reader who is at the top there.
+    void commentPictureKeepsTheTopInView()
+    {
+        Panel panel;
+        // Short enough for the comments to start below the bottom edge.
+        panel.window->setHeight(600);
+        panel.show(QStringLiteral("ORB-23"));
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(panel.window->contentItem(),
+                                          [](QQuickItem *item) {
+                                              return item->inherits("QQuickImage") && item->isVisible()
+                                                  && item->property("status").toInt() == 1
+                                                  && item->height() > 100;
+                                          }),
+                                 10000);
+        QTest::qWait(200);
+        QVERIFY(panel.named(QStringLiteral("summaryText"))->mapToScene(QPointF(0, 0)).y() >= 0);
+    }
+
     // The viewer scales a large picture down to fit, but shows a small one at its own size.
     void imageViewerDoesNotEnlarge()
     {
