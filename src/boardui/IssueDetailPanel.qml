@@ -23,6 +23,10 @@ RowLayout {
     readonly property real panelWidth: BoardFormat.detailPanelWidth(panel.columnWidth, panel.settings.detailPanelWidth)
 
     spacing: 0
+    // A GPU window's renderer keeps every batch it has built, each at the largest size it held,
+    // so a long issue's text would keep growing the window's memory from one open to the next.
+    // In a layer the panel has a renderer of its own, which goes when the panel closes.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
 
     PanelResizeHandle {
         Layout.fillHeight: true
