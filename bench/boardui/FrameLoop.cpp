@@ -20,18 +20,32 @@ void settle(QQuickWindow *window, int ms)
         turn(window);
 }
 
+FrameWatch::FrameWatch(QQuickWindow *window, std::function<void()> onFrame)
+    : m_connection(QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                                    [watching = m_watching, onFrame = std::move(onFrame)] {
+                                        if (*watching)
+                                            onFrame();
+                                    }))
+{
+}
+
+FrameWatch::~FrameWatch()
+{
+    *m_watching = false;
+    QObject::disconnect(m_connection);
+}
+
 double untilFrame(QQuickWindow *window, const std::function<bool()> &done, int limitMs)
 {
     QElapsedTimer timer;
     timer.start();
     bool reached = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+    const FrameWatch watch(window, [&] {
         if (!reached && done())
             reached = true;
     });
     while (!reached && timer.elapsed() < limitMs)
         turn(window);
-    QObject::disconnect(connection);
     return timer.nsecsElapsed() / 1e6;
 }
 

@@ -3,6 +3,7 @@
 #include <QQuickWindow>
 
 #include <functional>
+#include <memory>
 
 namespace quillmere {
 
@@ -13,6 +14,22 @@ void turn(QQuickWindow *window);
 
 // Runs the event loop for `ms` milliseconds, frames included.
 void settle(QQuickWindow *window, int ms);
+
+// Calls `onFrame` after each frame the window shows, on the window's thread, while it lives. A
+// threaded render loop signals a frame from its own thread, so the calls are queued: one can
+// arrive after the watch is gone, when what `onFrame` refers to is gone too, and is dropped.
+class FrameWatch
+{
+public:
+    FrameWatch(QQuickWindow *window, std::function<void()> onFrame);
+    ~FrameWatch();
+    FrameWatch(const FrameWatch &) = delete;
+    FrameWatch &operator=(const FrameWatch &) = delete;
+
+private:
+    std::shared_ptr<bool> m_watching = std::make_shared<bool>(true);
+    QMetaObject::Connection m_connection;
+};
 
 // Milliseconds from now until `done` holds after a frame was shown, or `limitMs` passed.
 double untilFrame(QQuickWindow *window, const std::function<bool()> &done, int limitMs = 60000);

@@ -1,4 +1,4 @@
-// The whole application's board, built offscreen over the fake Jira Cloud serving a generated
+// The whole application's board, built over the fake Jira Cloud serving a generated
 // site from a process of its own, every answer held back as over a real network: how long until
 // the first cards are on screen against the time curl takes for the same pages, how much memory
 // the loaded board takes, how long a search, a regroup and a drag across columns take to reach
@@ -7,6 +7,10 @@
 // Usage: bench_boardview [--latency MS] SITE_FOLDER...   each folder made by the site generator,
 //        for example bench/tools/gen-site.py --board-issues 5000 --out /tmp/site-5000
 //        (`make bench` makes one); the latency is 300 ms unless given.
+//        Offscreen with Qt Quick's software renderer unless QT_QPA_PLATFORM is set; then on that
+//        platform with the scene graph's own choice of backend, or QSG_RHI_BACKEND's, e.g.
+//        DISPLAY=:0 QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl bench_boardview SITE_FOLDER
+#include "BenchPlatform.h"
 #include "BoardService.h"
 #include "BoardViewModel.h"
 #include "DemoApplication.h"
@@ -14,6 +18,7 @@
 #include "FakeJiraProcess.h"
 #include "FrameLoop.h"
 #include "ResidentMemory.h"
+#include "WebEngineStartup.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QQuickStyle>
 #include <QTemporaryDir>
@@ -137,17 +143,18 @@ void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
 
     double firstCardsAt = -1;
     double pageBeforeCards = -1;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (firstCardsAt < 0 && !cardItems(window->contentItem()).isEmpty()) {
-            firstCardsAt = sinceStart.nsecsElapsed() / 1e6;
-            pageBeforeCards = lastPageAt;
+    {
+        const FrameWatch watch(window, [&] {
+            if (firstCardsAt < 0 && !cardItems(window->contentItem()).isEmpty()) {
+                firstCardsAt = sinceStart.nsecsElapsed() / 1e6;
+                pageBeforeCards = lastPageAt;
+            }
+        });
+        while (firstCardsAt < 0 && sinceStart.elapsed() < 600000) {
+            window->update();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
-    });
-    while (firstCardsAt < 0 && sinceStart.elapsed() < 600000) {
-        window->update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
-    QObject::disconnect(connection);
     QObject::disconnect(pageConnection);
     BoardViewModel *board = application.board();
     qsizetype issues = 0;
@@ -156,8 +163,9 @@ void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
     settle(window, 500);
     const double curlMs = curlPages(environment.value(QStringLiteral("QUILLMERE_API_URL")) + pagesPath,
                                     boardQuery(siteFolder), issues, BoardService::issuePagesInFlight);
-    std::printf("\n%s: %lld issues in %lld pages, %lld ms added to every answer\n", qPrintable(siteFolder),
-                qint64(issues), qint64(pages), qint64(latency.count()));
+    std::printf("\n%s: %lld issues in %lld pages, %lld ms added to every answer; %s\n",
+                qPrintable(siteFolder), qint64(issues), qint64(pages), qint64(latency.count()),
+                benchPlatformName(window).constData());
     std::printf("  %-52s %9.0f ms\n", "load start to first frame with cards", firstCardsAt);
     std::printf("  %-52s %9.0f ms\n", "load start to the first page asked for", firstPageAt);
     std::printf("  %-52s %9.0f ms\n", "last page served to first frame with cards",
@@ -212,18 +220,19 @@ void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
         QList<double> frames;
         QElapsedTimer frameTimer;
         frameTimer.start();
-        const auto frameConnection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-            frames.append(frameTimer.nsecsElapsed() / 1e6);
-            frameTimer.restart();
-        });
-        const QPointF centre = longest->mapToScene(QPointF(longest->width() / 2, longest->height() / 2));
-        for (int notch = 0; notch < 150; ++notch) {
-            QWheelEvent wheel(longest->mapFromScene(centre), centre, {}, QPoint(0, -120), Qt::NoButton, {},
-                              Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(window, &wheel);
-            untilFrame(window, [] { return true; });
+        {
+            const FrameWatch watch(window, [&] {
+                frames.append(frameTimer.nsecsElapsed() / 1e6);
+                frameTimer.restart();
+            });
+            const QPointF centre = longest->mapToScene(QPointF(longest->width() / 2, longest->height() / 2));
+            for (int notch = 0; notch < 150; ++notch) {
+                QWheelEvent wheel(longest->mapFromScene(centre), centre, {}, QPoint(0, -120), Qt::NoButton,
+                                  {}, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(window, &wheel);
+                untilFrame(window, [] { return true; });
+            }
         }
-        QObject::disconnect(frameConnection);
         frames.removeFirst();
         std::printf("  %-52s %9.1f ms\n", "longest frame scrolling the longest column",
                     frames.isEmpty() ? 0.0 : *std::max_element(frames.begin(), frames.end()));
@@ -305,12 +314,15 @@ void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
 
 int main(int argc, char **argv)
 {
-    // Qt Quick's software renderer in an offscreen window, and the application's own log off:
-    // frames cost what drawing costs without a GPU, and no line is written while measuring.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
+    chooseBenchPlatform();
+    // The fake Jira Cloud's log off: it runs the application's code in a process of its own.
     qputenv("QT_LOGGING_RULES", "com.quillmere.*=false");
+    // As the application starts: the web engine first, which shares one OpenGL context among
+    // the windows.
+    startWebEngine(argc, argv);
     QGuiApplication application(argc, argv);
+    // The application's own log off: no line is written while measuring.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.quillmere.*=false"));
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QStringList folders = application.arguments().mid(1);
     std::chrono::milliseconds latency(300);
@@ -323,7 +335,7 @@ int main(int argc, char **argv)
                     "(bench/tools/gen-site.py --board-issues N --out FOLDER)\n");
         return 0;
     }
-    std::printf("bench_boardview: Qt Quick's software renderer, offscreen; the application's logging off\n");
+    std::printf("bench_boardview: the application's logging off\n");
     for (const QString &folder : folders)
         benchSite(folder, latency);
     return 0;

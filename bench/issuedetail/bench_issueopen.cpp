@@ -8,6 +8,7 @@
 //        Offscreen with Qt Quick's software renderer unless QT_QPA_PLATFORM is set; then on that
 //        platform with the scene graph's own choice of backend, or QSG_RHI_BACKEND's, e.g.
 //        DISPLAY=:0 QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl bench_issueopen 16
+#include "BenchPlatform.h"
 #include "BoardViewModel.h"
 #include "DemoSession.h"
 #include "FrameLoop.h"
@@ -20,7 +21,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickStyle>
-#include <QSGRendererInterface>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,22 +30,6 @@ using namespace quillmere;
 namespace {
 
 const QString longIssueKey = QStringLiteral("ORB-900");
-
-const char *graphicsApiName(QSGRendererInterface::GraphicsApi api)
-{
-    switch (api) {
-    case QSGRendererInterface::Software:
-        return "software";
-    case QSGRendererInterface::OpenGL:
-        return "OpenGL";
-    case QSGRendererInterface::Vulkan:
-        return "Vulkan";
-    case QSGRendererInterface::Null:
-        return "null";
-    default:
-        return "other";
-    }
-}
 
 bool showsText(QQuickItem *root, const QString &text)
 {
@@ -76,7 +60,7 @@ Open openLongIssue(QQuickWindow *window, BoardViewModel *board)
     Open open;
     QElapsedTimer sinceSelected;
     QElapsedTimer sinceFrame;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+    const FrameWatch watch(window, [&] {
         open.longestFrameMs = std::max(open.longestFrameMs, sinceFrame.nsecsElapsed() / 1e6);
         sinceFrame.restart();
         if (open.shownMs < 0 && showsLongIssue(window->contentItem()))
@@ -88,7 +72,6 @@ Open openLongIssue(QQuickWindow *window, BoardViewModel *board)
     board->setSelectedIssueKey(longIssueKey);
     while (open.shownMs < 0 && sinceSelected.elapsed() < 60000)
         turn(window);
-    QObject::disconnect(connection);
     return open;
 }
 
@@ -96,12 +79,7 @@ Open openLongIssue(QQuickWindow *window, BoardViewModel *board)
 
 int main(int argc, char **argv)
 {
-    // Without a platform named, Qt Quick's software renderer in an offscreen window: frames cost
-    // what drawing costs without a GPU.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_QUICK_BACKEND", "software");
-    }
+    chooseBenchPlatform();
     // As the application starts: the web engine first, which shares one OpenGL context among
     // the windows.
     startWebEngine(argc, argv);
@@ -131,9 +109,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("bench_issueopen: %s, %s scene graph, %s platform; the application's logging off\n",
-                qPrintable(longIssueKey), graphicsApiName(window->rendererInterface()->graphicsApi()),
-                qPrintable(QGuiApplication::platformName()));
+    std::printf("bench_issueopen: %s, %s; the application's logging off\n", qPrintable(longIssueKey),
+                benchPlatformName(window).constData());
     std::printf("  resident memory with the board loaded, no issue open: %.0f MB\n", residentMegabytes());
     std::printf("  %5s %12s %14s %12s %13s %12s\n", "open", "shown (ms)", "longest frame", "open (MB)",
                 "closed (MB)", "panel freed");

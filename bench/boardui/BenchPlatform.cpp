@@ -1,0 +1,42 @@
+#include "BenchPlatform.h"
+
+#include <QGuiApplication>
+#include <QSGRendererInterface>
+
+namespace quillmere {
+
+namespace {
+
+QByteArray graphicsApiName(QSGRendererInterface::GraphicsApi api)
+{
+    switch (api) {
+    case QSGRendererInterface::Software:
+        return "software";
+    case QSGRendererInterface::OpenGL:
+        return "OpenGL";
+    case QSGRendererInterface::Vulkan:
+        return "Vulkan";
+    case QSGRendererInterface::Null:
+        return "null";
+    default:
+        return "other";
+    }
+}
+
+} // namespace
+
+void chooseBenchPlatform()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QUICK_BACKEND", "software");
+    }
+}
+
+QByteArray benchPlatformName(QQuickWindow *window)
+{
+    return graphicsApiName(window->rendererInterface()->graphicsApi()) + " scene graph, "
+        + QGuiApplication::platformName().toUtf8() + " platform";
+}
+
+} // namespace quillmere

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QQuickWindow>
+
+namespace quillmere {
+
+// Without a platform named, Qt Quick's software renderer in an offscreen window: frames cost
+// what drawing costs without a GPU. With QT_QPA_PLATFORM set, that platform with the scene
+// graph's own choice of backend, or QSG_RHI_BACKEND's. Call before the application is made.
+void chooseBenchPlatform();
+
+// The window's scene graph and platform as the benches print them, e.g. "OpenGL scene graph,
+// xcb platform".
+QByteArray benchPlatformName(QQuickWindow *window);
+
+} // namespace quillmere
