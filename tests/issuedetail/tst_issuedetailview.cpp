@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "ApplicationQml.h"
 #include "AttachmentImageProvider.h"
 #include "DetailTestSupport.h"
 #include "JsonSettingsFormat.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -59,6 +61,7 @@ struct Panel : testing::DetailFixture
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.addImageProvider(AttachmentImageProvider::providerId, new AttachmentImageProvider(&client));
         failOnQmlWarnings(engine);
+        loadQmlAsTheApplication(engine);
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQuick
@@ -672,6 +675,31 @@ private slots:
         QTRY_COMPARE(panel.text(QStringLiteral("attachmentsHeading")),
                      QStringLiteral("Attachments (%1)").arg(panel.model.attachments().size()));
         QCOMPARE(panel.model.pendingAttachments()->count(), 0);
+    }
+
+    // Where Qt's own file dialog cannot be loaded, "Add files..." opens nothing and tells the user
+    // what to do instead, in words of theirs.
+    void addFilesWithoutAFileDialogSaysWhatToDo()
+    {
+        // Sends the dialog's file where there is none, as a missing module of Qt's would.
+        struct NoFileDialog : QQmlAbstractUrlInterceptor
+        {
+            QUrl intercept(const QUrl &url, DataType) override
+            {
+                return url.path().endsWith(QStringLiteral("/FileDialog.qml"))
+                    ? QUrl(QStringLiteral("qrc:/missing/FileDialog.qml"))
+                    : url;
+            }
+        } noFileDialog;
+        Panel panel;
+        panel.engine.addUrlInterceptor(&noFileDialog);
+        const auto removeInterceptor = qScopeGuard([&] { panel.engine.removeUrlInterceptor(&noFileDialog); });
+        panel.show(QStringLiteral("ORB-7"));
+        panel.clickNamed(QStringLiteral("addFiles"));
+        QTRY_COMPARE(
+            panel.text(QStringLiteral("fileDialogError")),
+            QStringLiteral("Files cannot be chosen in a dialog here. Drag them onto this area instead."));
+        QVERIFY(!panel.window->findChild<QObject *>(QStringLiteral("attachmentFileDialog")));
     }
 
     // Without a field for story points on the site the row says why and opens no editor; once

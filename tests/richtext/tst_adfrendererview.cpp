@@ -1,4 +1,5 @@
 #include "ADFMediaContext.h"
+#include "ApplicationQml.h"
 #include "AttachmentImageProvider.h"
 #include "PngBytes.h"
 #include "ServiceTestSupport.h"
@@ -130,6 +131,7 @@ private slots:
         });
         engine = new QQmlEngine;
         engine->addImportPath(u"qrc:/qt/qml"_s);
+        loadQmlAsTheApplication(*engine);
         engine->addImageProvider(AttachmentImageProvider::providerId,
                                  new AttachmentImageProvider(&fixture->client));
         window = new QQuickWindow;

@@ -1,3 +1,4 @@
+#include "ApplicationQml.h"
 #include "EditorPageSource.h"
 #include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
@@ -85,6 +86,7 @@ private slots:
         QVERIFY(EditorPageSource::hasBundledPage());
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
+        loadQmlAsTheApplication(engine);
         QQmlComponent component(&engine);
         component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300; "
                           "placeholder: \"Notes & links + more...\" }",
