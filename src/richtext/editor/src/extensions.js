@@ -9,7 +9,8 @@ import StarterKit from '@tiptap/starter-kit'
 const EDITED_TYPES = ['doc', 'paragraph', 'heading', 'bulletList', 'orderedList', 'listItem', 'codeBlock',
   'blockquote', 'horizontalRule', 'mention', 'bold', 'italic', 'strike', 'code', 'underline', 'link']
 
-// The ADF JSON behind a node or mark; a block split in two leaves the new half without it.
+// The ADF JSON behind a node or mark. A block split at its end leaves the new half without it;
+// split anywhere else, both halves share it, and the converter writes it back once.
 const AdfSource = Extension.create({
   name: 'adfSource',
   addGlobalAttributes() {
