@@ -405,17 +405,32 @@ void TipTapCoordinator::commitMention(int index)
     evaluateUnawaited(u"window.editorAPI.commitMention(%1)"_s.arg(index), "commitMention failed: %s");
 }
 
-void TipTapCoordinator::focusAndType(const QString &text)
+void TipTapCoordinator::focusAndType(const QString &text, bool placeCaret)
 {
-    if (!m_page)
-        return;
-    QString script = u"window.editorAPI.focus();"_s;
+    QString script = placeCaret ? u"window.editorAPI.focus();"_s : QString();
     if (!text.isEmpty()) {
         // A JSON array of one string is a JavaScript literal of the text, quotes and all.
         const QByteArray literal = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
         script += u"\nwindow.editorAPI.typeText("_s + QString::fromUtf8(literal) + u"[0]);"_s;
     }
-    evaluateUnawaited(std::move(script), "Failed to focus the editor: %s");
+    typeIntoPage(std::move(script));
+}
+
+QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script)
+{
+    QPointer<TipTapCoordinator> self = this;
+    try {
+        if (m_page && !script.isEmpty()) {
+            const EditorPage::Result result = co_await m_page->evaluate(script);
+            if (!result.ok)
+                qCCritical(lcTipTapEditor, "Failed to type into the editor: %s",
+                           qUtf8Printable(result.error));
+        }
+    } catch (const std::exception &error) {
+        qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", error.what());
+    }
+    if (self)
+        emit typedIntoPage();
 }
 
 void TipTapCoordinator::evaluateUnawaited(QString script, const char *failureMessage)

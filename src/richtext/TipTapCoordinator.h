@@ -75,8 +75,10 @@ public:
     Q_INVOKABLE void navigationFinished(bool succeeded, const QString &error = {});
     // A row of the suggestion panel was chosen.
     Q_INVOKABLE void commitMention(int index);
-    // Puts the caret at the end of the page's document and types `text` there.
-    Q_INVOKABLE void focusAndType(const QString &text);
+    // Gives the page's editor the focus, with the caret at the end of its document when
+    // `placeCaret`, and types `text` at the caret ("\n" is Enter, "\b" Backspace). Tells
+    // typedIntoPage when the page is done, or could not take it.
+    Q_INVOKABLE void focusAndType(const QString &text, bool placeCaret = true);
 
     void provideMentionResults(const QVariantList &results);
     void showMentionSuggestions(const QVariantMap &payload);
@@ -94,12 +96,15 @@ signals:
     void contentEdited();
     // The page asked to submit; `document` is up to date.
     void submitted();
+    // A focusAndType() call is done with.
+    void typedIntoPage();
 
 private:
     QCoro::Task<> pushPending();
     QCoro::Task<> readEdit();
     QCoro::Task<> readSubmit();
     QCoro::Task<> searchMentions(QString query, quint64 generation);
+    QCoro::Task<> typeIntoPage(QString script);
     void evaluateUnawaited(QString script, const char *failureMessage);
     // Writes a document read from the page to the owner's; false when it was the same.
     bool adoptPageDocument(const ADFDocument &document);

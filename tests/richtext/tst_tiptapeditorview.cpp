@@ -62,6 +62,48 @@ QJsonObject object(const QVariant &value)
     return QJsonObject::fromVariantMap(value.toMap());
 }
 
+// One key as the keyboard sends it: "\n" is Return, "\b" Backspace, any other character the key
+// that types it.
+void typeKey(QWindow &window, QChar character)
+{
+    Qt::Key key = Qt::Key(character.toUpper().unicode());
+    QString text(character);
+    if (character == u'\n') {
+        key = Qt::Key_Return;
+        text = u"\r"_s;
+    } else if (character == u'\b') {
+        key = Qt::Key_Backspace;
+    }
+    QTest::sendKeyEvent(QTest::Press, &window, key, text, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, &window, key, text, Qt::NoModifier);
+}
+
+// The paragraphs of a document as the lines of one text.
+QString paragraphsText(const QJsonObject &document)
+{
+    QStringList lines;
+    for (const QJsonValue &block : document.value("content").toArray()) {
+        QString line;
+        for (const QJsonValue &inline_ : block[u"content"].toArray())
+            line += inline_[u"text"].toString();
+        lines.append(line);
+    }
+    return lines.join(u'\n');
+}
+
+// What the keys leave in the editor: each Backspace deletes the character before it.
+QString afterBackspaces(const QString &typed)
+{
+    QString text;
+    for (const QChar character : typed) {
+        if (character == u'\b')
+            text.chop(1);
+        else
+            text.append(character);
+    }
+    return text;
+}
+
 } // namespace
 
 class TipTapEditorViewTest : public QObject
@@ -154,6 +196,68 @@ private slots:
                                            "{dataset: {}}).dataset.placeholder || ''"_s)
                                       .toString(),
                                   u"Notes & links + more..."_s, 10000);
+    }
+
+    // The user clicks into a fresh editor and types at once. The keys fall before the page is
+    // ready, while the held ones are given to it, and as the focus moves into it: every
+    // character arrives, in order, once.
+    void keysTypedAsThePageBecomesReady_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("words, ß and a trailing space") << u"ENTWURF-BESCHREIBUNG Straße "_s;
+        QTest::newRow("leading space and digits") << u" xyz 0123 4567 89"_s;
+        QTest::newRow("umlauts and lines") << u"Äpfel über Öl\nzweite Zeile: äöü ÄÖÜ ß"_s;
+        QTest::newRow("a typo put right") << u"Die Strase\b\bße ist gesperrt, sagt man."_s;
+    }
+
+    void keysTypedAsThePageBecomesReady()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(EditorPageSource::hasBundledPage());
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        // The hand-over falls at another point of the text in each round: nothing held, a few
+        // keys held, most of them held; and last, the click comes when the page is ready.
+        const qsizetype clickWhenReady = -1;
+        for (const qsizetype heldBeforeReady :
+             {qsizetype(0), qsizetype(3), typed.size() * 2 / 3, clickWhenReady}) {
+            QQmlComponent component(&engine);
+            component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300 }",
+                              QUrl());
+            std::unique_ptr<QObject> root(component.create());
+            auto *view = qobject_cast<QQuickItem *>(root.get());
+            QVERIFY2(view, qPrintable(component.errorString()));
+            QQuickWindow window;
+            window.resize(520, 320);
+            view->setParentItem(window.contentItem());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(!view->property("pageUsable").toBool());
+
+            if (heldBeforeReady == clickWhenReady)
+                QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
+            QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 150));
+            qsizetype next = 0;
+            for (; next < heldBeforeReady; ++next)
+                typeKey(window, typed.at(next));
+            QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
+            // The page is now being given what was held: the next keys come at once, the rest at
+            // a fast typist's pace, across the moment the focus moves into the page.
+            const qsizetype atOnce = next + (typed.size() - next) / 3;
+            for (; next < atOnce; ++next)
+                typeKey(window, typed.at(next));
+            for (; next < typed.size(); ++next) {
+                typeKey(window, typed.at(next));
+                QTest::qWait(10);
+            }
+
+            const QString expected = afterBackspaces(typed);
+            QTRY_COMPARE_WITH_TIMEOUT(paragraphsText(object(view->property("adfContent"))), expected, 15000);
+            auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
+            QVERIFY(web);
+            QTRY_VERIFY(web->hasActiveFocus()
+                        || (window.activeFocusItem() && web->isAncestorOf(window.activeFocusItem())));
+        }
     }
 
     // Asked for by the environment and on the command line, the developer tools are still not
