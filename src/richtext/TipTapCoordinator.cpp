@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 namespace quillmere {
 
@@ -96,6 +97,36 @@ void TipTapCoordinator::setEditable(bool editable)
         return;
     m_editable = editable;
     emit editableChanged();
+}
+
+void TipTapCoordinator::setMediaFiles(const QVariantMap &files)
+{
+    if (m_mediaFiles == files)
+        return;
+    m_mediaFiles = files;
+    emit mediaFilesChanged();
+    if (m_isReady && m_navigationComplete)
+        pushMediaFiles();
+}
+
+void TipTapCoordinator::pushMediaFiles()
+{
+    if (!m_page || m_mediaFiles.isEmpty())
+        return;
+    QJsonObject names;
+    for (auto it = m_mediaFiles.cbegin(); it != m_mediaFiles.cend(); ++it) {
+        const QJsonObject attachment = jsonFromVariant(it.value()).toObject();
+        const QString name = attachment.value(u"filename"_s).toString();
+        const QJsonValue size = attachment.value(u"size"_s);
+        names.insert(
+            it.key(),
+            size.isDouble() ? u"%1 (%2)"_s.arg(
+                name, QLocale().formattedDataSize(qint64(size.toDouble()), 1, QLocale::DataSizeSIFormat))
+                            : name);
+    }
+    evaluateUnawaited(u"window.editorAPI.setMediaFiles("_s
+                          + QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)) + u")"_s,
+                      "Failed to name the media files: %s");
 }
 
 QVariant TipTapCoordinator::documentJson() const
@@ -266,8 +297,10 @@ void TipTapCoordinator::navigationFinished(bool succeeded, const QString &error)
         return;
     }
     qCDebug(lcTipTapEditor, "WebView finished loading");
-    if (m_isReady && m_page)
+    if (m_isReady && m_page) {
         pushPending();
+        pushMediaFiles();
+    }
     if (!m_navigationComplete) {
         m_navigationComplete = true;
         emit navigationCompleteChanged();
@@ -302,6 +335,8 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
         // With the web channel, "ready" usually follows the load; the waiting document goes now.
         if (m_navigationComplete && m_hasPending)
             pushPending();
+        if (m_navigationComplete)
+            pushMediaFiles();
         // Told after the document went in, so what the owner types next lands in it.
         if (!wasReady)
             emit isReadyChanged();

@@ -34,6 +34,9 @@ class TipTapCoordinator : public QObject
     Q_PROPERTY(QVariant document READ documentJson WRITE setDocumentJson NOTIFY documentChanged)
     // Sent to the page when it reports ready.
     Q_PROPERTY(bool editable READ isEditable WRITE setEditable NOTIFY editableChanged)
+    // The attachments by media id (ADFMediaContext.attachmentsByMediaId): the page names
+    // the files of its media blocks after them.
+    Q_PROPERTY(QVariantMap mediaFiles READ mediaFiles WRITE setMediaFiles NOTIFY mediaFilesChanged)
     Q_PROPERTY(bool isReady READ isReady NOTIFY isReadyChanged)
     Q_PROPERTY(bool navigationComplete READ navigationComplete NOTIFY navigationCompleteChanged)
 
@@ -48,6 +51,8 @@ public:
     MentionSuggestionViewModel *mentionPanel() { return &m_mentionPanel; }
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable);
+    QVariantMap mediaFiles() const { return m_mediaFiles; }
+    void setMediaFiles(const QVariantMap &files);
     bool isReady() const { return m_isReady; }
     bool navigationComplete() const { return m_navigationComplete; }
 
@@ -88,6 +93,7 @@ signals:
     void userServiceChanged();
     void documentChanged();
     void editableChanged();
+    void mediaFilesChanged();
     void isReadyChanged();
     void navigationCompleteChanged();
     // `document` now holds what the page read back.
@@ -106,6 +112,7 @@ private:
     QCoro::Task<> searchMentions(QString query, quint64 generation);
     QCoro::Task<> typeIntoPage(QString script);
     void evaluateUnawaited(QString script, const char *failureMessage);
+    void pushMediaFiles();
     // Writes a document read from the page to the owner's; false when it was the same.
     bool adoptPageDocument(const ADFDocument &document);
 
@@ -114,6 +121,7 @@ private:
     EditorBridge m_bridge;
     MentionSuggestionViewModel m_mentionPanel;
     bool m_editable = true;
+    QVariantMap m_mediaFiles;
     bool m_isReady = false;
     bool m_navigationComplete = false;
     std::optional<ADFDocument> m_document;

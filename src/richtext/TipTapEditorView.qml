@@ -15,6 +15,8 @@ Item {
     property string placeholder
     // For @mention suggestions; without it the page is offered nobody.
     property UserService userService
+    // The issue's attachments, so media blocks show their files' names and sizes.
+    property ADFMediaContext mediaContext: null
 
     // After an edit of the page has been written to adfContent.
     signal contentChanged()
@@ -61,6 +63,7 @@ Item {
         userService: root.userService
         editable: root.isEditable
         document: root.adfContent
+        mediaFiles: root.mediaContext ? root.mediaContext.attachmentsByMediaId : ({})
 
         onDocumentWritten: root.adfContent = coordinator.document
         onContentEdited: root.contentChanged()

@@ -1,3 +1,4 @@
+#include "ADFMediaContext.h"
 #include "EditorPageSource.h"
 #include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
@@ -258,6 +259,51 @@ private slots:
             QTRY_VERIFY(web->hasActiveFocus()
                         || (window.activeFocusItem() && web->isAncestorOf(window.activeFocusItem())));
         }
+    }
+
+    // What the editor shows of the blocks it keeps as they came: a picture by its file's name
+    // and size once the issue's attachments are known, a card by its data's name, a picture
+    // from the web by its address.
+    void showsFilesAndCards()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent component(&engine);
+        component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300 }", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        auto *view = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(520, 320);
+        view->setParentItem(window.contentItem());
+        window.show();
+        auto *coordinator = view->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        // "https:\/\/" in the raw string: the meta-object compiler reads a bare "//" as a comment.
+        view->setProperty("adfContent",
+                          QJsonDocument::fromJson(R"({"version": 1, "type": "doc", "content": [
+            {"type": "mediaSingle", "attrs": {"layout": "center"}, "content": [{"type": "media", "attrs": {"id": "a1b2", "type": "file", "collection": "c"}}]},
+            {"type": "paragraph", "content": [{"type": "inlineCard", "attrs": {"data": {"@type": "Document", "name": "Double chime on tablets"}}}]},
+            {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"type": "external", "url": "https:\/\/tablets.example.test/chime.png"}}]}]})")
+                              .object()
+                              .toVariantMap());
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->currentContent().has_value(), 30000);
+        const QString shown =
+            u"Array.from(document.querySelectorAll('#editor .adf-text, #editor .adf-inline'))"
+            ".map((element) => element.textContent).join(' | ')"_s;
+        QCOMPARE(evaluate(*coordinator, shown).toString(),
+                 u"[attachment] | Double chime on tablets | https://tablets.example.test/chime.png"_s);
+
+        ADFMediaContext context;
+        context.setAttachments({QVariantMap {
+            {"id", "10200"}, {"filename", "plan.png"}, {"size", 1500000}, {"mimeType", "image/png"}}});
+        context.setMediaIdToAttachmentId({{"a1b2", "10200"}});
+        view->setProperty("mediaContext", QVariant::fromValue(&context));
+        const QString size = QLocale().formattedDataSize(1500000, 1, QLocale::DataSizeSIFormat);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(*coordinator, shown).toString(),
+            u"plan.png (%1) | Double chime on tablets | https://tablets.example.test/chime.png"_s.arg(size),
+            10000);
     }
 
     // Asked for by the environment and on the command line, the developer tools are still not

@@ -2,7 +2,7 @@
 // window.editorAPI and talking back through window.webkit.messageHandlers.editorBridge.
 import { Editor } from '@tiptap/core'
 import { adfToEditor, editorToADF } from './converter.js'
-import { editorExtensions } from './extensions.js'
+import { editorExtensions, setMediaFiles } from './extensions.js'
 
 function post(type, payload) {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editorBridge
@@ -127,6 +127,8 @@ window.editorAPI = {
     }
   },
   isEmpty: () => editor.isEmpty,
+  // { mediaId: "name (size)" } of the files, shown on the media blocks.
+  setMediaFiles,
 }
 
 // A click in the box below or beside the text puts the caret at the end, as in a text field.
