@@ -79,30 +79,21 @@ void typeKey(QWindow &window, QChar character)
     QTest::sendKeyEvent(QTest::Release, &window, key, text, Qt::NoModifier);
 }
 
-// The paragraphs of a document as the lines of one text.
+// The paragraphs of a document as the lines of one text; any other block as its type in brackets.
 QString paragraphsText(const QJsonObject &document)
 {
     QStringList lines;
     for (const QJsonValue &block : document.value("content").toArray()) {
+        if (block[u"type"] != u"paragraph"_s) {
+            lines.append(u"[%1]"_s.arg(block[u"type"].toString()));
+            continue;
+        }
         QString line;
         for (const QJsonValue &inline_ : block[u"content"].toArray())
             line += inline_[u"text"].toString();
         lines.append(line);
     }
     return lines.join(u'\n');
-}
-
-// What the keys leave in the editor: each Backspace deletes the character before it.
-QString afterBackspaces(const QString &typed)
-{
-    QString text;
-    for (const QChar character : typed) {
-        if (character == u'\b')
-            text.chop(1);
-        else
-            text.append(character);
-    }
-    return text;
 }
 
 } // namespace
@@ -204,16 +195,29 @@ private slots:
     // character arrives, in order, once.
     void keysTypedAsThePageBecomesReady_data()
     {
+        QTest::addColumn<QByteArray>("blocks");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("words, ß and a trailing space") << u"ENTWURF-BESCHREIBUNG Straße "_s;
-        QTest::newRow("leading space and digits") << u" xyz 0123 4567 89"_s;
-        QTest::newRow("umlauts and lines") << u"Äpfel über Öl\nzweite Zeile: äöü ÄÖÜ ß"_s;
-        QTest::newRow("a typo put right") << u"Die Strase\b\bße ist gesperrt, sagt man."_s;
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("words, ß and a trailing space")
+            << QByteArray() << u"ENTWURF-BESCHREIBUNG Straße "_s << u"ENTWURF-BESCHREIBUNG Straße "_s;
+        QTest::newRow("leading space and digits")
+            << QByteArray() << u" xyz 0123 4567 89"_s << u" xyz 0123 4567 89"_s;
+        QTest::newRow("umlauts and lines") << QByteArray() << u"Äpfel über Öl\nzweite Zeile: äöü ÄÖÜ ß"_s
+                                           << u"Äpfel über Öl\nzweite Zeile: äöü ÄÖÜ ß"_s;
+        QTest::newRow("a typo put right") << QByteArray() << u"Die Strase\b\bße ist gesperrt, sagt man."_s
+                                          << u"Die Straße ist gesperrt, sagt man."_s;
+        // The caret goes below the picture; the keys neither replace it nor join it.
+        QTest::newRow("after a picture")
+            << QByteArray(R"([{"type": "paragraph", "content": [{"type": "text", "text": "Siehe:"}]},
+                {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "m-1", "type": "file", "collection": "c"}}]}])")
+            << u" Straße 12"_s << u"Siehe:\n[mediaSingle]\n Straße 12"_s;
     }
 
     void keysTypedAsThePageBecomesReady()
     {
+        QFETCH(QByteArray, blocks);
         QFETCH(QString, typed);
+        QFETCH(QString, expected);
         QVERIFY(EditorPageSource::hasBundledPage());
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
@@ -233,6 +237,12 @@ private slots:
             view->setParentItem(window.contentItem());
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
+            if (!blocks.isEmpty())
+                view->setProperty(
+                    "adfContent",
+                    QJsonDocument::fromJson(R"({"version": 1, "type": "doc", "content": )" + blocks + "}")
+                        .object()
+                        .toVariantMap());
             QVERIFY(!view->property("pageUsable").toBool());
 
             if (heldBeforeReady == clickWhenReady)
@@ -252,7 +262,6 @@ private slots:
                 QTest::qWait(10);
             }
 
-            const QString expected = afterBackspaces(typed);
             QTRY_COMPARE_WITH_TIMEOUT(paragraphsText(object(view->property("adfContent"))), expected, 15000);
             auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
             QVERIFY(web);

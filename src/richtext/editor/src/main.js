@@ -1,6 +1,8 @@
 // The editor page: one TipTap editor over an ADF document, driven by the application through
 // window.editorAPI and talking back through window.webkit.messageHandlers.editorBridge.
 import { Editor } from '@tiptap/core'
+import { GapCursor } from '@tiptap/pm/gapcursor'
+import { Selection, TextSelection } from '@tiptap/pm/state'
 import { adfToEditor, editorToADF } from './converter.js'
 import { editorExtensions, setMediaFiles } from './extensions.js'
 
@@ -82,6 +84,19 @@ const editor = new Editor({
   onUpdate: () => post('contentChanged'),
 })
 
+// The caret after the last text, and the page's focus in the editor at once (TipTap's own
+// focus waits for the next frame, and keys sent before it would miss the editor). After a block
+// the editor keeps as it came (a picture, a table) the caret goes below it, never onto it, or
+// the first key typed would replace it.
+function caretAtEnd() {
+  const { doc } = editor.state
+  let selection = Selection.atEnd(doc)
+  const $end = doc.resolve(doc.content.size)
+  if (!(selection instanceof TextSelection) && GapCursor.valid($end)) selection = new GapCursor($end)
+  editor.view.dispatch(editor.state.tr.setSelection(selection).scrollIntoView())
+  editor.view.focus()
+}
+
 // A key as the editor's own key handling takes it; false when it leaves the key to the browser.
 function pressKey(key) {
   const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true })
@@ -111,12 +126,7 @@ window.editorAPI = {
   },
   commitMention: (index) => { choose(index) },
   clear: () => editor.commands.clearContent(false),
-  // The caret at the end, and the page's focus in the editor at once: TipTap's own focus waits
-  // for the next frame, and keys sent before it would miss the editor.
-  focus: () => {
-    editor.commands.focus('end')
-    editor.view.focus()
-  },
+  focus: caretAtEnd,
   // Types text at the caret as keys would: a line break ("\n") is Enter, "\b" is Backspace.
   typeText: (text) => {
     for (const part of String(text).split(/([\n\x08])/)) {
@@ -135,8 +145,7 @@ window.editorAPI = {
 document.getElementById('editor-container').addEventListener('mousedown', (event) => {
   if (editor.view.dom.contains(event.target)) return
   event.preventDefault()
-  editor.commands.focus('end')
-  editor.view.focus()
+  caretAtEnd()
 })
 
 post('ready')
