@@ -719,7 +719,8 @@ private slots:
         QVERIFY(!panel.editorReady(QStringLiteral("commentEditorView")));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return panel.model.commentContent() && panel.model.commentContent()->plainText() == "a b c";
+                return panel.model.composer()->commentContent()
+                    && panel.model.composer()->commentContent()->plainText() == "a b c";
             },
             30000));
         QCOMPARE(panel.updates(QStringLiteral("ORB-8")).size(), 1);
@@ -738,7 +739,8 @@ private slots:
         const auto lastLine = [](const std::optional<ADFDocument> &document) {
             return document ? document->plainText().section(QLatin1Char('\n'), -1) : QString();
         };
-        QVERIFY(QTest::qWaitFor([&] { return lastLine(panel.model.commentContent()) == "ok"; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return lastLine(panel.model.composer()->commentContent()) == "ok"; },
+                                30000));
 
         // Opened without a gesture, the editor has no caret until the user clicks.
         panel.model.startEditing(IssueDetailViewModel::Description);
@@ -753,7 +755,7 @@ private slots:
         panel.type(QStringLiteral("!"));
         QVERIFY(
             QTest::qWaitFor([&] { return lastLine(panel.model.draftDescription()) == ending + "!"; }, 10000));
-        QCOMPARE(lastLine(panel.model.commentContent()), QStringLiteral("ok"));
+        QCOMPARE(lastLine(panel.model.composer()->commentContent()), QStringLiteral("ok"));
     }
 
     // A long issue opens without the layouts chasing each other, and its comments are made as

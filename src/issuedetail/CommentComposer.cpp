@@ -1,0 +1,123 @@
+#include "CommentComposer.h"
+
+#include "CommentFormat.h"
+#include "DetailQmlRecords.h"
+
+#include <QPointer>
+
+namespace quillmere {
+
+CommentComposer::CommentComposer(Post post, QObject *parent)
+    : QObject(parent)
+    , m_post(std::move(post))
+{
+}
+
+QCoro::Task<> CommentComposer::submitComment()
+{
+    if (m_draft.isSubmitting || !m_draft.content || isCommentEmpty())
+        co_return;
+    const ADFDocument document = *m_draft.content;
+    const quint64 generation = m_generation;
+    QPointer<CommentComposer> self(this);
+    assign(m_draft.isSubmitting, true, &CommentComposer::isSubmittingCommentChanged);
+    setCommentError(std::nullopt);
+    const bool posted = co_await m_post(document);
+    // Another issue shown meanwhile has a composer of its own.
+    if (!self || generation != m_generation)
+        co_return;
+    assign(m_draft.isSubmitting, false, &CommentComposer::isSubmittingCommentChanged);
+    if (posted) {
+        setCommentContent(std::nullopt);
+        assign(m_draft.replyingTo, std::optional<JiraComment>(), &CommentComposer::replyingToCommentChanged);
+    }
+}
+
+void CommentComposer::startReply(const JiraComment &comment)
+{
+    assign(m_draft.replyingTo, std::optional(comment), &CommentComposer::replyingToCommentChanged);
+    const QString author = comment.author ? comment.author->displayName : QStringLiteral("Someone");
+    setCommentContent(makeReplyQuote(comment, author));
+}
+
+void CommentComposer::cancelReply()
+{
+    assign(m_draft.replyingTo, std::optional<JiraComment>(), &CommentComposer::replyingToCommentChanged);
+    setCommentContent(std::nullopt);
+}
+
+void CommentComposer::startSubmitComment()
+{
+    submitComment();
+}
+
+void CommentComposer::startReplyTo(const QVariant &comment)
+{
+    if (const auto chosen = fromQml<JiraComment>(comment))
+        startReply(*chosen);
+}
+
+void CommentComposer::keep(const QString &key)
+{
+    // A comment on its way is the post's to finish; kept, it could be posted twice.
+    if (!m_draft.isSubmitting && (m_draft.content || m_draft.replyingTo))
+        m_kept.insert(key, {m_draft.content, m_draft.replyingTo});
+    else
+        m_kept.remove(key);
+}
+
+void CommentComposer::clear()
+{
+    ++m_generation;
+    setDraft({});
+}
+
+void CommentComposer::restore(const QString &key)
+{
+    const std::optional<Draft> kept =
+        m_kept.contains(key) ? std::optional(m_kept.take(key)) : std::optional<Draft>();
+    if (kept && !m_draft.content && !m_draft.replyingTo) {
+        setCommentContent(kept->content);
+        assign(m_draft.replyingTo, kept->replyingTo, &CommentComposer::replyingToCommentChanged);
+    }
+}
+
+void CommentComposer::setDraft(const Draft &draft)
+{
+    setCommentContent(draft.content);
+    assign(m_draft.replyingTo, draft.replyingTo, &CommentComposer::replyingToCommentChanged);
+    assign(m_draft.isSubmitting, draft.isSubmitting, &CommentComposer::isSubmittingCommentChanged);
+    setCommentError(draft.error);
+}
+
+bool CommentComposer::isCommentEmpty() const
+{
+    return !m_draft.content || m_draft.content->plainText().trimmed().isEmpty();
+}
+
+void CommentComposer::setCommentContent(const std::optional<ADFDocument> &document)
+{
+    assign(m_draft.content, document, &CommentComposer::commentContentChanged);
+}
+
+void CommentComposer::setCommentError(const std::optional<QString> &message)
+{
+    assign(m_draft.error, message, &CommentComposer::commentErrorChanged);
+}
+
+QVariant CommentComposer::commentContentValue() const
+{
+    return jsonOrNull(m_draft.content);
+}
+
+void CommentComposer::setCommentContentValue(const QVariant &document)
+{
+    setCommentContent(fromQml<ADFDocument>(document));
+}
+
+QVariant CommentComposer::replyingToCommentValue() const
+{
+    return jsonOrNull(m_draft.replyingTo);
+}
+
+} // namespace quillmere
