@@ -5,7 +5,26 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace quillmere {
+
+namespace {
+
+QString authorName(const JiraComment &comment)
+{
+    return comment.author ? comment.author->displayName : QStringLiteral("Someone");
+}
+
+// No blocks, or empty paragraphs only: nothing the user wrote.
+bool holdsNothing(const QList<ADFNode> &blocks)
+{
+    return std::all_of(blocks.cbegin(), blocks.cend(), [](const ADFNode &block) {
+        return block.kind() == ADFNode::Kind::Paragraph && block.content().isEmpty();
+    });
+}
+
+} // namespace
 
 CommentComposer::CommentComposer(Post post, QObject *parent)
     : QObject(parent)
@@ -35,15 +54,44 @@ QCoro::Task<> CommentComposer::submitComment()
 
 void CommentComposer::startReply(const JiraComment &comment)
 {
+    const QList<ADFNode> typed = typedBlocks();
+    ADFDocument content = makeReplyQuote(comment, authorName(comment));
+    // What was typed stays, under the quotation that replaces an earlier one.
+    if (!holdsNothing(typed)) {
+        const ADFNode quote = content.content.first();
+        content = *m_draft.content;
+        content.content = typed;
+        content.content.prepend(quote);
+    }
     assign(m_draft.replyingTo, std::optional(comment), &CommentComposer::replyingToCommentChanged);
-    const QString author = comment.author ? comment.author->displayName : QStringLiteral("Someone");
-    setCommentContent(makeReplyQuote(comment, author));
+    setCommentContent(content);
 }
 
 void CommentComposer::cancelReply()
 {
+    const QList<ADFNode> typed = typedBlocks();
+    std::optional<ADFDocument> content;
+    if (!holdsNothing(typed)) {
+        content = *m_draft.content;
+        content->content = typed;
+    }
     assign(m_draft.replyingTo, std::optional<JiraComment>(), &CommentComposer::replyingToCommentChanged);
-    setCommentContent(std::nullopt);
+    setCommentContent(content);
+}
+
+QList<ADFNode> CommentComposer::typedBlocks() const
+{
+    if (!m_draft.content)
+        return {};
+    QList<ADFNode> blocks = m_draft.content->content;
+    if (!m_draft.replyingTo || blocks.isEmpty() || blocks.first().kind() != ADFNode::Kind::Blockquote)
+        return blocks;
+    // Known by its text: the editor may write the quotation's nodes back in a form of its own.
+    const ADFNode quote =
+        makeReplyQuote(*m_draft.replyingTo, authorName(*m_draft.replyingTo)).content.first();
+    if (blocks.first().plainText() == quote.plainText())
+        blocks.removeFirst();
+    return blocks;
 }
 
 void CommentComposer::startSubmitComment()

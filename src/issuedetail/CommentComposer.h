@@ -40,8 +40,11 @@ public:
 
     // Posts the document once and empties the composer when the post succeeded.
     QCoro::Task<> submitComment();
-    // Fills the composer with a quotation of `comment`.
+    // Puts a quotation of `comment` at the top of the composer, in place of the quotation of
+    // the comment answered before; what the user typed stays below it.
     void startReply(const JiraComment &comment);
+    // Takes away the quotation and leaves what the user typed; with nothing typed, the
+    // composer empties.
     Q_INVOKABLE void cancelReply();
 
     // Started from QML without waiting.
@@ -94,6 +97,9 @@ private:
         emit(this->*changed)();
     }
     void setDraft(const Draft &draft);
+    // The composer's blocks without the quotation of the comment answered. A quotation the
+    // user changed is theirs and stays.
+    QList<ADFNode> typedBlocks() const;
 
     Post m_post;
     Draft m_draft;

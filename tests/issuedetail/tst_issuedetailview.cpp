@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "AttachmentImageProvider.h"
+#include "CommentFormat.h"
 #include "DetailTestSupport.h"
 #include "JsonSettingsFormat.h"
 #include "LongIssue.h"
@@ -756,6 +757,44 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return lastLine(panel.model.draftDescription()) == ending + "!"; }, 10000));
         QCOMPARE(lastLine(panel.model.composer()->commentContent()), QStringLiteral("ok"));
+    }
+
+    // With text in the composer, Reply puts the quotation above it, and closing the banner takes
+    // only the quotation away: what was typed stays, in the editor too.
+    void replyAndItsCancelKeepWhatWasTyped()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        const CommentComposer &composer = *panel.model.composer();
+        // What the editor's page shows.
+        const auto shown = [&]() -> std::optional<ADFDocument> {
+            QQuickItem *view = panel.named(QStringLiteral("commentEditorView"));
+            auto *coordinator = view ? view->findChild<TipTapCoordinator *>() : nullptr;
+            return coordinator ? coordinator->currentContent() : std::nullopt;
+        };
+        panel.clickNamed(QStringLiteral("commentPlaceholder"));
+        panel.type(QStringLiteral("first draft"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return composer.commentContent() && composer.commentContent()->plainText() == "first draft";
+            },
+            30000));
+
+        panel.clickNamed(QStringLiteral("replyButton"));
+        QVERIFY(panel.named(QStringLiteral("replyBanner")));
+        QVERIFY(QTest::qWaitFor([&] { return shown() && shown() == composer.commentContent(); }, 10000));
+        QCOMPARE(shown()->content.size(), 2);
+        QCOMPARE(
+            shown()->content.first(),
+            makeReplyQuote(*composer.replyingToComment(), composer.replyingToComment()->author->displayName)
+                .content.first());
+        QCOMPARE(shown()->content.last().plainText(), QStringLiteral("first draft"));
+
+        panel.clickNamed(QStringLiteral("cancelReply"));
+        QVERIFY(!panel.named(QStringLiteral("replyBanner")));
+        QCOMPARE(composer.replyingToComment(), std::nullopt);
+        QVERIFY(QTest::qWaitFor([&] { return shown() == composer.commentContent(); }, 10000));
+        QCOMPARE(shown()->plainText(), QStringLiteral("first draft"));
     }
 
     // A long issue opens without the layouts chasing each other, and its comments are made as
