@@ -34,22 +34,44 @@ CommentComposer::CommentComposer(Post post, QObject *parent)
 
 QCoro::Task<> CommentComposer::submitComment()
 {
-    if (m_draft.isSubmitting || !m_draft.content || isCommentEmpty())
+    if (!m_issueKey || m_draft.isSubmitting || !m_draft.content || isCommentEmpty())
         co_return;
+    const QString key = *m_issueKey;
     const ADFDocument document = *m_draft.content;
-    const quint64 generation = m_generation;
     QPointer<CommentComposer> self(this);
     assign(m_draft.isSubmitting, true, &CommentComposer::isSubmittingCommentChanged);
     setCommentError(std::nullopt);
     const bool posted = co_await m_post(document);
-    // Another issue shown meanwhile has a composer of its own.
-    if (!self || generation != m_generation)
-        co_return;
-    assign(m_draft.isSubmitting, false, &CommentComposer::isSubmittingCommentChanged);
-    if (posted) {
-        setCommentContent(std::nullopt);
-        assign(m_draft.replyingTo, std::optional<JiraComment>(), &CommentComposer::replyingToCommentChanged);
+    if (self)
+        settle(key, posted);
+}
+
+void CommentComposer::settle(const QString &key, bool posted)
+{
+    if (m_issueKey == key) {
+        assign(m_draft.isSubmitting, false, &CommentComposer::isSubmittingCommentChanged);
+        if (posted) {
+            setCommentContent(std::nullopt);
+            assign(m_draft.replyingTo, std::optional<JiraComment>(),
+                   &CommentComposer::replyingToCommentChanged);
+        }
+        return;
     }
+    const auto kept = m_kept.find(key);
+    if (kept == m_kept.end())
+        return;
+    if (posted)
+        m_kept.erase(kept);
+    else
+        kept->isSubmitting = false;
+}
+
+void CommentComposer::postFailed(const QString &key, const QString &message)
+{
+    if (m_issueKey == key)
+        setCommentError(message);
+    else if (const auto kept = m_kept.find(key); kept != m_kept.end())
+        kept->error = message;
 }
 
 void CommentComposer::startReply(const JiraComment &comment)
@@ -105,29 +127,19 @@ void CommentComposer::startReplyTo(const QVariant &comment)
         startReply(*chosen);
 }
 
-void CommentComposer::keep(const QString &key)
+void CommentComposer::showIssue(const QString &key)
 {
-    // A comment on its way is the post's to finish; kept, it could be posted twice.
-    if (!m_draft.isSubmitting && (m_draft.content || m_draft.replyingTo))
-        m_kept.insert(key, {m_draft.content, m_draft.replyingTo});
-    else
-        m_kept.remove(key);
-}
-
-void CommentComposer::clear()
-{
-    ++m_generation;
-    setDraft({});
-}
-
-void CommentComposer::restore(const QString &key)
-{
-    const std::optional<Draft> kept =
-        m_kept.contains(key) ? std::optional(m_kept.take(key)) : std::optional<Draft>();
-    if (kept && !m_draft.content && !m_draft.replyingTo) {
-        setCommentContent(kept->content);
-        assign(m_draft.replyingTo, kept->replyingTo, &CommentComposer::replyingToCommentChanged);
+    if (m_issueKey == key)
+        return;
+    // A post under way stays with its issue, read-only, until it is settled there.
+    if (m_issueKey) {
+        if (m_draft.content || m_draft.replyingTo || m_draft.isSubmitting)
+            m_kept.insert(*m_issueKey, m_draft);
+        else
+            m_kept.remove(*m_issueKey);
     }
+    m_issueKey = key;
+    setDraft(m_kept.take(key));
 }
 
 void CommentComposer::setDraft(const Draft &draft)

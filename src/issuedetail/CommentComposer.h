@@ -16,7 +16,8 @@ namespace quillmere {
 
 // The comment composer under the detail panel's comments: the document being written, the
 // comment it answers, the post under way and the last post's failure. What it holds for an
-// issue the user leaves is kept until that issue is shown again.
+// issue the user leaves, a post still under way included, is kept with that issue until it is
+// shown again; a post that ends meanwhile settles there.
 class CommentComposer : public QObject
 {
     Q_OBJECT
@@ -38,7 +39,8 @@ public:
 
     explicit CommentComposer(Post post, QObject *parent = nullptr);
 
-    // Posts the document once and empties the composer when the post succeeded.
+    // Posts the document once to the issue shown and empties that issue's composer when the
+    // post succeeded.
     QCoro::Task<> submitComment();
     // Puts a quotation of `comment` at the top of the composer, in place of the quotation of
     // the comment answered before; what the user typed stays below it.
@@ -51,12 +53,11 @@ public:
     Q_INVOKABLE void startSubmitComment();
     Q_INVOKABLE void startReplyTo(const QVariant &comment);
 
-    // The issue `key` is left: what the composer holds waits for it.
-    void keep(const QString &key);
-    // Empties the composer for another issue.
-    void clear();
-    // The issue `key` is shown again: an empty composer takes back what waited for it.
-    void restore(const QString &key);
+    // Another issue is shown: what the composer holds waits with the issue left, and what
+    // waited for `key` comes back.
+    void showIssue(const QString &key);
+    // A post to `key` failed: the failure goes to that issue's composer, shown or waiting.
+    void postFailed(const QString &key, const QString &message);
 
     const std::optional<ADFDocument> &commentContent() const { return m_draft.content; }
     void setCommentContent(const std::optional<ADFDocument> &document);
@@ -65,7 +66,6 @@ public:
     // No document, or one of blanks only.
     bool isCommentEmpty() const;
     const std::optional<QString> &commentError() const { return m_draft.error; }
-    void setCommentError(const std::optional<QString> &message);
 
     QVariant commentContentValue() const;
     void setCommentContentValue(const QVariant &document);
@@ -97,14 +97,19 @@ private:
         emit(this->*changed)();
     }
     void setDraft(const Draft &draft);
+    void setCommentError(const std::optional<QString> &message);
+    // The post to `key` is over: that issue's composer, shown or waiting, empties when the
+    // comment was posted and otherwise keeps the document for another try.
+    void settle(const QString &key, bool posted);
     // The composer's blocks without the quotation of the comment answered. A quotation the
     // user changed is theirs and stays.
     QList<ADFNode> typedBlocks() const;
 
     Post m_post;
+    // The issue whose composer is shown, and what it holds.
+    std::optional<QString> m_issueKey;
     Draft m_draft;
-    // Counts the issues shown; a post of an older count belongs to an issue no longer shown.
-    quint64 m_generation = 0;
+    // What the composers of issues left hold, by issue key.
     QHash<QString, Draft> m_kept;
 };
 

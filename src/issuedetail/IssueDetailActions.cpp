@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 
 namespace quillmere {
@@ -231,7 +232,6 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
         co_return false;
     }
     const QString key = *shown;
-    const quint64 generation = m_generation;
     QPointer<IssueDetailViewModel> self(this);
     // A lost answer is looked up among the comments: the ones shown now cannot be the new one.
     QSet<QString> knownCommentIds;
@@ -249,13 +249,15 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
     if (!added) {
         qCCritical(lcIssueDetailViewModel, "Failed to add comment to %s: %s", qUtf8Printable(key),
                    qUtf8Printable(failure));
-        if (isShown(key, generation))
-            m_composer->setCommentError(QStringLiteral("Failed to add comment: ") + failure);
+        m_composer->postFailed(key, QStringLiteral("Failed to add comment: ") + failure);
         co_return false;
     }
     qCInfo(lcIssueDetailViewModel, "Added comment %s to %s", qUtf8Printable(added->id), qUtf8Printable(key));
     record(AnalyticsEvent::commentAdded);
-    if (isShown(key, generation)) {
+    // Left and shown again while the post ran, the issue may list the comment already.
+    const bool listed = std::any_of(m_comments.cbegin(), m_comments.cend(),
+                                    [&](const JiraComment &comment) { return comment.id == added->id; });
+    if (shownIssueKey() == key && !listed) {
         m_comments.append(*added);
         emit commentsChanged();
     }

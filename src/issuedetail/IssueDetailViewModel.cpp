@@ -94,7 +94,7 @@ void IssueDetailViewModel::resetForAnotherIssue()
     assign(m_userSearchResults, QList<JiraUser>(), &IssueDetailViewModel::userSearchResultsChanged);
     ++m_userSearchGeneration;
     m_pendingAttachments->clear();
-    m_composer->clear();
+    m_composer->showIssue(*m_issueKey);
 }
 
 void IssueDetailViewModel::keepDrafts()
@@ -105,16 +105,12 @@ void IssueDetailViewModel::keepDrafts()
         m_keptDescriptions.insert(*m_issueKey, m_draftDescription);
     else
         m_keptDescriptions.remove(*m_issueKey);
-    m_composer->keep(*m_issueKey);
 }
 
 void IssueDetailViewModel::restoreDrafts(const QString &key)
 {
-    if (!m_issue)
-        return;
-    m_composer->restore(key);
     const auto found = m_keptDescriptions.constFind(key);
-    if (found == m_keptDescriptions.cend())
+    if (found == m_keptDescriptions.cend() || !m_issue)
         return;
     const std::optional<ADFDocument> description = *found;
     m_keptDescriptions.erase(found);

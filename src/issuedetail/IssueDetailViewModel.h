@@ -381,11 +381,11 @@ private:
     // Runs a delete or an archive of the shown issue.
     struct DestructiveAction;
     QCoro::Task<bool> performDestructiveAction(DestructiveAction action);
-    // Resets what belongs to the previous issue: drafts, errors, selections, pending files and
-    // the composer.
+    // Resets what belongs to the previous issue: drafts, errors, selections and pending files;
+    // the composer turns to the issue shown.
     void resetForAnotherIssue();
-    // What the user wrote for the issue being left, kept until it is shown again: an unsaved
-    // description edit here, the composer's comment in the composer.
+    // An unsaved description edit of the issue being left, kept until it is shown again. The
+    // composer keeps its own.
     void keepDrafts();
     void restoreDrafts(const QString &key);
     // The description editor holds more than the save that just ended sent: it stays open.

@@ -5,6 +5,9 @@
 
 using namespace quillmere;
 using namespace quillmere::testing;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(quillmere::FakeJiraServer::Fault)
 
 namespace {
 
@@ -105,6 +108,81 @@ private slots:
             QCOMPARE(blocks.takeFirst(), quoteOf(comments.at(quoted)));
         }
         QCOMPARE(plainTexts(blocks), typed);
+    }
+
+    // A comment still on its way when another card is clicked stays with its issue until the
+    // post is over: posted, it is listed there once and the composer is empty; failed or of
+    // unknown outcome, the text, the reply and the failure are there when the user comes back.
+    // Meanwhile the other issue's composer is its own.
+    void aCommentOnItsWayStaysWithItsIssue_data()
+    {
+        QTest::addColumn<FakeJiraServer::Fault>("fault");
+        QTest::addColumn<bool>("backWhilePosting");
+        QTest::addColumn<bool>("posted");
+        FakeJiraServer::Fault failed;
+        failed.status = 500;
+        FakeJiraServer::Fault lost;
+        lost.connection = FakeJiraServer::Connection::DropBeforeActing;
+        FakeJiraServer::Fault slow;
+        slow.delay = 1500ms;
+        FakeJiraServer::Fault slowFailure = failed;
+        slowFailure.delay = 1500ms;
+        QTest::newRow("posted, back afterwards") << FakeJiraServer::Fault() << false << true;
+        QTest::newRow("failed, back afterwards") << failed << false << false;
+        QTest::newRow("outcome unknown, back afterwards") << lost << false << false;
+        QTest::newRow("posted, back while posting") << slow << true << true;
+        QTest::newRow("failed, back while posting") << slowFailure << true << false;
+    }
+
+    void aCommentOnItsWayStaysWithItsIssue()
+    {
+        QFETCH(FakeJiraServer::Fault, fault);
+        QFETCH(bool, backWhilePosting);
+        QFETCH(bool, posted);
+        IssueDetailViewModel &model = m_jira->model;
+        CommentComposer &composer = *model.composer();
+        const QString route = m_jira->platform("issue/ORB-8/comment");
+        const qsizetype before = m_jira->site.comments("ORB-8").size();
+        composer.startReply(model.comments().first());
+        type(composer, "Shipped in 2.3");
+        const std::optional<ADFDocument> written = composer.commentContent();
+        const std::optional<JiraComment> answered = composer.replyingToComment();
+        m_jira->server.injectFault("POST", route, fault);
+
+        QCoro::Task<> posting = composer.submitComment();
+        test::run(model.load("ORB-4"));
+        QVERIFY(!composer.commentContent() && !composer.replyingToComment());
+        QVERIFY(!composer.isSubmittingComment());
+        if (backWhilePosting) {
+            test::run(model.load("ORB-8"));
+            QVERIFY(composer.isSubmittingComment());
+            QCOMPARE(composer.commentContent(), written);
+            // Not posted twice.
+            test::run(composer.submitComment());
+        }
+        test::run(std::move(posting));
+        if (!backWhilePosting) {
+            QVERIFY(!composer.commentContent() && !composer.commentError());
+            QCOMPARE(model.comments().size(), m_jira->site.comments("ORB-4").size());
+            test::run(model.load("ORB-8"));
+        }
+
+        QCOMPARE(m_jira->requestCount("POST", route), 1);
+        QVERIFY(!composer.isSubmittingComment());
+        QCOMPARE(m_jira->site.comments("ORB-8").size(), before + (posted ? 1 : 0));
+        QCOMPARE(model.comments().size(), before + (posted ? 1 : 0));
+        if (posted) {
+            QCOMPARE(model.comments().last().id, m_jira->site.comments("ORB-8").last()["id"].toString());
+            QCOMPARE(model.comments().last().body, written);
+            QVERIFY(!composer.commentContent() && !composer.replyingToComment());
+            QCOMPARE(composer.commentError(), std::nullopt);
+        } else {
+            QCOMPARE(composer.commentContent(), written);
+            QCOMPARE(composer.replyingToComment(), answered);
+            QVERIFY(composer.commentError());
+            QVERIFY2(composer.commentError()->startsWith("Failed to add comment: "),
+                     qPrintable(*composer.commentError()));
+        }
     }
 };
 

@@ -155,6 +155,13 @@ struct Panel : testing::DetailFixture
         auto *coordinator = view ? view->findChild<TipTapCoordinator *>() : nullptr;
         return coordinator && coordinator->isReady() && coordinator->navigationComplete();
     }
+    // The document the page of the named editor view shows.
+    std::optional<ADFDocument> editorDocument(const QString &name) const
+    {
+        QQuickItem *view = named(name);
+        auto *coordinator = view ? view->findChild<TipTapCoordinator *>() : nullptr;
+        return coordinator ? coordinator->currentContent() : std::nullopt;
+    }
     // The bodies of the field updates the site received for `key`.
     QList<QJsonValue> updates(const QString &key) const
     {
@@ -766,12 +773,7 @@ private slots:
         Panel panel;
         panel.show(QStringLiteral("ORB-8"));
         const CommentComposer &composer = *panel.model.composer();
-        // What the editor's page shows.
-        const auto shown = [&]() -> std::optional<ADFDocument> {
-            QQuickItem *view = panel.named(QStringLiteral("commentEditorView"));
-            auto *coordinator = view ? view->findChild<TipTapCoordinator *>() : nullptr;
-            return coordinator ? coordinator->currentContent() : std::nullopt;
-        };
+        const auto shown = [&] { return panel.editorDocument(QStringLiteral("commentEditorView")); };
         panel.clickNamed(QStringLiteral("commentPlaceholder"));
         panel.type(QStringLiteral("first draft"));
         QVERIFY(QTest::qWaitFor(
@@ -795,6 +797,45 @@ private slots:
         QCOMPARE(composer.replyingToComment(), std::nullopt);
         QVERIFY(QTest::qWaitFor([&] { return shown() == composer.commentContent(); }, 10000));
         QCOMPARE(shown()->plainText(), QStringLiteral("first draft"));
+    }
+
+    // A comment still being posted when another issue is shown stays with its issue: back there
+    // it waits in the composer while the post runs, and when the post fails the failure shows
+    // with the text still in the editor, ready to be sent again.
+    void aCommentPostedBeforeLeavingIsThereWhenBack()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        const CommentComposer &composer = *panel.model.composer();
+        const auto shown = [&] { return panel.editorDocument(QStringLiteral("commentEditorView")); };
+        panel.clickNamed(QStringLiteral("commentPlaceholder"));
+        panel.type(QStringLiteral("Shipped in 2.3"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return composer.commentContent()
+                    && composer.commentContent()->plainText() == "Shipped in 2.3";
+            },
+            30000));
+        const std::optional<ADFDocument> written = composer.commentContent();
+        FakeJiraServer::Fault fault;
+        fault.status = 500;
+        fault.delay = std::chrono::milliseconds(1500);
+        panel.server.injectFault("POST", panel.platform(QStringLiteral("issue/ORB-8/comment")), fault);
+        panel.clickNamed(QStringLiteral("addComment"));
+        QVERIFY(composer.isSubmittingComment());
+
+        panel.show(QStringLiteral("ORB-4"));
+        QVERIFY(!composer.commentContent() && !composer.isSubmittingComment());
+        panel.show(QStringLiteral("ORB-8"));
+        QVERIFY(composer.isSubmittingComment());
+        QCOMPARE(composer.commentContent(), written);
+        QVERIFY(!panel.named(QStringLiteral("addComment"))->isEnabled());
+
+        QTRY_VERIFY(panel.text(QStringLiteral("commentError")).startsWith("Failed to add comment: "));
+        QVERIFY(panel.named(QStringLiteral("addComment"))->isEnabled());
+        QCOMPARE(composer.commentContent(), written);
+        QVERIFY(QTest::qWaitFor([&] { return shown() == written; }, 10000));
+        QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 1);
     }
 
     // A long issue opens without the layouts chasing each other, and its comments are made as
