@@ -195,7 +195,8 @@ QCoro::Task<> TipTapCoordinator::setADFContent(std::optional<ADFDocument> docume
         qCDebug(lcTipTapEditor, "Editor not ready, storing pending content");
         co_return;
     }
-    if (document == m_currentContent)
+    // While a push is on its way the page may yet change: what it shows is known only after.
+    if (m_pushesUnderWay == 0 && document == m_currentContent)
         co_return;
     co_await pushContent(std::move(document));
 }
@@ -214,9 +215,11 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
     const QString script = u"window.editorAPI.setADF("_s + text
         + u");\nvar __c = document.getElementById('editor-container'); if (__c) __c.scrollTop = 0;"_s;
     QPointer<TipTapCoordinator> self = this;
+    ++m_pushesUnderWay;
     const EditorPage::Result result = co_await m_page->evaluate(script);
     if (!self)
         co_return;
+    --m_pushesUnderWay;
     if (!result.ok) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result.error));
         co_return;

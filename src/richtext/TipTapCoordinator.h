@@ -128,6 +128,8 @@ private:
     std::optional<ADFDocument> m_pendingContent;
     bool m_hasPending = false;
     std::optional<ADFDocument> m_currentContent;
+    // Documents sent to the page that it has not taken yet.
+    int m_pushesUnderWay = 0;
     quint64 m_searchGeneration = 0;
 };
 
