@@ -19,6 +19,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -96,6 +97,7 @@ public:
     template<typename T>
     QCoro::Task<T> performRequest(HTTPRequest request, CancellationToken cancellation = {})
     {
+        const WriteInFlight counted(this, request.isWrite());
         const QByteArray body = co_await performChecked(std::move(request), std::move(cancellation));
         if constexpr (std::is_same_v<T, EmptyResponse>) {
             if (body.isEmpty())
@@ -124,6 +126,7 @@ public:
     QCoro::Task<T> performWithRetry(HTTPRequest request, qint64 attempt = 0,
                                     CancellationToken cancellation = {})
     {
+        const WriteInFlight counted(this, request.isWrite());
         for (;; ++attempt) {
             std::optional<APIError> failure;
             try {
@@ -138,6 +141,12 @@ public:
             co_await m_sleeper(*wait, CancellationToken::either(cancellation, m_lifetime));
         }
     }
+
+    // Waits as the retries do; ends with CancellationError when the client goes.
+    QCoro::Task<> pause(Seconds wait) { return m_sleeper(wait, m_lifetime); }
+
+    // Writes sent and not yet answered, those waiting to be sent again included.
+    int writesInFlight() const { return m_writesInFlight; }
 
     // The bytes behind an absolute URL on the API gateway, fetched with the user's token. A URL
     // of another origin is refused before any token is read; a redirect to another origin is
@@ -168,7 +177,23 @@ public:
     // A MIME type for a file name, from its extension; "application/octet-stream" when unknown.
     static QString mimeType(const QString &fileName);
 
+signals:
+    void writesInFlightChanged();
+
 private:
+    // Counts a write from its first send to its last answer.
+    class WriteInFlight
+    {
+    public:
+        WriteInFlight(JiraAPIClient *client, bool isWrite);
+        ~WriteInFlight();
+        WriteInFlight(const WriteInFlight &) = delete;
+        WriteInFlight &operator=(const WriteInFlight &) = delete;
+
+    private:
+        QPointer<JiraAPIClient> m_client;
+    };
+
     struct Response
     {
         bool isHttp = false;
@@ -216,6 +241,7 @@ private:
     // Cancelled when the client is destroyed: its requests and waits end then, with
     // CancellationError, instead of staying suspended for good.
     CancellationToken m_lifetime;
+    int m_writesInFlight = 0;
 };
 
 } // namespace quillmere
