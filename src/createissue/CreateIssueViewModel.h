@@ -379,7 +379,6 @@ private:
     std::optional<QString> m_error;
     QHash<QString, QString> m_validationErrors;
     QString m_createdIssueKey;
-    // When a create call went out that Jira never answered; the next press looks for its issue.
 
     // Fields whose value came from a metadata default the user has not touched ("priority" for
     // the chosen priority); a later type's defaults may replace only these.

@@ -131,10 +131,10 @@ QCoro::Task<std::optional<JiraComment>> CommentService::findPostedComment(QStrin
                                                                           UnansweredComment post)
 {
     const QList<JiraComment> comments = co_await fetchComments(issueKey);
-    const QString text = post.body.plainText();
+    const QString text = post.body.plainText().trimmed();
     for (auto comment = comments.crbegin(); comment != comments.crend(); ++comment) {
         if (post.knownCommentIds.contains(comment->id) || !comment->body
-            || comment->body->plainText() != text)
+            || comment->body->plainText().trimmed() != text)
             continue;
         const JiraEndpoint property = JiraEndpoint::CommentProperty {comment->id, WriteMarker::propertyKey};
         if (co_await post.marker.isCarriedBy(m_apiClient, property))

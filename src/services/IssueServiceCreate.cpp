@@ -110,7 +110,7 @@ QCoro::Task<std::optional<CreateIssueResponse>> IssueService::settleUnansweredCr
 QCoro::Task<std::optional<CreateIssueResponse>> IssueService::findCreatedIssue(QString projectKey,
                                                                                UnansweredCreate create)
 {
-    const QString summary = create.summary();
+    const QString summary = create.summary().trimmed();
     for (qsizetype look = 0;; ++look) {
         // Minutes by Jira's own clock, so neither the time zone nor this machine's clock
         // matters; one more for the rounding.
@@ -122,7 +122,7 @@ QCoro::Task<std::optional<CreateIssueResponse>> IssueService::findCreatedIssue(Q
                                 .arg(minutes);
         const QList<JiraIssue> candidates = co_await searchIssues(jql, createLookupLimit);
         for (const JiraIssue &issue : candidates) {
-            if (issue.fields.summary != summary)
+            if (issue.fields.summary.trimmed() != summary)
                 continue;
             const JiraEndpoint property = JiraEndpoint::IssueProperty {issue.key, WriteMarker::propertyKey};
             if (!co_await create.marker.isCarriedBy(m_apiClient, property))
