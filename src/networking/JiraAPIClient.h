@@ -98,25 +98,7 @@ public:
     QCoro::Task<T> performRequest(HTTPRequest request, CancellationToken cancellation = {})
     {
         const WriteInFlight counted(this, request.isWrite());
-        const QByteArray body = co_await performChecked(std::move(request), std::move(cancellation));
-        if constexpr (std::is_same_v<T, EmptyResponse>) {
-            if (body.isEmpty())
-                co_return EmptyResponse {};
-        }
-        // An optional record: absent for an empty body (a 204), decoded otherwise (a 207).
-        if constexpr (isOptional<T>) {
-            if (body.isEmpty())
-                co_return T {};
-        }
-        try {
-            if constexpr (isOptional<T>)
-                co_return co_await decodeJsonInBackground<typename T::value_type>(body);
-            else
-                co_return co_await decodeJsonInBackground<T>(body);
-        } catch (const DecodingError &error) {
-            logUndecodableBody(error, body);
-            throw APIError::decodingError(std::current_exception());
-        }
+        co_return co_await performOnce<T>(std::move(request), std::move(cancellation));
     }
 
     // performRequest, sent again with the very same request after a wait when the failure may
@@ -130,7 +112,7 @@ public:
         for (;; ++attempt) {
             std::optional<APIError> failure;
             try {
-                co_return co_await performRequest<T>(request, cancellation);
+                co_return co_await performOnce<T>(request, cancellation);
             } catch (const APIError &error) {
                 failure = error;
             }
@@ -193,6 +175,31 @@ private:
     private:
         QPointer<JiraAPIClient> m_client;
     };
+
+    // performRequest without counting the write: the retrying executor counts it once.
+    template<typename T>
+    QCoro::Task<T> performOnce(HTTPRequest request, CancellationToken cancellation)
+    {
+        const QByteArray body = co_await performChecked(std::move(request), std::move(cancellation));
+        if constexpr (std::is_same_v<T, EmptyResponse>) {
+            if (body.isEmpty())
+                co_return EmptyResponse {};
+        }
+        // An optional record: absent for an empty body (a 204), decoded otherwise (a 207).
+        if constexpr (isOptional<T>) {
+            if (body.isEmpty())
+                co_return T {};
+        }
+        try {
+            if constexpr (isOptional<T>)
+                co_return co_await decodeJsonInBackground<typename T::value_type>(body);
+            else
+                co_return co_await decodeJsonInBackground<T>(body);
+        } catch (const DecodingError &error) {
+            logUndecodableBody(error, body);
+            throw APIError::decodingError(std::current_exception());
+        }
+    }
 
     struct Response
     {
