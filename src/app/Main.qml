@@ -88,6 +88,7 @@ ApplicationWindow {
         objectName: "quitConfirmation"
 
         appState: window.appState
+        over: window
         onQuitConfirmed: window.quit()
     }
 

@@ -4,12 +4,15 @@ import QtQuick.Layouts
 import Quillmere.App
 
 // Asked before quitting while changes are still on their way to Jira (sent and not answered,
-// or waiting to be sent again): wait for them and quit, or quit now and lose them. Escape
-// keeps the application open.
-Dialog {
+// or waiting to be sent again): wait for them and quit, quit now and lose them, or stay. A window
+// of its own, modal for the whole application, so that it can be answered while a sheet that
+// blocks the main window is open.
+Window {
     id: root
 
     required property AppState appState
+    // The window it is shown over.
+    property Window over
 
     // The user chose to wait: the application quits once the last change is answered.
     property bool waiting: false
@@ -17,11 +20,24 @@ Dialog {
     signal quitConfirmed()
 
     title: qsTr("Changes Still on Their Way")
-    modal: true
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(460, Overlay.overlay ? Overlay.overlay.width - 32 : 460)
-    closePolicy: Popup.CloseOnEscape
-    onClosed: waiting = false
+    flags: Qt.Dialog
+    modality: Qt.ApplicationModal
+    width: 460
+    height: pane.implicitHeight
+    minimumWidth: 320
+    onVisibleChanged: {
+        if (!visible)
+            waiting = false;
+    }
+
+    function open() {
+        if (over) {
+            x = over.x + (over.width - width) / 2;
+            y = over.y + (over.height - height) / 2;
+        }
+        show();
+        requestActivate();
+    }
 
     function waitThenQuit() {
         waiting = true;
@@ -38,35 +54,55 @@ Dialog {
         }
     }
 
-    contentItem: Label {
-        objectName: "quitConfirmationMessage"
-        text: root.waiting
-              ? qsTr("Waiting for %n change(s) to reach Jira; Quillmere quits when they have.", "",
-                     root.appState.writesInFlight)
-              : qsTr("%n change(s) you made have not reached Jira yet. Quitting now loses them.", "",
-                     root.appState.writesInFlight)
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+    Shortcut {
+        sequence: "Escape"
+        onActivated: root.close()
     }
 
-    footer: DialogButtonBox {
-        Button {
-            objectName: "quitNowButton"
-            text: qsTr("Quit Now")
-            DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-            onClicked: root.quitConfirmed()
-        }
-        Button {
-            objectName: "waitThenQuitButton"
-            text: qsTr("Wait and Quit")
-            enabled: !root.waiting
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: root.waitThenQuit()
-        }
-        Button {
-            objectName: "keepOpenButton"
-            text: qsTr("Cancel")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+    Pane {
+        id: pane
+
+        anchors.fill: parent
+        padding: 16
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 16
+
+            Label {
+                objectName: "quitConfirmationMessage"
+                Layout.fillWidth: true
+                text: root.waiting
+                      ? qsTr("Waiting for your changes to reach Jira; Quillmere quits when they have.")
+                      : root.appState.writesInFlight === 1
+                        ? qsTr("A change you made has not reached Jira yet. Quitting now loses it.")
+                        : qsTr("%1 changes you made have not reached Jira yet. Quitting now loses them.")
+                              .arg(root.appState.writesInFlight)
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
+
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+
+                Button {
+                    objectName: "quitNowButton"
+                    text: qsTr("Quit Now")
+                    onClicked: root.quitConfirmed()
+                }
+                Button {
+                    objectName: "waitThenQuitButton"
+                    text: qsTr("Wait and Quit")
+                    enabled: !root.waiting
+                    onClicked: root.waitThenQuit()
+                }
+                Button {
+                    objectName: "keepOpenButton"
+                    text: qsTr("Cancel")
+                    onClicked: root.close()
+                }
+            }
         }
     }
 }

@@ -199,15 +199,16 @@ private slots:
             QTRY_COMPARE(quit.count(), 1);
             return;
         }
-        QObject *question = w.window->findChild<QObject *>("quitConfirmation");
+        // A window of its own, so that a sheet blocking the main window does not block it.
+        auto *question = w.window->findChild<QQuickWindow *>("quitConfirmation");
         QVERIFY(question);
-        QTRY_VERIFY(question->property("opened").toBool());
+        QTRY_VERIFY(question->isVisible());
         QCOMPARE(quit.count(), 0);
         QVERIFY(w.window->isVisible());
-        QQuickItem *pressed = findItem(w.window->contentItem(), button);
+        QQuickItem *pressed = findItem(question->contentItem(), button);
         QVERIFY(pressed);
         QTest::mouseClick(
-            w.window, Qt::LeftButton, {},
+            question, Qt::LeftButton, {},
             pressed->mapToScene(QPointF(pressed->width() / 2, pressed->height() / 2)).toPoint());
 
         if (button == "waitThenQuitButton") {
@@ -218,7 +219,7 @@ private slots:
         } else if (quits) {
             QTRY_COMPARE(quit.count(), 1);
         } else {
-            QTRY_VERIFY(!question->property("visible").toBool());
+            QTRY_VERIFY(!question->isVisible());
             QCOMPARE(quit.count(), 0);
             QVERIFY(w.window->isVisible());
             QCOMPARE(state->writesInFlight(), 1);
