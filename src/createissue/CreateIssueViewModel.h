@@ -327,9 +327,6 @@ private:
     // The steps after the create call; failures come back as lines of the report.
     QCoro::Task<QStringList> uploadPendingAttachments(QString issueKey);
     QCoro::Task<std::optional<JiraIssue>> runCreateIssue();
-    // The issue of one of these summaries the signed-in user made since `since`, if any.
-    QCoro::Task<std::optional<CreateIssueResponse>> findUnansweredCreate(QDateTime since,
-                                                                         QStringList summaries);
     QCoro::Task<> finishCreateIssue();
 
     bool metaHasField(const QString &fieldId) const;
@@ -382,9 +379,6 @@ private:
     std::optional<QString> m_error;
     QHash<QString, QString> m_validationErrors;
     QString m_createdIssueKey;
-    // When a create call went out that Jira never answered; the next press looks for its issue.
-    std::optional<QDateTime> m_unansweredCreateSince;
-    QStringList m_unansweredSummaries; // the summaries those calls sent
 
     // Fields whose value came from a metadata default the user has not touched ("priority" for
     // the chosen priority); a later type's defaults may replace only these.

@@ -371,8 +371,6 @@ private:
     // Fetches the issue and applies it while it is still the one shown; the fetched issue, or
     // nothing after a failure.
     QCoro::Task<std::optional<JiraIssue>> fetchIssue(QString key, quint64 generation);
-    // The signed-in user's account id, or nothing when it cannot be read.
-    QCoro::Task<std::optional<QString>> signedInAccountId();
     // The issue and its comments, together.
     QCoro::Task<> loadBoth(QString key);
     void applyIssue(const JiraIssue &issue);
