@@ -465,27 +465,27 @@ private slots:
         const qsizetype before = m_jira->site.comments("ORB-15").size();
         m_jira->server.injectFault("POST", comments, {.connection = FakeJiraServer::Connection::ActThenDrop});
         failReadsOnceSent(comments);
-        model.setCommentContent(textDocument("Ship it"));
+        model.composer()->setCommentContent(textDocument("Ship it"));
 
-        test::run(model.submitComment());
-        QVERIFY(model.commentContent());
-        QVERIFY(model.commentError() && model.commentError()->contains("not known"));
+        test::run(model.composer()->submitComment());
+        QVERIFY(model.composer()->commentContent());
+        QVERIFY(model.composer()->commentError() && model.composer()->commentError()->contains("not known"));
 
         m_jira->fail("GET", comments, 503, 4);
-        test::run(model.submitComment());
-        QVERIFY(model.commentContent());
-        QVERIFY(model.commentError() && model.commentError()->contains("Nothing was sent"));
+        test::run(model.composer()->submitComment());
+        QVERIFY(model.composer()->commentContent());
+        QVERIFY(model.composer()->commentError() && model.composer()->commentError()->contains("Nothing was sent"));
         QCOMPARE(m_jira->requestCount("POST", comments), 1);
 
         m_jira->show("ORB-8");
         m_jira->show("ORB-15");
-        model.setCommentContent(textDocument("Ship it"));
-        test::run(model.submitComment());
+        model.composer()->setCommentContent(textDocument("Ship it"));
+        test::run(model.composer()->submitComment());
 
         QCOMPARE(m_jira->requestCount("POST", comments), 1);
         QCOMPARE(m_jira->site.comments("ORB-15").size(), before + 1);
-        QVERIFY(!model.commentContent());
-        QCOMPARE(model.commentError(), std::nullopt);
+        QVERIFY(!model.composer()->commentContent());
+        QCOMPARE(model.composer()->commentError(), std::nullopt);
         QCOMPARE(model.comments().last().id, m_jira->site.comments("ORB-15").last()["id"].toString());
     }
 
