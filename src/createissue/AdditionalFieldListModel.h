@@ -30,7 +30,7 @@ public:
         OptionsRole, // the allowed values, as JSON
         TextValueRole,
         NumberTextRole, // the number as typed, or in the user's locale
-        DateTextRole, // the day as "yyyy-MM-dd", or the text typed when it is no day
+        DateTextRole, // the date as typed, or the day as "yyyy-MM-dd"
         SelectedOptionRole,
         SelectedOptionsRole,
         LabelsRole,

@@ -78,7 +78,7 @@ class CreateIssueViewModel : public QObject
                    NOTIFY selectedFixVersionsChanged)
     Q_PROPERTY(QVariantList selectedComponents READ selectedComponentList WRITE setSelectedComponentList
                    NOTIFY selectedComponentsChanged)
-    // The day as "yyyy-MM-dd", or what was typed when it is no day; empty without a date.
+    // What was typed into the field, else the day as "yyyy-MM-dd"; empty without a date.
     Q_PROPERTY(QString dueDate READ dueDateText NOTIFY dueDateChanged)
     // Why the typed due date is refused; empty when it reads.
     Q_PROPERTY(QString dueDateProblem READ dueDateProblem NOTIFY dueDateChanged)
@@ -193,8 +193,8 @@ public:
     // Text typed into a number field, read in the user's locale; text that is no number clears
     // the value and is refused by the required-field check with the field's message.
     Q_INVOKABLE void setNumberTextOf(const QString &fieldId, const QString &text);
-    // The day as "yyyy-MM-dd" (a date-time field's day in the local time zone), or what was
-    // typed when it is no day.
+    // What was typed into the field, else the day as "yyyy-MM-dd" (a date-time field's day in
+    // the local time zone).
     QString dateText(const QString &fieldId) const;
     // Text typed or picked into a date field, read as a calendar day "yyyy-MM-dd"; empty text
     // clears the date, and text that is no day clears it too and is refused with the field's

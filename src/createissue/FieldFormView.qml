@@ -20,7 +20,7 @@ Item {
     property string numberText: ""
     property var selectedOption: null
     property var labels: []
-    // The day as "yyyy-MM-dd", or the text typed when it is no day; empty without a date.
+    // The date as typed, else the day as "yyyy-MM-dd"; empty without a date.
     property string dateText: ""
 
     signal textEdited(string text)

@@ -25,7 +25,8 @@ LightboxWindow {
                                        // The 6.4 linter does not know the player's 64-bit times.
                                        || (lightbox.loaded && (!player.hasVideo || player.duration <= 0)) // qmllint disable type
     property bool started: false
-    // The player still reads the whole file a good while after it was written: it never will.
+    // The player is still loading ten seconds after the whole file was written: seen with
+    // files that are no video, it never gets further.
     property bool neverLoaded: false
 
     VideoDownload {
