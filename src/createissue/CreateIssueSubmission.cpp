@@ -27,9 +27,13 @@ bool CreateIssueViewModel::validate()
             errors.insert(fieldId, it->name + QStringLiteral(" is required"));
         }
     }
-    // A number that does not read is refused rather than sent as something else.
+    // A number or a date that does not read is refused rather than sent as something else.
     for (auto it = m_numberInputs.constBegin(); it != m_numberInputs.constEnd(); ++it) {
         if (const std::optional<QString> problem = numberProblem(it.key()))
+            errors.insert(it.key(), *problem);
+    }
+    for (auto it = m_dateInputs.constBegin(); it != m_dateInputs.constEnd(); ++it) {
+        if (const std::optional<QString> problem = dateProblem(it.key()))
             errors.insert(it.key(), *problem);
     }
     setValidationErrors(errors);

@@ -15,6 +15,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QLocale>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -178,11 +179,10 @@ public:
 
     // "yyyy-MM-dd" in the local time zone; nothing for any other text.
     static std::optional<QDateTime> parseDueDate(const std::optional<QString> &text);
-    // The editor's text of an estimate: whole numbers without a fraction, others in their
-    // shortest form.
-    static QString storyPointsText(std::optional<double> points);
-    // A finite number written in the C locale with nothing around it; nothing otherwise.
-    static std::optional<double> parseStoryPoints(const QString &text);
+    // The editor's text of an estimate, as the panel shows it in the user's locale.
+    static QString storyPointsText(std::optional<double> points, const QLocale &locale = QLocale());
+    // A finite number written in the user's locale with nothing around it; nothing otherwise.
+    static std::optional<double> parseStoryPoints(const QString &text, const QLocale &locale = QLocale());
 
     // The same operations, started from QML without waiting for them.
     Q_INVOKABLE void startLoad(const QString &issueKey);
