@@ -12,7 +12,7 @@ QString storyPointsLabel(double points)
     const qint64 number = whole >= 0x1p63 ? std::numeric_limits<qint64>::max()
         : whole < -0x1p63                 ? std::numeric_limits<qint64>::min()
                                           : qint64(whole);
-    return QStringLiteral("%1 pts").arg(number);
+    return number == 1 ? QStringLiteral("1 pt") : QStringLiteral("%1 pts").arg(number);
 }
 
 } // namespace quillmere

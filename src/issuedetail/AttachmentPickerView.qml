@@ -25,7 +25,7 @@ ColumnLayout {
             return
         }
         picker.fileDialogError = ""
-        const dialog = fileDialogComponent.createObject(picker)
+        const dialog = fileDialogComponent.createObject(picker) as FileDialog
         dialog.open()
     }
 

@@ -114,6 +114,7 @@ private slots:
         QTest::newRow("beyond 64 bits")
             << IssueBuilder("A").storyPoints(1e300).build() << field << "9223372036854775807 pts";
         QTest::newRow("zero") << IssueBuilder("A").storyPoints(0).build() << field << "0 pts";
+        QTest::newRow("one point") << IssueBuilder("A").storyPoints(1.5).build() << field << "1 pt";
         QTest::newRow("story points win over the field")
             << IssueBuilder("A").storyPoints(5).field(field, 8).build() << field << "5 pts";
         QTest::newRow("estimation field, integer")
