@@ -62,6 +62,11 @@ QCoro::Task<> IssueDetailViewModel::load(QString issueKey)
         qCDebug(lcIssueDetailViewModel, "Issue %s already loaded", qUtf8Printable(issueKey));
         co_return;
     }
+    // The panel asks again as it is made; the fetch under way serves both.
+    if (m_issueKey == issueKey && m_isLoadingIssue) {
+        qCDebug(lcIssueDetailViewModel, "Issue %s already loading", qUtf8Printable(issueKey));
+        co_return;
+    }
     const bool anotherIssue = m_issueKey != issueKey;
     if (anotherIssue)
         keepDrafts();

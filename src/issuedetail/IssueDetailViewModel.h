@@ -144,7 +144,7 @@ public:
     std::function<void(const JiraIssue &)> onIssueUpdated;
     std::function<void(const QString &)> onIssueRemoved;
 
-    // Loading.
+    // Loading. A load of the issue already shown, or already on its way, fetches nothing.
     QCoro::Task<> load(QString issueKey);
     QCoro::Task<> reload();
     QCoro::Task<> loadIssue(QString key);

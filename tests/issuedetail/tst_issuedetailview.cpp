@@ -51,7 +51,8 @@ struct Panel : testing::DetailFixture
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 
-    Panel()
+    // `initialKey` is shown from the start, as a panel made for a selected card does.
+    explicit Panel(const QString &initialKey = QString())
     {
         // Every row the panel can show is shown.
         settings.setCardShowAssignee(true);
@@ -91,6 +92,7 @@ struct Panel : testing::DetailFixture
         QObject *created = component.createWithInitialProperties(
             {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
              {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+             {QStringLiteral("issueKey"), initialKey},
              // A site address with a trailing "/", as sign-in may store it.
              {QStringLiteral("siteUrl"), QStringLiteral("https://orbit.example.net/")}});
         if (!created)
@@ -894,6 +896,21 @@ private slots:
         QVERIFY2(builtComments(panel.window->contentItem()).size() < 40,
                  qPrintable(QString::number(builtComments(panel.window->contentItem()).size())));
         QVERIFY(panel.named(QStringLiteral("addComment")));
+    }
+
+    // A panel made for a selected card loads it once: one issue request and one series of
+    // comment pages reach the site for each issue opened.
+    void oneFetchPerOpen()
+    {
+        Panel panel(QStringLiteral("ORB-8"));
+        QTRY_VERIFY(panel.named(QStringLiteral("summaryText")) && !panel.model.isLoadingComments()
+                    && !panel.model.isLoadingIssue());
+        QCOMPARE(panel.requestCount("GET", panel.platform(QStringLiteral("issue/ORB-8"))), 1);
+        QCOMPARE(panel.requestCount("GET", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 1);
+        panel.show(QStringLiteral("ORB-7"));
+        QCOMPARE(panel.requestCount("GET", panel.platform(QStringLiteral("issue/ORB-7"))), 1);
+        QCOMPARE(panel.requestCount("GET", panel.platform(QStringLiteral("issue/ORB-7/comment"))), 1);
+        QCOMPARE(panel.usage.names(), QStringList({"issue_opened", "issue_opened"}));
     }
 
     void settingsHideRows()
