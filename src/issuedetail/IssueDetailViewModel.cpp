@@ -31,8 +31,11 @@ IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *pa
     : QObject(parent)
     , m_services(services)
     , m_pendingAttachments(new PendingAttachmentListModel(this))
+    , m_commentModel(new CommentListModel(this))
     , m_composer(new CommentComposer([this](ADFDocument body) { return addComment(std::move(body)); }, this))
 {
+    connect(this, &IssueDetailViewModel::commentsChanged, this,
+            [this] { m_commentModel->setComments(m_comments); });
     connect(this, &IssueDetailViewModel::issueChanged, this, &IssueDetailViewModel::storyPointsChanged);
     connect(this, &IssueDetailViewModel::storyPointsFieldChanged, this,
             &IssueDetailViewModel::storyPointsChanged);
@@ -431,11 +434,6 @@ QString IssueDetailViewModel::storyPointsUnavailableReason() const
     return m_estimationFieldId
         ? QString()
         : QStringLiteral("This site has no story points field, so they cannot be edited.");
-}
-
-QVariantList IssueDetailViewModel::commentList() const
-{
-    return jsonList(m_comments);
 }
 
 QVariantList IssueDetailViewModel::attachmentList() const
