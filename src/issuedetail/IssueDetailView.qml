@@ -117,9 +117,11 @@ Item {
         model: detail.mode === "issue" ? detail.viewModel.comments : null
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
+            onPressedChanged: detail.postedCommentId = ""
         }
 
         onContentHeightChanged: detail.revealPostedComment()
+        // The user's own scrolling, by wheel, drag or scroll bar, ends the reveal.
         onMovementStarted: detail.postedCommentId = ""
 
         // The header grows upwards when its pictures arrive, and the list follows it only part
