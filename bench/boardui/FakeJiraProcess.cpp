@@ -7,14 +7,17 @@
 namespace quillmere {
 
 FakeJiraProcess::FakeJiraProcess(const QString &siteDirectory, const QString &tokenDirectory,
-                                 std::chrono::milliseconds latency, const QString &accessToken)
+                                 std::chrono::milliseconds latency, const QString &accessToken,
+                                 const QStringList &siteOptions)
 {
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &FakeJiraProcess::readLines);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(QUILLMERE_FAKEJIRA_PROGRAM),
-                    {QStringLiteral("--log-requests"), QStringLiteral("--auth-dir"), tokenDirectory,
-                     QStringLiteral("--latency"), QString::number(latency.count()),
-                     QStringLiteral("--grant-token"), accessToken, siteDirectory});
+                    QStringList {QStringLiteral("--log-requests"), QStringLiteral("--auth-dir"),
+                                 tokenDirectory, QStringLiteral("--latency"),
+                                 QString::number(latency.count()), QStringLiteral("--grant-token"),
+                                 accessToken}
+                        + siteOptions + QStringList {siteDirectory});
 }
 
 FakeJiraProcess::~FakeJiraProcess()

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -19,9 +20,11 @@ class FakeJiraProcess : public QObject
 public:
     // Serves `siteDirectory` with every answer held back by `latency`, and leaves the token file
     // that signs the application in inside `tokenDirectory`. The server also takes `accessToken`
-    // from a tool beside the application.
+    // from a tool beside the application. `siteOptions` go to the server as they are
+    // ("--long-issue", "ORB-900").
     FakeJiraProcess(const QString &siteDirectory, const QString &tokenDirectory,
-                    std::chrono::milliseconds latency, const QString &accessToken);
+                    std::chrono::milliseconds latency, const QString &accessToken,
+                    const QStringList &siteOptions = {});
     ~FakeJiraProcess() override;
 
     // Waits until the server has printed its environment; false if it did not start.

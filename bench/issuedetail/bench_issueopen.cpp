@@ -1,18 +1,20 @@
-// The whole application over the fake Jira Cloud, opening a long issue (a 45 KB description,
-// 150 comments) from the board again and again: how long from selecting its card to the frame
-// that shows its description and its comments' heading, the longest frame on the way, and the
-// resident memory after each open and after each close. The panel exists only while a card is
-// selected, so the memory after a close is what the opens before it left behind.
+// The whole application over the fake Jira Cloud in a process of its own, every answer held back
+// as over a real network, opening long issues (a 45 KB description, 150 comments) from the board,
+// a different one each time so that every open fetches: how long from selecting the card to the
+// frame that shows the issue's top, and to the frame that shows its whole description; the
+// longest frame on the way; the resident memory after each open and after each close. Then one
+// issue with a description of 20,000 paragraphs: the same times, its first page shown.
 //
-// Usage: bench_issueopen [OPENS]   8 opens unless given.
+// Usage: bench_issueopen [--latency MS] [OPENS]   8 opens and 300 ms unless given.
 //        Offscreen with Qt Quick's software renderer unless QT_QPA_PLATFORM is set; then on that
 //        platform with the scene graph's own choice of backend, or QSG_RHI_BACKEND's, e.g.
 //        DISPLAY=:0 QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl bench_issueopen 16
 #include "BenchPlatform.h"
 #include "BoardViewModel.h"
-#include "DemoSession.h"
+#include "DemoApplication.h"
+#include "FakeJiraProcess.h"
 #include "FrameLoop.h"
-#include "LongIssue.h"
+#include "QuickItemSearch.h"
 #include "ResidentMemory.h"
 #include "WebEngineStartup.h"
 
@@ -29,7 +31,14 @@ using namespace quillmere;
 
 namespace {
 
-const QString longIssueKey = QStringLiteral("ORB-900");
+constexpr int hugeParagraphs = 20000;
+
+QString longIssueKey(int open)
+{
+    return QStringLiteral("ORB-%1").arg(900 + open);
+}
+
+const QString hugeIssueKey = QStringLiteral("ORB-999");
 
 bool showsText(QQuickItem *root, const QString &text)
 {
@@ -39,23 +48,39 @@ bool showsText(QQuickItem *root, const QString &text)
     });
 }
 
-// The panel shows the long issue: its description's last paragraph and its comments' count.
-bool showsLongIssue(QQuickItem *root)
+QQuickItem *visibleNamed(QQuickItem *root, const QString &name)
 {
-    QQuickItem *heading = findItemByName(root, QStringLiteral("commentsHeading"));
-    QQuickItem *description = findItemByName(root, QStringLiteral("descriptionReader"));
-    return heading && heading->isVisible()
-        && heading->property("text").toString() == QLatin1String("Comments (150)") && description
-        && description->isVisible() && showsText(description, QStringLiteral("150. The replay queue"));
+    return findItem(root, [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
+}
+
+// The panel shows the issue's top: its summary and its description's first paragraph.
+bool showsTop(QQuickItem *root)
+{
+    QQuickItem *description = visibleNamed(root, QStringLiteral("descriptionReader"));
+    return visibleNamed(root, QStringLiteral("summaryText")) && description
+        && showsText(description, QStringLiteral("1. The replay queue"));
+}
+
+// The whole description of a long issue is made, and the comments' heading counts them all; of
+// the huge one, the first page and the offer of more.
+bool showsDescription(QQuickItem *root, bool huge)
+{
+    QQuickItem *heading = visibleNamed(root, QStringLiteral("commentsHeading"));
+    QQuickItem *description = visibleNamed(root, QStringLiteral("descriptionReader"));
+    if (!heading || heading->property("text").toString() != QLatin1String("Comments (150)") || !description)
+        return false;
+    return huge ? visibleNamed(description, QStringLiteral("showMoreBlocks")) != nullptr
+                : showsText(description, QStringLiteral("150. The replay queue"));
 }
 
 struct Open
 {
-    double shownMs = -1; // from selecting the card to the frame that shows the issue
+    double topMs = -1; // from selecting the card to the frame that shows the issue's top
+    double wholeMs = -1; // … to the frame that shows the whole description (its first page)
     double longestFrameMs = 0; // the longest time between two frames, or before the first
 };
 
-Open openLongIssue(QQuickWindow *window, BoardViewModel *board)
+Open openIssue(QQuickWindow *window, BoardViewModel *board, const QString &key, bool huge)
 {
     Open open;
     QElapsedTimer sinceSelected;
@@ -63,16 +88,24 @@ Open openLongIssue(QQuickWindow *window, BoardViewModel *board)
     const FrameWatch watch(window, [&] {
         open.longestFrameMs = std::max(open.longestFrameMs, sinceFrame.nsecsElapsed() / 1e6);
         sinceFrame.restart();
-        if (open.shownMs < 0 && showsLongIssue(window->contentItem()))
-            open.shownMs = sinceSelected.nsecsElapsed() / 1e6;
+        if (open.topMs < 0 && showsTop(window->contentItem()))
+            open.topMs = sinceSelected.nsecsElapsed() / 1e6;
+        if (open.wholeMs < 0 && showsDescription(window->contentItem(), huge))
+            open.wholeMs = sinceSelected.nsecsElapsed() / 1e6;
     });
     sinceSelected.start();
     sinceFrame.start();
     // The panel is made right here, before any frame: that time counts as the first frame's.
-    board->setSelectedIssueKey(longIssueKey);
-    while (open.shownMs < 0 && sinceSelected.elapsed() < 60000)
+    board->setSelectedIssueKey(key);
+    while ((open.topMs < 0 || open.wholeMs < 0) && sinceSelected.elapsed() < 120000)
         turn(window);
     return open;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 
 } // namespace
@@ -87,40 +120,65 @@ int main(int argc, char **argv)
     // The application's own log off: no line is written while measuring.
     QLoggingCategory::setFilterRules(QStringLiteral("com.quillmere.*=false"));
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    const int opens = std::max(1, application.arguments().value(1, QStringLiteral("8")).toInt());
+    QStringList arguments = application.arguments().mid(1);
+    std::chrono::milliseconds latency(300);
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--latency")) {
+        latency = std::chrono::milliseconds(arguments.at(1).toInt());
+        arguments = arguments.mid(2);
+    }
+    const int opens = std::max(1, arguments.value(0, QStringLiteral("8")).toInt());
 
-    // The fake Jira Cloud runs in this process and answers at once: the times are the
-    // application's own.
-    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
-                         {QStringLiteral("selectedBoardId"), 1},
-                         {QStringLiteral("ui.detailPanelWidth"), 560}});
-    addLongIssue(session.site, longIssueKey);
-    QQuickWindow *window = session.window();
-    if (!window || !session.waitForBoard()) {
-        std::printf("bench_issueopen: the board did not load\n");
+    QStringList siteOptions;
+    for (int open = 0; open < opens; ++open)
+        siteOptions << QStringLiteral("--long-issue") << longIssueKey(open);
+    siteOptions << QStringLiteral("--long-issue") << hugeIssueKey + QStringLiteral(":%1").arg(hugeParagraphs);
+    DemoApplication demo;
+    FakeJiraProcess server(QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR), DemoApplication::tokenDirectory(),
+                           latency, QStringLiteral("bench-token"), siteOptions);
+    if (!server.waitUntilServing()) {
+        std::printf("bench_issueopen: the fake Jira Cloud did not start\n");
+        return 1;
+    }
+    demo.start({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                {QStringLiteral("selectedBoardId"), 1},
+                {QStringLiteral("ui.detailPanelWidth"), 560}},
+               AuthEndpoints::fromEnvironment(server.environment()), server.environment());
+    QQuickWindow *window = demo.window();
+    // The long issues are on the board once its columns hold the last of them.
+    const auto loaded = [&] {
+        if (!demo.board())
+            return false;
+        for (const BoardColumn &column : demo.board()->columns()) {
+            for (const JiraIssue &issue : column.issues) {
+                if (issue.key == hugeIssueKey)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    while (window && !loaded() && sinceStart.elapsed() < 60000)
+        turn(window);
+    BoardViewModel *board = demo.board();
+    if (!window || !loaded()) {
+        std::printf("bench_issueopen: the board with the long issues did not load\n");
         return 1;
     }
     window->resize(1600, 1000);
     window->show();
-    BoardViewModel *board = session.board();
     settle(window, 1000);
-    if (!findItemByName(window->contentItem(), QStringLiteral("card:") + longIssueKey)) {
-        std::printf("bench_issueopen: %s is not on the board\n", qPrintable(longIssueKey));
-        return 1;
-    }
 
-    std::printf("bench_issueopen: %s, %s; the application's logging off\n", qPrintable(longIssueKey),
-                benchPlatformName(window).constData());
+    std::printf("bench_issueopen: %lld ms added to every answer, %s; the application's logging off\n",
+                qint64(latency.count()), benchPlatformName(window).constData());
     std::printf("  resident memory with the board loaded, no issue open: %.0f MB\n", residentMegabytes());
-    std::printf("  %5s %12s %14s %12s %13s %12s\n", "open", "shown (ms)", "longest frame", "open (MB)",
-                "closed (MB)", "panel freed");
-    QList<double> shown;
-    QList<double> longest;
-    for (int run = 1; run <= opens; ++run) {
-        const Open open = openLongIssue(window, board);
-        if (open.shownMs < 0) {
-            std::printf("bench_issueopen: %s was not shown within a minute\n", qPrintable(longIssueKey));
-            return 1;
+    std::printf("  %-8s %9s %14s %14s %10s %12s %12s\n", "open", "top (ms)", "described (ms)",
+                "longest frame", "open (MB)", "closed (MB)", "panel freed");
+    const auto report = [&](const QString &key, bool huge) -> std::optional<Open> {
+        const Open open = openIssue(window, board, key, huge);
+        if (open.topMs < 0 || open.wholeMs < 0) {
+            std::printf("bench_issueopen: %s was not shown within two minutes\n", qPrintable(key));
+            return std::nullopt;
         }
         settle(window, 500);
         const double openMegabytes = residentMegabytes();
@@ -128,17 +186,25 @@ int main(int argc, char **argv)
             findItemByName(window->contentItem(), QStringLiteral("issueDetail"));
         board->setSelectedIssueKey(std::nullopt);
         settle(window, 1000);
-        // What the fake server keeps of the requests is not the application's.
-        session.server.clearReceivedRequests();
-        std::printf("  %5d %12.0f %11.0f ms %12.0f %13.0f %12s\n", run, open.shownMs, open.longestFrameMs,
-                    openMegabytes, residentMegabytes(), panel ? "no" : "yes");
+        std::printf("  %-8s %9.0f %14.0f %11.0f ms %10.0f %12.0f %12s\n", qPrintable(key), open.topMs,
+                    open.wholeMs, open.longestFrameMs, openMegabytes, residentMegabytes(),
+                    panel ? "no" : "yes");
         std::fflush(stdout);
-        shown.append(open.shownMs);
-        longest.append(open.longestFrameMs);
+        return open;
+    };
+    QList<double> tops;
+    QList<double> wholes;
+    QList<double> longest;
+    for (int run = 0; run < opens; ++run) {
+        const std::optional<Open> open = report(longIssueKey(run), false);
+        if (!open)
+            return 1;
+        tops.append(open->topMs);
+        wholes.append(open->wholeMs);
+        longest.append(open->longestFrameMs);
     }
-    std::sort(shown.begin(), shown.end());
-    std::sort(longest.begin(), longest.end());
-    std::printf("  median: shown after %.0f ms, longest frame %.0f ms\n", shown.at(shown.size() / 2),
-                longest.at(longest.size() / 2));
-    return 0;
+    std::printf("  median: top shown after %.0f ms, description after %.0f ms, longest frame %.0f ms\n",
+                median(tops), median(wholes), median(longest));
+    std::printf("  %s has a description of %d paragraphs:\n", qPrintable(hugeIssueKey), hugeParagraphs);
+    return report(hugeIssueKey, true) ? 0 : 1;
 }

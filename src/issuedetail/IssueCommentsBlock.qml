@@ -16,7 +16,6 @@ ColumnLayout {
     // For @mentions in the editor.
     property UserService userService
 
-    readonly property var comments: block.viewModel.comments
     readonly property CommentComposer composer: block.viewModel.composer
     readonly property var replyingTo: block.composer.replyingToComment
 
@@ -31,7 +30,7 @@ ColumnLayout {
 
     EmptyValueText {
         objectName: "noComments"
-        visible: block.comments.length === 0 && !block.viewModel.isLoadingComments
+        visible: block.viewModel.comments.count === 0 && !block.viewModel.isLoadingComments
         topPadding: 8
         bottomPadding: 8
         text: qsTr("No comments yet")

@@ -217,6 +217,7 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
     if (shownIssueKey() == key && !listed) {
         m_comments.append(*added);
         emit commentsChanged();
+        emit commentAdded(added->id);
     }
     co_return true;
 }

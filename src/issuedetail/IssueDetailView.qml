@@ -83,6 +83,26 @@ Item {
         color: SystemColors.palette.window
     }
 
+    // The comment the user just posted is scrolled into view, and kept there while the panel
+    // settles around it (the composer empties, pictures arrive) until the user scrolls; other
+    // changes leave the list where the reader had it.
+    property string postedCommentId
+    function revealPostedComment() {
+        const row = detail.postedCommentId !== "" ? detail.viewModel.comments.rowOf(detail.postedCommentId) : -1
+        if (row >= 0)
+            scroll.positionViewAtIndex(row, ListView.Contain)
+    }
+    Connections {
+        target: detail.viewModel
+        function onCommentAdded(commentId: string) {
+            detail.postedCommentId = commentId
+            detail.revealPostedComment()
+        }
+        function onIssueKeyChanged() {
+            detail.postedCommentId = ""
+        }
+    }
+
     // The issue scrolls as one list: its fields and description on top, then one row per
     // comment, made as it scrolls into view, then the composer. A long discussion so costs only
     // the comments on screen, and no list measures itself inside a layout.
@@ -94,10 +114,15 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         spacing: 12
-        model: detail.mode === "issue" ? detail.viewModel.comments : []
+        model: detail.mode === "issue" ? detail.viewModel.comments : null
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
+            onPressedChanged: detail.postedCommentId = ""
         }
+
+        onContentHeightChanged: detail.revealPostedComment()
+        // The user's own scrolling, by wheel, drag or scroll bar, ends the reveal.
+        onMovementStarted: detail.postedCommentId = ""
 
         // The header grows upwards when its pictures arrive, and the list follows it only part
         // of the way, or not at all when only the list's origin moves: a reader who was at the
@@ -206,7 +231,7 @@ Item {
                 RowLayout {
                     Label {
                         objectName: "commentsHeading"
-                        text: qsTr("Comments (%1)").arg(detail.viewModel.comments.length)
+                        text: qsTr("Comments (%1)").arg(detail.viewModel.comments.count)
                         font.bold: true
                     }
                     BusyIndicator {
@@ -222,7 +247,7 @@ Item {
 
         delegate: Item {
             id: commentSlot
-            required property var modelData
+            required property var comment
 
             width: scroll.width
             height: commentRow.implicitHeight
@@ -232,7 +257,7 @@ Item {
                 x: 16
                 width: commentSlot.width - 32
                 height: commentRow.implicitHeight
-                comment: commentSlot.modelData
+                comment: commentSlot.comment
                 mediaContext: media
                 canReply: true
                 onReply: comment => {

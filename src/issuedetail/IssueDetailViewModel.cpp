@@ -32,8 +32,11 @@ IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *pa
     : QObject(parent)
     , m_services(services)
     , m_pendingAttachments(new PendingAttachmentListModel(this))
+    , m_commentModel(new CommentListModel(this))
     , m_composer(new CommentComposer([this](ADFDocument body) { return addComment(std::move(body)); }, this))
 {
+    connect(this, &IssueDetailViewModel::commentsChanged, this,
+            [this] { m_commentModel->setComments(m_comments); });
     connect(this, &IssueDetailViewModel::issueChanged, this, &IssueDetailViewModel::storyPointsChanged);
     connect(this, &IssueDetailViewModel::storyPointsFieldChanged, this,
             &IssueDetailViewModel::storyPointsChanged);
@@ -61,6 +64,11 @@ QCoro::Task<> IssueDetailViewModel::load(QString issueKey)
 {
     if (m_issueKey == issueKey && m_issue) {
         qCDebug(lcIssueDetailViewModel, "Issue %s already loaded", qUtf8Printable(issueKey));
+        co_return;
+    }
+    // The panel asks again as it is made; the fetch under way serves both.
+    if (m_issueKey == issueKey && m_isLoadingIssue) {
+        qCDebug(lcIssueDetailViewModel, "Issue %s already loading", qUtf8Printable(issueKey));
         co_return;
     }
     const bool anotherIssue = m_issueKey != issueKey;
@@ -424,11 +432,6 @@ QString IssueDetailViewModel::storyPointsUnavailableReason() const
     return m_estimationFieldId
         ? QString()
         : QStringLiteral("This site has no story points field, so they cannot be edited.");
-}
-
-QVariantList IssueDetailViewModel::commentList() const
-{
-    return jsonList(m_comments);
 }
 
 QVariantList IssueDetailViewModel::attachmentList() const

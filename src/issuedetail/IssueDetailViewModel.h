@@ -3,6 +3,7 @@
 #include "ADFDocument.h"
 #include "AnyCodableValue.h"
 #include "CommentComposer.h"
+#include "CommentListModel.h"
 #include "JiraComment.h"
 #include "JiraFixVersion.h"
 #include "JiraIssue.h"
@@ -50,7 +51,8 @@ class IssueDetailViewModel : public QObject
 
     // Records cross to QML in their JSON form; an absent record or document is null.
     Q_PROPERTY(QVariant issue READ issueValue NOTIFY issueChanged)
-    Q_PROPERTY(QVariantList comments READ commentList NOTIFY commentsChanged)
+    // The comments as a list model: a change inserts, updates or removes rows, never resets them.
+    Q_PROPERTY(quillmere::CommentListModel *comments READ commentModel CONSTANT)
     Q_PROPERTY(QVariantList attachments READ attachmentList NOTIFY issueChanged)
     // The issue's estimate where the site keeps it; why it cannot be edited, empty when it can.
     Q_PROPERTY(QVariant storyPoints READ storyPointsValue NOTIFY storyPointsChanged)
@@ -145,7 +147,7 @@ public:
     std::function<void(const JiraIssue &)> onIssueUpdated;
     std::function<void(const QString &)> onIssueRemoved;
 
-    // Loading.
+    // Loading. A load of the issue already shown, or already on its way, fetches nothing.
     QCoro::Task<> load(QString issueKey);
     QCoro::Task<> reload();
     QCoro::Task<> loadIssue(QString key);
@@ -261,7 +263,7 @@ public:
     QVariant storyPointsValue() const;
     QString storyPointsUnavailableReason() const;
     bool isDescriptionUnreadable() const;
-    QVariantList commentList() const;
+    CommentListModel *commentModel() const { return m_commentModel; }
     QVariantList attachmentList() const;
     QString errorText() const { return m_error.value_or(QString()); }
     QString issueKeyText() const { return m_issueKey.value_or(QString()); }
@@ -285,6 +287,8 @@ signals:
     void storyPointsChanged();
     void storyPointsFieldChanged();
     void commentsChanged();
+    // A comment posted from here was added to the comments.
+    void commentAdded(const QString &commentId);
     void isLoadingIssueChanged();
     void isLoadingCommentsChanged();
     void errorChanged();
@@ -433,6 +437,7 @@ private:
     QList<JiraTransition> m_availableTransitions;
     bool m_isLoadingTransitions = false;
     PendingAttachmentListModel *m_pendingAttachments;
+    CommentListModel *m_commentModel;
     bool m_isUploadingAttachments = false;
     bool m_isPerformingDestructiveAction = false;
     CommentComposer *m_composer;

@@ -5,7 +5,9 @@ import Quillmere.BoardUI
 import Quillmere.RichText
 
 // A description or comment body shown read-only: one block view per top-level node, or
-// "No description" when there is nothing to show.
+// "No description" when there is nothing to show. The block views are made a frame's share at a
+// time, the first ones with the view, and a long document shows its first page until the reader
+// asks for more.
 Column {
     id: root
 
@@ -17,9 +19,24 @@ Column {
     // context of its own); the host opens its lightbox.
     signal mediaActivated(var attachment)
 
-    readonly property var blocks: ADFRendering.blocks(root.document)
+    // The milliseconds of block making a frame may take.
+    readonly property int frameShare: 12
 
     spacing: 8
+
+    Component.onCompleted: blocks.growFor(root.frameShare)
+
+    ADFBlockListModel {
+        id: blocks
+        document: root.document
+    }
+
+    Timer {
+        interval: 16
+        repeat: true
+        running: blocks.count < blocks.shownLimit
+        onTriggered: blocks.growFor(root.frameShare)
+    }
 
     Connections {
         target: root.mediaContext
@@ -30,21 +47,28 @@ Column {
 
     Label {
         objectName: "noDescription"
-        visible: root.blocks.length === 0
+        visible: blocks.total === 0
         text: qsTr("No description")
         font.italic: true
         color: SystemColors.tertiary
     }
 
     Repeater {
-        model: root.blocks
+        model: blocks
 
+        // Each row's block map arrives as the view's required `node`.
         delegate: ADFBlockView {
-            required property var modelData
-
             width: root.width
-            node: modelData
             mediaContext: root.mediaContext
         }
+    }
+
+    Button {
+        objectName: "showMoreBlocks"
+        visible: blocks.count === blocks.shownLimit && blocks.shownLimit < blocks.total
+        flat: true
+        text: qsTr("Show more (%1 of %2 blocks shown)").arg(blocks.shownLimit.toLocaleString(Qt.locale(), "f", 0))
+                                                       .arg(blocks.total.toLocaleString(Qt.locale(), "f", 0))
+        onClicked: blocks.showMore()
     }
 }

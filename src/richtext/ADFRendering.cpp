@@ -50,20 +50,24 @@ QColor ADFRendering::linkColor() const
     return QGuiApplication::palette().color(QPalette::Link);
 }
 
-QVariantList ADFRendering::blocks(const QVariant &document) const
+ADFRendering::ReadDocument ADFRendering::read(const QVariant &document)
 {
     const QJsonValue json = jsonFromVariant(document);
     if (json.isNull() || json.isUndefined())
         return {};
-    std::optional<ADFDocument> decoded;
     try {
-        decoded = ADFDocument::fromJson(JsonReader(json));
+        return {ADFDocument::fromJson(JsonReader(json)), std::nullopt};
     } catch (const DecodingError &error) {
         qCWarning(lcRichText, "Cannot render a document: %s", qUtf8Printable(error.description()));
         return {
+            std::nullopt,
             QVariantMap {{u"kind"_s, u"unreadable"_s},
                          {u"text"_s, tr("This content cannot be displayed: it is not a valid document.")}}};
     }
+}
+
+InlineTextStyle ADFRendering::textStyle() const
+{
     const QPalette palette = QGuiApplication::palette();
     QColor codeBackground = palette.color(QPalette::Base);
     codeBackground.setAlphaF(0.5);
@@ -74,7 +78,17 @@ QVariantList ADFRendering::blocks(const QVariant &document) const
     style.linkColor = linkColor();
     style.mentionColor = palette.color(QPalette::Highlight);
     style.codeBackground = codeBackground;
-    return ADFBlockModel(style).blocks(*decoded);
+    return style;
+}
+
+QVariantList ADFRendering::blocks(const QVariant &document) const
+{
+    const ReadDocument read = ADFRendering::read(document);
+    if (read.unreadable)
+        return {*read.unreadable};
+    if (!read.document)
+        return {};
+    return ADFBlockModel(textStyle()).blocks(*read.document);
 }
 
 std::optional<QUrl> ADFRendering::openableLink(const QUrl &url)

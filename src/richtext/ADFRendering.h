@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ADFDocument.h"
+#include "ADFInlineContent.h"
+
 #include <QColor>
 #include <QObject>
 #include <QUrl>
@@ -39,6 +42,18 @@ public:
     // document or one without content. A document that cannot be read gives one block of kind
     // "unreadable" whose "text" says so.
     Q_INVOKABLE QVariantList blocks(const QVariant &document) const;
+
+    // A document's JSON as the renderer reads it: nothing for an absent one; for one that does
+    // not decode, the one block that says so in `unreadable`.
+    struct ReadDocument
+    {
+        std::optional<ADFDocument> document;
+        std::optional<QVariantMap> unreadable;
+        bool operator==(const ReadDocument &) const = default;
+    };
+    static ReadDocument read(const QVariant &document);
+    // The fonts and colours of the runs, from the application's font and palette.
+    InlineTextStyle textStyle() const;
 
     // Hands a link from issue content to the desktop as openableLink() gives it. Returns whether
     // it was handed on.

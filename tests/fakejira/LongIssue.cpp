@@ -16,12 +16,12 @@ QJsonObject paragraph(const QString &text)
 
 } // namespace
 
-void addLongIssue(FakeJiraSite &site, const QString &key)
+void addLongIssue(FakeJiraSite &site, const QString &key, int paragraphs)
 {
     const QString sentence =
         QStringLiteral("The replay queue keeps every change the device made while it was offline, ");
     QJsonArray blocks;
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < paragraphs; ++i)
         blocks.append(paragraph(QStringLiteral("%1. ").arg(i + 1) + sentence.repeated(4)));
     QJsonObject issue = site.issue(QStringLiteral("ORB-7"));
     QJsonObject fields = issue.value("fields").toObject();
@@ -29,14 +29,16 @@ void addLongIssue(FakeJiraSite &site, const QString &key)
     fields.remove("comment");
     issue.insert("fields", fields);
     issue.insert("key", key);
-    issue.insert("id", QStringLiteral("19900"));
+    // One id for each key: the board tells issues apart by id.
+    issue.insert("id", QString::number(19000 + key.section(QLatin1Char('-'), -1).toInt()));
     site.addIssue(issue);
 
     const QJsonObject pattern = site.comments(QStringLiteral("ORB-8")).first().toObject();
     QJsonArray comments;
     for (int i = 0; i < 150; ++i) {
         QJsonObject comment = pattern;
-        comment.insert("id", QString::number(20000 + i));
+        // Far from the ids the site gives new comments, so a posted one is never taken for these.
+        comment.insert("id", QString::number(90000 + i));
         comment.remove("renderedBody");
         comment.insert("body",
                        QJsonObject {{"type", "doc"},

@@ -9,6 +9,7 @@
 #include "FakeIdentityService.h"
 #include "FakeJiraServer.h"
 #include "FakeJiraSite.h"
+#include "LongIssue.h"
 #include "OAuthManager.h"
 #include "TokenStore.h"
 
@@ -47,6 +48,12 @@ int main(int argc, char *argv[])
         "grant-token", "Takes <token> as an access token, so that a tool beside Quillmere can call the API.",
         "token");
     parser.addOption(grantToken);
+    const QCommandLineOption longIssue(
+        "long-issue",
+        "Adds an issue as long as real ones get under <key>: 150 comments and a description of 150 "
+        "paragraphs, or of as many as follow the key after a colon (ORB-900:20000).",
+        "key");
+    parser.addOption(longIssue);
     const QCommandLineOption logBodies(
         "log-bodies", "With --log-requests, prints each JSON request body, indented, after its request.");
     parser.addOption(logBodies);
@@ -74,6 +81,11 @@ int main(int argc, char *argv[])
     if (server.baseUrl().port() <= 0) {
         std::fprintf(stderr, "Could not listen on 127.0.0.1.\n");
         return 1;
+    }
+    for (const QString &value : parser.values(longIssue)) {
+        const QString paragraphs = value.section(QLatin1Char(':'), 1);
+        addLongIssue(site, value.section(QLatin1Char(':'), 0, 0),
+                     paragraphs.isEmpty() ? 150 : paragraphs.toInt());
     }
     // Every call of every route, answered as it would be but that much later.
     const std::chrono::milliseconds delay(parser.value(latency).toInt());

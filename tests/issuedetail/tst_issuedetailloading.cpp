@@ -42,6 +42,23 @@ private slots:
         QCOMPARE(m_jira->usage.events.size(), 1);
     }
 
+    // The panel asks for its issue again while the first fetch is on its way: the site is asked
+    // once, the view model resets nothing, and the issue counts as opened once.
+    void aSecondLoadWhileLoadingFetchesNothing()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        m_jira->delay("GET", m_jira->platform("issue/ORB-8"), 300ms);
+        model.startLoad("ORB-8");
+        QSignalSpy issueKeys(&model, &IssueDetailViewModel::issueKeyChanged);
+        test::run(model.load("ORB-8"));
+        QVERIFY(waitUntil([&] { return model.issue() && !model.isLoadingComments(); }));
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 1);
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8/comment")), 1);
+        QCOMPARE(model.comments().size(), m_jira->site.comments("ORB-8").size());
+        QCOMPARE(m_jira->usage.names(), QStringList {"issue_opened"});
+        QCOMPARE(issueKeys.count(), 0);
+    }
+
     void aFailedLoadShowsTheErrorUntilAnotherIssue()
     {
         IssueDetailViewModel &model = m_jira->model;

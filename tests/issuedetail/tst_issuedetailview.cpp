@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
 #include <functional>
@@ -51,7 +52,8 @@ struct Panel : testing::DetailFixture
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 
-    Panel()
+    // `initialKey` is shown from the start, as a panel made for a selected card does.
+    explicit Panel(const QString &initialKey = QString())
     {
         // Every row the panel can show is shown.
         settings.setCardShowAssignee(true);
@@ -91,6 +93,7 @@ struct Panel : testing::DetailFixture
         QObject *created = component.createWithInitialProperties(
             {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
              {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+             {QStringLiteral("issueKey"), initialKey},
              // A site address with a trailing "/", as sign-in may store it.
              {QStringLiteral("siteUrl"), QStringLiteral("https://orbit.example.net/")}});
         if (!created)
@@ -255,6 +258,42 @@ QList<QQuickItem *> builtComments(QQuickItem *root)
         return false;
     });
     return rows;
+}
+
+// The comment card of the comment with that id, while it is made.
+QQuickItem *commentRow(QQuickItem *root, const QString &commentId)
+{
+    return findItem(root, [&](QQuickItem *item) {
+        return item->objectName() == QLatin1String("commentRow")
+            && item->property("comment").toMap().value("id").toString() == commentId;
+    });
+}
+
+// The long issue's description is made to its last paragraph.
+bool showsWholeLongDescription(const Panel &panel)
+{
+    return shownTexts(panel.named(QStringLiteral("descriptionReader")))
+        .join(QLatin1Char('\n'))
+        .contains(QLatin1String("150. The replay queue"));
+}
+
+// The paragraphs made of a comment's body; none while its card is not made.
+int bodyParagraphs(QQuickItem *row)
+{
+    int paragraphs = 0;
+    if (row) {
+        findItem(row, [&](QQuickItem *item) {
+            paragraphs += item->isVisible() && item->inherits("QQuickTextEdit");
+            return false;
+        });
+    }
+    return paragraphs;
+}
+
+// Where an item's top is in the window; NaN while it is not made.
+qreal sceneTop(QQuickItem *item)
+{
+    return item ? item->mapToScene(QPointF(0, 0)).y() : qQNaN();
 }
 
 } // namespace
@@ -940,13 +979,108 @@ private slots:
         const auto lastShown = [&] {
             const QList<QQuickItem *> rows = builtComments(panel.window->contentItem());
             return std::any_of(rows.cbegin(), rows.cend(), [](QQuickItem *row) {
-                return row->property("comment").toMap().value("id").toString() == QLatin1String("20149");
+                return row->property("comment").toMap().value("id").toString() == QLatin1String("90149");
             });
         };
         QTRY_VERIFY(lastShown());
         QVERIFY2(builtComments(panel.window->contentItem()).size() < 40,
                  qPrintable(QString::number(builtComments(panel.window->contentItem()).size())));
         QVERIFY(panel.named(QStringLiteral("addComment")));
+    }
+
+    // A panel made for a selected card loads it once: one issue request and one series of
+    // comment pages reach the site for each issue opened.
+    void oneFetchPerOpen()
+    {
+        Panel panel(QStringLiteral("ORB-8"));
+        QTRY_VERIFY(panel.named(QStringLiteral("summaryText")) && !panel.model.isLoadingComments()
+                    && !panel.model.isLoadingIssue());
+        QCOMPARE(panel.requestCount("GET", panel.platform(QStringLiteral("issue/ORB-8"))), 1);
+        QCOMPARE(panel.requestCount("GET", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 1);
+        panel.show(QStringLiteral("ORB-7"));
+        QCOMPARE(panel.requestCount("GET", panel.platform(QStringLiteral("issue/ORB-7"))), 1);
+        QCOMPARE(panel.requestCount("GET", panel.platform(QStringLiteral("issue/ORB-7/comment"))), 1);
+        QCOMPARE(panel.usage.names(), QStringList({"issue_opened", "issue_opened"}));
+    }
+
+    // Scrolled down among the comments, the reader stays where they are when a comment arrives
+    // from elsewhere or the issue gains an attachment.
+    void placeIsKeptWhenTheIssueChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a comment from elsewhere") << QStringLiteral("comment");
+        QTest::newRow("an attachment") << QStringLiteral("attachment");
+    }
+
+    void placeIsKeptWhenTheIssueChanges()
+    {
+        QFETCH(QString, change);
+        Panel panel;
+        panel.window->setHeight(700);
+        addLongIssue(panel.site, QStringLiteral("ORB-900"));
+        panel.show(QStringLiteral("ORB-900"));
+        QQuickItem *content = panel.named(QStringLiteral("issueContent"));
+        QVERIFY(content);
+        // The reader goes down once the description is all there.
+        QTRY_VERIFY(showsWholeLongDescription(panel));
+        QMetaObject::invokeMethod(content, "positionViewAtIndex", Q_ARG(int, 75), Q_ARG(int, 0));
+        const QString readId = QStringLiteral("90076");
+        // The comment read and the one above it are made whole: both paragraphs of each.
+        QTRY_VERIFY(bodyParagraphs(commentRow(panel.window->contentItem(), QStringLiteral("90075"))) == 2
+                    && bodyParagraphs(commentRow(panel.window->contentItem(), readId)) == 2);
+        QVERIFY(QQuickTest::qWaitForPolish(panel.window.get()));
+        const qreal readTop = sceneTop(commentRow(panel.window->contentItem(), readId));
+        QVERIFY(readTop >= 0 && readTop < panel.window->height());
+
+        if (change == QLatin1String("comment")) {
+            QJsonArray comments = panel.site.comments(QStringLiteral("ORB-900"));
+            QJsonObject arrived = comments.last().toObject();
+            arrived.insert(QStringLiteral("id"), QStringLiteral("30000"));
+            comments.append(arrived);
+            panel.site.setComments(QStringLiteral("ORB-900"), comments);
+            panel.model.startReload();
+            QTRY_COMPARE(panel.text(QStringLiteral("commentsHeading")), QStringLiteral("Comments (151)"));
+        } else {
+            const qsizetype attached = panel.model.attachments().size();
+            panel.model.pendingAttachments()->append(
+                PendingAttachmentListModel::fromData(QStringLiteral("notes.txt"), "Notes\n"));
+            panel.model.startUploadAttachments();
+            QTRY_COMPARE(panel.text(QStringLiteral("attachmentsHeading")),
+                         QStringLiteral("Attachments (%1)").arg(attached + 1));
+        }
+        QVERIFY(QQuickTest::qWaitForPolish(panel.window.get()));
+        QCOMPARE(sceneTop(commentRow(panel.window->contentItem(), readId)), readTop);
+    }
+
+    // A comment posted from the composer at the end of a long discussion shows where the user is,
+    // instead of the panel going back to its top.
+    void aPostedCommentComesIntoView()
+    {
+        Panel panel;
+        panel.window->setHeight(700);
+        addLongIssue(panel.site, QStringLiteral("ORB-900"));
+        panel.show(QStringLiteral("ORB-900"));
+        QQuickItem *content = panel.named(QStringLiteral("issueContent"));
+        QVERIFY(content);
+        QTRY_VERIFY(showsWholeLongDescription(panel));
+        QMetaObject::invokeMethod(content, "positionViewAtEnd");
+        QTRY_VERIFY(commentRow(panel.window->contentItem(), QStringLiteral("90149")));
+        panel.model.composer()->setCommentContent(ADFDocument::fromJson(JsonReader(QJsonDocument::fromJson(R"(
+            {"version": 1, "type": "doc", "content": [{"type": "paragraph", "content": [
+                {"type": "text", "text": "Posted at the end"}]}]})")
+                                                                                       .object())));
+        QMetaObject::invokeMethod(content, "positionViewAtEnd");
+        panel.clickNamed(QStringLiteral("addComment"));
+        QTRY_COMPARE(panel.model.comments().size(), 151);
+        const QString postedId = panel.model.comments().last().id;
+        const auto postedInView = [&] {
+            QQuickItem *row = commentRow(panel.window->contentItem(), postedId);
+            return row && row->isVisible() && sceneTop(row) >= 0
+                && sceneTop(row) + row->height() <= panel.window->height();
+        };
+        QTRY_VERIFY(postedInView());
+        QVERIFY(commentRow(panel.window->contentItem(), QStringLiteral("90149")));
+        QVERIFY(sceneTop(panel.named(QStringLiteral("summaryText"))) < 0);
     }
 
     void settingsHideRows()

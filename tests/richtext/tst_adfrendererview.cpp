@@ -368,6 +368,41 @@ private slots:
         QVERIFY2(first.x() >= from && first.x() < to, qPrintable(QString::number(first.x())));
     }
 
+    // A description of 20,000 paragraphs makes the views of its first page only, a frame's
+    // share at a time; "Show more" adds the next page.
+    void hugeDocumentShowsAPageAtATime()
+    {
+        QVariantList content;
+        for (int i = 1; i <= 20000; ++i) {
+            content.append(QVariantMap {
+                {"type", "paragraph"},
+                {"content",
+                 QVariantList {QVariantMap {{"type", "text"}, {"text", u"Paragraph %1"_s.arg(i)}}}}});
+        }
+        QQuickItem *view = show(QVariantMap {{"version", 1}, {"type", "doc"}, {"content", content}});
+        QVERIFY(view);
+        const auto more = [view] {
+            QList<QQuickItem *> all;
+            collect(view, all);
+            for (QQuickItem *item : all) {
+                if (item->objectName() == u"showMoreBlocks"_s && item->isVisible())
+                    return item;
+            }
+            return static_cast<QQuickItem *>(nullptr);
+        };
+        QTRY_VERIFY(more());
+        QCOMPARE(texts(view).size(), 200);
+        QCOMPARE(texts(view).last(), u"Paragraph 200"_s);
+
+        // The button is brought into the window and pressed.
+        view->setY(-more()->mapToItem(view, QPointF(0, 0)).y());
+        const QPointF centre(more()->width() / 2, more()->height() / 2);
+        QTest::mouseClick(window, Qt::LeftButton, {}, more()->mapToScene(centre).toPoint());
+        QTRY_COMPARE(texts(view).size(), 400);
+        QTRY_VERIFY(more());
+        QCOMPARE(texts(view).last(), u"Paragraph 400"_s);
+    }
+
     void rendersEveryBlock()
     {
         ADFMediaContext context;
