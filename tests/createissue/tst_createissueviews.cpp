@@ -72,6 +72,10 @@ public:
         return file.fileName();
     }
 
+    // Ends every fixture while the application still runs: the test runner exits without
+    // returning, so nothing made here would end otherwise.
+    void clear() { m_fixtures.clear(); }
+
     // The user's locale from now on; empty: the one the test started with.
     Q_INVOKABLE void useLocale(const QString &name)
     {
@@ -96,6 +100,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("createIssueSite"), &m_site);
         quillmere::failOnQmlWarnings(*engine);
     }
+    void cleanupTestCase() { m_site.clear(); }
 
 private:
     CreateIssueSite m_site;
