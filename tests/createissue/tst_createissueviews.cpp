@@ -73,6 +73,10 @@ public:
         return file.fileName();
     }
 
+    // Ends every fixture while the application still runs: the test runner exits without
+    // returning, so nothing made here would end otherwise.
+    void clear() { m_fixtures.clear(); }
+
     // The user's locale from now on; empty: the one the test started with.
     Q_INVOKABLE void useLocale(const QString &name)
     {
@@ -98,6 +102,7 @@ public slots:
         quillmere::failOnQmlWarnings(*engine);
         quillmere::loadQmlAsTheApplication(*engine);
     }
+    void cleanupTestCase() { m_site.clear(); }
 
 private:
     CreateIssueSite m_site;
