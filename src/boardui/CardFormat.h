@@ -21,9 +21,9 @@ DueDateTone dueDateTone(const QString &dueDate, const QDate &today);
 // one is not a valid address there is no picture, the smaller ones are not tried.
 QString avatarAddress(const QVariantMap &avatarUrls);
 
-// A user or file name as shown: without the bidirectional controls (overrides, embeddings,
-// isolates, marks) a name could use to show its letters in another order ("\u202Egnp.exe" as
-// "exe.png").
+// A name from the service as shown (a user, file, project, board, status …): without the bidirectional
+// controls (overrides, embeddings, isolates, marks) a name could use to show its letters in another order
+// ("\u202Egnp.exe" as "exe.png").
 QString shownName(const QString &name);
 
 // The placeholder letter of an avatar: the first user-perceived character, upper-cased.
