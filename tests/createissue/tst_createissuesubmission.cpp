@@ -103,6 +103,7 @@ void TestCreateIssueSubmission::validationMessages()
     LogCapture log(QStringLiteral("com.quillmere.create-issue-viewmodel"));
 
     const auto outcome = run(fixture.model->createIssue());
+    QVERIFY(outcome.value);
     QVERIFY(!outcome.value->has_value());
     QCOMPARE(fixture.model->errorText(), error);
     QStringList stored = fixture.model->validationErrors().keys();
@@ -133,6 +134,7 @@ void TestCreateIssueSubmission::createsUploadsFetchesThenHandsOver()
     };
 
     const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY(outcome.value->has_value());
     const QString key = (*outcome.value)->key;
     QCOMPARE(order,
@@ -165,6 +167,7 @@ void TestCreateIssueSubmission::failedCreateCallLeavesNothingMade()
     fixture.failPlatform("POST", "issue", status, 5);
 
     const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY(!outcome.value->has_value());
     QVERIFY2(model.errorText().startsWith("Failed to create issue: "), qPrintable(model.errorText()));
     // A create whose outcome is unknown is never sent again on its own.
@@ -208,6 +211,7 @@ void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
     fixture.failPlatform(pieces.at(0).toUtf8(), pieces.at(1), 404);
 
     const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY(!outcome.value->has_value());
     const QString key = model.createdIssueKey();
     QVERIFY(!key.isEmpty());
@@ -273,6 +277,7 @@ void TestCreateIssueSubmission::anUnansweredCreateIsLookedForBeforeSendingAgain(
     fixture.server.injectFault("POST", fixture.site.platformPattern("issue"), {.connection = lost});
 
     auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY(!outcome.value->has_value());
     QVERIFY2(model.errorText().contains("not known"), qPrintable(model.errorText()));
     QVERIFY(fixture.handedOver.isEmpty());
@@ -312,6 +317,7 @@ void TestCreateIssueSubmission::valuesOfAnotherTypeAreNotSent()
     model.setSelectedParent(JsonReader(fixture.site.issue("ORB-1")).decode<JiraIssue>());
 
     const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY2(outcome.value->has_value(), qPrintable(model.errorText()));
     const QJsonObject sent = fixture.createdFields().first();
     QVERIFY(!sent.contains("customfield_10045"));
@@ -329,6 +335,7 @@ void TestCreateIssueSubmission::dateTimeFieldsTravelAsInstants()
     model.setDateValue(QDateTime(QDate(2026, 12, 14), QTime(23, 0)), "customfield_10015");
 
     const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY2(outcome.value->has_value(), qPrintable(model.errorText()));
     const QJsonObject sent = opened.fixture->createdFields().first();
     QVERIFY(sent.value("customfield_10042").toString().startsWith("2026-12-13T09:30:00.000"));

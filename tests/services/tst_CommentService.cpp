@@ -127,6 +127,7 @@ private slots:
         const auto outcome = run(service.fetchComments(QStringLiteral("K-1")));
 
         QVERIFY(!outcome.value);
+        QVERIFY(outcome.apiError());
         QCOMPARE(outcome.apiError()->userMessage(),
                  QStringLiteral("HTTP 403: You cannot see this issue any more."));
     }
@@ -202,12 +203,16 @@ private slots:
         const ADFDocument text = paragraph(QStringLiteral("Looks good to me."));
         CommentService service(fixture.client);
         const auto shown = run(service.fetchComments(issue));
+        QVERIFY(shown.value);
         QSet<QString> known;
         for (const JiraComment &comment : *shown.value)
             known.insert(comment.id);
         QCOMPARE(known.size(), 1);
-        if (postedJustBefore)
-            known.insert(run(service.addComment(issue, text, known)).value->id);
+        if (postedJustBefore) {
+            const auto earlier = run(service.addComment(issue, text, known));
+            QVERIFY(earlier.value);
+            known.insert(earlier.value->id);
+        }
         const qsizetype before = fixture.site.comments(issue).size();
         fixture.server.injectFault("POST",
                                    fixture.site.platformPattern(QStringLiteral("issue/ORB-15/comment")),
@@ -224,6 +229,7 @@ private slots:
             QVERIFY(outcome.value);
             QCOMPARE(outcome.value->id, fixture.site.comments(issue).last()["id"].toString());
         } else {
+            QVERIFY(outcome.apiError());
             QCOMPARE(outcome.apiError()->kind(), APIError::Kind::NetworkError);
             QVERIFY(outcome.apiError()->isOutcomeUnknown());
         }
@@ -250,6 +256,7 @@ private slots:
         const auto outcome =
             run(service.addComment(issue, paragraph(QStringLiteral("Looks good to me.")), {}));
 
+        QVERIFY(outcome.apiError());
         QVERIFY(outcome.apiError()->isOutcomeUnknown());
     }
 
