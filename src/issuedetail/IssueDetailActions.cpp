@@ -1,6 +1,7 @@
 #include "APIError.h"
 #include "AnalyticsEvent.h"
 #include "AttachmentService.h"
+#include "CardFormat.h"
 #include "CommentFormat.h"
 #include "CommentService.h"
 #include "IssueDetailLog.h"
@@ -288,7 +289,10 @@ QCoro::Task<> IssueDetailViewModel::submitComment()
 void IssueDetailViewModel::startReply(const JiraComment &comment)
 {
     assign(m_replyingToComment, std::optional(comment), &IssueDetailViewModel::replyingToCommentChanged);
-    const QString author = comment.author ? comment.author->displayName : QStringLiteral("Someone");
+    // The quotation names the author as the views show the name: posted with a control that
+    // reorders letters, it would turn the rest of the line round for everyone who reads it.
+    const QString author =
+        comment.author ? shownName(comment.author->displayName) : QStringLiteral("Someone");
     setCommentContent(makeReplyQuote(comment, author));
 }
 
