@@ -31,7 +31,7 @@ public:
     Q_INVOKABLE QString boardTypeSymbol(const QString &boardType) const;
     Q_INVOKABLE QString avatarAddress(const QVariantMap &avatarUrls) const;
     Q_INVOKABLE QString avatarInitial(const QString &displayName) const;
-    // Every name from the service a view shows goes through here (see CardFormat's shownName).
+    // Every name from the service a view shows goes through here (see ShownName.h).
     Q_INVOKABLE QString shownName(const QString &name) const;
     // "over", "under" or "within"; a negative limit stands for no limit.
     Q_INVOKABLE QString limitState(int count, int minLimit, int maxLimit) const;

@@ -1,12 +1,12 @@
 #include "APIError.h"
 #include "AnalyticsEvent.h"
 #include "AttachmentService.h"
-#include "CardFormat.h"
 #include "CommentFormat.h"
 #include "CommentService.h"
 #include "IssueDetailLog.h"
 #include "IssueDetailViewModel.h"
 #include "IssueService.h"
+#include "ShownName.h"
 #include "UnansweredUpload.h"
 #include "UserService.h"
 
