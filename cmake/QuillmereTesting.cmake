@@ -7,7 +7,7 @@ function(quillmere_add_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=com.quillmere.*.debug=false;${ARG_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Fusion;QT_LOGGING_RULES=com.quillmere.*.debug=false;${ARG_ENVIRONMENT}"
         TIMEOUT 300)
 endfunction()
 

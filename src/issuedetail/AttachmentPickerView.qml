@@ -18,16 +18,10 @@ ColumnLayout {
     property string fileDialogError
 
     // Without a file dialog of the desktop's, Qt shows its own, which crashes on opening when it
-    // cannot be loaded (a QML module it needs is missing): it is loaded here first, and a
-    // failure is said instead of opening it.
+    // cannot be loaded: that is asked first, and the user is told to drag files instead.
     function openFileDialog() {
-        const fallback = Qt.createComponent(
-                           "qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml")
-        if (fallback.status !== Component.Ready) {
-            const reason = fallback.errorString().trim().split("\n")[0]
-            console.warn("The file dialog cannot be loaded:", reason)
-            picker.fileDialogError = qsTr("The file dialog cannot be shown (%1). Drag files here instead.")
-                .arg(reason)
+        if (!FileDialogAvailability.canShow()) {
+            picker.fileDialogError = qsTr("Files cannot be chosen in a dialog here. Drag them onto this area instead.")
             return
         }
         picker.fileDialogError = ""

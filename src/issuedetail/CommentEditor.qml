@@ -3,12 +3,12 @@ import Quillmere.BoardUI
 import Quillmere.IssueDetail
 import Quillmere.RichText
 
-// The comment composer's rich-text editor in its frame, editing the view model's composer
-// document; Ctrl+Enter posts it.
+// The comment composer's rich-text editor in its frame, editing the composer's document;
+// Ctrl+Enter posts it.
 Rectangle {
     id: frame
 
-    required property IssueDetailViewModel viewModel
+    required property CommentComposer composer
     // For @mentions.
     property UserService userService
 
@@ -28,17 +28,17 @@ Rectangle {
         objectName: "commentEditorView"
         anchors.fill: parent
         anchors.margins: 1
-        isEditable: !frame.viewModel.isSubmittingComment
+        isEditable: !frame.composer.isSubmittingComment
         placeholder: qsTr("Write a comment...")
         userService: frame.userService
-        onAdfContentChanged: frame.viewModel.commentContent = editor.adfContent
-        onSubmit: frame.viewModel.startSubmitComment()
+        onAdfContentChanged: frame.composer.commentContent = editor.adfContent
+        onSubmit: frame.composer.startSubmitComment()
     }
     // The composer's document reaches the editor also after the editor wrote its own: a reply
     // fills it, a post that succeeded or another issue empties it.
     Binding {
         target: editor
         property: "adfContent"
-        value: frame.viewModel.commentContent
+        value: frame.composer.commentContent
     }
 }

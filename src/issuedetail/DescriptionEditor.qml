@@ -11,6 +11,8 @@ Rectangle {
     required property IssueDetailViewModel viewModel
     // For @mentions.
     property UserService userService
+    // Names the files of the description's pictures.
+    property ADFMediaContext mediaContext: null
 
     radius: 8
     color: SystemColors.palette.base
@@ -31,6 +33,7 @@ Rectangle {
         isEditable: !frame.viewModel.isSaving
         placeholder: qsTr("Enter description...")
         userService: frame.userService
+        mediaContext: frame.mediaContext
         onAdfContentChanged: frame.viewModel.draftDescription = editor.adfContent
         onSubmit: frame.viewModel.startSaveDescription()
     }

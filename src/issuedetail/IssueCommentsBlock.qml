@@ -7,8 +7,8 @@ import Quillmere.RichText
 
 // Below the comment cards: "No comments yet" when there are none, and the composer with its
 // "Replying to" banner, its editor, its failure and "Add Comment". What is typed lives in the
-// view model, so it stays until a post succeeds, never follows the panel to another issue and
-// waits for its own.
+// view model's composer, so it stays until a post succeeds, never follows the panel to another
+// issue and waits for its own.
 ColumnLayout {
     id: block
 
@@ -17,7 +17,8 @@ ColumnLayout {
     property UserService userService
 
     readonly property var comments: block.viewModel.comments
-    readonly property var replyingTo: block.viewModel.replyingToComment
+    readonly property CommentComposer composer: block.viewModel.composer
+    readonly property var replyingTo: block.composer.replyingToComment
 
     spacing: 8
 
@@ -78,7 +79,7 @@ ColumnLayout {
                         name: "xmark.circle.fill"
                         color: SystemColors.secondary
                     }
-                    onClicked: block.viewModel.cancelReply()
+                    onClicked: block.composer.cancelReply()
                 }
             }
         }
@@ -93,12 +94,12 @@ ColumnLayout {
             Layout.preferredHeight: 100
             Layout.minimumHeight: 100
             Layout.maximumHeight: 200
-            active: editorLoader.wanted || block.viewModel.commentContent !== null
+            active: editorLoader.wanted || block.composer.commentContent !== null
 
             onActiveChanged: {
                 if (editorLoader.active)
                     editorLoader.setSource("CommentEditor.qml",
-                                           {viewModel: block.viewModel, userService: block.userService})
+                                           {composer: block.composer, userService: block.userService})
                 else
                     editorLoader.source = ""
             }
@@ -130,7 +131,7 @@ ColumnLayout {
             objectName: "commentError"
             visible: text !== ""
             Layout.fillWidth: true
-            text: block.viewModel.commentError
+            text: block.composer.commentError
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 11
@@ -143,10 +144,10 @@ ColumnLayout {
             Item { Layout.fillWidth: true }
             SaveButton {
                 objectName: "addComment"
-                isSaving: block.viewModel.isSubmittingComment
-                enabled: !block.viewModel.isSubmittingComment && !block.viewModel.isCommentEmpty
+                isSaving: block.composer.isSubmittingComment
+                enabled: !block.composer.isSubmittingComment && !block.composer.isCommentEmpty
                 text: qsTr("Add Comment")
-                onClicked: block.viewModel.startSubmitComment()
+                onClicked: block.composer.startSubmitComment()
             }
         }
     }

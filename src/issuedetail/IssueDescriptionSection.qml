@@ -113,7 +113,8 @@ ColumnLayout {
         onActiveChanged: {
             if (editorLoader.active)
                 editorLoader.setSource("DescriptionEditor.qml",
-                                       {viewModel: section.viewModel, userService: section.userService})
+                                       {viewModel: section.viewModel, userService: section.userService,
+                                        mediaContext: section.mediaContext})
             else
                 editorLoader.source = ""
         }

@@ -1,18 +1,17 @@
 #include "APIError.h"
 #include "AnalyticsEvent.h"
 #include "AttachmentService.h"
-#include "CommentFormat.h"
 #include "CommentService.h"
 #include "IssueDetailLog.h"
 #include "IssueDetailViewModel.h"
 #include "IssueService.h"
-#include "ShownName.h"
 #include "UnansweredUpload.h"
 #include "UserService.h"
 
 #include <QDateTime>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 
 namespace quillmere {
@@ -233,7 +232,6 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
         co_return false;
     }
     const QString key = *shown;
-    const quint64 generation = m_generation;
     QPointer<IssueDetailViewModel> self(this);
     // A lost answer is looked up among the comments: the ones shown now cannot be the new one.
     QSet<QString> knownCommentIds;
@@ -251,56 +249,19 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
     if (!added) {
         qCCritical(lcIssueDetailViewModel, "Failed to add comment to %s: %s", qUtf8Printable(key),
                    qUtf8Printable(failure));
-        if (isShown(key, generation))
-            assign(m_commentError, std::optional(QStringLiteral("Failed to add comment: ") + failure),
-                   &IssueDetailViewModel::commentErrorChanged);
+        m_composer->postFailed(key, QStringLiteral("Failed to add comment: ") + failure);
         co_return false;
     }
     qCInfo(lcIssueDetailViewModel, "Added comment %s to %s", qUtf8Printable(added->id), qUtf8Printable(key));
     record(AnalyticsEvent::commentAdded);
-    if (isShown(key, generation)) {
+    // Left and shown again while the post ran, the issue may list the comment already.
+    const bool listed = std::any_of(m_comments.cbegin(), m_comments.cend(),
+                                    [&](const JiraComment &comment) { return comment.id == added->id; });
+    if (shownIssueKey() == key && !listed) {
         m_comments.append(*added);
         emit commentsChanged();
     }
     co_return true;
-}
-
-QCoro::Task<> IssueDetailViewModel::submitComment()
-{
-    if (m_isSubmittingComment || !m_commentContent || isCommentEmpty())
-        co_return;
-    const ADFDocument document = *m_commentContent;
-    const quint64 generation = m_generation;
-    QPointer<IssueDetailViewModel> self(this);
-    assign(m_isSubmittingComment, true, &IssueDetailViewModel::isSubmittingCommentChanged);
-    assign(m_commentError, std::optional<QString>(), &IssueDetailViewModel::commentErrorChanged);
-    const bool posted = co_await addComment(document);
-    // Another issue shown meanwhile has a composer of its own.
-    if (!self || generation != m_generation)
-        co_return;
-    assign(m_isSubmittingComment, false, &IssueDetailViewModel::isSubmittingCommentChanged);
-    if (posted) {
-        setCommentContent(std::nullopt);
-        assign(m_replyingToComment, std::optional<JiraComment>(),
-               &IssueDetailViewModel::replyingToCommentChanged);
-    }
-}
-
-void IssueDetailViewModel::startReply(const JiraComment &comment)
-{
-    assign(m_replyingToComment, std::optional(comment), &IssueDetailViewModel::replyingToCommentChanged);
-    // The quotation names the author as the views show the name: posted with a control that
-    // reorders letters, it would turn the rest of the line round for everyone who reads it.
-    const QString author =
-        comment.author ? shownName(comment.author->displayName) : QStringLiteral("Someone");
-    setCommentContent(makeReplyQuote(comment, author));
-}
-
-void IssueDetailViewModel::cancelReply()
-{
-    assign(m_replyingToComment, std::optional<JiraComment>(),
-           &IssueDetailViewModel::replyingToCommentChanged);
-    setCommentContent(std::nullopt);
 }
 
 } // namespace quillmere

@@ -236,7 +236,7 @@ Item {
                 mediaContext: media
                 canReply: true
                 onReply: comment => {
-                    detail.viewModel.startReplyTo(comment)
+                    detail.viewModel.composer.startReplyTo(comment)
                     detail.replyStarted()
                 }
                 onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)

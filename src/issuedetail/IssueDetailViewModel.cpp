@@ -4,12 +4,12 @@
 #include "AnalyticsEvent.h"
 #include "CommentFormat.h"
 #include "CommentService.h"
+#include "DetailQmlRecords.h"
 #include "IssueDetailLog.h"
 #include "IssueService.h"
 #include "StoryPointsField.h"
 #include "UsageEventSink.h"
 
-#include <QJSValue>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QPointer>
@@ -19,46 +19,6 @@
 namespace quillmere {
 
 namespace {
-
-template<typename Record>
-QVariantList jsonList(const QList<Record> &records)
-{
-    QVariantList list;
-    list.reserve(records.size());
-    for (const Record &record : records)
-        list.append(record.toJson().toVariant());
-    return list;
-}
-
-template<typename Record>
-QVariant jsonOrNull(const std::optional<Record> &record)
-{
-    return record ? record->toJson().toVariant() : QVariant::fromValue(nullptr);
-}
-
-// JSON handed over by QML: a JavaScript object or array arrives wrapped as a QJSValue, which
-// QJsonValue::fromVariant would turn into null.
-QJsonValue jsonFromQml(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QJSValue>())
-        return QJsonValue::fromVariant(value.value<QJSValue>().toVariant());
-    return QJsonValue::fromVariant(value);
-}
-
-// A record from QML's JSON; nothing for null or a value that does not decode.
-template<typename Record>
-std::optional<Record> fromQml(const QVariant &value)
-{
-    const QJsonValue json = jsonFromQml(value);
-    if (!json.isObject())
-        return std::nullopt;
-    try {
-        return JsonReader(json).decode<Record>();
-    } catch (const std::exception &error) {
-        qCWarning(lcIssueDetailViewModel) << "Ignored a record that does not decode:" << error.what();
-        return std::nullopt;
-    }
-}
 
 std::optional<QString> nonEmpty(const QString &text)
 {
@@ -71,6 +31,7 @@ IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *pa
     : QObject(parent)
     , m_services(services)
     , m_pendingAttachments(new PendingAttachmentListModel(this))
+    , m_composer(new CommentComposer([this](ADFDocument body) { return addComment(std::move(body)); }, this))
 {
     connect(this, &IssueDetailViewModel::issueChanged, this, &IssueDetailViewModel::storyPointsChanged);
     connect(this, &IssueDetailViewModel::storyPointsFieldChanged, this,
@@ -133,46 +94,30 @@ void IssueDetailViewModel::resetForAnotherIssue()
     assign(m_userSearchResults, QList<JiraUser>(), &IssueDetailViewModel::userSearchResultsChanged);
     ++m_userSearchGeneration;
     m_pendingAttachments->clear();
-    setCommentContent(std::nullopt);
-    assign(m_replyingToComment, std::optional<JiraComment>(),
-           &IssueDetailViewModel::replyingToCommentChanged);
-    assign(m_isSubmittingComment, false, &IssueDetailViewModel::isSubmittingCommentChanged);
-    assign(m_commentError, std::optional<QString>(), &IssueDetailViewModel::commentErrorChanged);
+    m_composer->showIssue(*m_issueKey);
 }
 
 void IssueDetailViewModel::keepDrafts()
 {
     if (!m_issueKey)
         return;
-    KeptDrafts kept;
     if (m_editingField == Description && m_issue && m_draftDescription != m_issue->fields.description)
-        kept.description = m_draftDescription;
-    // A comment on its way is the post's to finish; kept, it could be posted twice.
-    if (!m_isSubmittingComment) {
-        kept.comment = m_commentContent;
-        kept.replyingTo = m_replyingToComment;
-    }
-    if (kept.description || kept.comment || kept.replyingTo)
-        m_keptDrafts.insert(*m_issueKey, kept);
+        m_keptDescriptions.insert(*m_issueKey, m_draftDescription);
     else
-        m_keptDrafts.remove(*m_issueKey);
+        m_keptDescriptions.remove(*m_issueKey);
 }
 
 void IssueDetailViewModel::restoreDrafts(const QString &key)
 {
-    const auto found = m_keptDrafts.constFind(key);
-    if (found == m_keptDrafts.cend() || !m_issue)
+    const auto found = m_keptDescriptions.constFind(key);
+    if (found == m_keptDescriptions.cend() || !m_issue)
         return;
-    const KeptDrafts kept = *found;
-    m_keptDrafts.erase(found);
+    const std::optional<ADFDocument> description = *found;
+    m_keptDescriptions.erase(found);
     // A description saved meanwhile, from here or elsewhere, needs no editor again.
-    if (kept.description && !m_editingField && *kept.description != m_issue->fields.description) {
-        setDraftDescription(*kept.description);
+    if (!m_editingField && description != m_issue->fields.description) {
+        setDraftDescription(description);
         setEditingField(Description);
-    }
-    if (!m_commentContent && !m_replyingToComment) {
-        setCommentContent(kept.comment);
-        assign(m_replyingToComment, kept.replyingTo, &IssueDetailViewModel::replyingToCommentChanged);
     }
 }
 
@@ -393,11 +338,6 @@ QList<JiraAttachment> IssueDetailViewModel::attachments() const
     return m_issue ? m_issue->fields.attachment.value_or(QList<JiraAttachment>()) : QList<JiraAttachment>();
 }
 
-bool IssueDetailViewModel::isCommentEmpty() const
-{
-    return !m_commentContent || m_commentContent->plainText().trimmed().isEmpty();
-}
-
 // Setters: each notifies only on a change.
 
 void IssueDetailViewModel::setEditingField(std::optional<EditingField> field)
@@ -455,11 +395,6 @@ void IssueDetailViewModel::setUserSearchQuery(const QString &text)
 void IssueDetailViewModel::setSelectedVersionIds(const QSet<QString> &ids)
 {
     assign(m_selectedVersionIds, ids, &IssueDetailViewModel::selectedVersionIdsChanged);
-}
-
-void IssueDetailViewModel::setCommentContent(const std::optional<ADFDocument> &document)
-{
-    assign(m_commentContent, document, &IssueDetailViewModel::commentContentChanged);
 }
 
 // The QML faces.
@@ -568,21 +503,6 @@ QVariantList IssueDetailViewModel::availableTransitionList() const
     return jsonList(m_availableTransitions);
 }
 
-QVariant IssueDetailViewModel::commentContentValue() const
-{
-    return jsonOrNull(m_commentContent);
-}
-
-void IssueDetailViewModel::setCommentContentValue(const QVariant &document)
-{
-    setCommentContent(fromQml<ADFDocument>(document));
-}
-
-QVariant IssueDetailViewModel::replyingToCommentValue() const
-{
-    return jsonOrNull(m_replyingToComment);
-}
-
 // Started from QML: each runs to its end on its own and never throws.
 
 void IssueDetailViewModel::startLoad(const QString &issueKey)
@@ -663,17 +583,6 @@ void IssueDetailViewModel::startUploadAttachments()
 void IssueDetailViewModel::startSearchUsers(const QString &query)
 {
     searchUsers(query);
-}
-
-void IssueDetailViewModel::startSubmitComment()
-{
-    submitComment();
-}
-
-void IssueDetailViewModel::startReplyTo(const QVariant &comment)
-{
-    if (const auto chosen = fromQml<JiraComment>(comment))
-        startReply(*chosen);
 }
 
 } // namespace quillmere

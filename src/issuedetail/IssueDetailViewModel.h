@@ -2,6 +2,7 @@
 
 #include "ADFDocument.h"
 #include "AnyCodableValue.h"
+#include "CommentComposer.h"
 #include "JiraComment.h"
 #include "JiraFixVersion.h"
 #include "JiraIssue.h"
@@ -36,10 +37,10 @@ class UserService;
 // error state, the open inline editor with its drafts, the editors' option lists, the files
 // waiting for upload, the comment composer, and the two callbacks that tell the board.
 //
-// Operations never throw: failures end as text in `error`, `saveError` or `commentError` and
-// as log lines. Every result applies only to the issue it was asked for: a fetch started for
-// one issue writes nothing once another is shown. Showing another issue resets what the user
-// typed or picked for the previous one.
+// Operations never throw: failures end as text in `error`, `saveError` or the composer's
+// `commentError` and as log lines. Every result applies only to the issue it was asked for: a
+// fetch started for one issue writes nothing once another is shown. Showing another issue resets
+// what the user typed or picked for the previous one.
 class IssueDetailViewModel : public QObject
 {
     Q_OBJECT
@@ -103,15 +104,7 @@ class IssueDetailViewModel : public QObject
     Q_PROPERTY(bool isUploadingAttachments READ isUploadingAttachments NOTIFY isUploadingAttachmentsChanged)
     Q_PROPERTY(bool isPerformingDestructiveAction READ isPerformingDestructiveAction NOTIFY
                    isPerformingDestructiveActionChanged)
-
-    // The comment composer: its document (null when empty), the comment being answered, the
-    // post under way and the last post's failure.
-    Q_PROPERTY(QVariant commentContent READ commentContentValue WRITE setCommentContentValue NOTIFY
-                   commentContentChanged)
-    Q_PROPERTY(QVariant replyingToComment READ replyingToCommentValue NOTIFY replyingToCommentChanged)
-    Q_PROPERTY(bool isSubmittingComment READ isSubmittingComment NOTIFY isSubmittingCommentChanged)
-    Q_PROPERTY(bool isCommentEmpty READ isCommentEmpty NOTIFY commentContentChanged)
-    Q_PROPERTY(QString commentError READ commentErrorText NOTIFY commentErrorChanged)
+    Q_PROPERTY(quillmere::CommentComposer *composer READ composer CONSTANT)
 
 public:
     // The inline editor that is open; None when no editor is.
@@ -180,12 +173,8 @@ public:
     QCoro::Task<> uploadAttachments();
     QCoro::Task<> searchUsers(QString query);
 
-    // Comments: addComment posts a document to the shown issue; submitComment posts the
-    // composer's document once and empties the composer when the post succeeded.
+    // Posts a document to the shown issue; the composer posts through it.
     QCoro::Task<bool> addComment(ADFDocument body);
-    QCoro::Task<> submitComment();
-    void startReply(const JiraComment &comment);
-    Q_INVOKABLE void cancelReply();
 
     // "yyyy-MM-dd" in the local time zone; nothing for any other text.
     static std::optional<QDateTime> parseDueDate(const std::optional<QString> &text);
@@ -216,8 +205,6 @@ public:
     Q_INVOKABLE void startArchiveIssue(const QString &confirmedKey);
     Q_INVOKABLE void startUploadAttachments();
     Q_INVOKABLE void startSearchUsers(const QString &query);
-    Q_INVOKABLE void startSubmitComment();
-    Q_INVOKABLE void startReplyTo(const QVariant &comment);
 
     // State.
     const std::optional<JiraIssue> &issue() const { return m_issue; }
@@ -267,13 +254,7 @@ public:
     PendingAttachmentListModel *pendingAttachments() const { return m_pendingAttachments; }
     bool isUploadingAttachments() const { return m_isUploadingAttachments; }
     bool isPerformingDestructiveAction() const { return m_isPerformingDestructiveAction; }
-
-    const std::optional<ADFDocument> &commentContent() const { return m_commentContent; }
-    void setCommentContent(const std::optional<ADFDocument> &document);
-    const std::optional<JiraComment> &replyingToComment() const { return m_replyingToComment; }
-    bool isSubmittingComment() const { return m_isSubmittingComment; }
-    bool isCommentEmpty() const;
-    const std::optional<QString> &commentError() const { return m_commentError; }
+    CommentComposer *composer() const { return m_composer; }
 
     // The QML faces of the state.
     QVariant issueValue() const;
@@ -298,10 +279,6 @@ public:
     QVariantList availablePriorityList() const;
     QVariantList availableIssueTypeList() const;
     QVariantList availableTransitionList() const;
-    QVariant commentContentValue() const;
-    void setCommentContentValue(const QVariant &document);
-    QVariant replyingToCommentValue() const;
-    QString commentErrorText() const { return m_commentError.value_or(QString()); }
 
 signals:
     void issueChanged();
@@ -338,10 +315,6 @@ signals:
     void isLoadingTransitionsChanged();
     void isUploadingAttachmentsChanged();
     void isPerformingDestructiveActionChanged();
-    void commentContentChanged();
-    void replyingToCommentChanged();
-    void isSubmittingCommentChanged();
-    void commentErrorChanged();
 
 private:
     // Why an unreadable description is not opened in the editor nor saved over.
@@ -408,17 +381,11 @@ private:
     // Runs a delete or an archive of the shown issue.
     struct DestructiveAction;
     QCoro::Task<bool> performDestructiveAction(DestructiveAction action);
-    // Resets what belongs to the previous issue: drafts, errors, selections, pending files and
-    // the composer.
+    // Resets what belongs to the previous issue: drafts, errors, selections and pending files;
+    // the composer turns to the issue shown.
     void resetForAnotherIssue();
-    // What the user wrote for the issue being left, kept until it is shown again: an unsaved
-    // description edit and the composer's comment with its reply.
-    struct KeptDrafts
-    {
-        std::optional<std::optional<ADFDocument>> description;
-        std::optional<ADFDocument> comment;
-        std::optional<JiraComment> replyingTo;
-    };
+    // An unsaved description edit of the issue being left, kept until it is shown again. The
+    // composer keeps its own.
     void keepDrafts();
     void restoreDrafts(const QString &key);
     // The description editor holds more than the save that just ended sent: it stays open.
@@ -470,11 +437,9 @@ private:
     PendingAttachmentListModel *m_pendingAttachments;
     bool m_isUploadingAttachments = false;
     bool m_isPerformingDestructiveAction = false;
-    std::optional<ADFDocument> m_commentContent;
-    std::optional<JiraComment> m_replyingToComment;
-    bool m_isSubmittingComment = false;
-    std::optional<QString> m_commentError;
-    QHash<QString, KeptDrafts> m_keptDrafts;
+    CommentComposer *m_composer;
+    // Unsaved description edits of issues left, by issue key.
+    QHash<QString, std::optional<ADFDocument>> m_keptDescriptions;
 };
 
 } // namespace quillmere

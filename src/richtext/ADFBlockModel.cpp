@@ -1,5 +1,8 @@
 #include "ADFBlockModel.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 namespace quillmere {
 
 namespace {
@@ -9,6 +12,21 @@ using namespace Qt::StringLiterals;
 QVariant optionalInt(const std::optional<qint64> &value)
 {
     return value ? QVariant(*value) : QVariant();
+}
+
+// "center" or "end" from a block's alignment mark; empty when it has none.
+QString alignment(const ADFNode &node)
+{
+    for (const QJsonValue &mark : node.toJson()[u"marks"].toArray()) {
+        if (mark[u"type"].toString() == "alignment"_L1)
+            return mark[u"attrs"][u"align"].toString();
+    }
+    return {};
+}
+
+QVariantMap linkCard(const QString &text, const QString &url, const QString &icon)
+{
+    return {{u"kind"_s, u"inlineCard"_s}, {u"text"_s, text}, {u"url"_s, url}, {u"icon"_s, icon}};
 }
 
 } // namespace
@@ -114,18 +132,23 @@ QVariantMap ADFBlockModel::block(const ADFNode &node) const
     const qreal body = m_style.bodyPointSize;
     switch (node.kind()) {
     case Kind::Paragraph:
+        // The model reads a document inside the document as a paragraph; it holds blocks.
+        if (node.toJson()[u"type"].toString() == "doc"_L1)
+            return {{u"kind"_s, u"column"_s}, {u"spacing"_s, 8}, {u"children"_s, children(node)}};
         if (node.content().isEmpty())
             return {{u"kind"_s, u"none"_s}};
         return {{u"kind"_s, u"paragraph"_s},
                 {u"html"_s, inlineHtml(node.content(), body)},
                 {u"pointSize"_s, body},
-                {u"bold"_s, false}};
+                {u"bold"_s, false},
+                {u"align"_s, alignment(node)}};
     case Kind::Heading: {
         const qreal size = body * textStyleScale(headingStyle(node.as<ADFNode::Heading>()->level));
         return {{u"kind"_s, u"paragraph"_s},
                 {u"html"_s, inlineHtml(node.content(), size)},
                 {u"pointSize"_s, size},
-                {u"bold"_s, true}};
+                {u"bold"_s, true},
+                {u"align"_s, alignment(node)}};
     }
     case Kind::BulletList:
     case Kind::OrderedList:
@@ -167,6 +190,11 @@ QVariantMap ADFBlockModel::block(const ADFNode &node) const
                 {u"children"_s, children(node)}};
     case Kind::Media: {
         const ADFNode::Media *media = node.as<ADFNode::Media>();
+        // A picture from elsewhere on the web is a link to it: the renderer fetches only attachments.
+        if (media->type == "external"_L1) {
+            const QString url = node.toJson()[u"attrs"][u"url"].toString();
+            return linkCard(url, url, u"photo"_s);
+        }
         return {{u"kind"_s, u"media"_s},
                 {u"mediaId"_s, media->id},
                 {u"mediaWidth"_s, optionalInt(media->width)},
@@ -184,9 +212,13 @@ QVariantMap ADFBlockModel::block(const ADFNode &node) const
                 {u"accent"_s, false}};
     }
     case Kind::Mention:
-        return {{u"kind"_s, u"label"_s}, {u"text"_s, node.as<ADFNode::Mention>()->text}, {u"accent"_s, true}};
-    case Kind::InlineCard:
-        return {{u"kind"_s, u"inlineCard"_s}, {u"url"_s, node.as<ADFNode::InlineCard>()->url}};
+        return {{u"kind"_s, u"label"_s},
+                {u"text"_s, ADFInlineContent::mentionText(*node.as<ADFNode::Mention>())},
+                {u"accent"_s, true}};
+    case Kind::InlineCard: {
+        const CardLink card = ADFInlineContent::cardLink(node);
+        return linkCard(card.text, card.url, u"link"_s);
+    }
     case Kind::Unknown: {
         const ADFNode::Unknown *unknown = node.as<ADFNode::Unknown>();
         // A task list is the editor's checklist: its items, each with its check state.
@@ -199,6 +231,10 @@ QVariantMap ADFBlockModel::block(const ADFNode &node) const
                     {u"done"_s, state.stringValue() == u"DONE"_s},
                     {u"html"_s, inlineHtml(node.content(), body)},
                     {u"pointSize"_s, body}};
+        }
+        if (unknown->type == "blockCard"_L1 || unknown->type == "embedCard"_L1) {
+            const CardLink card = ADFInlineContent::cardLink(node);
+            return linkCard(card.text, card.url, u"link"_s);
         }
         return {{u"kind"_s, u"unknown"_s},
                 {u"label"_s, u"["_s + unknown->type + u"]"_s},

@@ -51,6 +51,8 @@ Item {
             html: block.node.html
             font.pointSize: block.node.pointSize
             font.bold: block.node.bold
+            horizontalAlignment: block.node.align === "center" ? TextEdit.AlignHCenter
+                : block.node.align === "end" ? TextEdit.AlignRight : TextEdit.AlignLeft
         }
     }
 
@@ -362,12 +364,12 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 12
                     height: 12
-                    name: "link"
+                    name: block.node.icon
                     color: ADFRendering.linkColor
                 }
                 Label {
                     width: parent.width - 16
-                    text: block.node.url
+                    text: block.node.text
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: ADFRendering.linkColor

@@ -1,6 +1,7 @@
 #include "ADFInlineContent.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -154,11 +155,34 @@ QString unknownHtml(const ADFNode &node, const InlineTextStyle &style)
         if (const std::optional<QString> text = stringAttribute(unknown, name); text && !text->isEmpty())
             return span(*text, run);
     }
+    if (const QString text = node.toJson()[u"text"].toString(); !text.isEmpty())
+        return span(text, run);
     const QString text = node.plainText();
     return span(text.isEmpty() ? u"["_s + unknown.type + u"]"_s : text, run);
 }
 
 } // namespace
+
+CardLink cardLink(const ADFNode &node)
+{
+    const QJsonValue attrs = node.toJson()[u"attrs"];
+    const QJsonValue data = attrs[u"data"];
+    CardLink card {{}, attrs[u"url"].toString()};
+    if (card.url.isEmpty())
+        card.url = data[u"url"].toString();
+    for (const QString &name : {u"name"_s, u"title"_s}) {
+        if (card.text.isEmpty())
+            card.text = data[name].toString();
+    }
+    if (card.text.isEmpty())
+        card.text = card.url;
+    return card;
+}
+
+QString mentionText(const ADFNode::Mention &mention)
+{
+    return mention.text.isEmpty() ? u"@"_s + mention.id : mention.text;
+}
 
 std::optional<QUrl> parsedUrl(const QString &href)
 {
@@ -285,15 +309,15 @@ QString html(const ADFNode &node, const InlineTextStyle &style)
     case ADFNode::Kind::Mention: {
         RunAttributes run;
         run.color = style.mentionColor;
-        return span(node.as<ADFNode::Mention>()->text, run);
+        return span(mentionText(*node.as<ADFNode::Mention>()), run);
     }
     case ADFNode::Kind::InlineCard: {
-        const QString url = node.as<ADFNode::InlineCard>()->url;
+        const CardLink card = cardLink(node);
         RunAttributes run;
         run.color = style.linkColor;
         run.underline = true;
-        run.link = parsedUrl(url);
-        return span(url, run);
+        run.link = parsedUrl(card.url);
+        return span(card.text, run);
     }
     case ADFNode::Kind::HardBreak:
         return u"<br/>"_s;

@@ -33,11 +33,22 @@ struct DetectedLink
     QUrl url;
 };
 
+// A link card (inlineCard, blockCard, embedCard) as it is shown and opened.
+struct CardLink
+{
+    QString text; // the name or title its data gives, else its address
+    QString url; // its address, or the one its data gives
+};
+
 namespace ADFInlineContent {
 
 QString buildHtml(const QList<ADFNode> &nodes, const InlineTextStyle &style);
 QString html(const ADFNode &node, const InlineTextStyle &style);
 QString styledText(const QString &text, const QList<ADFMark> &marks, const InlineTextStyle &style);
+
+CardLink cardLink(const ADFNode &node);
+// A mention's text, or "@" and the account id when it came without one.
+QString mentionText(const ADFNode::Mention &mention);
 
 // Web addresses in a text run: "scheme://…" and "www.…" (taken as http), without trailing
 // punctuation. Only runs that contain "://" or "www." are scanned.

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 namespace quillmere {
 
@@ -98,6 +99,36 @@ void TipTapCoordinator::setEditable(bool editable)
     emit editableChanged();
 }
 
+void TipTapCoordinator::setMediaFiles(const QVariantMap &files)
+{
+    if (m_mediaFiles == files)
+        return;
+    m_mediaFiles = files;
+    emit mediaFilesChanged();
+    if (m_isReady && m_navigationComplete)
+        pushMediaFiles();
+}
+
+void TipTapCoordinator::pushMediaFiles()
+{
+    if (!m_page || m_mediaFiles.isEmpty())
+        return;
+    QJsonObject names;
+    for (auto it = m_mediaFiles.cbegin(); it != m_mediaFiles.cend(); ++it) {
+        const QJsonObject attachment = jsonFromVariant(it.value()).toObject();
+        const QString name = attachment.value(u"filename"_s).toString();
+        const QJsonValue size = attachment.value(u"size"_s);
+        names.insert(
+            it.key(),
+            size.isDouble() ? u"%1 (%2)"_s.arg(
+                name, QLocale().formattedDataSize(qint64(size.toDouble()), 1, QLocale::DataSizeSIFormat))
+                            : name);
+    }
+    evaluateUnawaited(u"window.editorAPI.setMediaFiles("_s
+                          + QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)) + u")"_s,
+                      "Failed to name the media files: %s");
+}
+
 QVariant TipTapCoordinator::documentJson() const
 {
     if (!m_document)
@@ -164,7 +195,8 @@ QCoro::Task<> TipTapCoordinator::setADFContent(std::optional<ADFDocument> docume
         qCDebug(lcTipTapEditor, "Editor not ready, storing pending content");
         co_return;
     }
-    if (document == m_currentContent)
+    // While a push is on its way the page may yet change: what it shows is known only after.
+    if (m_pushesUnderWay == 0 && document == m_currentContent)
         co_return;
     co_await pushContent(std::move(document));
 }
@@ -183,9 +215,11 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
     const QString script = u"window.editorAPI.setADF("_s + text
         + u");\nvar __c = document.getElementById('editor-container'); if (__c) __c.scrollTop = 0;"_s;
     QPointer<TipTapCoordinator> self = this;
+    ++m_pushesUnderWay;
     const EditorPage::Result result = co_await m_page->evaluate(script);
     if (!self)
         co_return;
+    --m_pushesUnderWay;
     if (!result.ok) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result.error));
         co_return;
@@ -266,8 +300,10 @@ void TipTapCoordinator::navigationFinished(bool succeeded, const QString &error)
         return;
     }
     qCDebug(lcTipTapEditor, "WebView finished loading");
-    if (m_isReady && m_page)
+    if (m_isReady && m_page) {
         pushPending();
+        pushMediaFiles();
+    }
     if (!m_navigationComplete) {
         m_navigationComplete = true;
         emit navigationCompleteChanged();
@@ -302,6 +338,8 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
         // With the web channel, "ready" usually follows the load; the waiting document goes now.
         if (m_navigationComplete && m_hasPending)
             pushPending();
+        if (m_navigationComplete)
+            pushMediaFiles();
         // Told after the document went in, so what the owner types next lands in it.
         if (!wasReady)
             emit isReadyChanged();
@@ -405,17 +443,32 @@ void TipTapCoordinator::commitMention(int index)
     evaluateUnawaited(u"window.editorAPI.commitMention(%1)"_s.arg(index), "commitMention failed: %s");
 }
 
-void TipTapCoordinator::focusAndType(const QString &text)
+void TipTapCoordinator::focusAndType(const QString &text, bool placeCaret)
 {
-    if (!m_page)
-        return;
-    QString script = u"window.editorAPI.focus();"_s;
+    QString script = placeCaret ? u"window.editorAPI.focus();"_s : QString();
     if (!text.isEmpty()) {
         // A JSON array of one string is a JavaScript literal of the text, quotes and all.
         const QByteArray literal = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
         script += u"\nwindow.editorAPI.typeText("_s + QString::fromUtf8(literal) + u"[0]);"_s;
     }
-    evaluateUnawaited(std::move(script), "Failed to focus the editor: %s");
+    typeIntoPage(std::move(script));
+}
+
+QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script)
+{
+    QPointer<TipTapCoordinator> self = this;
+    try {
+        if (m_page && !script.isEmpty()) {
+            const EditorPage::Result result = co_await m_page->evaluate(script);
+            if (!result.ok)
+                qCCritical(lcTipTapEditor, "Failed to type into the editor: %s",
+                           qUtf8Printable(result.error));
+        }
+    } catch (const std::exception &error) {
+        qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", error.what());
+    }
+    if (self)
+        emit typedIntoPage();
 }
 
 void TipTapCoordinator::evaluateUnawaited(QString script, const char *failureMessage)

@@ -34,6 +34,9 @@ class TipTapCoordinator : public QObject
     Q_PROPERTY(QVariant document READ documentJson WRITE setDocumentJson NOTIFY documentChanged)
     // Sent to the page when it reports ready.
     Q_PROPERTY(bool editable READ isEditable WRITE setEditable NOTIFY editableChanged)
+    // The attachments by media id (ADFMediaContext.attachmentsByMediaId): the page names
+    // the files of its media blocks after them.
+    Q_PROPERTY(QVariantMap mediaFiles READ mediaFiles WRITE setMediaFiles NOTIFY mediaFilesChanged)
     Q_PROPERTY(bool isReady READ isReady NOTIFY isReadyChanged)
     Q_PROPERTY(bool navigationComplete READ navigationComplete NOTIFY navigationCompleteChanged)
 
@@ -48,6 +51,8 @@ public:
     MentionSuggestionViewModel *mentionPanel() { return &m_mentionPanel; }
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable);
+    QVariantMap mediaFiles() const { return m_mediaFiles; }
+    void setMediaFiles(const QVariantMap &files);
     bool isReady() const { return m_isReady; }
     bool navigationComplete() const { return m_navigationComplete; }
 
@@ -75,8 +80,10 @@ public:
     Q_INVOKABLE void navigationFinished(bool succeeded, const QString &error = {});
     // A row of the suggestion panel was chosen.
     Q_INVOKABLE void commitMention(int index);
-    // Puts the caret at the end of the page's document and types `text` there.
-    Q_INVOKABLE void focusAndType(const QString &text);
+    // Gives the page's editor the focus, with the caret at the end of its document when
+    // `placeCaret`, and types `text` at the caret ("\n" is Enter, "\b" Backspace). Tells
+    // typedIntoPage when the page is done, or could not take it.
+    Q_INVOKABLE void focusAndType(const QString &text, bool placeCaret = true);
 
     void provideMentionResults(const QVariantList &results);
     void showMentionSuggestions(const QVariantMap &payload);
@@ -86,6 +93,7 @@ signals:
     void userServiceChanged();
     void documentChanged();
     void editableChanged();
+    void mediaFilesChanged();
     void isReadyChanged();
     void navigationCompleteChanged();
     // `document` now holds what the page read back.
@@ -94,13 +102,17 @@ signals:
     void contentEdited();
     // The page asked to submit; `document` is up to date.
     void submitted();
+    // A focusAndType() call is done with.
+    void typedIntoPage();
 
 private:
     QCoro::Task<> pushPending();
     QCoro::Task<> readEdit();
     QCoro::Task<> readSubmit();
     QCoro::Task<> searchMentions(QString query, quint64 generation);
+    QCoro::Task<> typeIntoPage(QString script);
     void evaluateUnawaited(QString script, const char *failureMessage);
+    void pushMediaFiles();
     // Writes a document read from the page to the owner's; false when it was the same.
     bool adoptPageDocument(const ADFDocument &document);
 
@@ -109,12 +121,15 @@ private:
     EditorBridge m_bridge;
     MentionSuggestionViewModel m_mentionPanel;
     bool m_editable = true;
+    QVariantMap m_mediaFiles;
     bool m_isReady = false;
     bool m_navigationComplete = false;
     std::optional<ADFDocument> m_document;
     std::optional<ADFDocument> m_pendingContent;
     bool m_hasPending = false;
     std::optional<ADFDocument> m_currentContent;
+    // Documents sent to the page that it has not taken yet.
+    int m_pushesUnderWay = 0;
     quint64 m_searchGeneration = 0;
 };
 

@@ -15,6 +15,8 @@ Item {
     property string placeholder
     // For @mention suggestions; without it the page is offered nobody.
     property UserService userService
+    // The issue's attachments, so media blocks show their files' names and sizes.
+    property ADFMediaContext mediaContext: null
 
     // After an edit of the page has been written to adfContent.
     signal contentChanged()
@@ -31,26 +33,27 @@ Item {
     // Held keys reach the page also when the focus has moved on meanwhile; the focus follows
     // them only when it is still waiting here.
     onPageUsableChanged: {
-        if (!root.pageUsable)
-            return
-        const typed = keyHolder.held
-        const waiting = keyHolder.activeFocus
-        keyHolder.held = ""
-        if (waiting)
-            web.forceActiveFocus()
-        if (waiting || typed !== "")
-            coordinator.focusAndType(typed)
+        if (root.pageUsable && !keyHolder.handingOver && (keyHolder.held !== "" || keyHolder.activeFocus))
+            root.handOver()
     }
 
-    // Puts the caret at the end of the document. Until the page can take them, the keys typed
-    // are held here, so none reaches another control; the page gets them when it is usable.
+    // Puts the caret at the end of the document. The keys typed are held here until the page
+    // has its caret there and everything held before, so none reaches another control, or the
+    // page before the ones typed earlier.
     function focusEditor() {
-        if (root.pageUsable) {
-            web.forceActiveFocus()
-            coordinator.focusAndType("")
-        } else {
-            keyHolder.forceActiveFocus()
-        }
+        keyHolder.forceActiveFocus()
+        if (root.pageUsable && !keyHolder.handingOver)
+            root.handOver()
+    }
+
+    // Gives the page the caret and the keys held so far. Keys typed meanwhile are held again
+    // and follow when it is done; the focus moves to the page only once none is left.
+    function handOver() {
+        const first = !keyHolder.handingOver
+        keyHolder.handingOver = true
+        const typed = keyHolder.held
+        keyHolder.held = ""
+        coordinator.focusAndType(typed, first)
     }
 
     TipTapCoordinator {
@@ -60,10 +63,20 @@ Item {
         userService: root.userService
         editable: root.isEditable
         document: root.adfContent
+        mediaFiles: root.mediaContext ? root.mediaContext.attachmentsByMediaId : ({})
 
         onDocumentWritten: root.adfContent = coordinator.document
         onContentEdited: root.contentChanged()
         onSubmitted: root.submit()
+        onTypedIntoPage: {
+            if (keyHolder.held !== "") {
+                root.handOver()
+                return
+            }
+            keyHolder.handingOver = false
+            if (keyHolder.activeFocus)
+                web.forceActiveFocus()
+        }
     }
 
     WebEngineEditorPage {
@@ -125,8 +138,10 @@ Item {
         id: keyHolder
 
         objectName: "editorKeyHolder"
-        // What was typed before the page was usable; Enter starts a new paragraph.
+        // What was typed before the page took the keys: Enter is a line break, a Backspace
+        // that finds nothing held here is "\b" and deletes in the page.
         property string held
+        property bool handingOver: false
 
         // Typing is held here, not taken as a shortcut; Escape and chords keep their meaning.
         Keys.onShortcutOverride: event => {
@@ -135,8 +150,11 @@ Item {
         }
         Keys.onPressed: event => {
             const plain = !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
-            if (event.key === Qt.Key_Backspace)
-                keyHolder.held = keyHolder.held.slice(0, -1)
+            const last = keyHolder.held.slice(-1)
+            if (event.key === Qt.Key_Backspace && last !== "" && last !== "\b")
+                keyHolder.held = keyHolder.held.slice(0, /[\uDC00-\uDFFF]/.test(last) ? -2 : -1)
+            else if (event.key === Qt.Key_Backspace)
+                keyHolder.held += "\b"
             else if (plain && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter))
                 keyHolder.held += "\n"
             else if (plain && event.text.length > 0 && event.text >= " " && event.text !== "\u007f")
@@ -145,11 +163,11 @@ Item {
         }
     }
 
-    // Before the page is usable a click anywhere in the box asks for the caret; after, the page
-    // places it itself.
+    // Until the page has the keys, a click anywhere in the box asks for the caret; after, the
+    // page places it itself.
     MouseArea {
         anchors.fill: parent
-        enabled: !root.pageUsable
+        enabled: !root.pageUsable || keyHolder.handingOver
         cursorShape: Qt.IBeamCursor
         onPressed: root.focusEditor()
     }

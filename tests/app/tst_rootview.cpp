@@ -1,5 +1,6 @@
 #include "AppCommands.h"
 #include "AppStateFixture.h"
+#include "ApplicationQml.h"
 #include "QmlWarnings.h"
 
 #include <QQmlComponent>
@@ -50,6 +51,7 @@ class TestRootView : public QObject
         {
             engine.addImportPath("qrc:/qt/qml");
             failOnQmlWarnings(engine);
+            loadQmlAsTheApplication(engine);
             QQmlComponent component(&engine, QUrl("qrc:/qt/qml/Quillmere/App/RootView.qml"));
             root.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
                 {{"appState", QVariant::fromValue(state)}, {"commands", QVariant::fromValue(&commands)}})));

@@ -1,3 +1,4 @@
+#include "ApplicationQml.h"
 #include "AuthTestSupport.h"
 #include "QmlWarnings.h"
 
@@ -62,6 +63,7 @@ struct Screen
     {
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         failOnQmlWarnings(*view.engine());
+        loadQmlAsTheApplication(*view.engine());
         view.setInitialProperties(properties);
         view.setResizeMode(QQuickView::SizeViewToRootObject);
         view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillmere/Auth/") + file));

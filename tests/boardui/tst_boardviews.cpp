@@ -1,3 +1,4 @@
+#include "ApplicationQml.h"
 #include "QmlWarnings.h"
 
 #include <QQmlEngine>
@@ -18,6 +19,7 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         quillmere::failOnQmlWarnings(*engine);
+        quillmere::loadQmlAsTheApplication(*engine);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "ApplicationQml.h"
 #include "BoardIssueActions.h"
 #include "BoardService.h"
 #include "BoardViewModel.h"
@@ -80,6 +81,7 @@ class TestKanbanBoard : public QObject
             model = std::make_unique<BoardViewModel>(boardService, actions, settings);
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             failOnQmlWarnings(engine);
+            loadQmlAsTheApplication(engine);
             QQmlComponent component(&engine);
             component.setData(R"(
                 import QtQuick

@@ -1,3 +1,4 @@
+#include "ApplicationQml.h"
 #include "FakeJiraServer.h"
 #include "PngBytes.h"
 
@@ -78,6 +79,7 @@ private slots:
     void initTestCase()
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        loadQmlAsTheApplication(m_engine);
         const QByteArray png = pngBytes(QSize(8, 8), Qt::red);
         m_server.route("GET", QStringLiteral("/pictures/avatar\\.png"),
                        [png](const auto &) { return FakeJiraServer::Response::raw(png, "image/png"); });

@@ -1,3 +1,4 @@
+#include "ApplicationQml.h"
 #include "CreateIssueFixture.h"
 #include "QmlWarnings.h"
 #include "WebEngineStartup.h"
@@ -95,6 +96,7 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("createIssueSite"), &m_site);
         quillmere::failOnQmlWarnings(*engine);
+        quillmere::loadQmlAsTheApplication(*engine);
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "ApplicationQml.h"
 #include "QmlWarnings.h"
 
 #include <QQmlEngine>
@@ -19,6 +20,7 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         quillmere::failOnQmlWarnings(*engine);
+        quillmere::loadQmlAsTheApplication(*engine);
     }
 };
 

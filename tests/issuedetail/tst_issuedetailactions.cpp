@@ -324,18 +324,18 @@ private slots:
     {
         IssueDetailViewModel &model = m_jira->model;
         const qsizetype before = model.comments().size();
-        model.setCommentContent(textDocument("Looks good"));
-        QVERIFY(!model.isCommentEmpty());
-        model.submitComment();
-        model.submitComment(); // a second press while the first is under way
-        QVERIFY(model.isSubmittingComment());
-        QVERIFY(waitUntil([&] { return !model.isSubmittingComment(); }));
+        model.composer()->setCommentContent(textDocument("Looks good"));
+        QVERIFY(!model.composer()->isCommentEmpty());
+        model.composer()->submitComment();
+        model.composer()->submitComment(); // a second press while the first is under way
+        QVERIFY(model.composer()->isSubmittingComment());
+        QVERIFY(waitUntil([&] { return !model.composer()->isSubmittingComment(); }));
 
         QCOMPARE(m_jira->requestCount("POST", m_jira->platform("issue/ORB-8/comment")), 1);
         QCOMPARE(model.comments().size(), before + 1);
         QCOMPARE(model.comments().last().body, std::optional(textDocument("Looks good")));
-        QVERIFY(!model.commentContent());
-        QCOMPARE(model.commentError(), std::nullopt);
+        QVERIFY(!model.composer()->commentContent());
+        QCOMPARE(model.composer()->commentError(), std::nullopt);
         QCOMPARE(m_jira->usage.events.last(), qMakePair(QString("comment_added"), QVariantMap()));
     }
 
@@ -357,20 +357,20 @@ private slots:
     void aFailedPostKeepsTheTextAndSaysWhy()
     {
         IssueDetailViewModel &model = m_jira->model;
-        model.startReply(model.comments().first());
+        model.composer()->startReply(model.comments().first());
         m_jira->fail("POST", m_jira->platform("issue/ORB-8/comment"), 500);
-        test::run(model.submitComment());
-        QVERIFY(model.commentError()->startsWith("Failed to add comment: "));
-        QVERIFY(model.commentContent() && model.replyingToComment());
-        QVERIFY(!model.isSubmittingComment());
+        test::run(model.composer()->submitComment());
+        QVERIFY(model.composer()->commentError()->startsWith("Failed to add comment: "));
+        QVERIFY(model.composer()->commentContent() && model.composer()->replyingToComment());
+        QVERIFY(!model.composer()->isSubmittingComment());
         QVERIFY(!model.error());
 
         // The next post starts without the old message and, once through, empties the composer.
-        QSignalSpy errors(&model, &IssueDetailViewModel::commentErrorChanged);
-        test::run(model.submitComment());
+        QSignalSpy errors(model.composer(), &CommentComposer::commentErrorChanged);
+        test::run(model.composer()->submitComment());
         QCOMPARE(errors.count(), 1);
-        QCOMPARE(model.commentError(), std::nullopt);
-        QVERIFY(!model.commentContent() && !model.replyingToComment());
+        QCOMPARE(model.composer()->commentError(), std::nullopt);
+        QVERIFY(!model.composer()->commentContent() && !model.composer()->replyingToComment());
     }
 
     // ORB-15 already has "Looks good to me." by the signed-in user. Posted again with the answer
@@ -390,19 +390,19 @@ private slots:
         IssueDetailViewModel &model = m_jira->model;
         m_jira->show("ORB-15");
         QCOMPARE(model.comments().size(), 1);
-        model.setCommentContent(textDocument("Looks good to me."));
+        model.composer()->setCommentContent(textDocument("Looks good to me."));
         m_jira->server.injectFault("POST", m_jira->platform("issue/ORB-15/comment"),
                                    {.connection = connection});
 
-        test::run(model.submitComment());
+        test::run(model.composer()->submitComment());
 
         QCOMPARE(m_jira->requestCount("POST", m_jira->platform("issue/ORB-15/comment")), 1);
         QCOMPARE(m_jira->site.comments("ORB-15").size(), posted ? 2 : 1);
         QCOMPARE(model.comments().size(), posted ? 2 : 1);
-        QCOMPARE(model.commentContent().has_value(), !posted);
-        QCOMPARE(model.commentError().has_value(), !posted);
+        QCOMPARE(model.composer()->commentContent().has_value(), !posted);
+        QCOMPARE(model.composer()->commentError().has_value(), !posted);
         if (!posted)
-            QVERIFY(model.commentError()->contains("whether the change was made is not known"));
+            QVERIFY(model.composer()->commentError()->contains("whether the change was made is not known"));
         else
             QCOMPARE(model.comments().last().id, m_jira->site.comments("ORB-15").last()["id"].toString());
     }
@@ -410,10 +410,10 @@ private slots:
     void blankCommentsAreNotPosted()
     {
         IssueDetailViewModel &model = m_jira->model;
-        test::run(model.submitComment());
-        model.setCommentContent(textDocument(" \n "));
-        QVERIFY(model.isCommentEmpty());
-        test::run(model.submitComment());
+        test::run(model.composer()->submitComment());
+        model.composer()->setCommentContent(textDocument(" \n "));
+        QVERIFY(model.composer()->isCommentEmpty());
+        test::run(model.composer()->submitComment());
         QCOMPARE(m_jira->requestCount("POST", m_jira->platform("issue/ORB-8/comment")), 0);
 
         DetailFixture empty;
@@ -424,17 +424,17 @@ private slots:
     void aCommentFinishingAfterAnotherIssueOpenedIsNotListedThere()
     {
         IssueDetailViewModel &model = m_jira->model;
-        model.setCommentContent(textDocument("For ORB-8"));
+        model.composer()->setCommentContent(textDocument("For ORB-8"));
         const qsizetype posted = m_jira->site.comments("ORB-8").size();
         m_jira->delay("POST", m_jira->platform("issue/ORB-8/comment"), 400ms);
-        model.submitComment();
+        model.composer()->submitComment();
         test::run(model.load("ORB-4"));
         const QList<JiraComment> shown = model.comments();
         QVERIFY(waitUntil([&] { return m_jira->site.comments("ORB-8").size() == posted + 1; }));
         QTest::qWait(300);
         QCOMPARE(model.comments(), shown);
-        QVERIFY(!model.isSubmittingComment());
-        QVERIFY(!model.commentContent());
+        QVERIFY(!model.composer()->isSubmittingComment());
+        QVERIFY(!model.composer()->commentContent());
     }
 };
 

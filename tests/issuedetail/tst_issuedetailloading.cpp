@@ -119,7 +119,7 @@ private slots:
         model.setSelectedVersionIds({"10000"});
         model.setUserSearchQuery("fel");
         model.pendingAttachments()->append(PendingAttachmentListModel::fromData("notes.txt", "hello"));
-        model.startReply(model.comments().first());
+        model.composer()->startReply(model.comments().first());
 
         test::run(model.load("ORB-4"));
         QCOMPARE(model.editingField(), std::nullopt);
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(model.selectedVersionIds().isEmpty());
         QVERIFY(model.userSearchQuery().isEmpty());
         QCOMPARE(model.pendingAttachments()->count(), 0);
-        QVERIFY(!model.commentContent() && !model.replyingToComment());
+        QVERIFY(!model.composer()->commentContent() && !model.composer()->replyingToComment());
         QVERIFY(model.availableTransitions().isEmpty());
         // Lists of the site stay for the next issue.
         QVERIFY(!model.availablePriorities().isEmpty());

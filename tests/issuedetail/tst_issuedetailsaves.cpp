@@ -378,26 +378,26 @@ private slots:
         IssueDetailViewModel &model = m_jira->model;
         model.startEditing(IssueDetailViewModel::Description);
         model.setDraftDescription(paragraphDocument("Unsaved"));
-        model.setCommentContent(paragraphDocument("Half a comment"));
+        model.composer()->setCommentContent(paragraphDocument("Half a comment"));
 
         test::run(model.load("ORB-7"));
         QCOMPARE(model.editingField(), std::nullopt);
-        QCOMPARE(model.commentContent(), std::nullopt);
+        QCOMPARE(model.composer()->commentContent(), std::nullopt);
         model.startEditing(IssueDetailViewModel::Description);
         QCOMPARE(model.draftDescription(), model.issue()->fields.description);
-        model.setCommentContent(paragraphDocument("Another"));
+        model.composer()->setCommentContent(paragraphDocument("Another"));
 
         test::run(model.load("ORB-8"));
         QCOMPARE(model.editingField(), std::optional(IssueDetailViewModel::Description));
         QCOMPARE(model.draftDescription(), std::optional(paragraphDocument("Unsaved")));
-        QCOMPARE(model.commentContent(), std::optional(paragraphDocument("Half a comment")));
+        QCOMPARE(model.composer()->commentContent(), std::optional(paragraphDocument("Half a comment")));
         QCOMPARE(m_jira->requestCount("PUT", m_jira->platform("issue/.*")), 0);
         QCOMPARE(m_jira->requestCount("POST", m_jira->platform("issue/.*/comment")), 0);
 
         // ORB-7's editor was opened but nothing changed in it: it does not open again.
         test::run(model.load("ORB-7"));
         QCOMPARE(model.editingField(), std::nullopt);
-        QCOMPARE(model.commentContent(), std::optional(paragraphDocument("Another")));
+        QCOMPARE(model.composer()->commentContent(), std::optional(paragraphDocument("Another")));
     }
 
     void aFailureOfAnEarlierIssueIsNotShownOnTheNext()

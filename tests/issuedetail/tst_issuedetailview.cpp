@@ -1,5 +1,7 @@
 #include "AppSettings.h"
+#include "ApplicationQml.h"
 #include "AttachmentImageProvider.h"
+#include "CommentFormat.h"
 #include "DetailTestSupport.h"
 #include "EditorPage.h"
 #include "JsonSettingsFormat.h"
@@ -15,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -60,6 +63,7 @@ struct Panel : testing::DetailFixture
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.addImageProvider(AttachmentImageProvider::providerId, new AttachmentImageProvider(&client));
         failOnQmlWarnings(engine);
+        loadQmlAsTheApplication(engine);
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQuick
@@ -154,6 +158,13 @@ struct Panel : testing::DetailFixture
         QQuickItem *view = named(name);
         auto *coordinator = view ? view->findChild<TipTapCoordinator *>() : nullptr;
         return coordinator && coordinator->isReady() && coordinator->navigationComplete();
+    }
+    // The document the page of the named editor view shows.
+    std::optional<ADFDocument> editorDocument(const QString &name) const
+    {
+        QQuickItem *view = named(name);
+        auto *coordinator = view ? view->findChild<TipTapCoordinator *>() : nullptr;
+        return coordinator ? coordinator->currentContent() : std::nullopt;
     }
     // The bodies of the field updates the site received for `key`.
     QList<QJsonValue> updates(const QString &key) const
@@ -675,6 +686,31 @@ private slots:
         QCOMPARE(panel.model.pendingAttachments()->count(), 0);
     }
 
+    // Where Qt's own file dialog cannot be loaded, "Add files..." opens nothing and tells the user
+    // what to do instead, in words of theirs.
+    void addFilesWithoutAFileDialogSaysWhatToDo()
+    {
+        // Sends the dialog's file where there is none, as a missing module of Qt's would.
+        struct NoFileDialog : QQmlAbstractUrlInterceptor
+        {
+            QUrl intercept(const QUrl &url, DataType) override
+            {
+                return url.path().endsWith(QStringLiteral("/FileDialog.qml"))
+                    ? QUrl(QStringLiteral("qrc:/missing/FileDialog.qml"))
+                    : url;
+            }
+        } noFileDialog;
+        Panel panel;
+        panel.engine.addUrlInterceptor(&noFileDialog);
+        const auto removeInterceptor = qScopeGuard([&] { panel.engine.removeUrlInterceptor(&noFileDialog); });
+        panel.show(QStringLiteral("ORB-7"));
+        panel.clickNamed(QStringLiteral("addFiles"));
+        QTRY_COMPARE(
+            panel.text(QStringLiteral("fileDialogError")),
+            QStringLiteral("Files cannot be chosen in a dialog here. Drag them onto this area instead."));
+        QVERIFY(!panel.window->findChild<QObject *>(QStringLiteral("attachmentFileDialog")));
+    }
+
     // Without a field for story points on the site the row says why and opens no editor; once
     // the field is known it shows the estimate and edits it.
     void storyPointsRowFollowsTheSitesField()
@@ -720,7 +756,8 @@ private slots:
         QVERIFY(!panel.editorReady(QStringLiteral("commentEditorView")));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return panel.model.commentContent() && panel.model.commentContent()->plainText() == "a b c";
+                return panel.model.composer()->commentContent()
+                    && panel.model.composer()->commentContent()->plainText() == "a b c";
             },
             30000));
         QCOMPARE(panel.updates(QStringLiteral("ORB-8")).size(), 1);
@@ -739,7 +776,8 @@ private slots:
         const auto lastLine = [](const std::optional<ADFDocument> &document) {
             return document ? document->plainText().section(QLatin1Char('\n'), -1) : QString();
         };
-        QVERIFY(QTest::qWaitFor([&] { return lastLine(panel.model.commentContent()) == "ok"; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return lastLine(panel.model.composer()->commentContent()) == "ok"; },
+                                30000));
 
         // Opened without a gesture, the editor has no caret until the user clicks.
         panel.model.startEditing(IssueDetailViewModel::Description);
@@ -763,7 +801,79 @@ private slots:
         panel.type(QStringLiteral("!"));
         QVERIFY(
             QTest::qWaitFor([&] { return lastLine(panel.model.draftDescription()) == ending + "!"; }, 10000));
-        QCOMPARE(lastLine(panel.model.commentContent()), QStringLiteral("ok"));
+        QCOMPARE(lastLine(panel.model.composer()->commentContent()), QStringLiteral("ok"));
+    }
+
+    // With text in the composer, Reply puts the quotation above it, and closing the banner takes
+    // only the quotation away: what was typed stays, in the editor too.
+    void replyAndItsCancelKeepWhatWasTyped()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        const CommentComposer &composer = *panel.model.composer();
+        const auto shown = [&] { return panel.editorDocument(QStringLiteral("commentEditorView")); };
+        panel.clickNamed(QStringLiteral("commentPlaceholder"));
+        panel.type(QStringLiteral("first draft"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return composer.commentContent() && composer.commentContent()->plainText() == "first draft";
+            },
+            30000));
+
+        panel.clickNamed(QStringLiteral("replyButton"));
+        QVERIFY(panel.named(QStringLiteral("replyBanner")));
+        QVERIFY(QTest::qWaitFor([&] { return shown() && shown() == composer.commentContent(); }, 10000));
+        QCOMPARE(shown()->content.size(), 2);
+        QCOMPARE(
+            shown()->content.first(),
+            makeReplyQuote(*composer.replyingToComment(), composer.replyingToComment()->author->displayName)
+                .content.first());
+        QCOMPARE(shown()->content.last().plainText(), QStringLiteral("first draft"));
+
+        panel.clickNamed(QStringLiteral("cancelReply"));
+        QVERIFY(!panel.named(QStringLiteral("replyBanner")));
+        QCOMPARE(composer.replyingToComment(), std::nullopt);
+        QVERIFY(QTest::qWaitFor([&] { return shown() == composer.commentContent(); }, 10000));
+        QCOMPARE(shown()->plainText(), QStringLiteral("first draft"));
+    }
+
+    // A comment still being posted when another issue is shown stays with its issue: back there
+    // it waits in the composer while the post runs, and when the post fails the failure shows
+    // with the text still in the editor, ready to be sent again.
+    void aCommentPostedBeforeLeavingIsThereWhenBack()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        const CommentComposer &composer = *panel.model.composer();
+        const auto shown = [&] { return panel.editorDocument(QStringLiteral("commentEditorView")); };
+        panel.clickNamed(QStringLiteral("commentPlaceholder"));
+        panel.type(QStringLiteral("Shipped in 2.3"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return composer.commentContent()
+                    && composer.commentContent()->plainText() == "Shipped in 2.3";
+            },
+            30000));
+        const std::optional<ADFDocument> written = composer.commentContent();
+        FakeJiraServer::Fault fault;
+        fault.status = 500;
+        fault.delay = std::chrono::milliseconds(1500);
+        panel.server.injectFault("POST", panel.platform(QStringLiteral("issue/ORB-8/comment")), fault);
+        panel.clickNamed(QStringLiteral("addComment"));
+        QVERIFY(composer.isSubmittingComment());
+
+        panel.show(QStringLiteral("ORB-4"));
+        QVERIFY(!composer.commentContent() && !composer.isSubmittingComment());
+        panel.show(QStringLiteral("ORB-8"));
+        QVERIFY(composer.isSubmittingComment());
+        QCOMPARE(composer.commentContent(), written);
+        QVERIFY(!panel.named(QStringLiteral("addComment"))->isEnabled());
+
+        QTRY_VERIFY(panel.text(QStringLiteral("commentError")).startsWith("Failed to add comment: "));
+        QVERIFY(panel.named(QStringLiteral("addComment"))->isEnabled());
+        QCOMPARE(composer.commentContent(), written);
+        QVERIFY(QTest::qWaitFor([&] { return shown() == written; }, 10000));
+        QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 1);
     }
 
     // A long issue opens without the layouts chasing each other, and its comments are made as

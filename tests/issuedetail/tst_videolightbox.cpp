@@ -1,3 +1,4 @@
+#include "ApplicationQml.h"
 #include "DetailTestSupport.h"
 #include "QmlWarnings.h"
 #include "VideoDownload.h"
@@ -44,6 +45,7 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath("qrc:/qt/qml");
         failOnQmlWarnings(engine);
+        loadQmlAsTheApplication(engine);
         QQmlComponent component(&engine);
         component.setData(
             "import QtQuick\nimport Quillmere.IssueDetail\nQtObject {\n"
@@ -93,6 +95,7 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath("qrc:/qt/qml");
         failOnQmlWarnings(engine);
+        loadQmlAsTheApplication(engine);
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Quillmere.IssueDetail\nVideoLightbox {}", QUrl());
         std::unique_ptr<QObject> created(component.createWithInitialProperties(

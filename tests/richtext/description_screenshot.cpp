@@ -1,5 +1,7 @@
 // Renders a sample issue's description offscreen into the README's picture:
 //     description_screenshot <output.png> [issue key]
+#include "ApplicationQml.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -54,6 +56,7 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    quillmere::loadQmlAsTheApplication(engine);
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport Quillmere.RichText\n"
                       "Pane { padding: 20; property alias document: view.document\n"

@@ -1,4 +1,5 @@
 #include "ADFMediaContext.h"
+#include "ApplicationQml.h"
 #include "AttachmentImageProvider.h"
 #include "PngBytes.h"
 #include "ServiceTestSupport.h"
@@ -60,6 +61,27 @@ QStringList texts(QQuickItem *root)
         QMetaObject::invokeMethod(edit, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
                                   Q_ARG(int, edit->property("length").toInt()));
         result.append(text);
+    }
+    return result;
+}
+
+// Every text a user sees, in the order of the view's items: runs of document text and labels.
+QStringList shownTexts(QQuickItem *root)
+{
+    QList<QQuickItem *> all;
+    collect(root, all);
+    QStringList result;
+    for (QQuickItem *item : all) {
+        if (!item->isVisible())
+            continue;
+        QString text;
+        if (item->inherits("QQuickTextEdit"))
+            QMetaObject::invokeMethod(item, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                                      Q_ARG(int, item->property("length").toInt()));
+        else if (item->inherits("QQuickText"))
+            text = item->property("text").toString();
+        if (!text.isEmpty())
+            result.append(text);
     }
     return result;
 }
@@ -130,6 +152,7 @@ private slots:
         });
         engine = new QQmlEngine;
         engine->addImportPath(u"qrc:/qt/qml"_s);
+        loadQmlAsTheApplication(*engine);
         engine->addImageProvider(AttachmentImageProvider::providerId,
                                  new AttachmentImageProvider(&fixture->client));
         window = new QQuickWindow;
@@ -263,6 +286,86 @@ private slots:
                                  10000);
         QCOMPARE(image->property("paintedWidth").toReal(), 80.0);
         QTRY_VERIFY(view->height() >= 60);
+    }
+
+    // Each kind of node a document may hold shows what it says: never nothing, and never only its
+    // type where it carries a text, a name or an address.
+    void everyNodeIsSeen_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("shown");
+        // The documents write "https:\/\/": the meta-object compiler reads a bare "//" in a raw
+        // string as a comment.
+        QTest::newRow("inline cards, by their data's name and by address")
+            << QByteArray(R"([{"type": "paragraph", "content": [{"type": "text", "text": "Same report: "},
+                {"type": "inlineCard", "attrs": {"data": {"@type": "Document", "name": "Double chime on tablets", "url": "https:\/\/support.example.test/cases/4412"}}},
+                {"type": "text", "text": " and "}, {"type": "inlineCard", "attrs": {"url": "https:\/\/tablets.example.test/kiosk/notes"}}]}])")
+            << QStringList {
+                   u"Same report: Double chime on tablets and https://tablets.example.test/kiosk/notes"_s};
+        QTest::newRow("cards as blocks: data with a title, a block card, an embed card")
+            << QByteArray(
+                   R"([{"type": "inlineCard", "attrs": {"data": {"@type": "Object", "title": "Kiosk notes"}}},
+                {"type": "blockCard", "attrs": {"url": "https:\/\/example.test/block"}},
+                {"type": "embedCard", "attrs": {"url": "https:\/\/example.test/embed", "layout": "center"}},
+                {"type": "blockCard", "attrs": {"data": {"name": "Runbook"}}}])")
+            << QStringList {u"Kiosk notes"_s, u"https://example.test/block"_s,
+                            u"https://example.test/embed"_s, u"Runbook"_s};
+        QTest::newRow("external picture")
+            << QByteArray(R"([{"type": "mediaSingle", "attrs": {"layout": "center"}, "content": [
+                {"type": "media", "attrs": {"type": "external", "url": "https:\/\/tablets.example.test/kiosk/chime-timeline.png", "width": 640, "height": 320}}]}])")
+            << QStringList {u"https://tablets.example.test/kiosk/chime-timeline.png"_s};
+        QTest::newRow("nested document") << QByteArray(
+            R"([{"type": "doc", "version": 1, "content": [{"type": "paragraph", "content": [{"type": "text", "text": "inner"}]}]}])")
+                                         << QStringList {u"inner"_s};
+        QTest::newRow("mentions without text, inline and as a block") << QByteArray(
+            R"([{"type": "paragraph", "content": [{"type": "text", "text": "Ask "}, {"type": "mention", "attrs": {"id": "5b10ac8d82e05b22cc7d4ef5"}}]},
+                {"type": "mention", "attrs": {"id": "712020:abc"}}])")
+                                                                      << QStringList {
+                                                                             u"Ask @5b10ac8d82e05b22cc7d4ef5"_s,
+                                                                             u"@712020:abc"_s};
+        QTest::newRow("unknown inline node with text") << QByteArray(
+            R"([{"type": "paragraph", "content": [{"type": "text", "text": "Seen "}, {"type": "futureInline", "text": "from the future"}]}])")
+                                                       << QStringList {u"Seen from the future"_s};
+    }
+
+    void everyNodeIsSeen()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, shown);
+        QQuickItem *view = show(json(R"({"version": 1, "type": "doc", "content": )" + content + "}"));
+        QVERIFY(view);
+        QTRY_COMPARE(shownTexts(view), shown);
+    }
+
+    // An aligned paragraph or heading starts its text where the alignment puts it.
+    void alignmentMarkIsApplied_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<qreal>("to");
+        QTest::newRow("paragraph, centred") << QByteArray(
+            R"({"type": "paragraph", "marks": [{"type": "alignment", "attrs": {"align": "center"}}], "content": [{"type": "text", "text": "mid"}]})")
+                                            << 200.0 << 300.0;
+        QTest::newRow("heading, at the end") << QByteArray(
+            R"({"type": "heading", "attrs": {"level": 2}, "marks": [{"type": "alignment", "attrs": {"align": "end"}}], "content": [{"type": "text", "text": "end"}]})")
+                                             << 450.0 << 560.0;
+        QTest::newRow("paragraph, unaligned")
+            << QByteArray(R"({"type": "paragraph", "content": [{"type": "text", "text": "start"}]})") << 0.0
+            << 1.0;
+    }
+
+    void alignmentMarkIsApplied()
+    {
+        QFETCH(QByteArray, block);
+        QFETCH(qreal, from);
+        QFETCH(qreal, to);
+        QQuickItem *view = show(json(R"({"version": 1, "type": "doc", "content": [)" + block + "]}"));
+        QVERIFY(view);
+        QQuickItem *edit = nullptr;
+        QTRY_VERIFY((edit = visibleItems(view, "QQuickTextEdit").value(0)) && edit->width() > 500);
+        QRectF first;
+        QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+        QVERIFY2(first.x() >= from && first.x() < to, qPrintable(QString::number(first.x())));
     }
 
     void rendersEveryBlock()

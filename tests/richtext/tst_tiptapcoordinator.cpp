@@ -169,6 +169,25 @@ private slots:
         QVERIFY(page->scripts.last().startsWith("window.editorAPI.setADF(null)"));
     }
 
+    // The owner goes back to what the page showed while another document is still on its way
+    // there: that one goes too, so the page ends with the owner's, not with the one in flight.
+    void aDocumentSetBackWhileAnotherIsOnItsWayIsSent()
+    {
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        coordinator->setDocument(paragraphDocument("kept"));
+        QTRY_COMPARE(coordinator->currentContent(), paragraphDocument("kept"));
+        const qsizetype sent = page->scriptsStartingWith("window.editorAPI.setADF").size();
+
+        page->holdAnswers = true;
+        coordinator->setDocument(std::nullopt);
+        coordinator->setDocument(paragraphDocument("kept"));
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent + 2);
+        QVERIFY(page->scripts.last().contains(pushed(paragraphDocument("kept"))));
+        emit page->released();
+        QTRY_COMPARE(coordinator->currentContent(), paragraphDocument("kept"));
+    }
+
     // A document the page refused does not count as shown, so it is sent again next time.
     void refusedDocumentIsSentAgain()
     {

@@ -1,3 +1,5 @@
+#include "ADFMediaContext.h"
+#include "ApplicationQml.h"
 #include "EditorPageSource.h"
 #include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
@@ -62,6 +64,39 @@ QJsonObject object(const QVariant &value)
     return QJsonObject::fromVariantMap(value.toMap());
 }
 
+// One key as the keyboard sends it: "\n" is Return, "\b" Backspace, any other character the key
+// that types it.
+void typeKey(QWindow &window, QChar character)
+{
+    Qt::Key key = Qt::Key(character.toUpper().unicode());
+    QString text(character);
+    if (character == u'\n') {
+        key = Qt::Key_Return;
+        text = u"\r"_s;
+    } else if (character == u'\b') {
+        key = Qt::Key_Backspace;
+    }
+    QTest::sendKeyEvent(QTest::Press, &window, key, text, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, &window, key, text, Qt::NoModifier);
+}
+
+// The paragraphs of a document as the lines of one text; any other block as its type in brackets.
+QString paragraphsText(const QJsonObject &document)
+{
+    QStringList lines;
+    for (const QJsonValue &block : document.value("content").toArray()) {
+        if (block[u"type"] != u"paragraph"_s) {
+            lines.append(u"[%1]"_s.arg(block[u"type"].toString()));
+            continue;
+        }
+        QString line;
+        for (const QJsonValue &inline_ : block[u"content"].toArray())
+            line += inline_[u"text"].toString();
+        lines.append(line);
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 class TipTapEditorViewTest : public QObject
@@ -85,6 +120,7 @@ private slots:
         QVERIFY(EditorPageSource::hasBundledPage());
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
+        loadQmlAsTheApplication(engine);
         QQmlComponent component(&engine);
         component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300; "
                           "placeholder: \"Notes & links + more...\" }",
@@ -154,6 +190,133 @@ private slots:
                                            "{dataset: {}}).dataset.placeholder || ''"_s)
                                       .toString(),
                                   u"Notes & links + more..."_s, 10000);
+    }
+
+    // The user clicks into a fresh editor and types at once. The keys fall before the page is
+    // ready, while the held ones are given to it, and as the focus moves into it: every
+    // character arrives, in order, once.
+    void keysTypedAsThePageBecomesReady_data()
+    {
+        QTest::addColumn<QByteArray>("blocks");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("words, ß and a trailing space")
+            << QByteArray() << u"ENTWURF-BESCHREIBUNG Straße "_s << u"ENTWURF-BESCHREIBUNG Straße "_s;
+        QTest::newRow("leading space and digits")
+            << QByteArray() << u" xyz 0123 4567 89"_s << u" xyz 0123 4567 89"_s;
+        QTest::newRow("umlauts and lines") << QByteArray() << u"Äpfel über Öl\nzweite Zeile: äöü ÄÖÜ ß"_s
+                                           << u"Äpfel über Öl\nzweite Zeile: äöü ÄÖÜ ß"_s;
+        QTest::newRow("a typo put right") << QByteArray() << u"Die Strase\b\bße ist gesperrt, sagt man."_s
+                                          << u"Die Straße ist gesperrt, sagt man."_s;
+        // The caret goes below the picture; the keys neither replace it nor join it.
+        QTest::newRow("after a picture")
+            << QByteArray(R"([{"type": "paragraph", "content": [{"type": "text", "text": "Siehe:"}]},
+                {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "m-1", "type": "file", "collection": "c"}}]}])")
+            << u" Straße 12"_s << u"Siehe:\n[mediaSingle]\n Straße 12"_s;
+    }
+
+    void keysTypedAsThePageBecomesReady()
+    {
+        QFETCH(QByteArray, blocks);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QVERIFY(EditorPageSource::hasBundledPage());
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        loadQmlAsTheApplication(engine);
+        // The hand-over falls at another point of the text in each round: nothing held, a few
+        // keys held, most of them held; and last, the click comes when the page is ready.
+        const qsizetype clickWhenReady = -1;
+        for (const qsizetype heldBeforeReady :
+             {qsizetype(0), qsizetype(3), typed.size() * 2 / 3, clickWhenReady}) {
+            QQmlComponent component(&engine);
+            component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300 }",
+                              QUrl());
+            std::unique_ptr<QObject> root(component.create());
+            auto *view = qobject_cast<QQuickItem *>(root.get());
+            QVERIFY2(view, qPrintable(component.errorString()));
+            QQuickWindow window;
+            window.resize(520, 320);
+            view->setParentItem(window.contentItem());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            if (!blocks.isEmpty())
+                view->setProperty(
+                    "adfContent",
+                    QJsonDocument::fromJson(R"({"version": 1, "type": "doc", "content": )" + blocks + "}")
+                        .object()
+                        .toVariantMap());
+            QVERIFY(!view->property("pageUsable").toBool());
+
+            if (heldBeforeReady == clickWhenReady)
+                QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
+            QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 150));
+            qsizetype next = 0;
+            for (; next < heldBeforeReady; ++next)
+                typeKey(window, typed.at(next));
+            QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
+            // The page is now being given what was held: the next keys come at once, the rest at
+            // a fast typist's pace, across the moment the focus moves into the page.
+            const qsizetype atOnce = next + (typed.size() - next) / 3;
+            for (; next < atOnce; ++next)
+                typeKey(window, typed.at(next));
+            for (; next < typed.size(); ++next) {
+                typeKey(window, typed.at(next));
+                QTest::qWait(10);
+            }
+
+            QTRY_COMPARE_WITH_TIMEOUT(paragraphsText(object(view->property("adfContent"))), expected, 15000);
+            auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
+            QVERIFY(web);
+            QTRY_VERIFY(web->hasActiveFocus()
+                        || (window.activeFocusItem() && web->isAncestorOf(window.activeFocusItem())));
+        }
+    }
+
+    // What the editor shows of the blocks it keeps as they came: a picture by its file's name
+    // and size once the issue's attachments are known, a card by its data's name, a picture
+    // from the web by its address.
+    void showsFilesAndCards()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        loadQmlAsTheApplication(engine);
+        QQmlComponent component(&engine);
+        component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300 }", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        auto *view = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(520, 320);
+        view->setParentItem(window.contentItem());
+        window.show();
+        auto *coordinator = view->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        // "https:\/\/" in the raw string: the meta-object compiler reads a bare "//" as a comment.
+        view->setProperty("adfContent",
+                          QJsonDocument::fromJson(R"({"version": 1, "type": "doc", "content": [
+            {"type": "mediaSingle", "attrs": {"layout": "center"}, "content": [{"type": "media", "attrs": {"id": "a1b2", "type": "file", "collection": "c"}}]},
+            {"type": "paragraph", "content": [{"type": "inlineCard", "attrs": {"data": {"@type": "Document", "name": "Double chime on tablets"}}}]},
+            {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"type": "external", "url": "https:\/\/tablets.example.test/chime.png"}}]}]})")
+                              .object()
+                              .toVariantMap());
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->currentContent().has_value(), 30000);
+        const QString shown =
+            u"Array.from(document.querySelectorAll('#editor .adf-text, #editor .adf-inline'))"
+            ".map((element) => element.textContent).join(' | ')"_s;
+        QCOMPARE(evaluate(*coordinator, shown).toString(),
+                 u"[attachment] | Double chime on tablets | https://tablets.example.test/chime.png"_s);
+
+        ADFMediaContext context;
+        context.setAttachments({QVariantMap {
+            {"id", "10200"}, {"filename", "plan.png"}, {"size", 1500000}, {"mimeType", "image/png"}}});
+        context.setMediaIdToAttachmentId({{"a1b2", "10200"}});
+        view->setProperty("mediaContext", QVariant::fromValue(&context));
+        const QString size = QLocale().formattedDataSize(1500000, 1, QLocale::DataSizeSIFormat);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(*coordinator, shown).toString(),
+            u"plan.png (%1) | Double chime on tablets | https://tablets.example.test/chime.png"_s.arg(size),
+            10000);
     }
 
     // Asked for by the environment and on the command line, the developer tools are still not

@@ -1,5 +1,6 @@
 #include "AnalyticsClient.h"
 #include "AppStateFixture.h"
+#include "ApplicationQml.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -57,6 +58,7 @@ class SettingsViewTest : public QObject
         View(AppState *state, AnalyticsClient *analytics)
         {
             engine.addImportPath("qrc:/qt/qml");
+            loadQmlAsTheApplication(engine);
             QQmlComponent component(&engine, QUrl("qrc:/qt/qml/Quillmere/Settings/SettingsView.qml"));
             root.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
                 {{"appState", QVariant::fromValue(state)}, {"analytics", QVariant::fromValue(analytics)}})));
@@ -191,7 +193,8 @@ private slots:
 
         fixture.settings->setAvailableColumnNames({"To Do", "Done"});
         QTRY_VERIFY(!view.item("noBoard")->isVisible());
-        QTRY_VERIFY(view.item("moveDown") && view.item("moveDown")->isVisible() && view.item("moveDown")->width() > 0);
+        QTRY_VERIFY(view.item("moveDown") && view.item("moveDown")->isVisible()
+                    && view.item("moveDown")->width() > 0);
         QTest::qWait(50); // the list lays its rows out
         view.click("moveDown");
         QCOMPARE(fixture.settings->columnOrder(), (QStringList {"Done", "To Do"}));

@@ -147,7 +147,10 @@ function marksToADF(marks) {
   return known.map((entry) => entry.adf).concat(added)
 }
 
-function nodeToADF(node) {
+// `written` holds the sources already written back: a block split in two shares its source with
+// the new half (TipTap copies it when the split is not at the block's end), and only the first
+// half is that block; the other is new, with no localId or attributes of the old one.
+function nodeToADF(node, written) {
   const attrs = node.attrs || {}
   if (node.type === 'text') {
     const text = { type: 'text', text: node.text }
@@ -168,7 +171,9 @@ function nodeToADF(node) {
   }
   const type = BLOCK_ADF_NAME[node.type]
   if (!type) return undefined
-  const raw = attrs.adfRaw && attrs.adfRaw.node && attrs.adfRaw.node.type === type ? attrs.adfRaw : null
+  const source = attrs.adfRaw && attrs.adfRaw.node && attrs.adfRaw.node.type === type ? attrs.adfRaw : null
+  const raw = source && !written.has(source) ? source : null
+  if (source) written.add(source)
   const result = raw ? clone(raw.node) : { type }
   const rawAttrs = (raw && raw.node.attrs) || {}
   const adfAttrs = { ...rawAttrs }
@@ -182,7 +187,7 @@ function nodeToADF(node) {
   if (Object.keys(adfAttrs).length) result.attrs = adfAttrs
   else if (!(raw && 'attrs' in raw.node)) delete result.attrs
   if (type === 'rule') return result
-  const content = (node.content || []).map(nodeToADF).filter((child) => child !== undefined)
+  const content = (node.content || []).map((child) => nodeToADF(child, written)).filter((child) => child !== undefined)
   const keepsEmpty = raw ? raw.hadContent : !['paragraph', 'heading', 'codeBlock'].includes(type)
   if (content.length || keepsEmpty) result.content = content
   return result
@@ -191,9 +196,10 @@ function nodeToADF(node) {
 // The ADF document of the editor's document.
 export function editorToADF(doc) {
   const raw = doc && doc.attrs && doc.attrs.adfRaw
+  const written = new Set()
   const content = ((doc && doc.content) || [])
     .filter((node) => !(node.attrs && node.attrs.adfRaw && node.attrs.adfRaw.placeholder && !(node.content || []).length))
-    .map(nodeToADF)
+    .map((node) => nodeToADF(node, written))
     .filter((node) => node !== undefined)
   // The root's own members (its version, anything beside) go back as they came.
   return raw ? { ...clone(raw), content } : { version: 1, type: 'doc', content }

@@ -9,7 +9,8 @@ import StarterKit from '@tiptap/starter-kit'
 const EDITED_TYPES = ['doc', 'paragraph', 'heading', 'bulletList', 'orderedList', 'listItem', 'codeBlock',
   'blockquote', 'horizontalRule', 'mention', 'bold', 'italic', 'strike', 'code', 'underline', 'link']
 
-// The ADF JSON behind a node or mark; a block split in two leaves the new half without it.
+// The ADF JSON behind a node or mark. A block split at its end leaves the new half without it;
+// split anywhere else, both halves share it, and the converter writes it back once.
 const AdfSource = Extension.create({
   name: 'adfSource',
   addGlobalAttributes() {
@@ -20,17 +21,49 @@ const AdfSource = Extension.create({
   },
 })
 
+// The files by media id, as the application names them ("plan.png (1.2 MB)").
+const mediaFiles = new Map()
+
+// The ids of the media nodes in an ADF node.
+function mediaIds(node) {
+  if (!node || typeof node !== 'object') return []
+  if (node.type === 'media') return node.attrs && node.attrs.id ? [String(node.attrs.id)] : []
+  return Array.isArray(node.content) ? node.content.flatMap(mediaIds) : []
+}
+
+// Names the files behind media nodes, here and in every picture already shown.
+export function setMediaFiles(files) {
+  mediaFiles.clear()
+  for (const [id, name] of Object.entries(files || {})) mediaFiles.set(id, String(name))
+  for (const element of document.querySelectorAll('.adf-block[data-media]')) {
+    const names = element.dataset.media.split(' ').map((id) => mediaFiles.get(id)).filter(Boolean)
+    if (names.length) element.querySelector('.adf-text').textContent = names.join(', ')
+  }
+}
+
+// What a link card shows: its address, else the name or title of what it links to.
+function cardLabel(attrs) {
+  const data = attrs.data && typeof attrs.data === 'object' ? attrs.data : {}
+  return String(attrs.url || data.name || data.title || data.url || '')
+}
+
 // What an atom shows of its ADF node: its text where it has one, else its kind.
 export function atomLabel(node) {
   if (!node || typeof node !== 'object') return ''
   const attrs = node.attrs || {}
   switch (node.type) {
     case 'emoji': return attrs.text || node.text || (attrs.shortName ? ':' + String(attrs.shortName).replace(/^:|:$/g, '') + ':' : '')
-    case 'inlineCard': return attrs.url || ''
+    case 'inlineCard':
+    case 'blockCard':
+    case 'embedCard': return cardLabel(attrs)
     case 'status': return String(attrs.text || '').toUpperCase()
     case 'text': return node.text || ''
     case 'date': return attrs.timestamp ? new Date(Number(attrs.timestamp)).toISOString().slice(0, 10) : ''
-    case 'media': return '[' + (attrs.alt || 'attachment') + ']'
+    case 'media':
+      if (attrs.type === 'external') return String(attrs.url || '')
+      return mediaFiles.get(String(attrs.id)) || '[' + (attrs.alt || 'attachment') + ']'
+    case 'mediaSingle':
+    case 'mediaGroup': return (node.content || []).map(atomLabel).filter(Boolean).join(', ') || '[' + node.type + ']'
     default: break
   }
   const text = plainText(node)
@@ -60,7 +93,10 @@ const AdfBlock = Node.create({
   renderHTML({ node }) {
     const raw = node.attrs.adfRaw || {}
     const kind = raw.type === 'panel' ? 'panel ' + ((raw.attrs && raw.attrs.panelType) || 'info') : raw.type
-    return ['div', { class: 'adf-block', 'data-kind': String(kind), contenteditable: 'false' },
+    const media = mediaIds(raw)
+    const attrs = { class: 'adf-block', 'data-kind': String(kind), contenteditable: 'false' }
+    if (media.length) attrs['data-media'] = media.join(' ')
+    return ['div', attrs,
       ['span', { class: 'adf-kind' }, String(raw.type === 'mediaSingle' || raw.type === 'mediaGroup' ? 'media' : kind)],
       ['span', { class: 'adf-text' }, atomLabel(raw)]]
   },

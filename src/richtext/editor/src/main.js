@@ -1,8 +1,10 @@
 // The editor page: one TipTap editor over an ADF document, driven by the application through
 // window.editorAPI and talking back through window.webkit.messageHandlers.editorBridge.
 import { Editor } from '@tiptap/core'
+import { GapCursor } from '@tiptap/pm/gapcursor'
+import { Selection, TextSelection } from '@tiptap/pm/state'
 import { adfToEditor, editorToADF } from './converter.js'
-import { editorExtensions } from './extensions.js'
+import { editorExtensions, setMediaFiles } from './extensions.js'
 
 function post(type, payload) {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editorBridge
@@ -82,6 +84,36 @@ const editor = new Editor({
   onUpdate: () => post('contentChanged'),
 })
 
+// The caret after the last text, and the page's focus in the editor at once (TipTap's own
+// focus waits for the next frame, and keys sent before it would miss the editor). After a block
+// the editor keeps as it came (a picture, a table) the caret goes below it, never onto it, or
+// the first key typed would replace it.
+function caretAtEnd() {
+  const { doc } = editor.state
+  let selection = Selection.atEnd(doc)
+  const $end = doc.resolve(doc.content.size)
+  if (!(selection instanceof TextSelection) && GapCursor.valid($end)) selection = new GapCursor($end)
+  editor.view.dispatch(editor.state.tr.setSelection(selection).scrollIntoView())
+  editor.view.focus()
+}
+
+// A key as the editor's own key handling takes it; false when it leaves the key to the browser.
+function pressKey(key) {
+  const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true })
+  return Boolean(editor.view.someProp('handleKeyDown', (handle) => handle(editor.view, event)))
+}
+
+// Backspace as the keyboard has it: the editor's own handling, else the character before the
+// caret, as the browser would delete it (an emoji as a whole).
+function deleteBackward() {
+  if (pressKey('Backspace')) return
+  const { empty, $from } = editor.state.selection
+  if (!empty || $from.parentOffset === 0) return
+  const before = $from.parent.textBetween(Math.max(0, $from.parentOffset - 2), $from.parentOffset)
+  const size = before.length === 2 && /[\uDC00-\uDFFF]/.test(before[1]) && /[\uD800-\uDBFF]/.test(before[0]) ? 2 : 1
+  editor.view.dispatch(editor.state.tr.delete($from.pos - size, $from.pos))
+}
+
 window.editorAPI = {
   getADF: () => editorToADF(editor.getJSON()),
   setADF: (adf) => {
@@ -94,22 +126,26 @@ window.editorAPI = {
   },
   commitMention: (index) => { choose(index) },
   clear: () => editor.commands.clearContent(false),
-  focus: () => editor.commands.focus('end'),
-  // Types text at the caret as keys would: each line break starts a new paragraph.
+  focus: caretAtEnd,
+  // Types text at the caret as keys would: a line break ("\n") is Enter, "\b" is Backspace.
   typeText: (text) => {
-    String(text).split('\n').forEach((line, index) => {
-      if (index > 0) editor.commands.splitBlock()
-      if (line) editor.commands.insertContent({ type: 'text', text: line })
-    })
+    for (const part of String(text).split(/([\n\x08])/)) {
+      if (part === '\n') {
+        if (!pressKey('Enter')) editor.commands.splitBlock()
+      } else if (part === '\x08') deleteBackward()
+      else if (part) editor.commands.insertContent({ type: 'text', text: part })
+    }
   },
   isEmpty: () => editor.isEmpty,
+  // { mediaId: "name (size)" } of the files, shown on the media blocks.
+  setMediaFiles,
 }
 
 // A click in the box below or beside the text puts the caret at the end, as in a text field.
 document.getElementById('editor-container').addEventListener('mousedown', (event) => {
   if (editor.view.dom.contains(event.target)) return
   event.preventDefault()
-  editor.commands.focus('end')
+  caretAtEnd()
 })
 
 post('ready')

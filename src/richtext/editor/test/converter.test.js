@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict'
 import { readdirSync, readFileSync } from 'node:fs'
 import { test } from 'node:test'
-import { getSchema } from '@tiptap/core'
+import { Editor, getSchema } from '@tiptap/core'
 import { adfToEditor, editorToADF } from '../src/converter.js'
 import { editorExtensions } from '../src/extensions.js'
 
@@ -153,9 +153,59 @@ test('a changed link drops the old title; a new mention gets the ADF form', () =
   )))
 })
 
-test('a split paragraph does not copy its source to the new half', () => {
-  const adf = doc({ type: 'paragraph', attrs: { localId: 'p-1' }, content: [text('ab')] })
-  const edited = schema.nodeFromJSON(adfToEditor(adf)).toJSON()
-  edited.content.push({ type: 'paragraph', content: [{ type: 'text', text: 'c' }] })
-  assert.deepEqual(editorToADF(edited).content[1], p(text('c')))
-})
+// Enter in the editor as TipTap binds it: a list item splits, anything else goes down the
+// editor's chain for a plain block.
+function pressEnter(editor) {
+  return editor.commands.splitListItem('listItem') || editor.commands.first(({ commands }) => [
+    () => commands.newlineInCode(), () => commands.createParagraphNear(), () => commands.liftEmptyBlock(),
+    () => commands.splitBlock()])
+}
+
+// The text position just after `before` in the editor's document.
+function positionAfter(editor, before) {
+  let found = null
+  editor.state.doc.descendants((node, pos) => {
+    if (found === null && node.isText && node.text.includes(before)) found = pos + node.text.indexOf(before) + before.length
+  })
+  return found
+}
+
+const alignment = { type: 'alignment', attrs: { align: 'center' } }
+const item = (localId, ...content) => ({ type: 'listItem', attrs: { localId }, content })
+const splits = [
+  { name: 'paragraph', block: { type: 'paragraph', attrs: { localId: 'p-1' }, marks: [alignment], content: [text('abcd')] },
+    middle: [{ type: 'paragraph', attrs: { localId: 'p-1' }, marks: [alignment], content: [text('ab')] }, p(text('cd'))],
+    end: [{ type: 'paragraph', attrs: { localId: 'p-1' }, marks: [alignment], content: [text('abcd')] }, { type: 'paragraph' }] },
+  { name: 'heading', block: { type: 'heading', attrs: { level: 2, localId: 'h-1' }, marks: [alignment], content: [text('abcd')] },
+    middle: [{ type: 'heading', attrs: { level: 2, localId: 'h-1' }, marks: [alignment], content: [text('ab')] },
+      { type: 'heading', attrs: { level: 2 }, content: [text('cd')] }],
+    end: [{ type: 'heading', attrs: { level: 2, localId: 'h-1' }, marks: [alignment], content: [text('abcd')] }, { type: 'paragraph' }] },
+  { name: 'bullet list item', block: { type: 'bulletList', content: [item('i-1', { type: 'paragraph', attrs: { localId: 'p-2' }, content: [text('abcd')] })] },
+    middle: [{ type: 'bulletList', content: [item('i-1', { type: 'paragraph', attrs: { localId: 'p-2' }, content: [text('ab')] }),
+      { type: 'listItem', content: [p(text('cd'))] }] }],
+    end: [{ type: 'bulletList', content: [item('i-1', { type: 'paragraph', attrs: { localId: 'p-2' }, content: [text('abcd')] }),
+      { type: 'listItem', content: [{ type: 'paragraph' }] }] }] },
+  { name: 'numbered list item', block: { type: 'orderedList', attrs: { order: 1 }, content: [item('i-2', { type: 'paragraph', attrs: { localId: 'p-3' }, content: [text('abcd')] })] },
+    middle: [{ type: 'orderedList', attrs: { order: 1 }, content: [item('i-2', { type: 'paragraph', attrs: { localId: 'p-3' }, content: [text('ab')] }),
+      { type: 'listItem', content: [p(text('cd'))] }] }],
+    end: [{ type: 'orderedList', attrs: { order: 1 }, content: [item('i-2', { type: 'paragraph', attrs: { localId: 'p-3' }, content: [text('abcd')] }),
+      { type: 'listItem', content: [{ type: 'paragraph' }] }] }] },
+]
+
+// Enter in a real editor, in the middle and at the end of each kind of block the user splits:
+// the block keeps its identity, the new half is new and holds its own text.
+for (const { name, block, middle, end } of splits) {
+  for (const [where, after, expected] of [['middle', 'ab', middle], ['end', 'abcd', end]]) {
+    test(`Enter at the ${where} of a ${name} gives the new half no copy of the block`, () => {
+      const before = p(text('before'))
+      const editor = new Editor({ element: null, extensions: editorExtensions(), content: adfToEditor(doc(before, block)) })
+      try {
+        assert.ok(editor.commands.setTextSelection(positionAfter(editor, after)))
+        assert.ok(pressEnter(editor))
+        assert.deepEqual(editorToADF(editor.getJSON()), doc(before, ...expected))
+      } finally {
+        editor.destroy()
+      }
+    })
+  }
+}

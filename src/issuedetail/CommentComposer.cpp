@@ -1,0 +1,186 @@
+#include "CommentComposer.h"
+
+#include "CommentFormat.h"
+#include "DetailQmlRecords.h"
+#include "ShownName.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quillmere {
+
+namespace {
+
+// The author as the views show the name: quoted with a control that reorders letters, it would
+// turn the rest of the posted line round for everyone who reads it.
+QString authorName(const JiraComment &comment)
+{
+    return comment.author ? shownName(comment.author->displayName) : QStringLiteral("Someone");
+}
+
+// No blocks, or empty paragraphs only: nothing the user wrote.
+bool holdsNothing(const QList<ADFNode> &blocks)
+{
+    return std::all_of(blocks.cbegin(), blocks.cend(), [](const ADFNode &block) {
+        return block.kind() == ADFNode::Kind::Paragraph && block.content().isEmpty();
+    });
+}
+
+} // namespace
+
+CommentComposer::CommentComposer(Post post, QObject *parent)
+    : QObject(parent)
+    , m_post(std::move(post))
+{
+}
+
+QCoro::Task<> CommentComposer::submitComment()
+{
+    if (!m_issueKey || m_draft.isSubmitting || !m_draft.content || isCommentEmpty())
+        co_return;
+    const QString key = *m_issueKey;
+    const ADFDocument document = *m_draft.content;
+    QPointer<CommentComposer> self(this);
+    assign(m_draft.isSubmitting, true, &CommentComposer::isSubmittingCommentChanged);
+    setCommentError(std::nullopt);
+    const bool posted = co_await m_post(document);
+    if (self)
+        settle(key, posted);
+}
+
+void CommentComposer::settle(const QString &key, bool posted)
+{
+    if (m_issueKey == key) {
+        assign(m_draft.isSubmitting, false, &CommentComposer::isSubmittingCommentChanged);
+        if (posted) {
+            setCommentContent(std::nullopt);
+            assign(m_draft.replyingTo, std::optional<JiraComment>(),
+                   &CommentComposer::replyingToCommentChanged);
+        }
+        return;
+    }
+    const auto kept = m_kept.find(key);
+    if (kept == m_kept.end())
+        return;
+    if (posted)
+        m_kept.erase(kept);
+    else
+        kept->isSubmitting = false;
+}
+
+void CommentComposer::postFailed(const QString &key, const QString &message)
+{
+    if (m_issueKey == key)
+        setCommentError(message);
+    else if (const auto kept = m_kept.find(key); kept != m_kept.end())
+        kept->error = message;
+}
+
+void CommentComposer::startReply(const JiraComment &comment)
+{
+    const QList<ADFNode> typed = typedBlocks();
+    ADFDocument content = makeReplyQuote(comment, authorName(comment));
+    // What was typed stays, under the quotation that replaces an earlier one.
+    if (!holdsNothing(typed)) {
+        const ADFNode quote = content.content.first();
+        content = *m_draft.content;
+        content.content = typed;
+        content.content.prepend(quote);
+    }
+    assign(m_draft.replyingTo, std::optional(comment), &CommentComposer::replyingToCommentChanged);
+    setCommentContent(content);
+}
+
+void CommentComposer::cancelReply()
+{
+    const QList<ADFNode> typed = typedBlocks();
+    std::optional<ADFDocument> content;
+    if (!holdsNothing(typed)) {
+        content = *m_draft.content;
+        content->content = typed;
+    }
+    assign(m_draft.replyingTo, std::optional<JiraComment>(), &CommentComposer::replyingToCommentChanged);
+    setCommentContent(content);
+}
+
+QList<ADFNode> CommentComposer::typedBlocks() const
+{
+    if (!m_draft.content)
+        return {};
+    QList<ADFNode> blocks = m_draft.content->content;
+    if (!m_draft.replyingTo || blocks.isEmpty() || blocks.first().kind() != ADFNode::Kind::Blockquote)
+        return blocks;
+    // Known by its text: the editor may write the quotation's nodes back in a form of its own.
+    const ADFNode quote =
+        makeReplyQuote(*m_draft.replyingTo, authorName(*m_draft.replyingTo)).content.first();
+    if (blocks.first().plainText() == quote.plainText())
+        blocks.removeFirst();
+    return blocks;
+}
+
+void CommentComposer::startSubmitComment()
+{
+    submitComment();
+}
+
+void CommentComposer::startReplyTo(const QVariant &comment)
+{
+    if (const auto chosen = fromQml<JiraComment>(comment))
+        startReply(*chosen);
+}
+
+void CommentComposer::showIssue(const QString &key)
+{
+    if (m_issueKey == key)
+        return;
+    // A post under way stays with its issue, read-only, until it is settled there.
+    if (m_issueKey) {
+        if (m_draft.content || m_draft.replyingTo || m_draft.isSubmitting)
+            m_kept.insert(*m_issueKey, m_draft);
+        else
+            m_kept.remove(*m_issueKey);
+    }
+    m_issueKey = key;
+    setDraft(m_kept.take(key));
+}
+
+void CommentComposer::setDraft(const Draft &draft)
+{
+    setCommentContent(draft.content);
+    assign(m_draft.replyingTo, draft.replyingTo, &CommentComposer::replyingToCommentChanged);
+    assign(m_draft.isSubmitting, draft.isSubmitting, &CommentComposer::isSubmittingCommentChanged);
+    setCommentError(draft.error);
+}
+
+bool CommentComposer::isCommentEmpty() const
+{
+    return !m_draft.content || m_draft.content->plainText().trimmed().isEmpty();
+}
+
+void CommentComposer::setCommentContent(const std::optional<ADFDocument> &document)
+{
+    assign(m_draft.content, document, &CommentComposer::commentContentChanged);
+}
+
+void CommentComposer::setCommentError(const std::optional<QString> &message)
+{
+    assign(m_draft.error, message, &CommentComposer::commentErrorChanged);
+}
+
+QVariant CommentComposer::commentContentValue() const
+{
+    return jsonOrNull(m_draft.content);
+}
+
+void CommentComposer::setCommentContentValue(const QVariant &document)
+{
+    setCommentContent(fromQml<ADFDocument>(document));
+}
+
+QVariant CommentComposer::replyingToCommentValue() const
+{
+    return jsonOrNull(m_draft.replyingTo);
+}
+
+} // namespace quillmere

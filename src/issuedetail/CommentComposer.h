@@ -1,0 +1,116 @@
+#pragma once
+
+#include "ADFDocument.h"
+#include "JiraComment.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QVariant>
+#include <QtQmlIntegration>
+
+#include <functional>
+#include <optional>
+
+namespace quillmere {
+
+// The comment composer under the detail panel's comments: the document being written, the
+// comment it answers, the post under way and the last post's failure. What it holds for an
+// issue the user leaves, a post still under way included, is kept with that issue until it is
+// shown again; a post that ends meanwhile settles there.
+class CommentComposer : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the issue detail view model")
+
+    // The document, null when empty; the comment answered, null when none.
+    Q_PROPERTY(QVariant commentContent READ commentContentValue WRITE setCommentContentValue NOTIFY
+                   commentContentChanged)
+    Q_PROPERTY(QVariant replyingToComment READ replyingToCommentValue NOTIFY replyingToCommentChanged)
+    Q_PROPERTY(bool isSubmittingComment READ isSubmittingComment NOTIFY isSubmittingCommentChanged)
+    Q_PROPERTY(bool isCommentEmpty READ isCommentEmpty NOTIFY commentContentChanged)
+    // Empty when there is nothing to say.
+    Q_PROPERTY(QString commentError READ commentErrorText NOTIFY commentErrorChanged)
+
+public:
+    // Posts a document to the issue shown; true when it was posted.
+    using Post = std::function<QCoro::Task<bool>(ADFDocument)>;
+
+    explicit CommentComposer(Post post, QObject *parent = nullptr);
+
+    // Posts the document once to the issue shown and empties that issue's composer when the
+    // post succeeded.
+    QCoro::Task<> submitComment();
+    // Puts a quotation of `comment` at the top of the composer, in place of the quotation of
+    // the comment answered before; what the user typed stays below it.
+    void startReply(const JiraComment &comment);
+    // Takes away the quotation and leaves what the user typed; with nothing typed, the
+    // composer empties.
+    Q_INVOKABLE void cancelReply();
+
+    // Started from QML without waiting.
+    Q_INVOKABLE void startSubmitComment();
+    Q_INVOKABLE void startReplyTo(const QVariant &comment);
+
+    // Another issue is shown: what the composer holds waits with the issue left, and what
+    // waited for `key` comes back.
+    void showIssue(const QString &key);
+    // A post to `key` failed: the failure goes to that issue's composer, shown or waiting.
+    void postFailed(const QString &key, const QString &message);
+
+    const std::optional<ADFDocument> &commentContent() const { return m_draft.content; }
+    void setCommentContent(const std::optional<ADFDocument> &document);
+    const std::optional<JiraComment> &replyingToComment() const { return m_draft.replyingTo; }
+    bool isSubmittingComment() const { return m_draft.isSubmitting; }
+    // No document, or one of blanks only.
+    bool isCommentEmpty() const;
+    const std::optional<QString> &commentError() const { return m_draft.error; }
+
+    QVariant commentContentValue() const;
+    void setCommentContentValue(const QVariant &document);
+    QVariant replyingToCommentValue() const;
+    QString commentErrorText() const { return m_draft.error.value_or(QString()); }
+
+signals:
+    void commentContentChanged();
+    void replyingToCommentChanged();
+    void isSubmittingCommentChanged();
+    void commentErrorChanged();
+
+private:
+    // What the composer holds for one issue.
+    struct Draft
+    {
+        std::optional<ADFDocument> content;
+        std::optional<JiraComment> replyingTo;
+        bool isSubmitting = false;
+        std::optional<QString> error;
+    };
+
+    template<typename T>
+    void assign(T &member, const T &value, void (CommentComposer::*changed)())
+    {
+        if (member == value)
+            return;
+        member = value;
+        emit(this->*changed)();
+    }
+    void setDraft(const Draft &draft);
+    void setCommentError(const std::optional<QString> &message);
+    // The post to `key` is over: that issue's composer, shown or waiting, empties when the
+    // comment was posted and otherwise keeps the document for another try.
+    void settle(const QString &key, bool posted);
+    // The composer's blocks without the quotation of the comment answered. A quotation the
+    // user changed is theirs and stays.
+    QList<ADFNode> typedBlocks() const;
+
+    Post m_post;
+    // The issue whose composer is shown, and what it holds.
+    std::optional<QString> m_issueKey;
+    Draft m_draft;
+    // What the composers of issues left hold, by issue key.
+    QHash<QString, Draft> m_kept;
+};
+
+} // namespace quillmere

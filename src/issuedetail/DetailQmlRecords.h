@@ -1,0 +1,58 @@
+#pragma once
+
+#include "IssueDetailLog.h"
+#include "JsonReader.h"
+
+#include <QJSValue>
+#include <QJsonValue>
+#include <QList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+
+namespace quillmere {
+
+// Records cross to QML in their JSON form; an absent record is null.
+
+template<typename Record>
+QVariantList jsonList(const QList<Record> &records)
+{
+    QVariantList list;
+    list.reserve(records.size());
+    for (const Record &record : records)
+        list.append(record.toJson().toVariant());
+    return list;
+}
+
+template<typename Record>
+QVariant jsonOrNull(const std::optional<Record> &record)
+{
+    return record ? record->toJson().toVariant() : QVariant::fromValue(nullptr);
+}
+
+// JSON handed over by QML: a JavaScript object or array arrives wrapped as a QJSValue, which
+// QJsonValue::fromVariant would turn into null.
+inline QJsonValue jsonFromQml(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return QJsonValue::fromVariant(value.value<QJSValue>().toVariant());
+    return QJsonValue::fromVariant(value);
+}
+
+// A record from QML's JSON; nothing for null or a value that does not decode.
+template<typename Record>
+std::optional<Record> fromQml(const QVariant &value)
+{
+    const QJsonValue json = jsonFromQml(value);
+    if (!json.isObject())
+        return std::nullopt;
+    try {
+        return JsonReader(json).decode<Record>();
+    } catch (const std::exception &error) {
+        qCWarning(lcIssueDetailViewModel) << "Ignored a record that does not decode:" << error.what();
+        return std::nullopt;
+    }
+}
+
+} // namespace quillmere

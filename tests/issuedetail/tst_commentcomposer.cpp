@@ -1,0 +1,190 @@
+#include "CommentFormat.h"
+#include "DetailTestSupport.h"
+
+#include <QTest>
+
+using namespace quillmere;
+using namespace quillmere::testing;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(quillmere::FakeJiraServer::Fault)
+
+namespace {
+
+// The block quote a reply to `comment` starts with.
+ADFNode quoteOf(const JiraComment &comment)
+{
+    const QString author = comment.author ? comment.author->displayName : QStringLiteral("Someone");
+    return makeReplyQuote(comment, author).content.first();
+}
+
+// What the editor does with a key press: the text goes into the empty paragraph the caret is
+// in, or into a new one at the end.
+void type(CommentComposer &composer, const QString &text)
+{
+    ADFDocument written = composer.commentContent().value_or(ADFDocument());
+    if (!written.content.isEmpty() && written.content.last().kind() == ADFNode::Kind::Paragraph
+        && written.content.last().content().isEmpty())
+        written.content.removeLast();
+    written.content.append(ADFNode::paragraph({ADFNode::text(text)}));
+    composer.setCommentContent(written);
+}
+
+QStringList plainTexts(const QList<ADFNode> &blocks)
+{
+    QStringList texts;
+    for (const ADFNode &block : blocks)
+        texts.append(block.plainText());
+    return texts;
+}
+
+} // namespace
+
+class CommentComposerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DetailFixture> m_jira;
+
+private slots:
+    void init()
+    {
+        m_jira = std::make_unique<DetailFixture>();
+        m_jira->show("ORB-8");
+        QVERIFY(m_jira->model.comments().size() >= 2);
+    }
+    void cleanup() { m_jira.reset(); }
+
+    // Steps: "type <text>", "reply <n>" to the issue's n-th comment, "cancel". After them the
+    // composer starts with the quote of comment `quoted` (-1: no quote and no reply) followed by
+    // blocks of the texts `typed`; with neither, it is empty.
+    void replyAndCancelKeepWhatWasTyped_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("quoted");
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("reply on an empty composer") << QStringList {"reply 0"} << 0 << QStringList {""};
+        QTest::newRow("reply puts the quote above the text")
+            << QStringList {"type My notes", "reply 0"} << 0 << QStringList {"My notes"};
+        QTest::newRow("another reply replaces only the quote")
+            << QStringList {"type My notes", "reply 0", "type More", "reply 1"} << 1
+            << QStringList {"My notes", "More"};
+        QTest::newRow("cancel keeps the text typed before the reply")
+            << QStringList {"type My notes", "reply 0", "cancel"} << -1 << QStringList {"My notes"};
+        QTest::newRow("cancel keeps the text typed in the reply")
+            << QStringList {"reply 0", "type Agreed", "cancel"} << -1 << QStringList {"Agreed"};
+        QTest::newRow("cancel of a reply with nothing typed empties the composer")
+            << QStringList {"reply 0", "cancel"} << -1 << QStringList {};
+    }
+
+    void replyAndCancelKeepWhatWasTyped()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, quoted);
+        QFETCH(QStringList, typed);
+        const QList<JiraComment> comments = m_jira->model.comments();
+        CommentComposer &composer = *m_jira->model.composer();
+        for (const QString &step : std::as_const(steps)) {
+            const QString argument = step.section(QLatin1Char(' '), 1);
+            if (step.startsWith("type"))
+                type(composer, argument);
+            else if (step.startsWith("reply"))
+                composer.startReply(comments.at(argument.toInt()));
+            else
+                composer.cancelReply();
+        }
+
+        QCOMPARE(composer.replyingToComment(),
+                 quoted < 0 ? std::optional<JiraComment>() : std::optional(comments.at(quoted)));
+        if (quoted < 0 && typed.isEmpty()) {
+            QCOMPARE(composer.commentContent(), std::nullopt);
+            return;
+        }
+        QVERIFY(composer.commentContent());
+        QList<ADFNode> blocks = composer.commentContent()->content;
+        if (quoted >= 0) {
+            QVERIFY(!blocks.isEmpty());
+            QCOMPARE(blocks.takeFirst(), quoteOf(comments.at(quoted)));
+        }
+        QCOMPARE(plainTexts(blocks), typed);
+    }
+
+    // A comment still on its way when another card is clicked stays with its issue until the
+    // post is over: posted, it is listed there once and the composer is empty; failed or of
+    // unknown outcome, the text, the reply and the failure are there when the user comes back.
+    // Meanwhile the other issue's composer is its own.
+    void aCommentOnItsWayStaysWithItsIssue_data()
+    {
+        QTest::addColumn<FakeJiraServer::Fault>("fault");
+        QTest::addColumn<bool>("backWhilePosting");
+        QTest::addColumn<bool>("posted");
+        FakeJiraServer::Fault failed;
+        failed.status = 500;
+        FakeJiraServer::Fault lost;
+        lost.connection = FakeJiraServer::Connection::DropBeforeActing;
+        FakeJiraServer::Fault slow;
+        slow.delay = 1500ms;
+        FakeJiraServer::Fault slowFailure = failed;
+        slowFailure.delay = 1500ms;
+        QTest::newRow("posted, back afterwards") << FakeJiraServer::Fault() << false << true;
+        QTest::newRow("failed, back afterwards") << failed << false << false;
+        QTest::newRow("outcome unknown, back afterwards") << lost << false << false;
+        QTest::newRow("posted, back while posting") << slow << true << true;
+        QTest::newRow("failed, back while posting") << slowFailure << true << false;
+    }
+
+    void aCommentOnItsWayStaysWithItsIssue()
+    {
+        QFETCH(FakeJiraServer::Fault, fault);
+        QFETCH(bool, backWhilePosting);
+        QFETCH(bool, posted);
+        IssueDetailViewModel &model = m_jira->model;
+        CommentComposer &composer = *model.composer();
+        const QString route = m_jira->platform("issue/ORB-8/comment");
+        const qsizetype before = m_jira->site.comments("ORB-8").size();
+        composer.startReply(model.comments().first());
+        type(composer, "Shipped in 2.3");
+        const std::optional<ADFDocument> written = composer.commentContent();
+        const std::optional<JiraComment> answered = composer.replyingToComment();
+        m_jira->server.injectFault("POST", route, fault);
+
+        QCoro::Task<> posting = composer.submitComment();
+        test::run(model.load("ORB-4"));
+        QVERIFY(!composer.commentContent() && !composer.replyingToComment());
+        QVERIFY(!composer.isSubmittingComment());
+        if (backWhilePosting) {
+            test::run(model.load("ORB-8"));
+            QVERIFY(composer.isSubmittingComment());
+            QCOMPARE(composer.commentContent(), written);
+            // Not posted twice.
+            test::run(composer.submitComment());
+        }
+        test::run(std::move(posting));
+        if (!backWhilePosting) {
+            QVERIFY(!composer.commentContent() && !composer.commentError());
+            QCOMPARE(model.comments().size(), m_jira->site.comments("ORB-4").size());
+            test::run(model.load("ORB-8"));
+        }
+
+        QCOMPARE(m_jira->requestCount("POST", route), 1);
+        QVERIFY(!composer.isSubmittingComment());
+        QCOMPARE(m_jira->site.comments("ORB-8").size(), before + (posted ? 1 : 0));
+        QCOMPARE(model.comments().size(), before + (posted ? 1 : 0));
+        if (posted) {
+            QCOMPARE(model.comments().last().id, m_jira->site.comments("ORB-8").last()["id"].toString());
+            QCOMPARE(model.comments().last().body, written);
+            QVERIFY(!composer.commentContent() && !composer.replyingToComment());
+            QCOMPARE(composer.commentError(), std::nullopt);
+        } else {
+            QCOMPARE(composer.commentContent(), written);
+            QCOMPARE(composer.replyingToComment(), answered);
+            QVERIFY(composer.commentError());
+            QVERIFY2(composer.commentError()->startsWith("Failed to add comment: "),
+                     qPrintable(*composer.commentError()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(CommentComposerTest)
+#include "tst_commentcomposer.moc"
