@@ -348,9 +348,9 @@ private slots:
         JiraComment answered = model.comments().first();
         QVERIFY(answered.author);
         answered.author->displayName = QStringLiteral("Maren Achterberg\u202Egnp.exe");
-        model.startReply(answered);
-        QVERIFY(model.commentContent());
-        const QString quoted = model.commentContent()->plainText();
+        model.composer()->startReply(answered);
+        QVERIFY(model.composer()->commentContent());
+        const QString quoted = model.composer()->commentContent()->plainText();
         QVERIFY2(quoted.startsWith(QStringLiteral("Maren Achterberggnp.exe wrote: ")), qPrintable(quoted));
     }
 
