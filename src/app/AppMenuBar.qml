@@ -14,6 +14,7 @@ MenuBar {
     readonly property bool authenticated: appState.authManager.authState.kind === AuthStateKind.Authenticated
 
     signal settingsRequested()
+    signal quitRequested()
 
     Menu {
         title: qsTr("&File")
@@ -39,9 +40,10 @@ MenuBar {
         MenuSeparator {}
 
         Action {
+            objectName: "quitAction"
             text: qsTr("Quit")
             shortcut: "Ctrl+Q"
-            onTriggered: Qt.quit()
+            onTriggered: root.quitRequested()
         }
     }
 

@@ -41,6 +41,9 @@ class AppState : public QObject
     // The REST client and the user service, for views that show attachments or suggest users.
     Q_PROPERTY(QObject *apiClient READ apiClientObject CONSTANT)
     Q_PROPERTY(QObject *userService READ userServiceObject CONSTANT)
+    // Writes sent to Jira and not answered yet, those waiting to be sent again included: quitting
+    // now would lose them.
+    Q_PROPERTY(int writesInFlight READ writesInFlight NOTIFY writesInFlightChanged)
 
 public:
     static inline const QString sessionExpiredMessage =
@@ -63,6 +66,7 @@ public:
     UserService &userService() { return m_userService; }
     QObject *apiClientObject() { return &m_apiClient; }
     QObject *userServiceObject() { return &m_userService; }
+    int writesInFlight() const { return m_apiClient.writesInFlight(); }
     // Where features record usage events; none until the application hands its client over.
     UsageEventSink *usageEventSink() const { return m_usageEventSink; }
     void setUsageEventSink(UsageEventSink *sink) { m_usageEventSink = sink; }
@@ -94,6 +98,7 @@ signals:
     void hasCompletedStartupChanged();
     void startupErrorChanged();
     void siteUrlChanged();
+    void writesInFlightChanged();
 
 private:
     // Runs before any view hears of the change, so the main view's first loads find the

@@ -28,9 +28,34 @@ ApplicationWindow {
     }
     Component.onCompleted: show()
 
+    // Set once the user chose to quit: closing then goes ahead whatever is under way.
+    property bool leaving: false
+
+    // Quitting, or closing the window, while a change is on its way to Jira asks first.
+    function requestQuit() {
+        if (appState.writesInFlight > 0 && !leaving) {
+            quitConfirmation.open();
+            return;
+        }
+        quit();
+    }
+
+    function quit() {
+        leaving = true;
+        Qt.quit();
+    }
+
+    onClosing: close => {
+        if (leaving || appState.writesInFlight === 0)
+            return;
+        close.accepted = false;
+        quitConfirmation.open();
+    }
+
     menuBar: AppMenuBar {
         app: window.app
         onSettingsRequested: settingsWindow.openOver(window)
+        onQuitRequested: window.requestQuit()
     }
 
     RootView {
@@ -56,6 +81,15 @@ ApplicationWindow {
             window.raise();
             window.requestActivate();
         }
+    }
+
+    QuitConfirmationDialog {
+        id: quitConfirmation
+        objectName: "quitConfirmation"
+
+        appState: window.appState
+        over: window
+        onQuitConfirmed: window.quit()
     }
 
     UpdateResultDialog {

@@ -6,7 +6,8 @@
 
 namespace quillmere {
 
-// An estimate as the card shows it, with at most one decimal: "3 pts", "2.5 pts", "0.5 pts".
+// An estimate as the card shows it: the whole points, the fraction cut off ("2 pts" for 2.7,
+// "0 pts" for 0.5).
 QString storyPointsLabel(double points);
 
 } // namespace quillmere

@@ -3,6 +3,7 @@
 #include "CardFormat.h"
 #include "ColumnLimits.h"
 #include "DetailPanelWidth.h"
+#include "FileSizeText.h"
 #include "IconSymbols.h"
 
 #include <QClipboard>
@@ -93,6 +94,15 @@ QString BoardFormat::avatarInitial(const QString &displayName) const
 QString BoardFormat::shownName(const QString &name) const
 {
     return quillmere::shownName(name);
+}
+
+QString BoardFormat::fileSizeText(const QVariant &bytes) const
+{
+    bool ok = false;
+    const qint64 size = bytes.toLongLong(&ok);
+    if (!bytes.isValid() || bytes.isNull() || !ok)
+        return QStringLiteral("Unknown size");
+    return quillmere::fileSizeText(size);
 }
 
 QString BoardFormat::limitState(int count, int minLimit, int maxLimit) const

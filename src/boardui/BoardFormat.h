@@ -33,6 +33,8 @@ public:
     Q_INVOKABLE QString avatarInitial(const QString &displayName) const;
     // Every name from the service a view shows goes through here (see ShownName.h).
     Q_INVOKABLE QString shownName(const QString &name) const;
+    // A file's size as every view shows it; "Unknown size" when there is none.
+    Q_INVOKABLE QString fileSizeText(const QVariant &bytes) const;
     // "over", "under" or "within"; a negative limit stands for no limit.
     Q_INVOKABLE QString limitState(int count, int minLimit, int maxLimit) const;
     Q_INVOKABLE QString browseLink(const QString &siteUrl, const QString &issueKey) const;

@@ -26,6 +26,7 @@ QString symbolIconPath(const QString &symbol)
         {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("presentation")},
         {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code-xml")},
         {QStringLiteral("film"), QStringLiteral("film")},
+        {QStringLiteral("calendar"), QStringLiteral("calendar")},
         {QStringLiteral("photo"), QStringLiteral("image")},
         {QStringLiteral("paperclip"), QStringLiteral("paperclip")},
         {QStringLiteral("arrowshape.turn.up.left"), QStringLiteral("reply")},

@@ -46,8 +46,8 @@ QVariant AdditionalFieldListModel::data(const QModelIndex &index, int role) cons
         return m_viewModel.textValue(id);
     case NumberTextRole:
         return m_viewModel.numberText(id);
-    case DateValueRole:
-        return m_viewModel.dateValueOf(id);
+    case DateTextRole:
+        return m_viewModel.dateText(id);
     case SelectedOptionRole:
         return m_viewModel.selectedOptionOf(id);
     case SelectedOptionsRole:
@@ -74,7 +74,7 @@ QHash<int, QByteArray> AdditionalFieldListModel::roleNames() const
         {OptionsRole, "options"},
         {TextValueRole, "textValue"},
         {NumberTextRole, "numberText"},
-        {DateValueRole, "dateValue"},
+        {DateTextRole, "dateText"},
         {SelectedOptionRole, "selectedOption"},
         {SelectedOptionsRole, "selectedOptions"},
         {LabelsRole, "labels"},
@@ -104,7 +104,7 @@ void AdditionalFieldListModel::refreshValues()
     if (m_fields.isEmpty())
         return;
     emit dataChanged(index(0), index(int(m_fields.size()) - 1),
-                     {MultilineRole, OptionsRole, TextValueRole, NumberTextRole, DateValueRole,
+                     {MultilineRole, OptionsRole, TextValueRole, NumberTextRole, DateTextRole,
                       SelectedOptionRole, SelectedOptionsRole, LabelsRole, UserRole, MessageRole});
 }
 

@@ -30,7 +30,7 @@ public:
         OptionsRole, // the allowed values, as JSON
         TextValueRole,
         NumberTextRole, // the number as typed, or in the user's locale
-        DateValueRole, // a date-time, or null
+        DateTextRole, // the date as typed, or the day as "yyyy-MM-dd"
         SelectedOptionRole,
         SelectedOptionsRole,
         LabelsRole,

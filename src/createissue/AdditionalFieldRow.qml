@@ -23,7 +23,7 @@ ColumnLayout {
     required property var options
     required property string textValue
     required property string numberText
-    required property var dateValue
+    required property string dateText
     required property var selectedOption
     required property var selectedOptions
     required property var labels
@@ -48,12 +48,12 @@ ColumnLayout {
         numberText: row.numberText
         selectedOption: row.selectedOption
         labels: row.labels
-        dateValue: row.dateValue
+        dateText: row.dateText
         onTextEdited: text => row.viewModel.setTextValueOf(row.fieldId, text)
         onNumberTextEdited: text => row.viewModel.setNumberTextOf(row.fieldId, text)
         onOptionChosen: option => row.viewModel.setSelectedOptionOf(row.fieldId, option)
         onLabelsEdited: labels => row.viewModel.setStringListOf(row.fieldId, labels)
-        onDateEdited: date => row.viewModel.setDateValueOf(row.fieldId, date)
+        onDateTextEdited: text => row.viewModel.setDateTextOf(row.fieldId, text)
     }
 
     MultiSelectPicker {

@@ -22,6 +22,18 @@ QString dayText(const QDateTime &date)
     return date.toLocalTime().date().toString(dayFormat);
 }
 
+// Typed text as a calendar day; never read as an instant, so no time zone moves it.
+QDate dayOf(const QString &text)
+{
+    return QDate::fromString(text.trimmed(), dayFormat);
+}
+
+QString dateProblemText(const QString &fieldName, const QString &typed)
+{
+    return QStringLiteral("%1: \u201c%2\u201d is not a date; write dates like %3")
+        .arg(fieldName, typed.trimmed(), QDate::currentDate().toString(dayFormat));
+}
+
 // "2026-12-13T09:30:00.000+0100": the instant with the local offset, as Jira's date-time fields
 // take it.
 QString dateTimeText(const QDateTime &date)
@@ -264,7 +276,9 @@ QString CreateIssueViewModel::fieldMessage(const QString &fieldId) const
 {
     if (const auto message = m_validationErrors.constFind(fieldId); message != m_validationErrors.constEnd())
         return *message;
-    return numberProblem(fieldId).value_or(QString());
+    if (const std::optional<QString> problem = numberProblem(fieldId))
+        return *problem;
+    return dateProblem(fieldId).value_or(QString());
 }
 
 std::optional<QDateTime> CreateIssueViewModel::dateValue(const QString &fieldId) const
@@ -282,12 +296,88 @@ std::optional<QDateTime> CreateIssueViewModel::dateValue(const QString &fieldId)
 
 void CreateIssueViewModel::setDateValue(const std::optional<QDateTime> &date, const QString &fieldId)
 {
+    m_dateInputs.remove(fieldId);
     if (!date || !date->isValid()) {
         storeAdditionalValue(fieldId, std::nullopt);
         return;
     }
     // Jira refuses a bare day for a date-time field.
     storeAdditionalValue(fieldId, isDateTimeField(fieldId) ? dateTimeText(*date) : dayText(*date));
+}
+
+void CreateIssueViewModel::setDay(const QString &fieldId, QDate day)
+{
+    if (!isDateTimeField(fieldId)) {
+        m_dateInputs.remove(fieldId);
+        storeAdditionalValue(fieldId, day.toString(dayFormat));
+        return;
+    }
+    // "Set Date" on a date-time field means now; a day picked later keeps that time of day.
+    const std::optional<QDateTime> before = dateValue(fieldId);
+    setDateValue(QDateTime(day, before ? before->time() : QTime::currentTime()), fieldId);
+}
+
+QString CreateIssueViewModel::dateText(const QString &fieldId) const
+{
+    if (const auto typed = m_dateInputs.constFind(fieldId); typed != m_dateInputs.constEnd())
+        return *typed;
+    const std::optional<QDateTime> date = dateValue(fieldId);
+    return date ? date->date().toString(dayFormat) : QString();
+}
+
+void CreateIssueViewModel::setDateTextOf(const QString &fieldId, const QString &text)
+{
+    const QDate day = dayOf(text);
+    if (day.isValid())
+        setDay(fieldId, day);
+    else
+        setDateValue(std::nullopt, fieldId);
+    // What is typed stays as typed: "2026-12-2" on its way to "2026-12-24" is never rewritten.
+    if (!text.trimmed().isEmpty()) {
+        m_dateInputs.insert(fieldId, text);
+        emit additionalFieldValuesChanged();
+    }
+}
+
+std::optional<QString> CreateIssueViewModel::dateProblem(const QString &fieldId) const
+{
+    const auto typed = m_dateInputs.constFind(fieldId);
+    const CreateMetaField *field = metaField(fieldId);
+    if (typed == m_dateInputs.constEnd() || !field || dayOf(*typed).isValid())
+        return std::nullopt;
+    return dateProblemText(field->name, *typed);
+}
+
+QString CreateIssueViewModel::dueDateText() const
+{
+    const QString dueDate = QStringLiteral("duedate");
+    if (const auto typed = m_dateInputs.constFind(dueDate); typed != m_dateInputs.constEnd())
+        return *typed;
+    return m_dueDate ? m_dueDate->toString(dayFormat) : QString();
+}
+
+QString CreateIssueViewModel::dueDateProblem() const
+{
+    return dateProblem(QStringLiteral("duedate")).value_or(QString());
+}
+
+void CreateIssueViewModel::setDueDate(const std::optional<QDate> &date)
+{
+    const bool hadInput = m_dateInputs.remove(QStringLiteral("duedate"));
+    if (m_dueDate == date && !hadInput)
+        return;
+    m_dueDate = date;
+    emit dueDateChanged();
+}
+
+void CreateIssueViewModel::setDueDateText(const QString &text)
+{
+    const QDate day = dayOf(text);
+    setDueDate(day.isValid() ? std::optional<QDate>(day) : std::nullopt);
+    if (!text.trimmed().isEmpty()) {
+        m_dateInputs.insert(QStringLiteral("duedate"), text);
+        emit dueDateChanged();
+    }
 }
 
 std::optional<AllowedValue> CreateIssueViewModel::selectedOption(const QString &fieldId) const
@@ -382,18 +472,6 @@ void CreateIssueViewModel::setUserFieldSelection(const std::optional<JiraUser> &
 QVariantList CreateIssueViewModel::allowedValueList(const QString &fieldId) const
 {
     return recordList(allowedValues(fieldId));
-}
-
-QVariant CreateIssueViewModel::dateValueOf(const QString &fieldId) const
-{
-    const std::optional<QDateTime> date = dateValue(fieldId);
-    return date ? QVariant(*date) : QVariant();
-}
-
-void CreateIssueViewModel::setDateValueOf(const QString &fieldId, const QVariant &date)
-{
-    const QDateTime value = date.toDateTime();
-    setDateValue(value.isValid() ? std::optional<QDateTime>(value) : std::nullopt, fieldId);
 }
 
 QVariant CreateIssueViewModel::selectedOptionOf(const QString &fieldId) const
@@ -501,7 +579,7 @@ QHash<QString, AnyCodableValue> CreateIssueViewModel::buildFields(const JiraIssu
     if (!m_selectedComponents.isEmpty() && offered(QStringLiteral("components")))
         fields.insert(QStringLiteral("components"), idObjects(m_selectedComponents));
     if (m_dueDate && offered(QStringLiteral("duedate")))
-        fields.insert(QStringLiteral("duedate"), dayText(*m_dueDate));
+        fields.insert(QStringLiteral("duedate"), m_dueDate->toString(dayFormat));
 
     if (m_selectedParent && metaIsForType) {
         if (offered(QStringLiteral("parent")))

@@ -274,11 +274,25 @@ Page {
                 visible: sheet.fieldIds.indexOf("duedate") >= 0
                 Layout.fillWidth: true
                 label: FieldLabel { name: qsTr("Due Date") }
-                FieldFormView {
+                ColumnLayout {
                     width: parent.width
-                    fieldType: "date"
-                    dateValue: sheet.viewModel.dueDate
-                    onDateEdited: date => sheet.viewModel.dueDate = date
+                    spacing: 4
+                    FieldFormView {
+                        Layout.fillWidth: true
+                        fieldType: "date"
+                        dateText: sheet.viewModel.dueDate
+                        onDateTextEdited: text => sheet.viewModel.setDueDateText(text)
+                    }
+                    Label {
+                        objectName: "fieldValidationMessage"
+                        visible: text.length > 0
+                        Layout.fillWidth: true
+                        text: sheet.validationErrors["duedate"] ?? sheet.viewModel.dueDateProblem
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: SystemColors.named("red")
+                        font.pointSize: Application.font.pointSize - 1
+                    }
                 }
             }
 
@@ -295,7 +309,7 @@ Page {
                     required property var options
                     required property string textValue
                     required property string numberText
-                    required property var dateValue
+                    required property string dateText
                     required property var selectedOption
                     required property var selectedOptions
                     required property var labels
@@ -316,7 +330,7 @@ Page {
                         options: fieldBox.options
                         textValue: fieldBox.textValue
                         numberText: fieldBox.numberText
-                        dateValue: fieldBox.dateValue
+                        dateText: fieldBox.dateText
                         selectedOption: fieldBox.selectedOption
                         selectedOptions: fieldBox.selectedOptions
                         labels: fieldBox.labels

@@ -5,35 +5,13 @@
 #include "CreateIssueRequest.h"
 #include "CreateIssueViewModel.h"
 #include "IssueService.h"
-#include "JiraAPIClient.h"
-#include "JqlText.h"
-#include "TransferError.h"
 #include "UsageEventSink.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace quillmere {
-
-namespace {
-
-// A write that went out and got no answer: Jira may have done it.
-bool outcomeUnknown(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &apiError) {
-        return apiError.isOutcomeUnknown();
-    } catch (const TransferError &transferError) {
-        return transferError.isOutcomeUnknown();
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
 
 bool CreateIssueViewModel::validate()
 {
@@ -49,9 +27,13 @@ bool CreateIssueViewModel::validate()
             errors.insert(fieldId, it->name + QStringLiteral(" is required"));
         }
     }
-    // A number that does not read is refused rather than sent as something else.
+    // A number or a date that does not read is refused rather than sent as something else.
     for (auto it = m_numberInputs.constBegin(); it != m_numberInputs.constEnd(); ++it) {
         if (const std::optional<QString> problem = numberProblem(it.key()))
+            errors.insert(it.key(), *problem);
+    }
+    for (auto it = m_dateInputs.constBegin(); it != m_dateInputs.constEnd(); ++it) {
+        if (const std::optional<QString> problem = dateProblem(it.key()))
             errors.insert(it.key(), *problem);
     }
     setValidationErrors(errors);
@@ -100,47 +82,23 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
     }
 
     QPointer<CreateIssueViewModel> self(this);
-    JiraAPIClient &client = m_services.apiClient;
     IssueService &issueService = m_services.issueService;
     setFlag(m_isSubmitting, true, &CreateIssueViewModel::isSubmittingChanged);
     setError(std::nullopt);
 
-    const CreateIssueRequest body {.fields = buildFields(*m_selectedIssueType)};
+    // A create whose answer is lost stays with the service, not with this form: a form opened
+    // again never makes the issue a second time.
+    CreateIssueRequest body;
+    body.fields = buildFields(*m_selectedIssueType);
     std::optional<CreateIssueResponse> created;
     std::optional<QString> failure;
-    // An earlier create went unanswered: the issue it may have made is looked for first, so a
-    // second press never makes a second issue.
-    if (m_unansweredCreateSince) {
-        try {
-            created = co_await findUnansweredCreate(*m_unansweredCreateSince, m_unansweredSummaries);
-        } catch (...) {
-            failure =
-                QStringLiteral("it is not known whether the last try made the issue, and looking for it "
-                               "failed: ")
-                + APIError::describe(std::current_exception());
-        }
-        if (!self)
-            co_return std::nullopt;
+    try {
+        created = co_await issueService.createIssue(m_projectKey, std::move(body));
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
     }
-    if (!created && !failure) {
-        const QDateTime sentAt = QDateTime::currentDateTimeUtc();
-        try {
-            const JiraEndpoint endpoint = JiraEndpoint::CreateIssue {};
-            HTTPRequest request = co_await client.buildRequest(endpoint, body);
-            // Sent again only after a 429, when Jira made nothing: the client never repeats a create
-            // whose outcome is unknown.
-            created = co_await client.performWithRetry<CreateIssueResponse>(std::move(request), 0);
-        } catch (...) {
-            failure = APIError::describe(std::current_exception());
-            if (outcomeUnknown(std::current_exception())) {
-                if (!m_unansweredCreateSince)
-                    m_unansweredCreateSince = sentAt;
-                m_unansweredSummaries.append(m_summary);
-            }
-        }
-        if (!self)
-            co_return std::nullopt;
-    }
+    if (!self)
+        co_return std::nullopt;
     if (failure) {
         setError(QStringLiteral("Failed to create issue: ") + *failure);
         qCCritical(lcCreateIssue, "Failed to create issue: %s", qUtf8Printable(*failure));
@@ -184,31 +142,6 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
         setError(QStringLiteral("Created %1, but ").arg(key) + problems.join(QStringLiteral("; ")));
     setFlag(m_isSubmitting, false, &CreateIssueViewModel::isSubmittingChanged);
     co_return problems.isEmpty() ? issue : std::nullopt;
-}
-
-QCoro::Task<std::optional<CreateIssueResponse>>
-CreateIssueViewModel::findUnansweredCreate(QDateTime since, QStringList summaries)
-{
-    IssueService &issueService = m_services.issueService;
-    // Minutes by Jira's own clock, so neither the time zone nor this machine's clock matters; a
-    // minute more for the rounding. The summary is compared here: Jira's text search drops
-    // common words and punctuation.
-    const qint64 minutes =
-        qint64(std::ceil(double(since.secsTo(QDateTime::currentDateTimeUtc())) / 60.0)) + 1;
-    const QString jql = QStringLiteral("project = %1 AND creator = currentUser() AND created >= \"-%2m\" "
-                                       "ORDER BY created DESC")
-                            .arg(jqlQuoted(m_projectKey))
-                            .arg(minutes);
-    qCInfo(lcCreateIssue, "Looking for the issue an unanswered create may have made");
-    const QList<JiraIssue> found = co_await issueService.searchIssues(jql, parentCandidateLimit);
-    for (const JiraIssue &issue : found) {
-        if (summaries.contains(issue.fields.summary)) {
-            qCInfo(lcCreateIssue, "The unanswered create made %s", qUtf8Printable(issue.key));
-            co_return CreateIssueResponse {
-                .id = issue.id, .key = issue.key, .self_ = issue.self.value_or(QString())};
-        }
-    }
-    co_return std::nullopt;
 }
 
 QCoro::Task<QStringList> CreateIssueViewModel::uploadPendingAttachments(QString issueKey)

@@ -362,14 +362,6 @@ void CreateIssueViewModel::setSelectedComponents(const QList<AllowedValue> &comp
     emit selectedComponentsChanged();
 }
 
-void CreateIssueViewModel::setDueDate(const std::optional<QDateTime> &date)
-{
-    if (m_dueDate == date)
-        return;
-    m_dueDate = date;
-    emit dueDateChanged();
-}
-
 void CreateIssueViewModel::setUserSearchQuery(const QString &query)
 {
     if (m_userSearchQuery == query)
@@ -515,17 +507,6 @@ QVariantList CreateIssueViewModel::selectedComponentList() const
 void CreateIssueViewModel::setSelectedComponentList(const QVariantList &components)
 {
     setSelectedComponents(recordsFrom<AllowedValue>(components));
-}
-
-QVariant CreateIssueViewModel::dueDateValue() const
-{
-    return m_dueDate ? QVariant(*m_dueDate) : QVariant();
-}
-
-void CreateIssueViewModel::setDueDateValue(const QVariant &date)
-{
-    const QDateTime value = date.toDateTime();
-    setDueDate(value.isValid() ? std::optional<QDateTime>(value) : std::nullopt);
 }
 
 QVariantList CreateIssueViewModel::assignableUserList() const

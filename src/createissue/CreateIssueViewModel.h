@@ -78,8 +78,10 @@ class CreateIssueViewModel : public QObject
                    NOTIFY selectedFixVersionsChanged)
     Q_PROPERTY(QVariantList selectedComponents READ selectedComponentList WRITE setSelectedComponentList
                    NOTIFY selectedComponentsChanged)
-    // A date-time, or null.
-    Q_PROPERTY(QVariant dueDate READ dueDateValue WRITE setDueDateValue NOTIFY dueDateChanged)
+    // What was typed into the field, else the day as "yyyy-MM-dd"; empty without a date.
+    Q_PROPERTY(QString dueDate READ dueDateText NOTIFY dueDateChanged)
+    // Why the typed due date is refused; empty when it reads.
+    Q_PROPERTY(QString dueDateProblem READ dueDateProblem NOTIFY dueDateChanged)
     Q_PROPERTY(QVariantList assignableUsers READ assignableUserList NOTIFY assignableUsersChanged)
     Q_PROPERTY(
         QString userSearchQuery READ userSearchQuery WRITE setUserSearchQuery NOTIFY userSearchQueryChanged)
@@ -191,8 +193,13 @@ public:
     // Text typed into a number field, read in the user's locale; text that is no number clears
     // the value and is refused by the required-field check with the field's message.
     Q_INVOKABLE void setNumberTextOf(const QString &fieldId, const QString &text);
-    Q_INVOKABLE QVariant dateValueOf(const QString &fieldId) const;
-    Q_INVOKABLE void setDateValueOf(const QString &fieldId, const QVariant &date);
+    // What was typed into the field, else the day as "yyyy-MM-dd" (a date-time field's day in
+    // the local time zone).
+    QString dateText(const QString &fieldId) const;
+    // Text typed or picked into a date field, read as a calendar day "yyyy-MM-dd"; empty text
+    // clears the date, and text that is no day clears it too and is refused with the field's
+    // message, so the value sent is always the one shown.
+    Q_INVOKABLE void setDateTextOf(const QString &fieldId, const QString &text);
     Q_INVOKABLE QVariant selectedOptionOf(const QString &fieldId) const;
     Q_INVOKABLE void setSelectedOptionOf(const QString &fieldId, const QVariant &option);
     Q_INVOKABLE QVariantList selectedOptionsOf(const QString &fieldId) const;
@@ -229,8 +236,9 @@ public:
     void setSelectedFixVersions(const QList<AllowedValue> &versions);
     const QList<AllowedValue> &selectedComponents() const { return m_selectedComponents; }
     void setSelectedComponents(const QList<AllowedValue> &components);
-    const std::optional<QDateTime> &dueDate() const { return m_dueDate; }
-    void setDueDate(const std::optional<QDateTime> &date);
+    const std::optional<QDate> &dueDate() const { return m_dueDate; }
+    void setDueDate(const std::optional<QDate> &date);
+    Q_INVOKABLE void setDueDateText(const QString &text);
     const QList<JiraUser> &assignableUsers() const { return m_assignableUsers; }
     const QString &userSearchQuery() const { return m_userSearchQuery; }
     void setUserSearchQuery(const QString &query);
@@ -275,8 +283,8 @@ public:
     void setSelectedFixVersionList(const QVariantList &versions);
     QVariantList selectedComponentList() const;
     void setSelectedComponentList(const QVariantList &components);
-    QVariant dueDateValue() const;
-    void setDueDateValue(const QVariant &date);
+    QString dueDateText() const;
+    QString dueDateProblem() const;
     QVariantList assignableUserList() const;
     QVariantList userSearchResultList() const;
     QVariant selectedParentValue() const;
@@ -327,9 +335,6 @@ private:
     // The steps after the create call; failures come back as lines of the report.
     QCoro::Task<QStringList> uploadPendingAttachments(QString issueKey);
     QCoro::Task<std::optional<JiraIssue>> runCreateIssue();
-    // The issue of one of these summaries the signed-in user made since `since`, if any.
-    QCoro::Task<std::optional<CreateIssueResponse>> findUnansweredCreate(QDateTime since,
-                                                                         QStringList summaries);
     QCoro::Task<> finishCreateIssue();
 
     bool metaHasField(const QString &fieldId) const;
@@ -339,6 +344,10 @@ private:
     const CreateMetaField *metaField(const QString &fieldId) const;
     // The field's message when what was typed into it does not read as a number.
     std::optional<QString> numberProblem(const QString &fieldId) const;
+    // The field's message when what was typed into it does not read as a day.
+    std::optional<QString> dateProblem(const QString &fieldId) const;
+    // A picked or typed day; a date-time field keeps the time of day it had.
+    void setDay(const QString &fieldId, QDate day);
     // One change of additionalFieldValues by the user: the default it held stops counting.
     void storeAdditionalValue(const QString &fieldId, const std::optional<AnyCodableValue> &value);
     void resetParentChoice();
@@ -361,7 +370,7 @@ private:
     QStringList m_labels;
     QList<AllowedValue> m_selectedFixVersions;
     QList<AllowedValue> m_selectedComponents;
-    std::optional<QDateTime> m_dueDate;
+    std::optional<QDate> m_dueDate;
     QList<JiraUser> m_assignableUsers;
     QString m_userSearchQuery;
     QList<JiraUser> m_userSearchResults;
@@ -374,6 +383,8 @@ private:
     QHash<QString, AnyCodableValue> m_additionalFieldValues;
     // What the user typed into each number field, as typed.
     QHash<QString, QString> m_numberInputs;
+    // What the user typed into each date field ("duedate" too) while it reads as no day.
+    QHash<QString, QString> m_dateInputs;
     PendingAttachmentListModel *m_pendingAttachments;
     AdditionalFieldListModel *m_additionalFieldModel;
     bool m_isLoadingIssueTypes = false;
@@ -382,9 +393,6 @@ private:
     std::optional<QString> m_error;
     QHash<QString, QString> m_validationErrors;
     QString m_createdIssueKey;
-    // When a create call went out that Jira never answered; the next press looks for its issue.
-    std::optional<QDateTime> m_unansweredCreateSince;
-    QStringList m_unansweredSummaries; // the summaries those calls sent
 
     // Fields whose value came from a metadata default the user has not touched ("priority" for
     // the chosen priority); a later type's defaults may replace only these.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.BoardUI
+import Quillmere.IssueDetail
 
 // The editing control of one create-form field. It draws the control of its kind from the value
 // it is given and reports every edit at once through the kind's signal; the owner stores it.
@@ -19,13 +20,15 @@ Item {
     property string numberText: ""
     property var selectedOption: null
     property var labels: []
-    property var dateValue: null
+    // The date as typed, else the day as "yyyy-MM-dd"; empty without a date.
+    property string dateText: ""
 
     signal textEdited(string text)
     signal numberTextEdited(string text)
     signal optionChosen(var option)
     signal labelsEdited(var labels)
-    signal dateEdited(var date)
+    // A day typed, picked or set, as text; empty clears the date.
+    signal dateTextEdited(string text)
 
     function optionText(option: var): string {
         return option.name ?? option.value ?? option.id
@@ -169,36 +172,75 @@ Item {
         }
 
         RowLayout {
+            id: dateEditor
             visible: form.fieldType === "date"
+
+            readonly property bool hasDate: form.dateText !== "" || dateField.activeFocus
+
+            // The day as numbers for the calendar, read from the text, never from an instant.
+            function pickedParts(): var {
+                const parts = /^(\d{4})-(\d{2})-(\d{2})$/.exec(form.dateText.trim())
+                return parts ? {year: Number(parts[1]), month: Number(parts[2]) - 1, day: Number(parts[3])}
+                             : {year: 0, month: 0, day: 0}
+            }
+
+            function dayText(year: int, month: int, day: int): string {
+                const pad = (number, width) => String(number).padStart(width, "0")
+                return pad(year, 4) + "-" + pad(month + 1, 2) + "-" + pad(day, 2)
+            }
+
             Button {
                 objectName: "setDate"
-                visible: form.dateValue === null || form.dateValue === undefined
+                visible: !dateEditor.hasDate
                 text: qsTr("Set Date")
-                onClicked: form.dateEdited(new Date())
+                onClicked: form.dateTextEdited(Qt.formatDate(new Date(), "yyyy-MM-dd"))
             }
             TextField {
+                id: dateField
                 objectName: "dateControl"
-                visible: !!form.dateValue
+                visible: dateEditor.hasDate
                 placeholderText: "yyyy-MM-dd"
-                text: form.dateValue ? Qt.formatDate(form.dateValue, "yyyy-MM-dd") : ""
-                inputMask: "9999-99-99"
-                onEditingFinished: {
-                    const day = Date.fromLocaleDateString(Qt.locale("en_US"), text, "yyyy-MM-dd")
-                    // Leaving the field unchanged keeps a date-time's time of day.
-                    if (!isNaN(day.getTime()) && text !== Qt.formatDate(form.dateValue, "yyyy-MM-dd"))
-                        form.dateEdited(day)
+                text: form.dateText
+                onTextEdited: form.dateTextEdited(text)
+            }
+            ToolButton {
+                id: calendarButton
+                objectName: "openCalendar"
+                visible: dateEditor.hasDate
+                implicitWidth: 24
+                implicitHeight: 24
+                contentItem: SymbolIcon {
+                    name: "calendar"
+                    color: SystemColors.secondary
+                }
+                // Made when opened, gone when closed, as the detail panel's calendar is.
+                onClicked: {
+                    const chosen = dateEditor.pickedParts()
+                    const popup = calendarComponent.createObject(calendarButton, {
+                        year: chosen.year, month: chosen.month, day: chosen.day
+                    }) as DayCalendarPopup
+                    popup.closed.connect(popup.destroy)
+                    popup.open()
                 }
             }
             ToolButton {
                 objectName: "clearDate"
-                visible: !!form.dateValue
+                visible: dateEditor.hasDate
                 implicitWidth: 20
                 implicitHeight: 20
                 contentItem: SymbolIcon {
                     name: "xmark.circle.fill"
                     color: SystemColors.secondary
                 }
-                onClicked: form.dateEdited(null)
+                onClicked: form.dateTextEdited("")
+            }
+
+            Component {
+                id: calendarComponent
+                DayCalendarPopup {
+                    y: calendarButton.height + 4
+                    onPicked: (year, month, day) => form.dateTextEdited(dateEditor.dayText(year, month, day))
+                }
             }
         }
     }

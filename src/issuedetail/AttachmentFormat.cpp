@@ -1,11 +1,10 @@
 #include "AttachmentFormat.h"
 
 #include <QDesktopServices>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <cmath>
+#include <algorithm>
 
 namespace quillmere {
 
@@ -102,21 +101,6 @@ QString pendingFileSymbol(const QString &filename)
     return QStringLiteral("doc");
 }
 
-QString fileSizeText(qint64 bytes, bool kilobytesAtLeast, const QLocale &locale)
-{
-    if (bytes == 0)
-        return QStringLiteral("Zero KB");
-    const double size = double(std::abs(bytes));
-    const QString sign = bytes < 0 ? QStringLiteral("-") : QString();
-    if (size < 1000 && !kilobytesAtLeast)
-        return sign + (size == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(qint64(size)));
-    if (size < 1e6)
-        return sign + QStringLiteral("%1 KB").arg(std::max<qint64>(1, std::llround(size / 1e3)));
-    if (size < 1e9)
-        return sign + locale.toString(size / 1e6, 'f', 1) + QStringLiteral(" MB");
-    return sign + locale.toString(size / 1e9, 'f', 2) + QStringLiteral(" GB");
-}
-
 QString safeExtension(const QString &filename, const QString &fallback)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
@@ -145,18 +129,6 @@ QString AttachmentFormat::extensionLabel(const QString &filename) const
 QString AttachmentFormat::pendingFileSymbol(const QString &filename) const
 {
     return quillmere::pendingFileSymbol(filename);
-}
-
-QString AttachmentFormat::sizeText(const QVariant &size) const
-{
-    if (size.isNull() || !size.isValid())
-        return QStringLiteral("Unknown size");
-    return fileSizeText(size.toLongLong());
-}
-
-QString AttachmentFormat::pendingSizeText(qint64 bytes) const
-{
-    return fileSizeText(bytes, true);
 }
 
 QString AttachmentFormat::kind(const QVariant &mimeType) const

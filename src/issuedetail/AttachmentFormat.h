@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -25,9 +24,6 @@ AttachmentSymbol attachmentPlaceholder(const std::optional<QString> &mimeType);
 QString extensionLabel(const QString &filename);
 // The picker's symbol for a file without a preview, chosen by its extension.
 QString pendingFileSymbol(const QString &filename);
-// A byte count as a file size: "Zero KB", "532 bytes", "12 KB", "1.5 MB" ("1,5 MB" in German).
-// With `kilobytesAtLeast` the smallest unit is KB.
-QString fileSizeText(qint64 bytes, bool kilobytesAtLeast = false, const QLocale &locale = QLocale());
 // The extension of a temporary copy: the name's extension when it is plain letters and digits,
 // else `fallback`.
 QString safeExtension(const QString &filename, const QString &fallback);
@@ -48,9 +44,6 @@ public:
     Q_INVOKABLE QVariantMap placeholder(const QVariant &mimeType) const;
     Q_INVOKABLE QString extensionLabel(const QString &filename) const;
     Q_INVOKABLE QString pendingFileSymbol(const QString &filename) const;
-    // "Unknown size" for a null size.
-    Q_INVOKABLE QString sizeText(const QVariant &size) const;
-    Q_INVOKABLE QString pendingSizeText(qint64 bytes) const;
     // "image", "video" or "file": what a click on the attachment opens.
     Q_INVOKABLE QString kind(const QVariant &mimeType) const;
     // A play time as "m:ss" ("h:mm:ss" from an hour on).

@@ -115,7 +115,7 @@ Item {
         Label {
             objectName: "attachmentSize"
             Layout.alignment: Qt.AlignHCenter
-            text: AttachmentFormat.sizeText(tile.attachment.size ?? null)
+            text: BoardFormat.fileSizeText(tile.attachment.size ?? null)
             textFormat: Text.PlainText
             font.pixelSize: 10
             color: SystemColors.secondary

@@ -64,13 +64,13 @@ QString formatDueDate(const QString &text, const QLocale &locale)
     return locale.toString(date, mediumDateFormat(locale));
 }
 
-QString storyPointsText(double points)
+QString storyPointsText(double points, const QLocale &locale)
 {
     const bool whole = std::isfinite(points) && points == std::trunc(points);
     // Whole numbers beyond 64 bits have no integer text: the shortest double form serves.
     if (whole && points >= -0x1p63 && points < 0x1p63)
-        return QString::number(static_cast<qint64>(points));
-    return QString::number(points, 'g', QLocale::FloatingPointShortest);
+        return locale.toString(static_cast<qint64>(points));
+    return locale.toString(points, 'g', QLocale::FloatingPointShortest);
 }
 
 QVariantList fixVersionsValue(const QStringList &versionIds)

@@ -21,9 +21,10 @@ QString formatTimestamp(const QString &text, const QLocale &locale = QLocale(),
 // A "yyyy-MM-dd" due date as the locale's medium date; any other text unchanged.
 QString formatDueDate(const QString &text, const QLocale &locale = QLocale());
 
-// Story points as the detail panel shows them: whole numbers without a fraction, others in the
-// shortest form that reads back as the same value.
-QString storyPointsText(double points);
+// Story points as the detail panel shows and edits them, in the user's locale: whole numbers
+// without a fraction, others in the shortest form that reads back as the same value ("2,5" in
+// German).
+QString storyPointsText(double points, const QLocale &locale = QLocale());
 
 // The "fixVersions" value of a selection: one {"id": id} object per id.
 QVariantList fixVersionsValue(const QStringList &versionIds);

@@ -5,10 +5,8 @@
 #include "IssueDetailLog.h"
 #include "IssueDetailViewModel.h"
 #include "IssueService.h"
-#include "UnansweredUpload.h"
 #include "UserService.h"
 
-#include <QDateTime>
 #include <QPointer>
 
 #include <algorithm>
@@ -124,25 +122,18 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isUploadingAttachments, true, &IssueDetailViewModel::isUploadingAttachmentsChanged);
     setSaveError(std::nullopt);
-    UnansweredUpload unanswered(attachments(), QDateTime::currentDateTimeUtc());
     // Files added while this upload runs wait for the next one.
     const QList<PendingAttachmentListModel::Entry> files = m_pendingAttachments->takeAll();
+    // A file that did not arrive, or whose arrival is not known, stays listed with its reason;
+    // the service settles an unknown one before anything more goes to this issue.
     QList<PendingAttachmentListModel::Entry> failed;
-    QList<PendingAttachmentListModel::Entry> unknown; // sent, but whether they arrived is not known
-    std::optional<QString> uploader;
     qint64 sent = 0;
     for (const PendingAttachmentListModel::Entry &file : files) {
         const PendingAttachment &attachment = file.attachment;
         std::optional<QString> failure;
-        bool outcomeUnknown = false;
         try {
-            const JiraAttachment created = co_await m_services.attachmentService.uploadAttachment(
-                key, attachment.filename, attachment.data, attachment.mimeType);
-            if (created.author)
-                uploader = created.author->accountId;
-        } catch (const APIError &error) {
-            failure = error.userMessage();
-            outcomeUnknown = error.isOutcomeUnknown();
+            co_await m_services.attachmentService.uploadAttachment(key, attachment.filename, attachment.data,
+                                                                   attachment.mimeType);
         } catch (...) {
             failure = APIError::describe(std::current_exception());
         }
@@ -154,53 +145,19 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
         }
         const QString message = QStringLiteral("Failed to upload %1: %2").arg(attachment.filename, *failure);
         qCCritical(lcIssueDetailViewModel, "Failed to upload attachment: %s", qUtf8Printable(*failure));
-        (outcomeUnknown ? unknown : failed).append({attachment, message});
+        failed.append({attachment, message});
         if (isShown(key, generation))
             setSaveError(message);
     }
-    if (!unknown.isEmpty() && !uploader)
-        uploader = co_await signedInAccountId();
-    if (!self)
-        co_return;
     assign(m_isUploadingAttachments, false, &IssueDetailViewModel::isUploadingAttachmentsChanged);
-    // A file that did not arrive stays listed with its reason, for the issue it was meant for.
     if (isShown(key, generation))
         for (const PendingAttachmentListModel::Entry &file : std::as_const(failed))
             m_pendingAttachments->append(file.attachment, file.error);
-    const std::optional<JiraIssue> reloaded = co_await fetchIssue(key, generation);
+    co_await fetchIssue(key, generation);
     if (!self)
         co_return;
-    // A file sent without an answer that the issue now lists did arrive: it is not offered
-    // again. Without the issue, nothing is known, and every such file is offered again.
-    const QList<JiraAttachment> listed =
-        reloaded ? reloaded->fields.attachment.value_or(QList<JiraAttachment>()) : QList<JiraAttachment>();
-    std::optional<QString> stillFailing = failed.isEmpty() ? std::nullopt : failed.last().error;
-    for (const PendingAttachmentListModel::Entry &file : std::as_const(unknown)) {
-        if (unanswered.find(file.attachment, listed, uploader)) {
-            qCInfo(lcIssueDetailViewModel, "Unanswered upload of %s did arrive",
-                   qUtf8Printable(file.attachment.filename));
-            ++sent;
-            continue;
-        }
-        stillFailing = file.error;
-        if (isShown(key, generation))
-            m_pendingAttachments->append(file.attachment, file.error);
-    }
-    if (!unknown.isEmpty() && isShown(key, generation))
-        setSaveError(stillFailing);
     if (sent > 0)
         record(AnalyticsEvent::attachmentsUploaded, oneProperty(QStringLiteral("count"), sent));
-}
-
-QCoro::Task<std::optional<QString>> IssueDetailViewModel::signedInAccountId()
-{
-    try {
-        co_return (co_await m_services.userService.fetchCurrentUser()).accountId;
-    } catch (...) {
-        qCWarning(lcIssueDetailViewModel, "Could not read the signed-in user: %s",
-                  qUtf8Printable(APIError::describe(std::current_exception())));
-    }
-    co_return std::nullopt;
 }
 
 QCoro::Task<> IssueDetailViewModel::searchUsers(QString query)

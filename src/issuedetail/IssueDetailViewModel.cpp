@@ -4,6 +4,7 @@
 #include "AnalyticsEvent.h"
 #include "CommentFormat.h"
 #include "CommentService.h"
+#include "DetailFormatting.h"
 #include "DetailQmlRecords.h"
 #include "IssueDetailLog.h"
 #include "IssueService.h"
@@ -301,23 +302,20 @@ void IssueDetailViewModel::setEstimationFieldId(const std::optional<QString> &fi
     assign(m_estimationFieldId, fieldId, &IssueDetailViewModel::storyPointsFieldChanged);
 }
 
-QString IssueDetailViewModel::storyPointsText(std::optional<double> points)
+QString IssueDetailViewModel::storyPointsText(std::optional<double> points, const QLocale &locale)
 {
     if (!points || !std::isfinite(*points))
         return QString();
-    const double whole = std::trunc(*points);
-    if (*points - whole == 0 && std::abs(whole) < 9.2e18)
-        return QString::number(qint64(whole));
-    return QString::number(*points, 'g', QLocale::FloatingPointShortest);
+    return quillmere::storyPointsText(*points, locale);
 }
 
-std::optional<double> IssueDetailViewModel::parseStoryPoints(const QString &text)
+std::optional<double> IssueDetailViewModel::parseStoryPoints(const QString &text, const QLocale &locale)
 {
     // Strictly a number: no blanks around it, nothing after it, and finite.
     if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
         return std::nullopt;
     bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
+    const double value = locale.toDouble(text, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;

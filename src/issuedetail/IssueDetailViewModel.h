@@ -15,6 +15,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QLocale>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -178,11 +179,10 @@ public:
 
     // "yyyy-MM-dd" in the local time zone; nothing for any other text.
     static std::optional<QDateTime> parseDueDate(const std::optional<QString> &text);
-    // The editor's text of an estimate: whole numbers without a fraction, others in their
-    // shortest form.
-    static QString storyPointsText(std::optional<double> points);
-    // A finite number written in the C locale with nothing around it; nothing otherwise.
-    static std::optional<double> parseStoryPoints(const QString &text);
+    // The editor's text of an estimate, as the panel shows it in the user's locale.
+    static QString storyPointsText(std::optional<double> points, const QLocale &locale = QLocale());
+    // A finite number written in the user's locale with nothing around it; nothing otherwise.
+    static std::optional<double> parseStoryPoints(const QString &text, const QLocale &locale = QLocale());
 
     // The same operations, started from QML without waiting for them.
     Q_INVOKABLE void startLoad(const QString &issueKey);
@@ -371,8 +371,6 @@ private:
     // Fetches the issue and applies it while it is still the one shown; the fetched issue, or
     // nothing after a failure.
     QCoro::Task<std::optional<JiraIssue>> fetchIssue(QString key, quint64 generation);
-    // The signed-in user's account id, or nothing when it cannot be read.
-    QCoro::Task<std::optional<QString>> signedInAccountId();
     // The issue and its comments, together.
     QCoro::Task<> loadBoth(QString key);
     void applyIssue(const JiraIssue &issue);

@@ -90,8 +90,9 @@ ColumnLayout {
     }
 
     Label {
+        objectName: "pendingAttachmentSize"
         Layout.alignment: Qt.AlignHCenter
-        text: AttachmentFormat.pendingSizeText(tile.size)
+        text: BoardFormat.fileSizeText(tile.size)
         textFormat: Text.PlainText
         font.pixelSize: 10
         color: SystemColors.secondary

@@ -1,5 +1,6 @@
 #include "VideoDownload.h"
 
+#include "FreedHeapRelease.h"
 #include "JiraAPIClient.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUuid>
 #include <qcorotask.h>
 
@@ -30,6 +32,10 @@ VideoDownload::~VideoDownload()
 {
     m_lifetime.cancel();
     removeFile();
+    // The viewer goes with this download: once its player's decoders are gone too, the heap
+    // they freed goes back to the system.
+    if (m_status != Status::Idle && QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { releaseFreedHeap(); });
 }
 
 QObject *VideoDownload::apiClient() const
@@ -60,6 +66,12 @@ void VideoDownload::start()
     download();
 }
 
+void VideoDownload::discard()
+{
+    m_lifetime.cancel();
+    removeFile();
+}
+
 QCoro::Task<> VideoDownload::download()
 {
     const QPointer<VideoDownload> self(this);
@@ -68,8 +80,9 @@ QCoro::Task<> VideoDownload::download()
     // The file exists from here on, so closing the viewer removes even a part of the video.
     m_path = QDir(QDir::tempPath()).filePath(temporaryFileName(m_filename));
     QFile file(m_path);
-    // A new name of our own, never an existing file or link, readable by the user alone.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+    // A new name of our own, never an existing file or link, readable by the user alone. Each
+    // piece of the answer goes to the file as it comes, none kept back in a buffer of the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         m_path.clear(); // not ours to remove
         finish(Status::Failed);

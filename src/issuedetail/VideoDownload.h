@@ -40,6 +40,8 @@ public:
 
     // Fetches the attachment and writes it to a fresh temporary file; once only.
     Q_INVOKABLE void start();
+    // Stops the download and removes the file at once: the viewer closed.
+    Q_INVOKABLE void discard();
 
     // "quillmere-<uuid>.<extension of filename>", the extension kept only when it is 1 to 8
     // letters and digits, else "mov": the name comes from the service.

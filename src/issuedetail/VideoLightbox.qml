@@ -6,28 +6,70 @@ import Quillmere.BoardUI
 import Quillmere.IssueDetail
 
 // A video attachment, streamed into a private temporary file and played from it with play,
-// pause and a position slider. It plays once written and pauses while hidden; a file the
-// player cannot play says so.
+// pause and a position slider. It starts by itself once the player has loaded it and pauses
+// while hidden; a file the player cannot play says so. Closed, it lets go of the player's
+// pipeline, the file and the download at once.
 LightboxWindow {
     id: lightbox
 
+    // The player has read the file: it knows its tracks and its length.
+    readonly property bool loaded: player.mediaStatus === MediaPlayer.LoadedMedia
+                                   || player.mediaStatus === MediaPlayer.BufferingMedia
+                                   || player.mediaStatus === MediaPlayer.BufferedMedia
+                                   || player.mediaStatus === MediaPlayer.EndOfMedia
+    // Random bytes named .mp4 need not end in an error: the player may load them as something
+    // without a picture or a length.
     readonly property bool cannotPlay: player.error !== MediaPlayer.NoError
+                                       || player.mediaStatus === MediaPlayer.InvalidMedia
+                                       || lightbox.neverLoaded
+                                       // The 6.4 linter does not know the player's 64-bit times.
+                                       || (lightbox.loaded && (!player.hasVideo || player.duration <= 0)) // qmllint disable type
+    property bool started: false
+    // The player is still loading ten seconds after the whole file was written: seen with
+    // files that are no video, it never gets further.
+    property bool neverLoaded: false
 
     VideoDownload {
         id: download
         attachmentId: lightbox.attachment.id ?? ""
         filename: lightbox.attachment.filename ?? ""
         apiClient: lightbox.apiClient
-        onStatusChanged: if (download.status === VideoDownload.Ready) player.play()
     }
 
     Component.onCompleted: download.start()
     onVisibleChanged: if (!lightbox.visible) player.pause()
+    onClosing: {
+        player.stop()
+        player.source = ""
+        download.discard()
+    }
+
+    Timer {
+        interval: 10000
+        running: download.status === VideoDownload.Ready && player.mediaStatus === MediaPlayer.LoadingMedia
+        onTriggered: lightbox.neverLoaded = true
+    }
 
     MediaPlayer {
         id: player
         source: download.fileUrl
         videoOutput: output
+
+        // Once, when the file is loaded: a paused video stays paused. Read from the player
+        // itself: the bindings above may not have seen its change yet, and the tracks, the
+        // length and the status may come in any order.
+        function startWhenLoaded() {
+            const status = player.mediaStatus
+            if ((status === MediaPlayer.LoadedMedia || status === MediaPlayer.BufferedMedia)
+                    && !lightbox.started && lightbox.visible && player.error === MediaPlayer.NoError
+                    && player.hasVideo && player.duration > 0) { // qmllint disable type
+                lightbox.started = true
+                player.play()
+            }
+        }
+        onMediaStatusChanged: player.startWhenLoaded()
+        onHasVideoChanged: player.startWhenLoaded()
+        onDurationChanged: player.startWhenLoaded()
     }
 
     ColumnLayout {

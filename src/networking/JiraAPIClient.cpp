@@ -70,6 +70,23 @@ JiraAPIClient::~JiraAPIClient()
         reply->abort();
 }
 
+JiraAPIClient::WriteInFlight::WriteInFlight(JiraAPIClient *client, bool isWrite)
+    : m_client(isWrite ? client : nullptr)
+{
+    if (!m_client)
+        return;
+    ++m_client->m_writesInFlight;
+    emit m_client->writesInFlightChanged();
+}
+
+JiraAPIClient::WriteInFlight::~WriteInFlight()
+{
+    if (!m_client)
+        return;
+    --m_client->m_writesInFlight;
+    emit m_client->writesInFlightChanged();
+}
+
 void JiraAPIClient::configure(const QString &cloudId, std::shared_ptr<TokenProvider> tokenProvider)
 {
     m_cloudId = cloudId;

@@ -19,6 +19,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -96,25 +97,8 @@ public:
     template<typename T>
     QCoro::Task<T> performRequest(HTTPRequest request, CancellationToken cancellation = {})
     {
-        const QByteArray body = co_await performChecked(std::move(request), std::move(cancellation));
-        if constexpr (std::is_same_v<T, EmptyResponse>) {
-            if (body.isEmpty())
-                co_return EmptyResponse {};
-        }
-        // An optional record: absent for an empty body (a 204), decoded otherwise (a 207).
-        if constexpr (isOptional<T>) {
-            if (body.isEmpty())
-                co_return T {};
-        }
-        try {
-            if constexpr (isOptional<T>)
-                co_return co_await decodeJsonInBackground<typename T::value_type>(body);
-            else
-                co_return co_await decodeJsonInBackground<T>(body);
-        } catch (const DecodingError &error) {
-            logUndecodableBody(error, body);
-            throw APIError::decodingError(std::current_exception());
-        }
+        const WriteInFlight counted(this, request.isWrite());
+        co_return co_await performOnce<T>(std::move(request), std::move(cancellation));
     }
 
     // performRequest, sent again with the very same request after a wait when the failure may
@@ -124,10 +108,11 @@ public:
     QCoro::Task<T> performWithRetry(HTTPRequest request, qint64 attempt = 0,
                                     CancellationToken cancellation = {})
     {
+        const WriteInFlight counted(this, request.isWrite());
         for (;; ++attempt) {
             std::optional<APIError> failure;
             try {
-                co_return co_await performRequest<T>(request, cancellation);
+                co_return co_await performOnce<T>(request, cancellation);
             } catch (const APIError &error) {
                 failure = error;
             }
@@ -138,6 +123,12 @@ public:
             co_await m_sleeper(*wait, CancellationToken::either(cancellation, m_lifetime));
         }
     }
+
+    // Waits as the retries do; ends with CancellationError when the client goes.
+    QCoro::Task<> pause(Seconds wait) { return m_sleeper(wait, m_lifetime); }
+
+    // Writes sent and not yet answered, those waiting to be sent again included.
+    int writesInFlight() const { return m_writesInFlight; }
 
     // The bytes behind an absolute URL on the API gateway, fetched with the user's token. A URL
     // of another origin is refused before any token is read; a redirect to another origin is
@@ -168,7 +159,48 @@ public:
     // A MIME type for a file name, from its extension; "application/octet-stream" when unknown.
     static QString mimeType(const QString &fileName);
 
+signals:
+    void writesInFlightChanged();
+
 private:
+    // Counts a write from its first send to its last answer.
+    class WriteInFlight
+    {
+    public:
+        WriteInFlight(JiraAPIClient *client, bool isWrite);
+        ~WriteInFlight();
+        WriteInFlight(const WriteInFlight &) = delete;
+        WriteInFlight &operator=(const WriteInFlight &) = delete;
+
+    private:
+        QPointer<JiraAPIClient> m_client;
+    };
+
+    // performRequest without counting the write: the retrying executor counts it once.
+    template<typename T>
+    QCoro::Task<T> performOnce(HTTPRequest request, CancellationToken cancellation)
+    {
+        const QByteArray body = co_await performChecked(std::move(request), std::move(cancellation));
+        if constexpr (std::is_same_v<T, EmptyResponse>) {
+            if (body.isEmpty())
+                co_return EmptyResponse {};
+        }
+        // An optional record: absent for an empty body (a 204), decoded otherwise (a 207).
+        if constexpr (isOptional<T>) {
+            if (body.isEmpty())
+                co_return T {};
+        }
+        try {
+            if constexpr (isOptional<T>)
+                co_return co_await decodeJsonInBackground<typename T::value_type>(body);
+            else
+                co_return co_await decodeJsonInBackground<T>(body);
+        } catch (const DecodingError &error) {
+            logUndecodableBody(error, body);
+            throw APIError::decodingError(std::current_exception());
+        }
+    }
+
     struct Response
     {
         bool isHttp = false;
@@ -216,6 +248,7 @@ private:
     // Cancelled when the client is destroyed: its requests and waits end then, with
     // CancellationError, instead of staying suspended for good.
     CancellationToken m_lifetime;
+    int m_writesInFlight = 0;
 };
 
 } // namespace quillmere

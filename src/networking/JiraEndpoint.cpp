@@ -106,6 +106,14 @@ QList<PathPiece> pathPieces(const JiraEndpoint::Case &endpointCase)
             [](const E::AttachmentThumbnail &c) -> QList<PathPiece> {
                 return {literal("attachment/thumbnail/"), value(c.attachmentId)};
             },
+            [](const E::IssueProperty &c) -> QList<PathPiece> {
+                return {literal("issue/"), value(c.issueIdOrKey), literal("/properties/"),
+                        value(c.propertyKey)};
+            },
+            [](const E::CommentProperty &c) -> QList<PathPiece> {
+                return {literal("comment/"), value(c.commentId), literal("/properties/"),
+                        value(c.propertyKey)};
+            },
         },
         endpointCase);
 }
@@ -167,55 +175,56 @@ QString JiraEndpoint::path() const
 std::optional<JiraEndpoint::QueryItems> JiraEndpoint::queryItems() const
 {
     const auto number = [](qint64 n) { return QString::number(n); };
-    return std::visit(Overloaded {
-                          [&](const BoardIssues &c) -> std::optional<QueryItems> {
-                              QueryItems items {{QStringLiteral("startAt"), number(c.startAt)},
-                                                {QStringLiteral("maxResults"), number(c.maxResults)}};
-                              if (c.jql)
-                                  items.append({QStringLiteral("jql"), *c.jql});
-                              return items;
-                          },
-                          [](const Issue &c) -> std::optional<QueryItems> {
-                              if (!c.withRenderedFields)
-                                  return std::nullopt;
-                              return QueryItems {{QStringLiteral("expand"), QStringLiteral("renderedFields")}};
-                          },
-                          [&](const Comments &c) -> std::optional<QueryItems> {
-                              return QueryItems {{QStringLiteral("startAt"), number(c.startAt)},
-                                                 {QStringLiteral("maxResults"), number(c.maxResults)},
-                                                 {QStringLiteral("expand"), QStringLiteral("renderedBody")}};
-                          },
-                          [&](const CreateMeta &c) -> std::optional<QueryItems> {
-                              return QueryItems {{QStringLiteral("startAt"), number(c.startAt)},
-                                                 {QStringLiteral("maxResults"), number(c.maxResults)}};
-                          },
-                          [&](const Boards &c) -> std::optional<QueryItems> {
-                              if (!c.startAt)
-                                  return std::nullopt;
-                              return QueryItems {{QStringLiteral("startAt"), number(*c.startAt)}};
-                          },
-                          [](const UserSearch &c) -> std::optional<QueryItems> {
-                              return QueryItems {{QStringLiteral("query"), c.query}};
-                          },
-                          [&](const AssignableUsers &c) -> std::optional<QueryItems> {
-                              QueryItems items {{QStringLiteral("project"), c.projectKey}};
-                              if (c.startAt)
-                                  items.append({QStringLiteral("startAt"), number(*c.startAt)});
-                              if (c.maxResults)
-                                  items.append({QStringLiteral("maxResults"), number(*c.maxResults)});
-                              return items;
-                          },
-                          [&](const SearchJQL &c) -> std::optional<QueryItems> {
-                              QueryItems items {{QStringLiteral("jql"), c.jql},
-                                                {QStringLiteral("maxResults"), number(c.maxResults)},
-                                                {QStringLiteral("fields"), searchFields}};
-                              if (c.nextPageToken)
-                                  items.append({QStringLiteral("nextPageToken"), *c.nextPageToken});
-                              return items;
-                          },
-                          [](const auto &) -> std::optional<QueryItems> { return std::nullopt; },
-                      },
-                      m_case);
+    return std::visit(
+        Overloaded {
+            [&](const BoardIssues &c) -> std::optional<QueryItems> {
+                QueryItems items {{QStringLiteral("startAt"), number(c.startAt)},
+                                  {QStringLiteral("maxResults"), number(c.maxResults)}};
+                if (c.jql)
+                    items.append({QStringLiteral("jql"), *c.jql});
+                return items;
+            },
+            [](const Issue &c) -> std::optional<QueryItems> {
+                if (!c.withRenderedFields)
+                    return std::nullopt;
+                return QueryItems {{QStringLiteral("expand"), QStringLiteral("renderedFields")}};
+            },
+            [&](const Comments &c) -> std::optional<QueryItems> {
+                return QueryItems {{QStringLiteral("startAt"), number(c.startAt)},
+                                   {QStringLiteral("maxResults"), number(c.maxResults)},
+                                   {QStringLiteral("expand"), QStringLiteral("renderedBody")}};
+            },
+            [&](const CreateMeta &c) -> std::optional<QueryItems> {
+                return QueryItems {{QStringLiteral("startAt"), number(c.startAt)},
+                                   {QStringLiteral("maxResults"), number(c.maxResults)}};
+            },
+            [&](const Boards &c) -> std::optional<QueryItems> {
+                if (!c.startAt)
+                    return std::nullopt;
+                return QueryItems {{QStringLiteral("startAt"), number(*c.startAt)}};
+            },
+            [](const UserSearch &c) -> std::optional<QueryItems> {
+                return QueryItems {{QStringLiteral("query"), c.query}};
+            },
+            [&](const AssignableUsers &c) -> std::optional<QueryItems> {
+                QueryItems items {{QStringLiteral("project"), c.projectKey}};
+                if (c.startAt)
+                    items.append({QStringLiteral("startAt"), number(*c.startAt)});
+                if (c.maxResults)
+                    items.append({QStringLiteral("maxResults"), number(*c.maxResults)});
+                return items;
+            },
+            [&](const SearchJQL &c) -> std::optional<QueryItems> {
+                QueryItems items {{QStringLiteral("jql"), c.jql},
+                                  {QStringLiteral("maxResults"), number(c.maxResults)},
+                                  {QStringLiteral("fields"), searchFields}};
+                if (c.nextPageToken)
+                    items.append({QStringLiteral("nextPageToken"), *c.nextPageToken});
+                return items;
+            },
+            [](const auto &) -> std::optional<QueryItems> { return std::nullopt; },
+        },
+        m_case);
 }
 
 QString JiraEndpoint::description() const

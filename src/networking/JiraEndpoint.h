@@ -137,12 +137,23 @@ public:
     {
         QString attachmentId;
     };
+    // One entity property of an issue or of a comment.
+    struct IssueProperty
+    {
+        QString issueIdOrKey;
+        QString propertyKey;
+    };
+    struct CommentProperty
+    {
+        QString commentId;
+        QString propertyKey;
+    };
 
     using Case = std::variant<BoardConfiguration, BoardIssues, Issue, EditIssue, DeleteIssue, Transitions,
                               DoTransition, Comments, AddComment, Attachments, CreateMeta, UserSearch,
                               AssignableUsers, Project, ProjectStatuses, ProjectVersions, SearchJQL, Boards,
                               RankIssues, CreateIssue, ArchiveIssues, Fields, Projects, Priorities, Myself,
-                              AttachmentContent, AttachmentThumbnail>;
+                              AttachmentContent, AttachmentThumbnail, IssueProperty, CommentProperty>;
     using QueryItems = QList<QPair<QString, QString>>;
 
     template<typename C>

@@ -155,7 +155,7 @@ Item {
                         font.pointSize: ADFRendering.subheadlinePointSize
                     }
                     Label {
-                        text: ADFRendering.sizeText(view.attachment.size)
+                        text: BoardFormat.fileSizeText(view.attachment.size ?? null)
                         font.pointSize: ADFRendering.captionPointSize
                         color: SystemColors.secondary
                     }

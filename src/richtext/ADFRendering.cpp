@@ -9,7 +9,6 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QJsonValue>
-#include <QLocale>
 #include <QPalette>
 
 namespace quillmere {
@@ -96,15 +95,6 @@ bool ADFRendering::openLink(const QString &url) const
         return false;
     }
     return QDesktopServices::openUrl(*openable);
-}
-
-QString ADFRendering::sizeText(const QVariant &bytes) const
-{
-    bool ok = false;
-    const qint64 size = bytes.toLongLong(&ok);
-    if (!bytes.isValid() || bytes.isNull() || !ok)
-        return tr("Unknown size");
-    return QLocale().formattedDataSize(size, 1, QLocale::DataSizeSIFormat);
 }
 
 } // namespace quillmere

@@ -47,9 +47,6 @@ public:
     // a program or open a local file, and a mailto rebuilt from what it may carry, so it cannot
     // attach the user's files to the mail (see rebuiltMailtoLink). Nothing for any other link.
     static std::optional<QUrl> openableLink(const QUrl &url);
-
-    // "Unknown size" or the byte count in the file style ("1.5 MB").
-    Q_INVOKABLE QString sizeText(const QVariant &bytes) const;
 };
 
 } // namespace quillmere

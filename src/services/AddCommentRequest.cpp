@@ -6,12 +6,15 @@ namespace quillmere {
 
 AddCommentRequest AddCommentRequest::fromJson(const JsonReader &json)
 {
-    return {json.decode<ADFDocument>("body")};
+    return {json.decode<ADFDocument>("body"), std::nullopt};
 }
 
 QJsonValue AddCommentRequest::toJson() const
 {
-    return JsonObjectWriter().set("body", body);
+    QJsonObject object = JsonObjectWriter().set("body", body).object();
+    if (marker)
+        object.insert(QStringLiteral("properties"), marker->properties());
+    return object;
 }
 
 } // namespace quillmere

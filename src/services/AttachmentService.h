@@ -1,9 +1,11 @@
 #pragma once
 
 #include "JiraAttachment.h"
+#include "UnansweredUpload.h"
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -13,7 +15,9 @@ namespace quillmere {
 
 class JiraAPIClient;
 
-// Uploads one file to an existing issue, once, and returns the attachment Jira created.
+// Uploads one file to an existing issue, once, and returns the attachment Jira created. An
+// upload whose answer was lost is kept for the whole run, until a later look at the issue's
+// attachments settles it.
 class AttachmentService : public QObject
 {
     Q_OBJECT
@@ -22,15 +26,30 @@ public:
     explicit AttachmentService(JiraAPIClient &apiClient, QObject *parent = nullptr);
 
     // A given MIME type is sent unchanged, an empty one too; none is derived from the name.
-    // Throws AttachmentError::uploadFailed when Jira reports no attachment.
+    // Throws AttachmentError::uploadFailed when Jira reports no attachment. The issue's
+    // attachments are read first: when the answer is lost, only one added since can be the
+    // file. Until that is found or known to be missing, the upload stays unanswered and the next
+    // upload to the same issue looks again first. That upload sends nothing when the look cannot
+    // run (UnsettledWriteError), and is the earlier one when that one arrived with the same file.
     QCoro::Task<JiraAttachment> uploadAttachment(QString issueKey, QString filename, QByteArray data,
                                                  std::optional<QString> mimeType = std::nullopt);
+
+    // Whether an upload to this issue went unanswered and is not settled yet.
+    bool hasUnansweredUpload(const QString &issueKey) const { return m_unanswered.contains(issueKey); }
 
     // The system's MIME database first, then a table of common types; never empty.
     static QString mimeType(const QString &filename);
 
 private:
+    // The issue's attachments as Jira lists them now.
+    QCoro::Task<QList<JiraAttachment>> readAttachments(QString issueKey);
+    // The attachment `upload` made among the issue's attachments now, by the signed-in user.
+    QCoro::Task<std::optional<JiraAttachment>> findUpload(QString issueKey, UnansweredUpload upload);
+    // Settles the issue's unanswered upload, if any: the attachment it made, or nothing.
+    QCoro::Task<std::optional<JiraAttachment>> settleUnanswered(QString issueKey);
+
     JiraAPIClient &m_apiClient;
+    QHash<QString, UnansweredUpload> m_unanswered; // by issue key
 };
 
 } // namespace quillmere

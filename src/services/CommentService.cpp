@@ -3,9 +3,8 @@
 #include "AddCommentRequest.h"
 #include "JiraAPIClient.h"
 #include "JiraCommentsResponse.h"
-#include "JiraDateTime.h"
 #include "PageProgress.h"
-#include "UserService.h"
+#include "UnsettledWriteError.h"
 
 #include <QLoggingCategory>
 
@@ -51,11 +50,25 @@ QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocumen
                                                     QSet<QString> knownCommentIds)
 {
     qCDebug(lcCommentService, "Adding comment to issue: %s", qUtf8Printable(issueKey));
+    // The same text sent again after a lost answer is the earlier post, once that one arrived.
+    const bool sentBefore = m_unanswered.contains(issueKey) && m_unanswered.value(issueKey).body == body;
+    std::optional<JiraComment> comment = co_await settleUnanswered(issueKey);
+    if (comment && sentBefore) {
+        qCInfo(lcCommentService, "Comment %s on %s is the one posted before", qUtf8Printable(comment->id),
+               qUtf8Printable(issueKey));
+        co_return *comment;
+    }
+    comment.reset();
     const JiraEndpoint endpoint = JiraEndpoint::AddComment {issueKey};
-    const AddCommentRequest commentBody {std::move(body)};
-    const QDateTime started = QDateTime::currentDateTimeUtc();
-    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, commentBody);
-    std::optional<JiraComment> comment;
+    // Members set one by one: g++ 12 destroys a braced aggregate in a coroutine frame twice.
+    UnansweredComment post;
+    post.marker = WriteMarker::make();
+    post.body = std::move(body);
+    post.knownCommentIds = std::move(knownCommentIds);
+    AddCommentRequest sent;
+    sent.body = post.body;
+    sent.marker = post.marker;
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, std::move(sent));
     std::optional<APIError> unanswered;
     try {
         comment = co_await m_apiClient.performWithRetry<JiraComment>(request);
@@ -64,47 +77,70 @@ QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocumen
             throw;
         unanswered = error;
     }
-    if (unanswered)
-        comment =
-            co_await findPostedComment(issueKey, commentBody.body, knownCommentIds, started, *unanswered);
+    if (unanswered) {
+        qCWarning(lcCommentService, "Comment on %s went unanswered; reading the comments",
+                  qUtf8Printable(issueKey));
+        try {
+            comment = co_await findPostedComment(issueKey, post);
+        } catch (...) {
+            qCWarning(lcCommentService, "Could not read the comments of %s: %s", qUtf8Printable(issueKey),
+                      qUtf8Printable(APIError::describe(std::current_exception())));
+        }
+        if (!comment) {
+            // It may still arrive, or the comments may not show it yet: the next post looks again.
+            m_unanswered.insert(issueKey, post);
+            throw *unanswered;
+        }
+    }
     qCInfo(lcCommentService, "Added comment %s to %s", qUtf8Printable(comment->id), qUtf8Printable(issueKey));
     co_return *comment;
 }
 
-// The comment the post made is the newest one by the signed-in user with the same text that was
-// not there before: not among the known ones, and not created before the post started. An
-// earlier comment with the same text never counts; without a match the outcome stays unknown.
-QCoro::Task<JiraComment> CommentService::findPostedComment(QString issueKey, ADFDocument body,
-                                                           QSet<QString> knownCommentIds, QDateTime started,
-                                                           APIError unanswered)
+QCoro::Task<std::optional<JiraComment>> CommentService::settleUnanswered(QString issueKey)
 {
-    qCWarning(lcCommentService, "Comment on %s went unanswered; reading the comments",
-              qUtf8Printable(issueKey));
-    std::optional<QList<JiraComment>> comments;
-    std::optional<JiraUser> signedIn;
+    const auto earlier = m_unanswered.constFind(issueKey);
+    if (earlier == m_unanswered.constEnd())
+        co_return std::nullopt;
+    const UnansweredComment post = *earlier;
+    std::optional<JiraComment> found;
+    std::optional<QString> failure;
     try {
-        comments = co_await fetchComments(issueKey);
-        UserService users(m_apiClient);
-        signedIn = co_await users.fetchCurrentUser();
+        found = co_await findPostedComment(issueKey, post);
     } catch (...) {
+        failure = APIError::describe(std::current_exception());
     }
-    if (!comments || !signedIn)
-        throw unanswered;
-    const QString text = body.plainText();
-    const QDateTime earliest = started.addSecs(-std::chrono::seconds(clockSkewAllowance).count());
-    for (auto comment = comments->crbegin(); comment != comments->crend(); ++comment) {
-        if (knownCommentIds.contains(comment->id) || !comment->author
-            || comment->author->accountId != signedIn->accountId || !comment->body
-            || comment->body->plainText() != text)
+    if (failure) {
+        qCWarning(lcCommentService, "The unanswered comment on %s is still not settled: %s",
+                  qUtf8Printable(issueKey), qUtf8Printable(*failure));
+        throw UnsettledWriteError(QStringLiteral("comment"), *failure);
+    }
+    // Another post may have settled it meanwhile; only this one is dropped.
+    if (m_unanswered.value(issueKey).marker == post.marker)
+        m_unanswered.remove(issueKey);
+    if (found)
+        qCInfo(lcCommentService, "The unanswered comment on %s was posted as %s", qUtf8Printable(issueKey),
+               qUtf8Printable(found->id));
+    else
+        qCInfo(lcCommentService, "The unanswered comment on %s was not posted", qUtf8Printable(issueKey));
+    co_return found;
+}
+
+// Only the comment that carries the post's marker is the one it made. The text narrows the
+// comments whose marker is read; it never decides.
+QCoro::Task<std::optional<JiraComment>> CommentService::findPostedComment(QString issueKey,
+                                                                          UnansweredComment post)
+{
+    const QList<JiraComment> comments = co_await fetchComments(issueKey);
+    const QString text = post.body.plainText().trimmed();
+    for (auto comment = comments.crbegin(); comment != comments.crend(); ++comment) {
+        if (post.knownCommentIds.contains(comment->id) || !comment->body
+            || comment->body->plainText().trimmed() != text)
             continue;
-        const std::optional<QDateTime> created =
-            comment->created ? parseJiraDateTime(*comment->created) : std::nullopt;
-        if (created && *created >= earliest)
+        const JiraEndpoint property = JiraEndpoint::CommentProperty {comment->id, WriteMarker::propertyKey};
+        if (co_await post.marker.isCarriedBy(m_apiClient, property))
             co_return *comment;
     }
-    qCWarning(lcCommentService, "No new comment of ours on %s: whether it was posted is not known",
-              qUtf8Printable(issueKey));
-    throw unanswered;
+    co_return std::nullopt;
 }
 
 } // namespace quillmere

@@ -3,21 +3,23 @@
 #include "ADFDocument.h"
 #include "APIError.h"
 #include "JiraComment.h"
+#include "WriteMarker.h"
 
 #include <QCoroTask>
-#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
-#include <chrono>
+#include <optional>
 
 namespace quillmere {
 
 class JiraAPIClient;
 
-// All comments of an issue, and a new comment on it. Keeps nothing between calls.
+// All comments of an issue, and a new comment on it. A post whose answer was lost is kept for
+// the whole run, until a later look at the issue's comments settles it.
 class CommentService : public QObject
 {
     Q_OBJECT
@@ -29,22 +31,32 @@ public:
 
     // Every page, in the server's order, each comment with its rendered body.
     QCoro::Task<QList<JiraComment>> fetchComments(QString issueKey);
-    // Sent once: the client retries it only when Jira did not take it (401, 429). When the answer
-    // is lost, the comments are read to find the one it made; `knownCommentIds` are the issue's
-    // comments the caller knew before posting, none of which can be it. When none is found the
-    // outcome stays unknown.
+    // Sent once, carrying a marker of its own: the client retries it only when Jira did not
+    // take it (401, 429). When the answer is lost, the comment that carries the marker is looked
+    // for; until it is found or known to be missing, the post stays unanswered and the next post
+    // to the same issue looks again first. That post sends nothing when the look cannot run
+    // (UnsettledWriteError), and is the earlier one when that one arrived with the same body.
+    // `knownCommentIds` are comments the caller knew before posting, none of which can be it.
     QCoro::Task<JiraComment> addComment(QString issueKey, ADFDocument body, QSet<QString> knownCommentIds);
 
-    // How far the service's clock may lag behind ours when a lost post is looked up.
-    static constexpr std::chrono::minutes clockSkewAllowance {5};
+    // Whether a post to this issue went unanswered and is not settled yet.
+    bool hasUnansweredComment(const QString &issueKey) const { return m_unanswered.contains(issueKey); }
 
 private:
-    // `started` is when the post went out, by our clock.
-    QCoro::Task<JiraComment> findPostedComment(QString issueKey, ADFDocument body,
-                                               QSet<QString> knownCommentIds, QDateTime started,
-                                               APIError unanswered);
+    struct UnansweredComment
+    {
+        WriteMarker marker;
+        ADFDocument body;
+        QSet<QString> knownCommentIds;
+    };
+
+    // Settles the issue's unanswered post, if any: the comment it made, or nothing.
+    QCoro::Task<std::optional<JiraComment>> settleUnanswered(QString issueKey);
+    // The comment that carries the post's marker; throws when the comments cannot be read.
+    QCoro::Task<std::optional<JiraComment>> findPostedComment(QString issueKey, UnansweredComment post);
 
     JiraAPIClient &m_apiClient;
+    QHash<QString, UnansweredComment> m_unanswered; // by issue key
 };
 
 } // namespace quillmere

@@ -2,21 +2,28 @@
 
 #include "APIError.h"
 #include "AnyCodableValue.h"
+#include "ContinuousSleep.h"
+#include "CreateIssueRequest.h"
 #include "JiraIssue.h"
 #include "JiraTransition.h"
+#include "WriteMarker.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 namespace quillmere {
 
 class JiraAPIClient;
 
-// Work on single issues: load one, search one page, list and perform transitions, rank, edit,
-// delete and archive. Reads and the archive are retried by the client; the other writes are
+// Work on single issues: create one, load one, search one page, list and perform transitions,
+// rank, edit, delete and archive. Reads and the archive are retried by the client; the other writes are
 // sent again only after a 429, which Jira answers without acting, so a failed move reaches the
 // board at once.
 class IssueService : public QObject
@@ -25,6 +32,20 @@ class IssueService : public QObject
 
 public:
     explicit IssueService(JiraAPIClient &apiClient, QObject *parent = nullptr);
+
+    // Sent with a marker of its own, and again only after a 429. When the answer is lost, the
+    // issue that carries the marker is looked for; until it is found or known to be missing, the
+    // create stays unanswered for the project, and the next create there looks again first. That
+    // create sends nothing when the look cannot run (UnsettledWriteError), and is the earlier one
+    // when that one made an issue with the same summary.
+    QCoro::Task<CreateIssueResponse> createIssue(QString projectKey, CreateIssueRequest body);
+    bool hasUnansweredCreate(const QString &projectKey) const
+    {
+        return m_unansweredCreates.contains(projectKey);
+    }
+    // Jira's search finds a new issue only after a while: a lost create is looked for again
+    // after each of these waits before it counts as not made.
+    static constexpr std::array<Seconds, 3> createLookupBackoff {Seconds(1), Seconds(2), Seconds(4)};
 
     // With the rendered fields, the issue also carries its description as HTML.
     QCoro::Task<JiraIssue> fetchIssue(QString key, bool withRenderedFields = false);
@@ -43,6 +64,21 @@ public:
     QCoro::Task<> archiveIssue(QString key);
 
 private:
+    struct UnansweredCreate
+    {
+        WriteMarker marker;
+        CreateIssueRequest body;
+        QDateTime sentAt;
+
+        QString summary() const;
+    };
+
+    // Settles the project's unanswered create, if any: the issue it made, or nothing.
+    QCoro::Task<std::optional<CreateIssueResponse>> settleUnansweredCreate(QString projectKey);
+    // The issue that carries the create's marker, looked for until the backoff runs out; throws
+    // when the search cannot run.
+    QCoro::Task<std::optional<CreateIssueResponse>> findCreatedIssue(QString projectKey,
+                                                                     UnansweredCreate create);
     // A write whose answer was lost is looked up before it is reported: its effect decides.
     QCoro::Task<> confirmTransition(QString issueKey, QString transitionId, APIError unanswered);
     QCoro::Task<> confirmDeletion(QString key, APIError unanswered);
@@ -50,6 +86,7 @@ private:
     JiraAPIClient &m_apiClient;
     // Where each transition last listed for an issue leads: issue key → transition id → status id.
     QHash<QString, QHash<QString, QString>> m_transitionTargets;
+    QHash<QString, UnansweredCreate> m_unansweredCreates; // by project key
 };
 
 } // namespace quillmere

@@ -4,11 +4,13 @@
 #include "OAuthManager.h"
 #include "QmlWarnings.h"
 #include "QuillmereApp.h"
+#include "TaskOutcome.h"
 #include "TokenStore.h"
 #include "WebEngineStartup.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -131,6 +133,112 @@ private slots:
         QTRY_COMPARE(w.window->frameGeometry(), QRect(40, 30, 700, 500));
         w.window->setFramePosition(QPoint(60, 50));
         QTRY_COMPARE(w.app->defaults()->value("windowFrame").toMap().value("x").toDouble(), 60.0);
+    }
+
+    // Quitting while a change is on its way to Jira asks first, from the menu, with Ctrl+Q or by
+    // closing the window: wait for it and quit, quit now and lose it, or stay. The change is an
+    // edit refused with 429 and a day's Retry-After (waited out for 60 s), or one slow to answer.
+    void quittingWithAWriteOnItsWayAsksFirst_data()
+    {
+        QTest::addColumn<QString>("how"); // "menu", "shortcut" or "close"
+        QTest::addColumn<QString>("write"); // "429", "slow", or "" for none
+        QTest::addColumn<QString>("button"); // pressed in the question
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("nothing on its way") << "shortcut"
+                                            << ""
+                                            << "" << true;
+        QTest::newRow("menu, quit now") << "menu"
+                                        << "429"
+                                        << "quitNowButton" << true;
+        QTest::newRow("shortcut, quit now") << "shortcut"
+                                            << "429"
+                                            << "quitNowButton" << true;
+        QTest::newRow("closing, stay") << "close"
+                                       << "429"
+                                       << "keepOpenButton" << false;
+        QTest::newRow("closing, wait and quit") << "close"
+                                                << "slow"
+                                                << "waitThenQuitButton" << true;
+    }
+
+    void quittingWithAWriteOnItsWayAsksFirst()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, write);
+        QFETCH(QString, button);
+        QFETCH(bool, quits);
+        Window w(true);
+        QVERIFY(w.window);
+        QVERIFY(QTest::qWaitForWindowActive(w.window));
+        AppState *state = w.app->appState();
+        const QString edit = QStringLiteral("/ex/jira/cloud-1/rest/api/3/issue/ORB-1");
+        w.server.route("PUT", edit,
+                       [](const FakeJiraServer::Request &) { return FakeJiraServer::Response::empty(); });
+        if (write == "429")
+            w.server.injectFault("PUT", edit, {.status = 429, .retryAfter = "86400"});
+        if (write == "slow")
+            w.server.injectFault("PUT", edit, {.delay = std::chrono::milliseconds(1500)});
+        std::optional<QCoro::Task<test::Outcome<void>>> editing;
+        if (!write.isEmpty()) {
+            editing = test::capture(state->issueService().updateIssue("ORB-1", {}));
+            QTRY_COMPARE(w.server.receivedRequests("PUT", edit).size(), 1);
+            QCOMPARE(state->writesInFlight(), 1);
+        }
+        QSignalSpy quit(&w.engine, &QQmlEngine::quit);
+
+        if (how == "menu") {
+            QObject *action = w.window->findChild<QObject *>("quitAction");
+            QVERIFY(action);
+            QVERIFY(QMetaObject::invokeMethod(action, "trigger"));
+        } else if (how == "shortcut") {
+            QTest::keyClick(w.window, Qt::Key_Q, Qt::ControlModifier);
+        } else {
+            QCOMPARE(w.window->close(), write.isEmpty());
+        }
+        if (write.isEmpty()) {
+            QTRY_COMPARE(quit.count(), 1);
+            return;
+        }
+        // A window of its own, so that a sheet blocking the main window does not block it.
+        auto *question = w.window->findChild<QQuickWindow *>("quitConfirmation");
+        QVERIFY(question);
+        QTRY_VERIFY(question->isVisible());
+        QCOMPARE(quit.count(), 0);
+        QVERIFY(w.window->isVisible());
+        QQuickItem *pressed = findItem(question->contentItem(), button);
+        QVERIFY(pressed);
+        QTest::mouseClick(
+            question, Qt::LeftButton, {},
+            pressed->mapToScene(QPointF(pressed->width() / 2, pressed->height() / 2)).toPoint());
+
+        if (button == "waitThenQuitButton") {
+            QCOMPARE(quit.count(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(quit.count(), 1, 10000);
+            QCOMPARE(state->writesInFlight(), 0);
+            QVERIFY(editing && editing->isReady());
+        } else if (quits) {
+            QTRY_COMPARE(quit.count(), 1);
+        } else {
+            QTRY_VERIFY(!question->isVisible());
+            QCOMPARE(quit.count(), 0);
+            QVERIFY(w.window->isVisible());
+            QCOMPARE(state->writesInFlight(), 1);
+        }
+    }
+
+private:
+    // Delegates and popup contents are not QObject children: walk the item tree.
+    static QQuickItem *findItem(QQuickItem *root, const QString &name)
+    {
+        if (!root)
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
     }
 };
 

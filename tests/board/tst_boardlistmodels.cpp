@@ -184,7 +184,7 @@ private slots:
         model.sync({Swimlane {QStringLiteral("__flat__"), {}, edited, {}}}, {},
                    CardPresentation {QStringLiteral("customfield_10016")});
         QCOMPARE(model.data(model.index(2), ColumnRowListModel::StoryPointsTextRole).toString(),
-                 QStringLiteral("2.5 pts"));
+                 QStringLiteral("2 pts"));
         QCOMPARE(changed.count(), 2);
     }
 

@@ -105,17 +105,21 @@ private slots:
 
         const QString field = QStringLiteral("customfield_10016");
         QTest::newRow("story points") << IssueBuilder("A").storyPoints(3).build() << field << "3 pts";
-        QTest::newRow("half a point is not zero")
-            << IssueBuilder("A").storyPoints(0.5).build() << field << "0.5 pts";
-        QTest::newRow("one decimal, rounded")
-            << IssueBuilder("A").storyPoints(2.75).build() << field << "2.8 pts";
+        // The whole points, the fraction cut off toward zero.
+        QTest::newRow("half a point") << IssueBuilder("A").storyPoints(0.5).build() << field << "0 pts";
+        QTest::newRow("fraction cut, not rounded")
+            << IssueBuilder("A").storyPoints(2.75).build() << field << "2 pts";
+        QTest::newRow("negative, cut toward zero")
+            << IssueBuilder("A").storyPoints(-1.5).build() << field << "-1 pts";
+        QTest::newRow("beyond 64 bits")
+            << IssueBuilder("A").storyPoints(1e300).build() << field << "9223372036854775807 pts";
         QTest::newRow("zero") << IssueBuilder("A").storyPoints(0).build() << field << "0 pts";
         QTest::newRow("story points win over the field")
             << IssueBuilder("A").storyPoints(5).field(field, 8).build() << field << "5 pts";
         QTest::newRow("estimation field, integer")
             << IssueBuilder("A").field(field, 8).build() << field << "8 pts";
         QTest::newRow("estimation field, fraction")
-            << IssueBuilder("A").field(field, 2.5).build() << field << "2.5 pts";
+            << IssueBuilder("A").field(field, 2.5).build() << field << "2 pts";
         QTest::newRow("estimation field holds text")
             << IssueBuilder("A").field(field, "8").build() << field << "";
         QTest::newRow("another field is not the estimate")

@@ -47,6 +47,11 @@ QJsonObject issueType(const QString &id, const QString &name, bool subtask, std:
 
 CreateIssueFixture::CreateIssueFixture(const QString &projectKey)
 {
+    openSheet(projectKey);
+}
+
+void CreateIssueFixture::openSheet(const QString &projectKey)
+{
     model = std::make_unique<CreateIssueViewModel>(projectKey,
                                                    CreateIssueViewModel::Services {
                                                        .fieldService = fieldService,

@@ -63,6 +63,8 @@ struct CreateIssueFixture : SiteFixture
 
     explicit CreateIssueFixture(const QString &projectKey = QStringLiteral("ORB"));
 
+    // A new view model over the same services, as when the sheet is opened again.
+    void openSheet(const QString &projectKey = QStringLiteral("ORB"));
     // The project's record lists these issue types.
     void serveIssueTypes(const QJsonArray &types);
     // Every issue type of the project offers these fields, or those `fieldsFor` gives its id.

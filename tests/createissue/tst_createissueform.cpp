@@ -397,7 +397,7 @@ void TestCreateIssueForm::requestBody_data()
         m.setLabels({"one", "two"});
         m.setSelectedComponents(m.allowedValues("components"));
         m.setSelectedFixVersions(m.allowedValues("fixVersions"));
-        m.setDueDate(QDateTime(QDate(2026, 12, 24), QTime(23, 59)));
+        m.setDueDate(QDate(2026, 12, 24));
     }) << R"({"project": {"key": "ORB"}, "issuetype": {"id": "1"}, "summary": "S",
                "description": {"version": 1, "type": "doc", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "D"}]}]},
                "priority": {"id": "2"}, "assignee": {"accountId": "u1"}, "labels": ["one", "two"],

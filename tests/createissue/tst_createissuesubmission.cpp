@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <utility>
+
 using namespace quillmere;
 using namespace quillmere::test;
 
@@ -137,9 +139,11 @@ void TestCreateIssueSubmission::createsUploadsFetchesThenHandsOver()
     QVERIFY(outcome.value);
     QVERIFY(outcome.value->has_value());
     const QString key = (*outcome.value)->key;
+    // Each upload reads the issue's attachments first, to know a lost one by.
     QCOMPARE(order,
-             QStringList({"POST issue", "POST issue/" + key + "/attachments",
-                          "POST issue/" + key + "/attachments", "GET issue/" + key, "board " + key}));
+             QStringList({"POST issue", "GET issue/" + key, "POST issue/" + key + "/attachments",
+                          "GET issue/" + key, "POST issue/" + key + "/attachments", "GET issue/" + key,
+                          "board " + key}));
     QCOMPARE(fixture.sink.events, QStringList {"issue_created:2"});
     QCOMPARE(model.errorText(), QString());
     QCOMPARE(model.createdIssueKey(), key);
@@ -185,14 +189,15 @@ void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey_d
     QTest::addColumn<QString>("errorStart");
     QTest::addColumn<QString>("errorPart");
     QTest::addColumn<QStringList>("notSent");
+    QTest::addColumn<int>("afterUploads"); // the call fails once this many uploads went out
 
     QTest::newRow("one upload") << "POST issue/[^/]+/attachments"
                                 << "Created ORB-"
                                 << "but 1 of 2 attachments failed to upload ('a.txt'): "
-                                << QStringList {"a.txt"};
+                                << QStringList {"a.txt"} << 0;
     QTest::newRow("fetch of the new issue") << "GET issue/[^/]+"
                                             << "Created ORB-"
-                                            << "but it could not be loaded: " << QStringList {};
+                                            << "but it could not be loaded: " << QStringList {} << 2;
 }
 
 void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
@@ -207,8 +212,17 @@ void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
     CreateIssueViewModel &model = *fixture.model;
     model.setSummary("S");
     model.setPendingAttachments({attachment("a.txt"), attachment("b.txt")});
+    QFETCH(int, afterUploads);
     const QStringList pieces = failingPath.split(u' ');
-    fixture.failPlatform(pieces.at(0).toUtf8(), pieces.at(1), 404);
+    const auto fail = [&] { fixture.failPlatform(pieces.at(0).toUtf8(), pieces.at(1), 404); };
+    int uploads = 0;
+    connect(&fixture.server, &FakeJiraServer::requestReceived,
+            [&](const QByteArray &method, const QString &path) {
+                if (method == "POST" && path.endsWith("/attachments") && ++uploads == afterUploads)
+                    fail();
+            });
+    if (afterUploads == 0)
+        fail();
 
     const auto outcome = run(model.createIssue());
     QVERIFY(outcome.value);
@@ -256,35 +270,88 @@ void TestCreateIssueSubmission::aSecondPressCreatesNothing()
 void TestCreateIssueSubmission::anUnansweredCreateIsLookedForBeforeSendingAgain_data()
 {
     QTest::addColumn<FakeJiraServer::Connection>("lost");
+    QTest::addColumn<bool>("lookupFails"); // the search answers 503 four times after the lost create
+    QTest::addColumn<int>("searchLag"); // searches that miss a new issue
+    QTest::addColumn<bool>("twin"); // the user made an issue with the same summary just before
+    QTest::addColumn<bool>("reopen"); // Cancel, and the sheet opened again, before the next press
+    QTest::addColumn<bool>("knownAtOnce"); // the first press ends with the issue
     QTest::addColumn<int>("createCalls");
-    // Jira made the issue and the answer was lost: the second press finds it.
-    QTest::newRow("made, answer lost") << FakeJiraServer::Connection::ActThenDrop << 1;
-    // Nothing was made: the second press finds nothing and sends it.
-    QTest::newRow("not made") << FakeJiraServer::Connection::DropBeforeActing << 2;
+    using C = FakeJiraServer::Connection;
+    QTest::newRow("made, found at once") << C::ActThenDrop << false << 0 << false << false << true << 1;
+    QTest::newRow("made, found once search shows it")
+        << C::ActThenDrop << false << 2 << false << false << true << 1;
+    QTest::newRow("made, look failed, pressed again")
+        << C::ActThenDrop << true << 0 << false << false << false << 1;
+    QTest::newRow("made, look failed, sheet opened again")
+        << C::ActThenDrop << true << 0 << false << true << false << 1;
+    QTest::newRow("not made, pressed again")
+        << C::DropBeforeActing << false << 0 << false << false << false << 2;
+    QTest::newRow("not made, sheet opened again")
+        << C::DropBeforeActing << false << 0 << false << true << false << 2;
+    // The issue made just before with the same summary is not the one this create made.
+    QTest::newRow("not made after a twin")
+        << C::DropBeforeActing << false << 0 << true << false << false << 3;
+    QTest::newRow("made after a twin, look failed")
+        << C::ActThenDrop << true << 0 << true << true << false << 2;
 }
 
+// A create whose answer is lost makes at most one issue, found by the marker it carried and by
+// nothing else; the service keeps it, so a sheet opened again looks for it too.
 void TestCreateIssueSubmission::anUnansweredCreateIsLookedForBeforeSendingAgain()
 {
     QFETCH(FakeJiraServer::Connection, lost);
+    QFETCH(bool, lookupFails);
+    QFETCH(int, searchLag);
+    QFETCH(bool, twin);
+    QFETCH(bool, reopen);
+    QFETCH(bool, knownAtOnce);
     QFETCH(int, createCalls);
     Opened opened = openSampleForm();
     QVERIFY(opened.fixture);
     CreateIssueFixture &fixture = *opened.fixture;
-    CreateIssueViewModel &model = *fixture.model;
-    const QString summary = QStringLiteral("Retry without a twin");
-    model.setSummary(summary);
-    model.setPendingAttachments({attachment("a.txt")});
+    const QString summary = QStringLiteral("Login fails after token refresh");
+    const auto fillIn = [&] {
+        fixture.model->setSummary(summary);
+        fixture.model->setPendingAttachments({attachment("a.txt")});
+    };
+    const auto openAgain = [&] {
+        fixture.openSheet();
+        return fixture.openForm() && fixture.chooseType(story);
+    };
+    QString twinKey;
+    if (twin) {
+        fillIn();
+        const auto made = run(fixture.model->createIssue());
+        QVERIFY(made.value && made.value->has_value());
+        twinKey = (*made.value)->key;
+        QVERIFY(openAgain());
+    }
+    fillIn();
+    fixture.site.setSearchLag(searchLag);
+    const QString search = fixture.site.platformPattern("search/jql");
     fixture.server.injectFault("POST", fixture.site.platformPattern("issue"), {.connection = lost});
+    bool sent = false;
+    QObject::connect(&fixture.server, &FakeJiraServer::requestReceived, &fixture.server,
+                     [&](const QByteArray &method, const QString &) {
+                         if (lookupFails && method == "POST" && !std::exchange(sent, true))
+                             fixture.server.injectFault("GET", search, {.status = 503}, 4);
+                     });
 
-    auto outcome = run(model.createIssue());
+    auto outcome = run(fixture.model->createIssue());
     QVERIFY(outcome.value);
-    QVERIFY(!outcome.value->has_value());
-    QVERIFY2(model.errorText().contains("not known"), qPrintable(model.errorText()));
-    QVERIFY(fixture.handedOver.isEmpty());
+    QCOMPARE(outcome.value->has_value(), knownAtOnce);
+    if (!knownAtOnce) {
+        QVERIFY2(fixture.model->errorText().contains("not known"), qPrintable(fixture.model->errorText()));
+        if (reopen)
+            QVERIFY(openAgain());
+        fillIn();
+        outcome = run(fixture.model->createIssue());
+    }
 
-    outcome = run(model.createIssue());
-    QVERIFY2(outcome.value->has_value(), qPrintable(model.errorText()));
+    QVERIFY(outcome.value);
+    QVERIFY2(outcome.value->has_value(), qPrintable(fixture.model->errorText()));
     const QString key = (*outcome.value)->key;
+    QVERIFY(key != twinKey);
     QCOMPARE(fixture.createdFields().size(), createCalls);
     QStringList withSummary;
     for (const QString &existing : fixture.site.rankedKeys()) {
@@ -292,15 +359,13 @@ void TestCreateIssueSubmission::anUnansweredCreateIsLookedForBeforeSendingAgain(
             == summary)
             withSummary.append(existing);
     }
+    withSummary.removeOne(twinKey);
     QCOMPARE(withSummary, QStringList {key});
-    QCOMPARE(model.createdIssueKey(), key);
-    QCOMPARE(fixture.handedOver, QStringList {key});
-    // The attachment goes to the issue found.
+    QCOMPARE(fixture.model->createdIssueKey(), key);
+    QCOMPARE(fixture.handedOver.last(), key);
+    // The attachment goes to the issue this create made.
     QCOMPARE(fixture.platformRequests("POST", "issue/" + key + "/attachments").size(), 1);
-    const QList<FakeJiraServer::Request> lookups = fixture.platformRequests("GET", "search/jql");
-    QCOMPARE(lookups.size(), 1);
-    QVERIFY2(lookups.first().queryValue("jql").contains("creator = currentUser() AND created >= \"-"),
-             qPrintable(lookups.first().queryValue("jql")));
+    QVERIFY(!fixture.issueService.hasUnansweredCreate("ORB"));
 }
 
 void TestCreateIssueSubmission::valuesOfAnotherTypeAreNotSent()

@@ -63,6 +63,9 @@ void FakeJiraSite::registerCommentRoutes()
 
         QJsonObject issue = m_issues.at(index);
         const QString id = QString::number(m_nextCommentId++);
+        if (const auto refused =
+                storeProperties(QStringLiteral("comment:") + id, request.json()[QLatin1String("properties")]))
+            return *refused;
         const QString now =
             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz+0000"));
         QJsonObject author = m_myself;

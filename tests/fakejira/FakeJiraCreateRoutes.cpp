@@ -154,7 +154,12 @@ void FakeJiraSite::registerCreateRoutes()
         };
         if (const auto refused = applyFieldUpdate(created, given))
             return *refused;
+        if (const auto refused = storeProperties(QStringLiteral("issue:") + issueId,
+                                                 request.json()[QLatin1String("properties")]))
+            return *refused;
         addIssue(created);
+        if (m_searchLag > 0)
+            m_searchMisses.insert(key, m_searchLag);
         return Response::json(
             QJsonObject {
                 {QStringLiteral("id"), issueId},

@@ -405,7 +405,14 @@ void FakeJiraSite::registerSearchRoutes()
             return Response::jiraError(400, {QStringLiteral("Unbounded JQL queries are not allowed here.")});
         QList<QJsonObject> candidates;
         for (const QJsonObject &issue : m_issues) {
-            if (!m_archived.contains(issue.value(QLatin1String("key")).toString()))
+            const QString key = issue.value(QLatin1String("key")).toString();
+            const auto missed = m_searchMisses.find(key);
+            if (missed != m_searchMisses.end()) {
+                if (--*missed == 0)
+                    m_searchMisses.erase(missed);
+                continue;
+            }
+            if (!m_archived.contains(key))
                 candidates.append(issue);
         }
         QList<QJsonObject> found;

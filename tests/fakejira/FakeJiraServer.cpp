@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace quillmere {
@@ -138,6 +139,40 @@ FakeJiraServer::Response FakeJiraServer::Response::raw(const QByteArray &body, c
     response.body = body;
     response.contentType = contentType;
     return response;
+}
+
+FakeJiraServer::Response FakeJiraServer::Response::paced(std::shared_ptr<PacedBody> body,
+                                                         const QByteArray &contentType)
+{
+    Response response;
+    response.pacedBody = std::move(body);
+    response.contentType = contentType;
+    return response;
+}
+
+FakeJiraServer::PacedBody::PacedBody(QByteArray body, qsizetype pieceSize)
+    : m_body(std::move(body))
+    , m_pieceSize(std::max<qsizetype>(1, pieceSize))
+{
+}
+
+void FakeJiraServer::PacedBody::begin(std::shared_ptr<QHttpServerResponder> responder, QTcpSocket *socket)
+{
+    m_responder = std::move(responder);
+    m_socket = socket;
+    const QByteArray first = m_body.left(m_pieceSize);
+    // The responder ends the headers with the body's first bytes; the rest goes to the socket.
+    m_responder->writeBody(first);
+    m_sent = first.size();
+}
+
+void FakeJiraServer::PacedBody::sendNext()
+{
+    if (!m_socket || !m_responder || isComplete())
+        return;
+    const QByteArray piece = m_body.mid(m_sent, m_pieceSize);
+    m_socket->write(piece);
+    m_sent += piece.size();
 }
 
 FakeJiraServer::Response FakeJiraServer::Response::empty(int status)
@@ -336,6 +371,11 @@ void FakeJiraServer::respond(const QHttpServerRequest &request, QTcpSocket *sock
             responder->writeHeader("Content-Type", response.contentType);
         for (const auto &header : response.headers)
             responder->writeHeader(header.first, header.second);
+        if (response.pacedBody) {
+            responder->writeHeader("Content-Length", QByteArray::number(response.pacedBody->body().size()));
+            response.pacedBody->begin(responder, connection);
+            return;
+        }
         responder->writeHeader("Content-Length", QByteArray::number(response.body.size()));
         responder->writeBody(response.body);
     };

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QHttpServerResponder;
+class QTcpSocket;
 
 namespace quillmere {
 
@@ -47,6 +52,31 @@ public:
         QJsonValue json() const; // the body as JSON (undefined if it is not)
     };
 
+    // A body that leaves in pieces: the first with the answer, each next one when the test calls
+    // sendNext(), so that a test sees what the client did with each piece before the next.
+    class PacedBody
+    {
+    public:
+        PacedBody(QByteArray body, qsizetype pieceSize);
+
+        const QByteArray &body() const { return m_body; }
+        qsizetype sentBytes() const { return m_sent; }
+        bool isComplete() const { return m_sent == m_body.size(); }
+        // Writes the next piece; nothing before the answer began, once complete, or once the
+        // client went away.
+        void sendNext();
+
+    private:
+        friend class FakeJiraServer;
+        void begin(std::shared_ptr<QHttpServerResponder> responder, QTcpSocket *socket);
+
+        QByteArray m_body;
+        qsizetype m_pieceSize;
+        qsizetype m_sent = 0;
+        std::shared_ptr<QHttpServerResponder> m_responder;
+        QPointer<QTcpSocket> m_socket;
+    };
+
     // What a route answers.
     struct Response
     {
@@ -54,9 +84,11 @@ public:
         QByteArray body;
         QByteArray contentType;
         QList<QPair<QByteArray, QByteArray>> headers; // extra headers (Location, Retry-After, …)
+        std::shared_ptr<PacedBody> pacedBody; // sent in place of `body` when set
 
         static Response json(const QJsonValue &value, int status = 200);
         static Response raw(const QByteArray &body, const QByteArray &contentType, int status = 200);
+        static Response paced(std::shared_ptr<PacedBody> body, const QByteArray &contentType);
         static Response empty(int status = 204);
         // Jira's error body: {"errorMessages": [...], "errors": {...}}
         static Response jiraError(int status, const QStringList &errorMessages = {},

@@ -46,6 +46,7 @@ FakeJiraSite::FakeJiraSite(FakeJiraServer &server, const QString &directory)
     registerAttachmentRoutes();
     registerSearchRoutes();
     registerCreateRoutes();
+    registerPropertyRoutes();
 }
 
 void FakeJiraSite::load(const QString &path)

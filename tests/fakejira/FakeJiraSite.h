@@ -57,6 +57,10 @@ public:
         m_rankFailures.insert(issueKey, message);
     }
 
+    // Each issue made from now on is missed by the next `searches` searches, as Jira's index
+    // catches up with a write only after a while.
+    void setSearchLag(int searches) { m_searchLag = searches; }
+
     // State, in the agile representation the sample site stores.
     QJsonObject issue(const QString &keyOrId) const;
     // Keys of the issues that are neither archived nor deleted, in rank order.
@@ -105,6 +109,11 @@ private:
     void registerAttachmentRoutes();
     void registerSearchRoutes();
     void registerCreateRoutes();
+    void registerPropertyRoutes();
+
+    // Keeps the entity properties a create or a comment carries ("issue:<id>", "comment:<id>");
+    // a refusal when they are not a list of key and value.
+    std::optional<Response> storeProperties(const QString &entity, const QJsonValue &properties);
 
     // Every REST route checks the bearer token first, as the gateway does.
     void platformRoute(const QByteArray &method, const QString &pathPattern, FakeJiraServer::Handler handler);
@@ -166,6 +175,9 @@ private:
     QHash<QString, QByteArray> m_attachmentContent;
     QHash<QString, QByteArray> m_attachmentThumbnails;
     QHash<QString, QByteArray> m_attachmentTypes; // MIME type of the content
+    QHash<QString, QJsonObject> m_properties; // "issue:<id>" or "comment:<id>" → key → value
+    QHash<QString, int> m_searchMisses; // issue key → searches that still miss it
+    int m_searchLag = 0;
     int m_nextCommentId = 20000;
     int m_nextAttachmentId = 20000;
 };

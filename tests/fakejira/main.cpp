@@ -50,6 +50,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption logBodies(
         "log-bodies", "With --log-requests, prints each JSON request body, indented, after its request.");
     parser.addOption(logBodies);
+    const QCommandLineOption fault(
+        "fault",
+        "Spoils the first <calls> (default 1) requests of <method> whose path matches <pattern>: "
+        "\"METHOD PATTERN STATUS [SECONDS [CALLS]]\" answers with <status>, and a Retry-After of "
+        "<seconds> when given; act-then-drop or drop instead of a status closes the connection after or "
+        "before the request is carried out. May be given more than once.",
+        "fault");
+    parser.addOption(fault);
     parser.process(application);
 
     const QStringList positional = parser.positionalArguments();
@@ -73,6 +81,22 @@ int main(int argc, char *argv[])
         if (delay.count() > 0)
             server.injectFault(method, QStringLiteral(".*"), {.delay = delay},
                                std::numeric_limits<int>::max());
+    }
+    for (const QString &given : parser.values(fault)) {
+        const QStringList parts = given.split(u' ', Qt::SkipEmptyParts);
+        FakeJiraServer::Fault spoiled {.retryAfter = parts.value(3).toUtf8()};
+        if (parts.value(2) == QLatin1String("act-then-drop"))
+            spoiled.connection = FakeJiraServer::Connection::ActThenDrop;
+        else if (parts.value(2) == QLatin1String("drop"))
+            spoiled.connection = FakeJiraServer::Connection::DropBeforeActing;
+        else if (const int status = parts.value(2).toInt(); status >= 100)
+            spoiled.status = status;
+        else {
+            std::fprintf(stderr, "Not a fault: %s\n", qPrintable(given));
+            return 2;
+        }
+        server.injectFault(parts.at(0).toUtf8(), parts.at(1), spoiled,
+                           parts.size() > 4 ? parts.at(4).toInt() : 1);
     }
     if (parser.isSet(grantToken))
         server.grantAccessToken(parser.value(grantToken));

@@ -127,51 +127,6 @@ private slots:
         QCOMPARE(safeExtension(filename, "mov"), videoExtension);
     }
 
-    void sizesReadAsFileSizes_data()
-    {
-        QTest::addColumn<qint64>("bytes");
-        QTest::addColumn<bool>("kilobytesAtLeast");
-        QTest::addColumn<QString>("text");
-
-        QTest::newRow("zero") << qint64(0) << false << "Zero KB";
-        QTest::newRow("one byte") << qint64(1) << false << "1 byte";
-        QTest::newRow("bytes") << qint64(532) << false << "532 bytes";
-        QTest::newRow("bytes as kilobytes") << qint64(532) << true << "1 KB";
-        QTest::newRow("kilobytes") << qint64(12'400) << false << "12 KB";
-        QTest::newRow("megabytes") << qint64(1'500'000) << false << "1.5 MB";
-        QTest::newRow("gigabytes") << qint64(2'250'000'000) << false << "2.25 GB";
-    }
-
-    void sizesReadAsFileSizes()
-    {
-        QFETCH(qint64, bytes);
-        QFETCH(bool, kilobytesAtLeast);
-        QFETCH(QString, text);
-        QCOMPARE(fileSizeText(bytes, kilobytesAtLeast, QLocale(QLocale::English, QLocale::UnitedStates)),
-                 text);
-    }
-
-    // Fractions are written as the user's locale writes them.
-    void sizesFollowTheLocale_data()
-    {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<qint64>("bytes");
-        QTest::addColumn<QString>("text");
-
-        const QLocale german(QLocale::German, QLocale::Germany);
-        QTest::newRow("German megabytes") << german << qint64(1'500'000) << "1,5 MB";
-        QTest::newRow("German gigabytes") << german << qint64(2'250'000'000) << "2,25 GB";
-        QTest::newRow("C megabytes") << QLocale::c() << qint64(1'500'000) << "1.5 MB";
-    }
-
-    void sizesFollowTheLocale()
-    {
-        QFETCH(QLocale, locale);
-        QFETCH(qint64, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(fileSizeText(bytes, false, locale), text);
-    }
-
     void onlyWebAddressesLeaveForTheSystem_data()
     {
         QTest::addColumn<QString>("address");

@@ -1,6 +1,7 @@
 #include "DetailFormatting.h"
 
 #include <QJsonDocument>
+#include <QLocale>
 #include <QTest>
 
 using namespace quillmere;
@@ -99,22 +100,28 @@ private slots:
 
     void storyPoints_data()
     {
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<double>("points");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("whole") << 3.0 << "3";
-        QTest::newRow("zero") << 0.0 << "0";
-        QTest::newRow("negative whole") << -2.0 << "-2";
-        QTest::newRow("half") << 2.5 << "2.5";
-        QTest::newRow("tenth") << 0.1 << "0.1";
-        QTest::newRow("a third") << 1.0 / 3.0 << "0.3333333333333333";
-        QTest::newRow("beyond 64 bits") << 1e20 << "1e+20";
+        const QLocale c = QLocale::c();
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("whole") << c << 3.0 << "3";
+        QTest::newRow("zero") << c << 0.0 << "0";
+        QTest::newRow("negative whole") << c << -2.0 << "-2";
+        QTest::newRow("half") << c << 2.5 << "2.5";
+        QTest::newRow("half, German") << german << 2.5 << "2,5";
+        QTest::newRow("tenth") << c << 0.1 << "0.1";
+        QTest::newRow("a third") << c << 1.0 / 3.0 << "0.3333333333333333";
+        QTest::newRow("thousands, German") << german << 1500.0 << "1.500";
+        QTest::newRow("beyond 64 bits") << c << 1e20 << "1e+20";
     }
 
     void storyPoints()
     {
+        QFETCH(QLocale, locale);
         QFETCH(double, points);
         QFETCH(QString, shown);
-        QCOMPARE(storyPointsText(points), shown);
+        QCOMPARE(storyPointsText(points, locale), shown);
     }
 
     void fixVersions()

@@ -4,6 +4,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+#include <utility>
+
 using namespace quillmere;
 using namespace quillmere::testing;
 using namespace std::chrono_literals;
@@ -34,6 +37,35 @@ private:
     std::unique_ptr<DetailFixture> m_jira;
 
     QString attachments() const { return m_jira->platform("issue/ORB-8/attachments"); }
+    qsizetype attachmentCount() const
+    {
+        return m_jira->site.issue("ORB-8")["fields"].toObject()["attachment"].toArray().size();
+    }
+
+    // Once the next write arrives, the next read of `pattern` fails with 503 four times: the
+    // client's whole retried read.
+    void failReadsOnceSent(const QString &pattern)
+    {
+        auto sent = std::make_shared<bool>(false);
+        connect(&m_jira->server, &FakeJiraServer::requestReceived, this,
+                [this, pattern, sent](const QByteArray &method) {
+                    if (method == "POST" && !std::exchange(*sent, true))
+                        m_jira->fail("GET", pattern, 503, 4);
+                });
+    }
+
+    // For each pending file, the first of the words that its reason holds ("?" for none).
+    static QStringList pendingErrors(IssueDetailViewModel &model)
+    {
+        QStringList found;
+        for (const PendingAttachmentListModel::Entry &entry : model.pendingAttachments()->entries()) {
+            const QString error = entry.error.value_or(QString());
+            found.append(error.contains("Nothing was sent") ? "Nothing was sent"
+                             : error.contains("not known")  ? "not known"
+                                                            : "?");
+        }
+        return found;
+    }
 
 private slots:
     void init()
@@ -201,15 +233,15 @@ private slots:
         QVERIFY(model.saveError()->startsWith("Failed to upload b.txt: "));
         QCOMPARE(model.pendingAttachments()->count(), 2);
         QVERIFY(!m_jira->usage.names().contains("attachments_uploaded"));
-        // The issue is read again all the same.
-        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 2);
+        // The issue is read again all the same (after its attachments were read before each file).
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 4);
 
         // Nothing pending: nothing happens.
         model.pendingAttachments()->clear();
         QSignalSpy uploading(&model, &IssueDetailViewModel::isUploadingAttachmentsChanged);
         test::run(model.uploadAttachments());
         QCOMPARE(uploading.count(), 0);
-        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 2);
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 4);
     }
 
     // An upload whose answer was lost may have attached the file: once the issue is read again,
@@ -274,6 +306,35 @@ private slots:
         QCOMPARE(pending, stillPending);
         QCOMPARE(model.saveError().has_value(), !stillPending.isEmpty());
         QVERIFY(!model.isUploadingAttachments());
+    }
+
+    // An upload Jira acted on whose answer was lost, while the issue cannot be read (503 four
+    // times): the file stays, saying the outcome is not known. Pressed again while the issue is
+    // still unreadable, nothing is sent and the file says so; pressed once more, the issue
+    // shows the file arrived and it is not sent again.
+    void aLostUploadIsNotSentAgain()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        const QString issue = m_jira->platform("issue/ORB-8");
+        const qsizetype before = attachmentCount();
+        model.pendingAttachments()->append(PendingAttachmentListModel::fromData("report.txt", "the report"));
+        m_jira->server.injectFault("POST", attachments(),
+                                   {.connection = FakeJiraServer::Connection::ActThenDrop});
+        failReadsOnceSent(issue);
+
+        test::run(model.uploadAttachments());
+        QCOMPARE(pendingErrors(model), QStringList {"not known"});
+
+        m_jira->fail("GET", issue, 503, 4);
+        test::run(model.uploadAttachments());
+        QCOMPARE(pendingErrors(model), QStringList {"Nothing was sent"});
+        QCOMPARE(m_jira->requestCount("POST", attachments()), 1);
+
+        test::run(model.uploadAttachments());
+        QCOMPARE(model.pendingAttachments()->count(), 0);
+        QCOMPARE(model.saveError(), std::nullopt);
+        QCOMPARE(m_jira->requestCount("POST", attachments()), 1);
+        QCOMPARE(attachmentCount(), before + 1);
     }
 
     void filesAddedDuringAnUploadWaitForTheNext()
@@ -405,6 +466,42 @@ private slots:
             QVERIFY(model.composer()->commentError()->contains("whether the change was made is not known"));
         else
             QCOMPARE(model.comments().last().id, m_jira->site.comments("ORB-15").last()["id"].toString());
+    }
+
+    // A post Jira acted on whose answer was lost, while the comments cannot be read (503 four
+    // times): the draft stays, saying the outcome is not known. Pressed again while they are
+    // still unreadable, nothing is posted and the draft says so; pressed once more, after
+    // another issue was shown meanwhile, the comments show it arrived and it is not posted again.
+    void aLostCommentIsNotPostedAgain()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        m_jira->show("ORB-15");
+        const QString comments = m_jira->platform("issue/ORB-15/comment");
+        const qsizetype before = m_jira->site.comments("ORB-15").size();
+        m_jira->server.injectFault("POST", comments, {.connection = FakeJiraServer::Connection::ActThenDrop});
+        failReadsOnceSent(comments);
+        model.composer()->setCommentContent(textDocument("Ship it"));
+
+        test::run(model.composer()->submitComment());
+        QVERIFY(model.composer()->commentContent());
+        QVERIFY(model.composer()->commentError() && model.composer()->commentError()->contains("not known"));
+
+        m_jira->fail("GET", comments, 503, 4);
+        test::run(model.composer()->submitComment());
+        QVERIFY(model.composer()->commentContent());
+        QVERIFY(model.composer()->commentError() && model.composer()->commentError()->contains("Nothing was sent"));
+        QCOMPARE(m_jira->requestCount("POST", comments), 1);
+
+        m_jira->show("ORB-8");
+        m_jira->show("ORB-15");
+        model.composer()->setCommentContent(textDocument("Ship it"));
+        test::run(model.composer()->submitComment());
+
+        QCOMPARE(m_jira->requestCount("POST", comments), 1);
+        QCOMPARE(m_jira->site.comments("ORB-15").size(), before + 1);
+        QVERIFY(!model.composer()->commentContent());
+        QCOMPARE(model.composer()->commentError(), std::nullopt);
+        QCOMPARE(model.comments().last().id, m_jira->site.comments("ORB-15").last()["id"].toString());
     }
 
     void blankCommentsAreNotPosted()

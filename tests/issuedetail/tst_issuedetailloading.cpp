@@ -1,5 +1,6 @@
 #include "DetailTestSupport.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -185,8 +186,7 @@ private slots:
                                                        << "customfield_10016"
                                                        << "3" << true << QDate(2026, 11, 14);
         QTest::newRow("half a point") << "ORB-26"
-                                      << "customfield_10016"
-                                      << "0.5" << false << QDate();
+                                      << "customfield_10016" << QLocale().toString(0.5) << false << QDate();
         QTest::newRow("no estimate") << "ORB-1"
                                      << "customfield_10016"
                                      << "" << true << QDate(2026, 12, 1);
@@ -208,7 +208,7 @@ private slots:
 
         QCOMPARE(model.storyPointsValue().isNull(), storyPoints.isEmpty());
         if (!storyPoints.isEmpty())
-            QCOMPARE(model.storyPointsValue().toDouble(), storyPoints.toDouble());
+            QCOMPARE(model.storyPointsValue().toDouble(), QLocale().toDouble(storyPoints));
         model.startEditing(IssueDetailViewModel::StoryPoints);
         QCOMPARE(model.draftStoryPoints(), storyPoints);
         model.startEditing(IssueDetailViewModel::DueDate);
@@ -340,22 +340,27 @@ private slots:
 
     void storyPointTexts_data()
     {
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<double>("points");
         QTest::addColumn<QString>("text");
-        QTest::newRow("whole") << 3.0 << "3";
-        QTest::newRow("negative whole") << -2.0 << "-2";
-        QTest::newRow("half") << 2.5 << "2.5";
-        QTest::newRow("tenth") << 0.1 << "0.1";
-        QTest::newRow("thirds") << 1.0 / 3 << "0.3333333333333333";
-        QTest::newRow("huge") << 1e300 << "1e+300";
+        const QLocale c = QLocale::c();
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("whole") << c << 3.0 << "3";
+        QTest::newRow("negative whole") << c << -2.0 << "-2";
+        QTest::newRow("half") << c << 2.5 << "2.5";
+        QTest::newRow("half, German") << german << 2.5 << "2,5";
+        QTest::newRow("tenth") << c << 0.1 << "0.1";
+        QTest::newRow("thirds") << c << 1.0 / 3 << "0.3333333333333333";
+        QTest::newRow("huge") << c << 1e300 << "1e+300";
     }
 
     void storyPointTexts()
     {
+        QFETCH(QLocale, locale);
         QFETCH(double, points);
         QFETCH(QString, text);
-        QCOMPARE(IssueDetailViewModel::storyPointsText(points), text);
-        QCOMPARE(IssueDetailViewModel::parseStoryPoints(text), std::optional(points));
+        QCOMPARE(IssueDetailViewModel::storyPointsText(points, locale), text);
+        QCOMPARE(IssueDetailViewModel::parseStoryPoints(text, locale), std::optional(points));
     }
 
     void dueDatesParseOnlyInTheirPattern_data()

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -95,7 +96,7 @@ private slots:
             model.setDraftLabels(edit == "labels" ? QStringList {"ui", "offline"} : QStringList {});
             test::run(model.saveLabels());
         } else if (edit == "points" || edit == "blank points") {
-            model.setDraftStoryPoints(edit == "points" ? "2.5" : " \n ");
+            model.setDraftStoryPoints(edit == "points" ? QLocale().toString(2.5) : QStringLiteral(" \n "));
             test::run(model.saveStoryPoints());
         } else if (edit == "due" || edit == "no due") {
             model.setDraftDueDate(QDateTime(QDate(2026, 12, 24), QTime(23, 30)));
@@ -170,9 +171,10 @@ private slots:
         QTest::newRow("overflows") << "points"
                                    << "1e999"
                                    << "Invalid number";
-        QTest::newRow("decimal comma") << "points"
-                                       << "2,5"
-                                       << "Invalid number";
+        // A decimal separator of another locale than the user's.
+        QTest::newRow("foreign decimal separator")
+            << "points" << (QLocale().decimalPoint() == QLatin1String(",") ? "2.5" : "2,5")
+            << "Invalid number";
         QTest::newRow("label with a space") << "labels"
                                             << "customer reported"
                                             << "Labels cannot contain spaces: \"customer reported\"";

@@ -736,6 +736,59 @@ private slots:
         QTRY_VERIFY(panel.named(QStringLiteral("storyPointsField")));
     }
 
+    // Story points are read and written as the user writes numbers; a number written otherwise
+    // is refused and sends nothing.
+    void storyPointsInTheUsersLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // empty: refused
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("German") << german << "1,5"
+                                << "1,5";
+        QTest::newRow("English") << english << "1.5"
+                                 << "1.5";
+        QTest::newRow("German refuses a point") << german << "1.5" << QString();
+    }
+
+    void storyPointsInTheUsersLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        Panel panel;
+        panel.model.setEstimationFieldId(QStringLiteral("customfield_10016"));
+        panel.show(QStringLiteral("ORB-8"));
+        const auto editRow = [&] {
+            panel.doubleClick(panel.named(QStringLiteral("storyPointsRow"))
+                                  ->findChild<QQuickItem *>(QStringLiteral("readContent")));
+            QTRY_VERIFY(panel.named(QStringLiteral("storyPointsField")));
+        };
+        editRow();
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        panel.click(panel.named(QStringLiteral("storyPointsField")));
+        QTest::keySequence(panel.window.get(), QKeySequence::SelectAll);
+        panel.type(typed);
+        QTest::keyClick(panel.window.get(), Qt::Key_Return);
+
+        if (shown.isEmpty()) {
+            QTRY_COMPARE(panel.text(QStringLiteral("saveErrorText")), QStringLiteral("Invalid number"));
+            QVERIFY(panel.updates(QStringLiteral("ORB-8")).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(panel.updates(QStringLiteral("ORB-8")).size(), 1);
+        QCOMPARE(panel.updates(QStringLiteral("ORB-8")).first(),
+                 json(R"({"fields": {"customfield_10016": 1.5}})"));
+        QTRY_COMPARE(panel.text(QStringLiteral("storyPointsValue")), shown);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        editRow();
+        QCOMPARE(panel.text(QStringLiteral("storyPointsField")), shown);
+    }
+
     // Typed at once after the click that makes the comment editor, long before its page is
     // ready: the keys reach the composer and press nothing else, not even the description's
     // Save that was pressed last.

@@ -1,9 +1,11 @@
 #include "DetailTestSupport.h"
+#include "JiraAPIClient.h"
 #include "VideoDownload.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -136,6 +138,41 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.size(), large.size());
         QVERIFY(file.readAll() == large);
+    }
+
+    // Piece by piece, the viewer's file holds each piece of the answer before the next one is
+    // sent: the video streams to disk, never a write larger than a piece, never whole in memory.
+    void theFileGrowsWhileTheAnswerArrives()
+    {
+        constexpr qsizetype piece = 64 * 1024;
+        static_assert(piece <= JiraAPIClient::downloadBufferSize);
+        QByteArray video(48 * piece + 7, Qt::Uninitialized);
+        for (qsizetype i = 0; i < video.size(); ++i)
+            video[i] = char((i * 7 + i / 509) & 0xff);
+        const auto paced = std::make_shared<FakeJiraServer::PacedBody>(video, piece);
+        m_fixture->server.route("GET", QStringLiteral("/media/content/%1").arg(sampleVideoId),
+                                [paced](const FakeJiraServer::Request &) {
+                                    return FakeJiraServer::Response::paced(paced, "video/mp4");
+                                });
+        auto download = makeDownload(sampleVideoId, QStringLiteral("long.mp4"));
+        download->start();
+
+        QTRY_VERIFY_WITH_TIMEOUT(paced->sentBytes() > 0, 10000);
+        QCOMPARE(temporaryFiles().size(), 1);
+        const QString path = QDir(QDir::tempPath()).filePath(temporaryFiles().first());
+        for (;;) {
+            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), paced->sentBytes(), 10000);
+            if (paced->isComplete())
+                break;
+            QCOMPARE(download->status(), VideoDownload::Status::Loading);
+            const qsizetype sent = paced->sentBytes();
+            paced->sendNext();
+            QVERIFY(paced->sentBytes() > sent);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(download->status(), VideoDownload::Status::Ready, 10000);
+        QFile file(download->fileUrl().toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == video);
     }
 
     void quittingRemovesTheFile()

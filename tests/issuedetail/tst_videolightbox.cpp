@@ -16,6 +16,12 @@
 using namespace quillmere;
 using namespace quillmere::testing;
 
+namespace {
+
+const QString sampleVideoId = QStringLiteral("10203");
+
+} // namespace
+
 // The video viewer as the gallery opens it: it loads, plays from its file, and takes the file
 // with it when it goes; opening another video closes the one before.
 class VideoLightboxTest : public QObject
@@ -29,6 +35,43 @@ private:
     {
         return {
             {"id", id}, {"filename", filename}, {"mimeType", "video/mp4"}, {"content", "https://x/" + id}};
+    }
+
+    static QByteArray fixtureFile(const QString &name)
+    {
+        QFile file(QStringLiteral(FIXTURES_DIR "/") + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The sample video attachment's content is `bytes`.
+    static void serve(DetailFixture &fixture, const QByteArray &bytes, const QByteArray &mimeType)
+    {
+        fixture.server.route("GET", QStringLiteral("/media/content/%1").arg(sampleVideoId),
+                             [bytes, mimeType](const FakeJiraServer::Request &) {
+                                 return FakeJiraServer::Response::raw(bytes, mimeType);
+                             });
+    }
+
+    // The viewer of the sample video attachment, shown.
+    static std::unique_ptr<QQuickWindow> openViewer(QQmlEngine &engine, DetailFixture &fixture,
+                                                    const QString &filename)
+    {
+        engine.addImportPath("qrc:/qt/qml");
+        failOnQmlWarnings(engine);
+        loadQmlAsTheApplication(engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quillmere.IssueDetail\nVideoLightbox {}", QUrl());
+        std::unique_ptr<QObject> created(
+            component.createWithInitialProperties({{"attachment", videoAttachment(sampleVideoId, filename)},
+                                                   {"apiClient", QVariant::fromValue(&fixture.client)}}));
+        auto *window = qobject_cast<QQuickWindow *>(created.get());
+        if (!window) {
+            qWarning() << component.errorString();
+            return nullptr;
+        }
+        created.release();
+        window->show();
+        return std::unique_ptr<QQuickWindow>(window);
     }
 
 private slots:
@@ -87,27 +130,51 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!currentWindow(), 10000);
     }
 
-    // Bytes the player cannot play (the sample "video" is 32 bytes of text) show a message, not
-    // a black player with "Pause".
-    void aVideoThePlayerCannotPlaySaysSo()
+    // A video plays by itself once loaded; closed, the viewer lets go of its file at once.
+    void aVideoStartsByItselfAndLetsGoOfItsFile()
     {
         DetailFixture fixture;
+        serve(fixture, fixtureFile("clip.webm"), "video/webm");
         QQmlEngine engine;
-        engine.addImportPath("qrc:/qt/qml");
-        failOnQmlWarnings(engine);
-        loadQmlAsTheApplication(engine);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Quillmere.IssueDetail\nVideoLightbox {}", QUrl());
-        std::unique_ptr<QObject> created(component.createWithInitialProperties(
-            {{"attachment", videoAttachment(QStringLiteral("10203"), "clip.mp4")},
-             {"apiClient", QVariant::fromValue(&fixture.client)}}));
-        auto *window = qobject_cast<QQuickWindow *>(created.get());
-        QVERIFY2(window, qPrintable(component.errorString()));
-        window->show();
+        std::unique_ptr<QQuickWindow> window = openViewer(engine, fixture, "clip.webm");
+        QVERIFY(window);
         auto *download = window->findChild<VideoDownload *>();
         QVERIFY(download);
         QTRY_COMPARE_WITH_TIMEOUT(download->status(), VideoDownload::Status::Ready, 10000);
+        const QString path = download->fileUrl().toLocalFile();
 
+        auto *button = window->findChild<QQuickItem *>(QStringLiteral("playPauseButton"));
+        QVERIFY(button);
+        QTRY_COMPARE_WITH_TIMEOUT(button->property("text").toString(), QStringLiteral("Pause"), 10000);
+        QVERIFY(button->isVisible());
+        QVERIFY(!window->findChild<QQuickItem *>(QStringLiteral("videoFailure"))->isVisible());
+
+        window->close();
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // What the player cannot show as a video says so, not a black player with "Pause": an error,
+    // or a file that loads without a picture or a length.
+    void aFileThatIsNoVideoSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: the sample site's 32 bytes of text
+        QTest::newRow("text named .mp4") << QByteArray();
+        QTest::newRow("no picture, no length") << fixtureFile("subtitles-only.mkv");
+        QByteArray noise(8 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 2654435761u) >> 13);
+        QTest::newRow("large random bytes") << noise;
+    }
+
+    void aFileThatIsNoVideoSaysSo()
+    {
+        QFETCH(QByteArray, bytes);
+        DetailFixture fixture;
+        if (!bytes.isEmpty())
+            serve(fixture, bytes, "video/mp4");
+        QQmlEngine engine;
+        std::unique_ptr<QQuickWindow> window = openViewer(engine, fixture, "clip.mp4");
+        QVERIFY(window);
         auto *failure = window->findChild<QQuickItem *>(QStringLiteral("videoFailure"));
         QVERIFY(failure);
         QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 30000);

@@ -137,6 +137,12 @@ private slots:
                "POST /rest/api/3/issue");
         addRow("archiveIssues", E::ArchiveIssues {}, "PUT", "api/3", "issue/archive", {}, std::nullopt,
                "PUT /rest/api/3/issue/archive");
+        addRow("issueProperty", E::IssueProperty {"X-1", "com.quillmere.write"}, "GET", "api/3",
+               "issue/X-1/properties/com.quillmere.write", {}, std::nullopt,
+               "GET /rest/api/3/issue/X-1/properties/com.quillmere.write");
+        addRow("commentProperty", E::CommentProperty {"10001", "a/b"}, "GET", "api/3",
+               "comment/10001/properties/a/b", "comment/10001/properties/a%2Fb", std::nullopt,
+               "GET /rest/api/3/comment/10001/properties/a/b");
         addRow("fields", E::Fields {}, "GET", "api/3", "field", {}, std::nullopt, "GET /rest/api/3/field");
         addRow("projects", E::Projects {}, "GET", "api/3", "project", {}, std::nullopt,
                "GET /rest/api/3/project");

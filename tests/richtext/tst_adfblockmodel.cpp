@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
 
@@ -310,28 +309,6 @@ private slots:
             QCOMPARE(openable->toString(QUrl::FullyEncoded), handedOn);
         else
             QVERIFY(!ADFRendering().openLink(url));
-    }
-
-    // A media file's size is written as the user's locale writes numbers.
-    void sizeText_data()
-    {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "1.5 MB";
-        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "1,5 MB";
-    }
-
-    void sizeText()
-    {
-        QFETCH(QLocale, locale);
-        QFETCH(QString, text);
-        const QLocale before;
-        QLocale::setDefault(locale);
-        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
-        ADFRendering rendering;
-        QCOMPARE(rendering.sizeText(QVariant()), QStringLiteral("Unknown size"));
-        QCOMPARE(rendering.sizeText(QVariant::fromValue(nullptr)), QStringLiteral("Unknown size"));
-        QCOMPARE(rendering.sizeText(1500000), text);
     }
 };
 

@@ -192,6 +192,7 @@ private slots:
     }
 
     // A picture without an address is a file row at once; other files are rows from the start.
+    // A video's size reads as it does everywhere else, in every locale.
     void mediaThatIsNoPicture()
     {
         fixture->server.clearReceivedRequests();
@@ -199,7 +200,7 @@ private slots:
         context.setAttachments(
             {QVariantMap {{"id", "10209"}, {"filename", "broken.png"}, {"mimeType", "image/png"}},
              QVariantMap {{"id", "10300"}, {"filename", "notes.pdf"}, {"mimeType", "application/pdf"}},
-             QVariantMap {{"id", "10400"}, {"filename", "demo.mp4"}, {"mimeType", "video/mp4"}},
+             QVariantMap {{"id", "10400"}, {"filename", "demo.mp4"}, {"mimeType", "video/mp4"}, {"size", 32}},
              QVariantMap {{"id", "10500"}, {"filename", "SHOUT.PNG"}, {"mimeType", "IMAGE/PNG"}}});
         QQuickItem *view =
             show(json(R"({"version": 1, "type": "doc", "content": [{"type": "mediaGroup", "content": [
@@ -214,8 +215,7 @@ private slots:
             return texts;
         };
         QTRY_COMPARE_WITH_TIMEOUT(
-            labels(), (QStringList {"broken.png", "notes.pdf", "demo.mp4", "Unknown size", "SHOUT.PNG"}),
-            10000);
+            labels(), (QStringList {"broken.png", "notes.pdf", "demo.mp4", "32 bytes", "SHOUT.PNG"}), 10000);
         QVERIFY(visibleItems(view, "QQuickImage").isEmpty());
         QVERIFY(fixture->server.receivedRequests().isEmpty());
     }

@@ -1,9 +1,12 @@
 #include "AttachmentError.h"
 #include "AttachmentService.h"
 #include "ServiceTestSupport.h"
+#include "UnsettledWriteError.h"
 
 #include <QJsonArray>
 #include <QTest>
+
+#include <utility>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -15,6 +18,11 @@ namespace {
 QJsonObject attachment(const QString &id)
 {
     return {{"id", id}, {"filename", "f-" + id}};
+}
+
+qsizetype attachmentCount(const SiteFixture &fixture)
+{
+    return fixture.site.issue(QStringLiteral("ORB-7"))["fields"].toObject()["attachment"].toArray().size();
 }
 
 } // namespace
@@ -166,6 +174,64 @@ private slots:
             fixture.site.issue(QStringLiteral("ORB-7"))["fields"].toObject()["attachment"].toArray().size()
                 - before,
             stored);
+    }
+
+    // An upload acted on or not, its answer lost, while the issue cannot be read (503 four
+    // times): the outcome stays unknown, and the service keeps it. The next upload of the same
+    // file looks again first; it sends nothing while the issue still cannot be read, and is the
+    // earlier upload once the issue lists the file as new. A same file attached earlier, by the
+    // same user, never counts.
+    void anUnansweredUploadIsSettledBeforeTheNextUpload_data()
+    {
+        QTest::addColumn<FakeJiraServer::Connection>("connection");
+        QTest::addColumn<bool>("lookupFailsAgain"); // on the next upload
+        QTest::addColumn<int>("sends"); // reaching the server, after the next presses
+        using C = FakeJiraServer::Connection;
+        QTest::newRow("made") << C::ActThenDrop << false << 1;
+        QTest::newRow("not made") << C::DropBeforeActing << false << 2;
+        QTest::newRow("made, the look fails again") << C::ActThenDrop << true << 1;
+        QTest::newRow("not made, the look fails again") << C::DropBeforeActing << true << 2;
+    }
+
+    void anUnansweredUploadIsSettledBeforeTheNextUpload()
+    {
+        QFETCH(FakeJiraServer::Connection, connection);
+        QFETCH(bool, lookupFailsAgain);
+        QFETCH(int, sends);
+        SiteFixture fixture;
+        const QString issue = QStringLiteral("ORB-7");
+        const QString upload = fixture.site.platformPattern(QStringLiteral("issue/ORB-7/attachments"));
+        const QString readIssue = fixture.site.platformPattern(QStringLiteral("issue/ORB-7"));
+        AttachmentService service(fixture.client);
+        QVERIFY(run(service.uploadAttachment(issue, QStringLiteral("report.txt"), "the report")).value);
+        const qsizetype before = attachmentCount(fixture);
+        fixture.server.injectFault("POST", upload, {.connection = connection});
+        // The issue turns unreadable once the upload is on its way.
+        bool sent = false;
+        QObject::connect(&fixture.server, &FakeJiraServer::requestReceived, &fixture.server,
+                         [&](const QByteArray &method, const QString &) {
+                             if (method == "POST" && !std::exchange(sent, true))
+                                 fixture.server.injectFault("GET", readIssue, {.status = 503}, 4);
+                         });
+
+        const auto first = run(service.uploadAttachment(issue, QStringLiteral("report.txt"), "the report"));
+        QVERIFY(first.apiError() && first.apiError()->isOutcomeUnknown());
+        QVERIFY(service.hasUnansweredUpload(issue));
+
+        if (lookupFailsAgain) {
+            fixture.server.injectFault("GET", readIssue, {.status = 503}, 4);
+            const auto unsettled =
+                run(service.uploadAttachment(issue, QStringLiteral("report.txt"), "the report"));
+            QVERIFY(unsettled.failedWith<UnsettledWriteError>());
+            QCOMPARE(fixture.server.receivedRequests("POST", upload).size(), 2);
+            QVERIFY(service.hasUnansweredUpload(issue));
+        }
+        const auto next = run(service.uploadAttachment(issue, QStringLiteral("report.txt"), "the report"));
+
+        QVERIFY(next.value);
+        QCOMPARE(fixture.server.receivedRequests("POST", upload).size(), 1 + sends);
+        QCOMPARE(attachmentCount(fixture) - before, 1);
+        QVERIFY(!service.hasUnansweredUpload(issue));
     }
 
     void errorMessages_data()

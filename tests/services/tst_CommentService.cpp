@@ -1,5 +1,7 @@
 #include "CommentService.h"
 #include "ServiceTestSupport.h"
+#include "UnsettledWriteError.h"
+#include "WriteMarker.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -39,6 +41,11 @@ QStringList idsOf(const QList<JiraComment> &comments)
     for (const JiraComment &comment : comments)
         ids.append(comment.id);
     return ids;
+}
+
+QString commentsPattern(const SiteFixture &fixture, const QString &issueKey)
+{
+    return fixture.site.platformPattern(QStringLiteral("issue/%1/comment").arg(issueKey));
 }
 
 } // namespace
@@ -146,8 +153,13 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests.first().query.isEmpty());
         const QJsonObject body = requests.first().json().toObject();
-        QCOMPARE(body.keys(), QStringList({"body"}));
-        QCOMPARE(body, paragraphBody(QStringLiteral("Shipped <b>today</b>")));
+        QCOMPARE(body.keys(), QStringList({"body", "properties"}));
+        QCOMPARE(body["body"], paragraphBody(QStringLiteral("Shipped <b>today</b>"))["body"]);
+        // The marker the post carries, to know it by when its answer is lost.
+        const QJsonArray properties = body["properties"].toArray();
+        QCOMPARE(properties.size(), 1);
+        QCOMPARE(properties[0]["key"].toString(), WriteMarker::propertyKey);
+        QVERIFY(!properties[0]["value"]["id"].toString().isEmpty());
         QCOMPARE(fixture.site.comments(QStringLiteral("ORB-7")).last()["id"].toString(), outcome.value->id);
         QVERIFY(log.lines.contains(QStringLiteral("info: Added comment %1 to ORB-7").arg(outcome.value->id)));
     }
@@ -178,61 +190,108 @@ private slots:
         QCOMPARE(fixture.site.comments(QStringLiteral("ORB-7")).size() - before, comments);
     }
 
-    // The connection drops after the post went out: it is not posted again, and the comments
-    // tell whether it arrived. ORB-15 already has the signed-in user's "Looks good to me." from
-    // weeks ago; only a comment that was not there before the post counts as the one it made.
+    // The connection drops after the post went out: it is not posted again, and only the
+    // comment that carries the post's marker counts as the one it made. ORB-15 already has the
+    // signed-in user's "Looks good to me." from weeks ago; the same text may also have been
+    // posted from elsewhere a moment before, by the same user, unknown to this view.
     void aCommentWhoseAnswerIsLost_data()
     {
         QTest::addColumn<FakeJiraServer::Connection>("connection");
-        QTest::addColumn<bool>("postedJustBefore"); // the same text went out a moment earlier
-        QTest::addColumn<int>("comments");
+        QTest::addColumn<bool>("postedElsewhereJustBefore");
         using C = FakeJiraServer::Connection;
-        QTest::newRow("posted") << C::ActThenDrop << false << 1;
-        QTest::newRow("not posted") << C::DropBeforeActing << false << 0;
-        QTest::newRow("posted, after the same text") << C::ActThenDrop << true << 2;
-        QTest::newRow("not posted, after the same text") << C::DropBeforeActing << true << 1;
+        QTest::newRow("posted") << C::ActThenDrop << false;
+        QTest::newRow("not posted") << C::DropBeforeActing << false;
+        QTest::newRow("posted, after the same text elsewhere") << C::ActThenDrop << true;
+        QTest::newRow("not posted, after the same text elsewhere") << C::DropBeforeActing << true;
     }
 
     void aCommentWhoseAnswerIsLost()
     {
         QFETCH(FakeJiraServer::Connection, connection);
-        QFETCH(bool, postedJustBefore);
-        QFETCH(int, comments);
+        QFETCH(bool, postedElsewhereJustBefore);
         SiteFixture fixture;
         const QString issue = QStringLiteral("ORB-15");
         const ADFDocument text = paragraph(QStringLiteral("Looks good to me."));
         CommentService service(fixture.client);
         const auto shown = run(service.fetchComments(issue));
         QVERIFY(shown.value);
-        QSet<QString> known;
-        for (const JiraComment &comment : *shown.value)
-            known.insert(comment.id);
-        QCOMPARE(known.size(), 1);
-        if (postedJustBefore) {
-            const auto earlier = run(service.addComment(issue, text, known));
-            QVERIFY(earlier.value);
-            known.insert(earlier.value->id);
+        const QStringList shownIds = idsOf(*shown.value);
+        const QSet<QString> known(shownIds.cbegin(), shownIds.cend());
+        if (postedElsewhereJustBefore) {
+            CommentService elsewhere(fixture.client);
+            QVERIFY(run(elsewhere.addComment(issue, text, {})).value);
         }
         const qsizetype before = fixture.site.comments(issue).size();
-        fixture.server.injectFault("POST",
-                                   fixture.site.platformPattern(QStringLiteral("issue/ORB-15/comment")),
-                                   {.connection = connection});
+        fixture.server.injectFault("POST", commentsPattern(fixture, issue), {.connection = connection});
 
         const auto outcome = run(service.addComment(issue, text, known));
 
-        QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-15/comment")).size(),
-                 postedJustBefore ? 2 : 1);
         const bool posted = connection == FakeJiraServer::Connection::ActThenDrop;
         QCOMPARE(fixture.site.comments(issue).size() - before, posted ? 1 : 0);
-        QCOMPARE(fixture.site.comments(issue).size(), comments + 1);
         if (posted) {
             QVERIFY(outcome.value);
             QCOMPARE(outcome.value->id, fixture.site.comments(issue).last()["id"].toString());
+            QVERIFY(!service.hasUnansweredComment(issue));
         } else {
-            QVERIFY(outcome.apiError());
-            QCOMPARE(outcome.apiError()->kind(), APIError::Kind::NetworkError);
-            QVERIFY(outcome.apiError()->isOutcomeUnknown());
+            const std::optional<APIError> error = outcome.apiError();
+            QVERIFY(error);
+            QVERIFY(error->isOutcomeUnknown());
+            QVERIFY(service.hasUnansweredComment(issue));
         }
+    }
+
+    // A post acted on but unanswered, while the comments cannot be read (503 four times): the
+    // outcome stays unknown, and the service keeps it. The next post of the same text looks
+    // again first; it sends nothing while the comments still cannot be read, and is the earlier
+    // post once they show it arrived.
+    void anUnansweredCommentIsSettledBeforeTheNextPost_data()
+    {
+        QTest::addColumn<FakeJiraServer::Connection>("connection");
+        QTest::addColumn<bool>("lookupFailsAgain"); // on the next post
+        QTest::addColumn<int>("posts"); // reaching the server, after the next two presses
+        QTest::addColumn<int>("comments"); // made
+        using C = FakeJiraServer::Connection;
+        QTest::newRow("made") << C::ActThenDrop << false << 1 << 1;
+        QTest::newRow("not made") << C::DropBeforeActing << false << 2 << 1;
+        QTest::newRow("made, the look fails again") << C::ActThenDrop << true << 1 << 1;
+        QTest::newRow("not made, the look fails again") << C::DropBeforeActing << true << 2 << 1;
+    }
+
+    void anUnansweredCommentIsSettledBeforeTheNextPost()
+    {
+        QFETCH(FakeJiraServer::Connection, connection);
+        QFETCH(bool, lookupFailsAgain);
+        QFETCH(int, posts);
+        QFETCH(int, comments);
+        SiteFixture fixture;
+        const QString issue = QStringLiteral("ORB-7");
+        const ADFDocument text = paragraph(QStringLiteral("Deployed to staging"));
+        const QString readComments = fixture.site.platformPattern(QStringLiteral("issue/ORB-7/comment"));
+        const qsizetype before = fixture.site.comments(issue).size();
+        CommentService service(fixture.client);
+        fixture.server.injectFault("POST", commentsPattern(fixture, issue), {.connection = connection});
+        fixture.server.injectFault("GET", readComments, {.status = 503}, 4);
+
+        const auto first = run(service.addComment(issue, text, {}));
+        QVERIFY(first.apiError() && first.apiError()->isOutcomeUnknown());
+        QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment")).size(), 1);
+
+        if (lookupFailsAgain) {
+            fixture.server.injectFault("GET", readComments, {.status = 503}, 4);
+            const auto unsettled = run(service.addComment(issue, text, {}));
+            const std::optional<UnsettledWriteError> error = unsettled.errorOf<UnsettledWriteError>();
+            QVERIFY(error);
+            QVERIFY(error->userMessage().contains("Nothing was sent"));
+            QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment")).size(), 1);
+            QVERIFY(service.hasUnansweredComment(issue));
+        }
+        const auto next = run(service.addComment(issue, text, {}));
+
+        QVERIFY(next.value);
+        QCOMPARE(next.value->id, fixture.site.comments(issue).last()["id"].toString());
+        QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment")).size(), posts);
+        QCOMPARE(fixture.site.comments(issue).size() - before, comments);
+        QVERIFY(!service.hasUnansweredComment(issue));
     }
 
     // Someone else's comment with the same text, made meanwhile, is not ours.
@@ -248,16 +307,16 @@ private slots:
             return FakeJiraServer::Response::json(QJsonObject {
                 {"startAt", 0}, {"maxResults", 50}, {"total", 1}, {"comments", QJsonArray {colleague}}});
         });
-        fixture.server.injectFault("POST",
-                                   fixture.site.platformPattern(QStringLiteral("issue/ORB-15/comment")),
+        fixture.server.injectFault("POST", commentsPattern(fixture, issue),
                                    {.connection = FakeJiraServer::Connection::DropBeforeActing});
         CommentService service(fixture.client);
 
         const auto outcome =
             run(service.addComment(issue, paragraph(QStringLiteral("Looks good to me.")), {}));
 
-        QVERIFY(outcome.apiError());
-        QVERIFY(outcome.apiError()->isOutcomeUnknown());
+        const std::optional<APIError> error = outcome.apiError();
+        QVERIFY(error);
+        QVERIFY(error->isOutcomeUnknown());
     }
 
 private:

@@ -32,6 +32,7 @@ TestCase {
             allowedValues: [{id: "p1", value: "Web"}, {id: "p2", value: "Tablet"}, {id: "p3", value: "Phone"}]
         }),
         field("customfield_10043", "Code reviewer", {type: "user"}),
+        field("duedate", "Due Date", {type: "date", system: "duedate"}),
         field("customfield_10015", "Start date", {type: "date"}),
         field("customfield_10042", "Deployment window", {type: "datetime"}),
         field("customfield_10050", "Tags", {type: "array", items: "string"}),
@@ -139,6 +140,88 @@ TestCase {
         const value = sent(sheet)[data.id]
         verify(data.sentForm.test(value), value)
         verify(value.startsWith(today), value)
+    }
+
+    function test_typedDates_data() {
+        return [
+            {tag: "due date", row: "dueDateRow", id: "duedate", typed: "2026-12-24", sent: "2026-12-24"},
+            {tag: "further date", row: "fieldRow_customfield_10015", id: "customfield_10015",
+             typed: "2026-12-19", sent: "2026-12-19"},
+            {tag: "first day of a year", row: "dueDateRow", id: "duedate", typed: "2027-01-01",
+             sent: "2027-01-01"},
+            {tag: "date-time keeps the day", row: "fieldRow_customfield_10042", id: "customfield_10042",
+             typed: "2026-12-19", sent: "2026-12-19T"},
+            {tag: "no such day", row: "dueDateRow", id: "duedate", typed: "2026-02-30"},
+            {tag: "no such month", row: "fieldRow_customfield_10015", id: "customfield_10015",
+             typed: "2026-13-45"},
+            {tag: "a year only", row: "dueDateRow", id: "duedate", typed: "2026"}
+        ]
+    }
+
+    // A typed date is the calendar day typed, wherever the user is; the field keeps what was
+    // typed, and text that is no day is refused with the field's message and sends nothing.
+    function test_typedDates(data) {
+        const sheet = openSheet()
+        const row = findChild(sheet, data.row)
+        verify(row, data.row)
+        mouseClick(findChild(row, "setDate"))
+        const input = findChild(row, "dateControl")
+        tryVerify(() => input.visible)
+        input.forceActiveFocus()
+        input.selectAll()
+        typeText(data.typed)
+        compare(input.text, data.typed)
+        const message = findChild(row, "fieldValidationMessage")
+        if (data.sent !== undefined) {
+            verify(!message.visible, message.text)
+            const value = sent(sheet)[data.id]
+            if (data.sent.endsWith("T"))
+                verify(value.startsWith(data.sent), value)
+            else
+                compare(value, data.sent)
+            compare(input.text, data.typed)
+            return
+        }
+        verify(message.visible)
+        verify(message.text.indexOf("\u201c" + data.typed + "\u201d is not a date") >= 0, message.text)
+        const before = createIssueSite.createdFields().length
+        sheet.viewModel.summary = "Every field"
+        mouseClick(findChild(sheet, "createButton"))
+        tryVerify(() => findChild(sheet, "errorText").visible)
+        compare(createIssueSite.createdFields().length, before)
+        compare(input.text, data.typed)
+    }
+
+    // The detail panel's calendar picks the day; it is the day sent.
+    function test_calendarPicksADay() {
+        const sheet = openSheet()
+        const row = findChild(sheet, "dueDateRow")
+        mouseClick(findChild(row, "setDate"))
+        const input = findChild(row, "dateControl")
+        tryVerify(() => input.visible)
+        input.forceActiveFocus()
+        input.selectAll()
+        typeText("2026-11-14")
+        mouseClick(findChild(row, "openCalendar"))
+        const popup = findChild(row, "calendarPopup")
+        verify(popup)
+        tryCompare(popup, "opened", true)
+        const grid = findChild(popup.contentItem, "monthGrid")
+        compare(grid.month, 10)
+        compare(grid.year, 2026)
+        mouseClick(findChild(popup.contentItem, "nextMonth"))
+        compare(grid.month, 11)
+        const cells = grid.contentItem.children
+        let cell = null
+        for (let i = 0; i < cells.length && !cell; ++i) {
+            if (cells[i].day === 24 && cells[i].month === 11)
+                cell = cells[i]
+        }
+        verify(cell)
+        mouseClick(cell)
+        tryCompare(input, "text", "2026-12-24")
+        tryVerify(() => !findChild(row, "calendarPopup"))
+        compare(sent(sheet).duedate, "2026-12-24")
     }
 
     function test_labelsLike() {

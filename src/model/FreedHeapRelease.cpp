@@ -11,7 +11,8 @@ namespace quillmere {
 void releaseFreedHeap()
 {
 #if defined(__GLIBC__)
-    // glibc keeps the freed pages of the worker arenas that decoded the board; give them back.
+    // glibc keeps the freed pages of the worker arenas (board decoding, video decoding threads);
+    // give them back.
     QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }

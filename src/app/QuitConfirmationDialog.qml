@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmere.App
+
+// Asked before quitting while changes are still on their way to Jira (sent and not answered,
+// or waiting to be sent again): wait for them and quit, quit now and lose them, or stay. A window
+// of its own, modal for the whole application, so that it can be answered while a sheet that
+// blocks the main window is open.
+Window {
+    id: root
+
+    required property AppState appState
+    // The window it is shown over.
+    property Window over
+
+    // The user chose to wait: the application quits once the last change is answered.
+    property bool waiting: false
+
+    signal quitConfirmed()
+
+    title: qsTr("Changes Still on Their Way")
+    flags: Qt.Dialog
+    modality: Qt.ApplicationModal
+    width: 460
+    height: pane.implicitHeight
+    minimumWidth: 320
+    onVisibleChanged: {
+        if (!visible)
+            waiting = false;
+    }
+
+    function open() {
+        if (over) {
+            x = over.x + (over.width - width) / 2;
+            y = over.y + (over.height - height) / 2;
+        }
+        show();
+        requestActivate();
+    }
+
+    function waitThenQuit() {
+        waiting = true;
+        if (appState.writesInFlight === 0)
+            quitConfirmed();
+    }
+
+    Connections {
+        target: root.appState
+
+        function onWritesInFlightChanged() {
+            if (root.waiting && root.appState.writesInFlight === 0)
+                root.quitConfirmed();
+        }
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        onActivated: root.close()
+    }
+
+    Pane {
+        id: pane
+
+        anchors.fill: parent
+        padding: 16
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 16
+
+            Label {
+                objectName: "quitConfirmationMessage"
+                Layout.fillWidth: true
+                text: root.waiting
+                      ? qsTr("Waiting for your changes to reach Jira; Quillmere quits when they have.")
+                      : root.appState.writesInFlight === 1
+                        ? qsTr("A change you made has not reached Jira yet. Quitting now loses it.")
+                        : qsTr("%1 changes you made have not reached Jira yet. Quitting now loses them.")
+                              .arg(root.appState.writesInFlight)
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
+
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+
+                Button {
+                    objectName: "quitNowButton"
+                    text: qsTr("Quit Now")
+                    onClicked: root.quitConfirmed()
+                }
+                Button {
+                    objectName: "waitThenQuitButton"
+                    text: qsTr("Wait and Quit")
+                    enabled: !root.waiting
+                    onClicked: root.waitThenQuit()
+                }
+                Button {
+                    objectName: "keepOpenButton"
+                    text: qsTr("Cancel")
+                    onClicked: root.close()
+                }
+            }
+        }
+    }
+}

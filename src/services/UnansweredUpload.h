@@ -1,0 +1,32 @@
+#pragma once
+
+#include "JiraAttachment.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace quillmere {
+
+// A file whose upload went out without an answer: Jira may have attached it or not.
+struct UnansweredUpload
+{
+    QString filename;
+    QByteArray data;
+    QSet<QString> listedBefore; // the issue's attachment ids read just before the upload
+
+    // The attachment this upload made: one the issue did not list before it, with the file's
+    // name and size, added by `uploader` when its author is given. A same file attached
+    // earlier, by anyone, is never taken.
+    std::optional<JiraAttachment> findIn(const QList<JiraAttachment> &attachments,
+                                         const QString &uploader) const;
+    bool isSameFile(const QString &otherName, const QByteArray &otherData) const
+    {
+        return filename == otherName && data == otherData;
+    }
+};
+
+} // namespace quillmere
