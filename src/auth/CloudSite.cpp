@@ -1,6 +1,7 @@
 #include "CloudSite.h"
 
 #include "JsonWriter.h"
+#include "ShownName.h"
 
 namespace quillmere {
 
@@ -29,6 +30,11 @@ QJsonValue CloudSite::toJson() const
         .set("name", name)
         .set("scopes", QList<QString>(scopes))
         .setIfPresent("avatarUrl", avatarUrl);
+}
+
+QString CloudSite::shownName() const
+{
+    return quillmere::shownName(name);
 }
 
 QString CloudSite::hostText() const

@@ -24,6 +24,7 @@ class CloudSite
     Q_PROPERTY(QString id MEMBER id CONSTANT)
     Q_PROPERTY(QString url MEMBER url CONSTANT)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString shownName READ shownName CONSTANT)
     Q_PROPERTY(QString hostText READ hostText CONSTANT)
     Q_PROPERTY(QUrl avatarSource READ avatarSource CONSTANT)
 
@@ -37,6 +38,8 @@ public:
     static CloudSite fromJson(const JsonReader &json);
     QJsonValue toJson() const;
 
+    // The site's name as the list shows it (see ShownName.h).
+    QString shownName() const;
     // The site's address without its scheme, for the site list; empty unless it is https.
     QString hostText() const;
     // Where the site's avatar is loaded from: empty unless avatarUrl is an https URL.

@@ -272,12 +272,15 @@ QCoro::Task<> OAuthManager::exchangeCode(QString code, QString verifier)
         const QList<CloudSite> sites = co_await m_siteManager->fetchAccessibleSites(tokens.accessToken);
         if (generation != m_generation)
             co_return;
-        if (sites.size() == 1)
+        if (sites.size() == 1) {
             selectSite(sites.first());
-        else if (sites.isEmpty())
+        } else if (sites.isEmpty()) {
+            // Tokens that reach no site are of no use: the next start begins signed out.
+            m_tokenStore->clearAll();
             setAuthState(AuthState::error(OAuthError(OAuthError::Kind::NoSitesAvailable).userMessage()));
-        else
+        } else {
             setAuthState(AuthState::selectingSite(sites));
+        }
     } catch (...) {
         failure = std::current_exception();
     }

@@ -116,7 +116,7 @@ Item {
 
             SiteAvatar {
                 source: row.site.avatarSource
-                initial: row.site.name.length > 0 ? row.site.name.charAt(0).toUpperCase() : ""
+                initial: row.site.shownName.length > 0 ? row.site.shownName.charAt(0).toUpperCase() : ""
             }
 
             ColumnLayout {
@@ -125,7 +125,7 @@ Item {
 
                 Label {
                     Layout.fillWidth: true
-                    text: row.site.name
+                    text: row.site.shownName
                     font.bold: true
                     elide: Text.ElideRight
                     textFormat: Text.PlainText

@@ -98,7 +98,7 @@ Rectangle {
 
             Text {
                 Layout.fillWidth: true
-                text: column.name
+                text: BoardFormat.shownName(column.name)
                 textFormat: Text.PlainText
                 font.pixelSize: 15 * column.scale_
                 font.weight: Font.DemiBold

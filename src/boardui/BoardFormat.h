@@ -31,7 +31,7 @@ public:
     Q_INVOKABLE QString boardTypeSymbol(const QString &boardType) const;
     Q_INVOKABLE QString avatarAddress(const QVariantMap &avatarUrls) const;
     Q_INVOKABLE QString avatarInitial(const QString &displayName) const;
-    // Every user and file name a view shows goes through here (see CardFormat's shownName).
+    // Every name from the service a view shows goes through here (see ShownName.h).
     Q_INVOKABLE QString shownName(const QString &name) const;
     // A file's size as every view shows it; "Unknown size" when there is none.
     Q_INVOKABLE QString fileSizeText(const QVariant &bytes) const;

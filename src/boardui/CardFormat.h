@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShownName.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -20,11 +22,6 @@ DueDateTone dueDateTone(const QString &dueDate, const QDate &today);
 // The avatar picture of a user's "avatarUrls": the first present of 48, 32, 24 and 16; when that
 // one is not a valid address there is no picture, the smaller ones are not tried.
 QString avatarAddress(const QVariantMap &avatarUrls);
-
-// A user or file name as shown: without the bidirectional controls (overrides, embeddings,
-// isolates, marks) a name could use to show its letters in another order ("\u202Egnp.exe" as
-// "exe.png").
-QString shownName(const QString &name);
 
 // The placeholder letter of an avatar: the first user-perceived character, upper-cased.
 QString avatarInitial(const QString &displayName);

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillmere.App
+import Quillmere.BoardUI
 
 // The card's menu: move within its list, change the status through one of the issue's
 // transitions (loaded each time the submenu opens) and copy the issue's link.
@@ -86,7 +87,7 @@ Menu {
             model: contextMenu.isLoadingTransitions ? [] : contextMenu.transitions
             delegate: PlainMenuItem {
                 required property var modelData
-                text: modelData.to?.name ?? ""
+                text: BoardFormat.shownName(modelData.to?.name ?? "")
                 onTriggered: contextMenu.changeStatus(modelData)
             }
             onObjectAdded: (index, object) => statusMenu.insertItem(index, object)

@@ -26,7 +26,7 @@ Rectangle {
     readonly property var fixVersions: card.fields.fixVersions ?? []
     readonly property var epic: card.fields.epic ?? null
     readonly property color epicColor: SystemColors.named(BoardFormat.epicColorName(card.epic?.color?.key ?? ""))
-    readonly property string epicText: card.epic ? (card.epic.name ?? card.epic.summary ?? "") : ""
+    readonly property string epicText: card.epic ? BoardFormat.shownName(card.epic.name ?? card.epic.summary ?? "") : ""
 
     implicitWidth: 260
     implicitHeight: content.implicitHeight + 20
@@ -106,7 +106,7 @@ Rectangle {
                     Text {
                         id: chip
                         anchors.centerIn: parent
-                        text: parent.modelData
+                        text: BoardFormat.shownName(parent.modelData)
                         textFormat: Text.PlainText
                         font.pixelSize: 10 * card.scale_
                         color: SystemColors.named("purple")
@@ -135,7 +135,7 @@ Rectangle {
             Text {
                 objectName: "cardFixVersions"
                 Layout.fillWidth: true
-                text: card.fixVersions.map(version => version.name).join(", ")
+                text: card.fixVersions.map(version => BoardFormat.shownName(version.name ?? "")).join(", ")
                 textFormat: Text.PlainText
                 font.pixelSize: 10 * card.scale_
                 color: SystemColors.secondary
@@ -204,7 +204,7 @@ Rectangle {
 
                     Text {
                         Layout.maximumWidth: content.width * 0.5
-                        text: fieldLine.modelData.name
+                        text: BoardFormat.shownName(fieldLine.modelData.name)
                         textFormat: Text.PlainText
                         font.pixelSize: 10 * card.scale_
                         color: SystemColors.secondary
@@ -246,7 +246,7 @@ Rectangle {
                         objectName: "cardFieldValue"
                         visible: fieldLine.modelData.kind !== "flag"
                         Layout.fillWidth: true
-                        text: fieldLine.modelData.text
+                        text: BoardFormat.shownName(fieldLine.modelData.text)
                         textFormat: Text.PlainText
                         font.pixelSize: 10 * card.scale_
                         color: SystemColors.palette.windowText

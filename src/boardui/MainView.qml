@@ -33,7 +33,7 @@ Item {
         target: main.Window.window
         when: main.viewModel !== null && main.Window.window !== null
         property: "boardTitle"
-        value: main.viewModel ? main.viewModel.windowTitle : ""
+        value: main.viewModel ? BoardFormat.shownName(main.viewModel.windowTitle) : ""
     }
 
     Loader {

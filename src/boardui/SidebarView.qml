@@ -117,7 +117,7 @@ Pane {
             Layout.fillWidth: true
             model: [null, ...sidebar.projects]
             currentIndex: Math.max(0, sidebar.projects.findIndex(project => project.key === sidebar.selectedProjectKey) + 1)
-            displayText: currentIndex > 0 ? sidebar.projects[currentIndex - 1].name + " (" + sidebar.projects[currentIndex - 1].key + ")"
+            displayText: currentIndex > 0 ? BoardFormat.shownName(sidebar.projects[currentIndex - 1].name) + " (" + BoardFormat.shownName(sidebar.projects[currentIndex - 1].key) + ")"
                                           : qsTr("Select a project...")
             delegate: ItemDelegate {
                 id: projectOption
@@ -132,7 +132,7 @@ Pane {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: projectOption.modelData ? projectOption.modelData.name + " (" + projectOption.modelData.key + ")"
+                        text: projectOption.modelData ? BoardFormat.shownName(projectOption.modelData.name) + " (" + BoardFormat.shownName(projectOption.modelData.key) + ")"
                                                       : qsTr("Select a project...")
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
@@ -185,7 +185,7 @@ Pane {
                 color: SystemColors.secondary
             }
             Text {
-                text: sidebar.virtualBoard ? sidebar.boards[0].name : ""
+                text: sidebar.virtualBoard ? BoardFormat.shownName(sidebar.boards[0].name) : ""
                 textFormat: Text.PlainText
                 color: SystemColors.secondary
             }
@@ -197,7 +197,7 @@ Pane {
             Layout.fillWidth: true
             model: [null, ...sidebar.boards]
             currentIndex: Math.max(0, sidebar.boards.findIndex(board => board.id === sidebar.selectedBoardId) + 1)
-            displayText: currentIndex > 0 ? sidebar.boards[currentIndex - 1].name : qsTr("Select a board...")
+            displayText: currentIndex > 0 ? BoardFormat.shownName(sidebar.boards[currentIndex - 1].name) : qsTr("Select a board...")
             delegate: ItemDelegate {
                 id: boardOption
                 required property var modelData
@@ -214,7 +214,7 @@ Pane {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: boardOption.modelData ? boardOption.modelData.name : qsTr("Select a board...")
+                        text: boardOption.modelData ? BoardFormat.shownName(boardOption.modelData.name) : qsTr("Select a board...")
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: SystemColors.palette.windowText

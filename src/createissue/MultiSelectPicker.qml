@@ -17,7 +17,7 @@ ColumnLayout {
     signal selectionEdited(var selection)
 
     function optionText(option: var): string {
-        return option.name ?? option.value ?? option.id
+        return BoardFormat.shownName(option.name ?? option.value ?? option.id)
     }
     function isChosen(id: string): bool {
         return picker.selection.some(value => value.id === id)

@@ -17,7 +17,7 @@ ComboBox {
     property string iconKind: ""
 
     function valueText(value: var): string {
-        return value.name ?? value.value ?? value.id
+        return BoardFormat.shownName(value.name ?? value.value ?? value.id)
     }
 
     model: [picker.noneText, ...picker.values.map(value => picker.valueText(value))]

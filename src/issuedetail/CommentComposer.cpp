@@ -2,6 +2,7 @@
 
 #include "CommentFormat.h"
 #include "DetailQmlRecords.h"
+#include "ShownName.h"
 
 #include <QPointer>
 
@@ -11,9 +12,11 @@ namespace quillmere {
 
 namespace {
 
+// The author as the views show the name: quoted with a control that reorders letters, it would
+// turn the rest of the posted line round for everyone who reads it.
 QString authorName(const JiraComment &comment)
 {
-    return comment.author ? comment.author->displayName : QStringLiteral("Someone");
+    return comment.author ? shownName(comment.author->displayName) : QStringLiteral("Someone");
 }
 
 // No blocks, or empty paragraphs only: nothing the user wrote.

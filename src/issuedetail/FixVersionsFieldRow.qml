@@ -49,7 +49,7 @@ EditableFieldView {
                 model: row.fixVersions
                 delegate: LabelChip {
                     required property var modelData
-                    text: modelData.name ?? ""
+                    text: BoardFormat.shownName(modelData.name ?? "")
                     tint: "green"
                 }
             }
@@ -89,7 +89,7 @@ EditableFieldView {
             delegate: CheckBox {
                 required property var modelData
                 objectName: "version_" + modelData.id
-                text: modelData.name ?? ""
+                text: BoardFormat.shownName(modelData.name ?? "")
                 font.pixelSize: 12
                 checked: row.viewModel.selectedVersionIds.indexOf(modelData.id) >= 0
                 onToggled: row.setSelected(modelData.id, checked)

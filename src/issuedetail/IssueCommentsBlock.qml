@@ -64,7 +64,7 @@ ColumnLayout {
                 Label {
                     objectName: "replyBannerText"
                     Layout.fillWidth: true
-                    text: qsTr("Replying to %1").arg(block.replyingTo?.author?.displayName ?? qsTr("comment"))
+                    text: qsTr("Replying to %1").arg(BoardFormat.shownName(block.replyingTo?.author?.displayName ?? qsTr("comment")))
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 11

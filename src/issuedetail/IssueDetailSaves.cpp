@@ -283,8 +283,8 @@ QCoro::Task<> IssueDetailViewModel::saveLabels()
 
 QCoro::Task<> IssueDetailViewModel::saveStoryPoints()
 {
-    if (!m_estimationFieldId) {
-        setSaveError(storyPointsUnavailableReason());
+    if (const QString unavailable = storyPointsUnavailableReason(); !unavailable.isEmpty()) {
+        setSaveError(unavailable);
         co_return;
     }
     const QString field = *m_estimationFieldId;

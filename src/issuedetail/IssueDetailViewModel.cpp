@@ -239,8 +239,9 @@ QCoro::Task<> IssueDetailViewModel::refreshVersions()
 
 void IssueDetailViewModel::startEditing(EditingField field)
 {
-    // Story points have nowhere to go on a site without a field for them.
-    if (!m_issue || (field == StoryPoints && !m_estimationFieldId))
+    // Story points have nowhere to go on a site without a field for them, nor on a board that
+    // estimates by time.
+    if (!m_issue || (field == StoryPoints && !storyPointsUnavailableReason().isEmpty()))
         return;
     if (field == Description && isDescriptionUnreadable()) {
         setSaveError(unreadableDescriptionMessage());
@@ -429,9 +430,11 @@ QVariant IssueDetailViewModel::storyPointsValue() const
 
 QString IssueDetailViewModel::storyPointsUnavailableReason() const
 {
-    return m_estimationFieldId
-        ? QString()
-        : QStringLiteral("This site has no story points field, so they cannot be edited.");
+    if (!m_estimationFieldId)
+        return QStringLiteral("This site has no story points field, so they cannot be edited.");
+    if (isTimeEstimateField(*m_estimationFieldId))
+        return QStringLiteral("This board estimates by time, so story points cannot be edited here.");
+    return {};
 }
 
 QVariantList IssueDetailViewModel::attachmentList() const

@@ -86,7 +86,7 @@ ColumnLayout {
         objectName: "sprintRow"
         visible: !!block.fields.sprint
         label: qsTr("Sprint")
-        value: block.fields.sprint?.name ?? ""
+        value: BoardFormat.shownName(block.fields.sprint?.name ?? "")
     }
 
     StoryPointsFieldRow {

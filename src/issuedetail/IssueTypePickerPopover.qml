@@ -67,7 +67,7 @@ ColumnLayout {
             required property var modelData
             width: ListView.view.width
             objectName: "issueType_" + row.modelData.id
-            text: row.modelData.name ?? ""
+            text: BoardFormat.shownName(row.modelData.name ?? "")
             isCurrent: !!picker.currentIssueType && picker.currentIssueType.id === row.modelData.id
             onClicked: picker.select(row.modelData)
 

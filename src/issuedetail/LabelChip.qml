@@ -24,7 +24,7 @@ Rectangle {
         spacing: 4
 
         Label {
-            text: chip.text
+            text: BoardFormat.shownName(chip.text)
             textFormat: Text.PlainText
             font.pixelSize: 11
             color: SystemColors.named(chip.tint)

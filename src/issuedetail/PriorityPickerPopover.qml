@@ -45,7 +45,7 @@ ColumnLayout {
             required property var modelData
             width: ListView.view.width
             objectName: "priority_" + row.modelData.id
-            text: row.modelData.name ?? ""
+            text: BoardFormat.shownName(row.modelData.name ?? "")
             isCurrent: !!picker.currentPriority && picker.currentPriority.id === row.modelData.id
             onClicked: picker.select(row.modelData)
 

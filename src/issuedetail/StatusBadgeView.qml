@@ -12,7 +12,7 @@ Label {
 
     readonly property color tint: SystemColors.named(DetailFormat.statusCategoryColorName(badge.status ?? {}))
 
-    text: badge.status?.name ?? ""
+    text: BoardFormat.shownName(badge.status?.name ?? "")
     textFormat: Text.PlainText
     font.pixelSize: 11
     font.weight: Font.Medium

@@ -56,7 +56,7 @@ ColumnLayout {
             required property var modelData
             width: ListView.view.width
             objectName: "transition_" + row.modelData.id
-            text: row.modelData.to?.name ?? ""
+            text: BoardFormat.shownName(row.modelData.to?.name ?? "")
             isCurrent: !!picker.currentStatus && row.modelData.to?.id === picker.currentStatus.id
             onClicked: picker.select(row.modelData)
 

@@ -45,7 +45,8 @@ EditableFieldView {
                 font.pixelSize: 12
             }
         }
-        // Without a field for them on the site, story points are shown but not edited.
+        // Without a field for them on the site, or on a board that estimates by time, story
+        // points are shown but not edited.
         Label {
             objectName: "storyPointsUnavailable"
             Layout.fillWidth: true

@@ -37,11 +37,16 @@ std::optional<QString> storyPointsFieldId(const QList<JiraField> &fields)
     return best ? std::optional(best->id) : std::nullopt;
 }
 
+bool isTimeEstimateField(const QString &fieldId)
+{
+    return fieldId == QLatin1String("timeoriginalestimate");
+}
+
 std::optional<double> storyPointEstimate(const JiraIssue &issue, const std::optional<QString> &fieldId)
 {
     if (issue.fields.storyPoints)
         return issue.fields.storyPoints;
-    if (!fieldId)
+    if (!fieldId || isTimeEstimateField(*fieldId))
         return std::nullopt;
     const auto found = issue.fields.additionalFields.constFind(*fieldId);
     if (found == issue.fields.additionalFields.cend())

@@ -2,6 +2,7 @@
 
 #include "ADFBlockModel.h"
 #include "JsonVariant.h"
+#include "MailtoLink.h"
 #include "RichTextLog.h"
 
 #include <QDesktopServices>
@@ -96,23 +97,7 @@ std::optional<QUrl> ADFRendering::openableLink(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != "http"_L1 && scheme != "https"_L1 && scheme != "mailto"_L1))
         return std::nullopt;
-    if (scheme != "mailto"_L1 || !url.hasQuery())
-        return url;
-    // Mail programs take these, in any letter case, as files to attach.
-    const auto attaches = [](QStringView item) {
-        const QString name = QUrl::fromPercentEncoding(item.left(item.indexOf(u'=')).toUtf8());
-        const QString key = name.trimmed().toLower();
-        return key == "attach"_L1 || key == "attachment"_L1;
-    };
-    const QString query = url.query(QUrl::FullyEncoded);
-    QStringList kept;
-    for (const QStringView item : QStringView(query).split(u'&')) {
-        if (!attaches(item))
-            kept.append(item.toString());
-    }
-    QUrl safe = url;
-    safe.setQuery(kept.isEmpty() ? QString() : kept.join(u'&'), QUrl::StrictMode);
-    return safe;
+    return scheme == "mailto"_L1 ? rebuiltMailtoLink(url) : url;
 }
 
 bool ADFRendering::openLink(const QString &url) const

@@ -59,8 +59,8 @@ public:
     // it was handed on.
     Q_INVOKABLE bool openLink(const QString &url) const;
     // The link as the desktop may have it: only http, https and mailto, so content cannot start
-    // a program or open a local file, and a mailto without the parameters that would attach the
-    // user's files to the mail. Nothing for any other link.
+    // a program or open a local file, and a mailto rebuilt from what it may carry, so it cannot
+    // attach the user's files to the mail (see rebuiltMailtoLink). Nothing for any other link.
     static std::optional<QUrl> openableLink(const QUrl &url);
 };
 

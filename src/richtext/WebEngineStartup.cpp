@@ -2,23 +2,28 @@
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include <algorithm>
+
 namespace quillmere {
 
 namespace {
 
+// The engine trims white space around each argument before it reads it as a flag.
 bool isRemoteDebuggingFlag(const QByteArray &argument)
 {
-    if (!argument.startsWith('-'))
+    const QByteArray flag = argument.trimmed();
+    if (!flag.startsWith('-'))
         return false;
-    const qsizetype dashes = argument.startsWith("--") ? 2 : 1;
-    return argument.mid(dashes).toLower().startsWith("remote-debugging");
+    const qsizetype dashes = flag.startsWith("--") ? 2 : 1;
+    return flag.mid(dashes).toLower().startsWith("remote-debugging");
 }
 
 // The value of a flag written apart from it: a port, an address or a pipe's name, never
 // another flag or the quillmere:// address the desktop opens us with.
 bool isSeparateValue(const QByteArray &argument)
 {
-    return !argument.startsWith('-') && !argument.contains("://");
+    const QByteArray value = argument.trimmed();
+    return !value.startsWith('-') && !value.contains("://");
 }
 
 // The positions of the arguments that are not remote debugging, in order.
@@ -35,7 +40,50 @@ QList<qsizetype> keptPositions(const QByteArrayList &arguments)
     return kept;
 }
 
+bool isBlank(char character)
+{
+    return character == ' ' || character == '\t' || character == '\n' || character == '\v'
+        || character == '\f' || character == '\r';
+}
+
+// An argument that holds white space is quoted, so that it reads back whole.
+QByteArray quotedIfNeeded(const QByteArray &argument)
+{
+    return std::any_of(argument.cbegin(), argument.cend(), isBlank) ? '"' + argument + '"' : argument;
+}
+
+QByteArrayList chromiumFlagArguments(const QByteArray &flags)
+{
+    // Quotes group, and are dropped, anywhere in an argument ("--a"=b is --a=b); outside them any
+    // white space parts arguments. Splitting at tabs and line breaks as well takes apart more
+    // than the engine does, never less.
+    QByteArrayList arguments;
+    QByteArray argument;
+    bool quoted = false;
+    for (const char character : flags) {
+        if (character == '"') {
+            quoted = !quoted;
+        } else if (quoted || !isBlank(character)) {
+            argument.append(character);
+        } else if (!argument.isEmpty()) {
+            arguments.append(argument);
+            argument.clear();
+        }
+    }
+    if (!argument.isEmpty())
+        arguments.append(argument);
+    return arguments;
+}
+
 } // namespace
+
+QByteArray withoutRemoteDebuggingFlags(const QByteArray &flags)
+{
+    QByteArrayList kept;
+    for (const QByteArray &argument : withoutRemoteDebugging(chromiumFlagArguments(flags)))
+        kept.append(quotedIfNeeded(argument));
+    return kept.join(' ');
+}
 
 QByteArrayList withoutRemoteDebugging(const QByteArrayList &arguments)
 {
@@ -50,7 +98,7 @@ void startWebEngine(int &argc, char **argv)
     qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.isEmpty())
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", withoutRemoteDebugging(flags.split(' ')).join(' '));
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", withoutRemoteDebuggingFlags(flags));
 
     // The engine reads its flags from the application's arguments, which are copied from argv.
     QByteArrayList arguments;

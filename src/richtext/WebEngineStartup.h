@@ -14,4 +14,8 @@ void startWebEngine(int &argc, char **argv);
 // "--flag value") and with one dash or two, as the engine reads them.
 QByteArrayList withoutRemoteDebugging(const QByteArrayList &arguments);
 
+// The engine's flags from the environment without any remote-debugging flag, read as the engine
+// reads them: quoted ("--flag=value" in quotes) and parted by tabs as well as spaces.
+QByteArray withoutRemoteDebuggingFlags(const QByteArray &flags);
+
 } // namespace quillmere

@@ -21,7 +21,7 @@ SettingsToggleRow {
 
         Label {
             Layout.fillWidth: true
-            text: row.field.name
+            text: BoardFormat.shownName(row.field.name)
             textFormat: Text.PlainText
             elide: Text.ElideRight
         }

@@ -79,7 +79,7 @@ ListView {
             }
             Label {
                 Layout.fillWidth: true
-                text: row.modelData
+                text: BoardFormat.shownName(row.modelData)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
             }

@@ -43,7 +43,7 @@ SettingsPage {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: typeRow.modelData.name
+                    text: BoardFormat.shownName(typeRow.modelData.name)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                 }
@@ -66,7 +66,7 @@ SettingsPage {
                 id: statusRow
                 required property var modelData
                 objectName: "status:" + statusRow.modelData.id
-                text: statusRow.modelData.name
+                text: BoardFormat.shownName(statusRow.modelData.name)
                 checked: !tab.settings.hiddenStatusIds.includes(statusRow.modelData.id)
                 onToggled: checked => filters.setStatusShown(statusRow.modelData.id, checked)
             }

@@ -90,6 +90,7 @@ private slots:
         // The refused token is never sent again, however the renewal ends.
         QCOMPARE(f.sentTokens().count("old-access"), 1);
         if (renewalRejected) {
+            QVERIFY(outcome.errorOf<OAuthError>());
             QCOMPARE(outcome.errorOf<OAuthError>()->statusCode(), 403);
             QCOMPARE(f.sentTokens().size(), 1);
             QCOMPARE(f.kind(), AuthState::Kind::LoggedOut);
@@ -98,6 +99,7 @@ private slots:
         } else {
             // Not the session: this call is not open to the user (the agile API's answer for a
             // board whose scope is withheld).
+            QVERIFY(outcome.errorOf<APIError>());
             QCOMPARE(outcome.errorOf<APIError>()->kind(), APIError::Kind::Unauthorized);
             QCOMPARE(f.sentTokens().size(), 2);
             QCOMPARE(f.kind(), AuthState::Kind::Authenticated);

@@ -164,7 +164,7 @@ private Q_SLOTS:
         fixture.storeRefreshableTokens(3600);
         const QList<CloudSite> sites {site("c1", "zeta", "https://zeta.example.test/"),
                                       site("c2", "<b>alpha</b>", "https://alpha.example.test"),
-                                      site("c3", "beta", "http://beta.example.test")};
+                                      site("c3", "be\u202Eta", "http://beta.example.test")};
         Screen screen(QStringLiteral("SiteSelectionView.qml"),
                       {{"authManager", QVariant::fromValue(fixture.manager.get())},
                        {"sites", QVariant::fromValue(sites)}});
@@ -180,6 +180,9 @@ private Q_SLOTS:
         QCOMPARE(formatsOfText(screen.root(), QStringLiteral("<b>alpha</b>")), QList<int> {kPlainText});
         QCOMPARE(formatsOfText(screen.root(), QStringLiteral("zeta.example.test/")), QList<int> {kPlainText});
         QVERIFY(formatsOfText(screen.root(), QStringLiteral("beta.example.test")).isEmpty());
+        // A name shows its letters in their own order: the control that would reorder them is
+        // not shown.
+        QCOMPARE(formatsOfText(screen.root(), QStringLiteral("beta")), QList<int> {kPlainText});
 
         click(screen.view, rows[1]);
         QCOMPARE(fixture.kind(), AuthState::Kind::Authenticated);

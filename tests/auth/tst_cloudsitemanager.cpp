@@ -44,14 +44,17 @@ private Q_SLOTS:
 
         const auto outcome = runToEnd(manager.fetchAccessibleSites(QStringLiteral("token-1")));
         if (siteCount >= 0) {
+            QVERIFY(outcome.value);
             QCOMPARE(outcome.value->size(), siteCount);
             for (const CloudSite &site : *outcome.value)
                 QVERIFY(!site.avatarUrl);
         } else if (failedStatus != 0) {
             const auto error = outcome.errorOf<OAuthError>();
+            QVERIFY(error);
             QCOMPARE(error->kind(), OAuthError::Kind::SitesFetchFailed);
             QCOMPARE(error->statusCode(), failedStatus);
         } else {
+            QVERIFY(outcome.errorOf<DecodingError>());
             QCOMPARE(outcome.errorOf<DecodingError>()->kind(), DecodingError::Kind::KeyNotFound);
         }
     }

@@ -180,6 +180,7 @@ private Q_SLOTS:
         // One more attempt tells whether the stored refresh token still works.
         QCOMPARE(fixture.tokenRequests(), 2);
         if (serviceActed) {
+            QVERIFY(outcome.errorOf<OAuthError>());
             QCOMPARE(outcome.errorOf<OAuthError>()->statusCode(), 403);
             QCOMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
             QCOMPARE(expired.size(), 1);
@@ -244,6 +245,7 @@ private Q_SLOTS:
         if (unreachable) {
             QVERIFY(outcome.errorOf<TransportError>());
         } else {
+            QVERIFY(outcome.errorOf<OAuthError>());
             QCOMPARE(outcome.errorOf<OAuthError>()->statusCode(), status);
             QCOMPARE(fixture.tokenRequests(), 3);
         }
@@ -312,8 +314,10 @@ private Q_SLOTS:
     {
         AuthFixture fixture;
         const auto refresh = runToEnd(fixture.manager->refreshTokenIfNeeded());
+        QVERIFY(refresh.errorOf<OAuthError>());
         QCOMPARE(refresh.errorOf<OAuthError>()->kind(), OAuthError::Kind::MissingCredentials);
         const auto token = runToEnd(fixture.manager->currentAccessToken());
+        QVERIFY(token.errorOf<OAuthError>());
         QCOMPARE(token.errorOf<OAuthError>()->userMessage(),
                  QStringLiteral("OAuth credentials not configured."));
         QCOMPARE(fixture.tokenRequests(), 0);

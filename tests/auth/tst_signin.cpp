@@ -136,9 +136,12 @@ private Q_SLOTS:
 
         fixture.signIn();
         QTRY_COMPARE(kinds(recorder.states), expectedStates);
-        // Tokens are kept whatever the sites, with the hash of the scopes they were granted for.
-        QCOMPARE(fixture.store.accessToken(), fixture.identity.lastAccessToken());
-        QCOMPARE(fixture.store.loadAuthData().scopeHash, TokenStore::scopeHash(OAuthManager::scopeString()));
+        // Tokens for a site are kept with the hash of the scopes they were granted for.
+        if (siteCount > 0) {
+            QCOMPARE(fixture.store.accessToken(), fixture.identity.lastAccessToken());
+            QCOMPARE(fixture.store.loadAuthData().scopeHash,
+                     TokenStore::scopeHash(OAuthManager::scopeString()));
+        }
 
         switch (siteCount) {
         case 1:
@@ -161,8 +164,12 @@ private Q_SLOTS:
             QCOMPARE(fixture.manager->authState().message(),
                      QStringLiteral("No Jira Cloud sites available for this account."));
             QVERIFY(!fixture.store.cloudId());
-            // Without a site the next start begins signed out.
+            // Tokens that reach no site are not kept, neither in memory nor in the file.
+            QVERIFY(!fixture.store.accessToken());
+            QVERIFY(!QFile::exists(fixture.store.storagePath()));
             TokenStore nextRun(fixture.directory.path());
+            QVERIFY(!nextRun.accessToken());
+            QVERIFY(!nextRun.refreshToken());
             CloudSiteManager sites(fixture.endpoints.accessibleResourcesUrl());
             OAuthManager next(&nextRun, &sites, {}, fixture.endpoints);
             QCOMPARE(next.authState().kind(), AuthState::Kind::LoggedOut);

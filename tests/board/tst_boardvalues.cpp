@@ -125,6 +125,9 @@ private slots:
             << IssueBuilder("A").field(field, "8").build() << field << "";
         QTest::newRow("another field is not the estimate")
             << IssueBuilder("A").field("customfield_1", 8).build() << field << "";
+        QTest::newRow("seconds of a time estimate are not points")
+            << IssueBuilder("A").field("timeoriginalestimate", 28800).build() << "timeoriginalestimate"
+            << "";
         QTest::newRow("board without estimation field")
             << IssueBuilder("A").field(field, 8).build() << QString() << "";
     }

@@ -381,6 +381,40 @@ private slots:
         QCOMPARE(detail.saveError(), std::nullopt);
     }
 
+    // A board estimated by Original Time Estimate: that field takes a duration through time
+    // tracking, not a number, so the story points row says why it cannot be edited and sends
+    // nothing.
+    void storyPointsAreNotEditedOnABoardEstimatedByTime()
+    {
+        QFile file(QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR "/board-config-1.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject configuration = QJsonDocument::fromJson(file.readAll()).object();
+        configuration["estimation"] = QJsonObject {
+            {"type", "field"},
+            {"field",
+             QJsonObject {{"fieldId", "timeoriginalestimate"}, {"displayName", "Original Time Estimate"}}}};
+        m_jira->server.route("GET", m_jira->agile("board/1/configuration"),
+                             [configuration](const FakeJiraServer::Request &) {
+                                 return FakeJiraServer::Response::json(configuration);
+                             });
+        MainViewModel &model = makeModel();
+        run(model.loadFieldDefinitions());
+        run(model.selectBoard(1));
+        IssueDetailViewModel &detail = *model.issueDetailViewModel();
+        run(detail.load(QStringLiteral("ORB-8")));
+        QVERIFY(detail.issue().has_value());
+
+        detail.setDraftStoryPoints(QStringLiteral("5"));
+        run(detail.saveStoryPoints());
+        QVERIFY(m_jira->server.receivedRequests("PUT", m_jira->platform("issue/ORB-8")).isEmpty());
+        const QString reason =
+            QStringLiteral("This board estimates by time, so story points cannot be edited here.");
+        QCOMPARE(detail.saveError(), std::optional(reason));
+        QCOMPARE(detail.storyPointsUnavailableReason(), reason);
+        detail.startEditing(IssueDetailViewModel::StoryPoints);
+        QCOMPARE(detail.editingField(), std::nullopt);
+    }
+
     void assignableUsersArePerProject()
     {
         MainViewModel &model = makeModel();

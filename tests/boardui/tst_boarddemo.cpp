@@ -1,5 +1,6 @@
 #include "BoardViewModel.h"
 #include "DemoSession.h"
+#include "JiraAPIClient.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -182,6 +183,43 @@ private slots:
         QMetaObject::invokeMethod(board, "copyLink", Q_ARG(QString, QStringLiteral("ORB-6")));
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  session.site.siteUrl() + QStringLiteral("/browse/ORB-6"));
+    }
+
+    // The project list answers 500 to the first load and all its tries: the sidebar says so, with
+    // the service's reason and Retry, and Retry pressed brings the list.
+    void projectListFailureIsShownWithRetryInTheSidebar()
+    {
+        DemoSession session({});
+        const QString projects = session.site.platformPattern(QStringLiteral("project"));
+        const int tries = int(JiraAPIClient::maxRetries) + 1;
+        session.server.injectFault("GET", projects, {.status = 500}, tries);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QQuickItem *root = session.window()->contentItem();
+        const auto shown = [&](const char *name) {
+            QQuickItem *item = findItemByName(root, QString::fromLatin1(name));
+            return item && item->isVisible() ? item : nullptr;
+        };
+
+        QQuickItem *failure = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((failure = shown("projectsFailure")), 20000);
+        QCOMPARE(session.server.receivedRequests("GET", projects).size(), tries);
+        QQuickItem *headline = findItemByName(failure, QStringLiteral("loadFailureHeadline"));
+        QQuickItem *message = findItemByName(failure, QStringLiteral("loadFailureMessage"));
+        QQuickItem *retry = findItemByName(failure, QStringLiteral("retryButton"));
+        QVERIFY(headline && message && retry);
+        QCOMPARE(headline->property("text").toString(), QStringLiteral("Could not load projects"));
+        QVERIFY(message->isVisible() && !message->property("text").toString().isEmpty());
+        QVERIFY(retry->isVisible());
+        QVERIFY(!shown("projectPicker") && !shown("noProjects"));
+
+        QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                          retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+        QQuickItem *picker = nullptr;
+        QTRY_VERIFY((picker = shown("projectPicker")));
+        QVERIFY(!shown("projectsFailure"));
+        QCOMPARE(session.server.receivedRequests("GET", projects).size(), tries + 1);
+        // The sample site's two projects, after the picker's own first entry.
+        QCOMPARE(picker->property("count").toInt(), 3);
     }
 };
 

@@ -31,8 +31,21 @@ const QList<std::pair<QByteArray, QByteArray>> markupNames = {
 
 const QStringList markupMarks = {"<b>", "<i>", "<img", "<font"};
 
-// The sample site with markup in its names, in a folder of its own.
-void writeMarkupSite(const QString &target)
+// Names on the sample site with the controls that make letters show in another order: an
+// override, an isolate and an embedding left open, a right-to-left and an Arabic letter mark.
+// The escapes are JSON's.
+const QList<std::pair<QByteArray, QByteArray>> reorderingNames = {
+    {"Orbelle App", "Orbelle \\u202eApp"},
+    {"ORB board", "ORB \\u2067board"},
+    {"Selected for Development", "Selected for \\u202bDevelopment"},
+    {"\"name\": \"Blocked\"", "\"name\": \"Blo\\u202ecked\""},
+    {"Maren Achterberg", "Maren \\u202eAchterberg\\u200f"},
+    {"\"offline\"", "\"off\\u061cline\""},
+    {"\"1.5.0\"", "\"\\u202e1.5.0\""},
+};
+
+// The sample site with the names replaced, in a folder of its own.
+void writeSite(const QString &target, const QList<std::pair<QByteArray, QByteArray>> &names)
 {
     const QDir source(QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR));
     QDirIterator files(source.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -44,8 +57,8 @@ void writeMarkupSite(const QString &target)
         QVERIFY(in.open(QIODevice::ReadOnly));
         QByteArray content = in.readAll();
         if (path.endsWith(QLatin1String(".json"))) {
-            for (const auto &[name, markup] : markupNames)
-                content.replace(name, markup);
+            for (const auto &[name, replacement] : names)
+                content.replace(name, replacement);
         }
         QFile out(copy);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -103,6 +116,26 @@ QStringList shownTexts(QQuickItem *root)
     return texts;
 }
 
+bool isDirectionControl(QChar character)
+{
+    const char16_t code = character.unicode();
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E)
+        || (code >= 0x2066 && code <= 0x2069);
+}
+
+// The text of every visible text item and text field: labels, menu entries, a combo box's
+// shown choice.
+QStringList visibleTexts(QQuickItem *root)
+{
+    QStringList texts;
+    findItem(root, [&](QQuickItem *item) {
+        if (item->isVisible() && (isA(item, "QQuickText") || isA(item, "QQuickTextInput")))
+            texts.append(item->property("text").toString());
+        return false;
+    });
+    return texts;
+}
+
 } // namespace
 
 // Names from the service are text, whatever they hold: a status, summary, epic, user, label,
@@ -114,6 +147,7 @@ class TestServiceText : public QObject
 
 private:
     QTemporaryDir m_site;
+    QTemporaryDir m_reorderingSite;
 
     static QQuickItem *root(const DemoSession &session) { return session.window()->contentItem(); }
 
@@ -147,7 +181,8 @@ private slots:
     void initTestCase()
     {
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
-        writeMarkupSite(m_site.path());
+        writeSite(m_site.path(), markupNames);
+        writeSite(m_reorderingSite.path(), reorderingNames);
     }
 
     void boardMenusAndPickersShowNamesAsText()
@@ -180,24 +215,149 @@ private slots:
         QTest::keyClick(session.window(), Qt::Key_Escape);
         QTest::keyClick(session.window(), Qt::Key_Escape);
 
-        for (const char *strategy : {"epic", "assignee"}) {
+        // Each lane strategy, once its lanes are headed by the names it groups by.
+        const QList<std::pair<const char *, QString>> strategies = {
+            {"epic", QStringLiteral("Offline <b>mode</b> for the shopping list")},
+            {"assignee", QStringLiteral("Dev <b>Raghunathan</b>")},
+        };
+        for (const auto &[strategy, laneName] : strategies) {
             session.board()->setSwimlaneStrategyName(QString::fromLatin1(strategy));
-            QTest::qWait(100);
+            QTRY_VERIFY2(shownTexts(root(session)).contains(laneName), strategy);
             expectPlain(session, strategy);
         }
         session.board()->setSwimlaneStrategyName(QStringLiteral("none"));
 
-        // The pickers of the sidebar.
-        for (const char *picker : {"projectPicker", "boardPicker"}) {
+        // The pickers of the sidebar, once their menus list the names.
+        const QList<std::pair<const char *, QString>> pickers = {
+            {"projectPicker", QStringLiteral("Orbelle <b>App</b> (ORB)")},
+            {"boardPicker", QStringLiteral("ORB <i>board</i>")},
+        };
+        for (const auto &[picker, name] : pickers) {
             QQuickItem *combo = findItemByName(root(session), QString::fromLatin1(picker));
             QVERIFY2(combo, picker);
+            QObject *popup = combo->property("popup").value<QObject *>();
+            QVERIFY2(popup, picker);
             clickOn(session, combo);
-            QTRY_VERIFY(combo->property("popup").value<QObject *>()->property("opened").toBool());
-            QTest::qWait(100);
+            QTRY_VERIFY(popup->property("opened").toBool());
+            QTRY_VERIFY2(shownTexts(root(session)).contains(name), picker);
             expectPlain(session, picker);
             QTest::keyClick(session.window(), Qt::Key_Escape);
-            QTRY_VERIFY(!combo->property("popup").value<QObject *>()->property("opened").toBool());
+            QTRY_VERIFY(!popup->property("opened").toBool());
         }
+    }
+
+    // Names with controls that reorder letters are shown in their own order wherever they
+    // appear: each place below is reached as the user reaches it, and shows its name as written
+    // without the controls, nothing on screen keeping one.
+    void namesKeepTheirOrderInEveryPlace()
+    {
+        DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                             {QStringLiteral("selectedBoardId"), 1},
+                             {QStringLiteral("cardConfig.showLabels"), true},
+                             {QStringLiteral("cardConfig.showFixVersion"), true}},
+                            m_reorderingSite.path());
+        // Tall enough for the issue's comments to show without scrolling.
+        session.window()->resize(2000, 1400);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+
+        const auto named = [&](const QString &objectName) {
+            return findItem(root(session), [&](QQuickItem *item) {
+                return item->objectName() == objectName && item->isVisible();
+            });
+        };
+        const auto popupOf = [&](const char *picker) -> QObject * {
+            QQuickItem *combo = named(QString::fromLatin1(picker));
+            return combo ? combo->property("popup").value<QObject *>() : nullptr;
+        };
+        const auto setPickerOpen = [&](const char *picker, bool open) {
+            QObject *popup = popupOf(picker);
+            QVERIFY2(popup, picker);
+            if (open)
+                clickOn(session, named(QString::fromLatin1(picker)));
+            else
+                QTest::keyClick(session.window(), Qt::Key_Escape);
+            QTRY_VERIFY2(popup->property("opened").toBool() == open, picker);
+        };
+        const auto marensComment = [&] {
+            return findItem(root(session), [](QQuickItem *item) {
+                return item->objectName() == QLatin1String("commentRow") && item->isVisible()
+                    && item->property("comment")
+                           .toMap()
+                           .value(QStringLiteral("author"))
+                           .toMap()
+                           .value(QStringLiteral("displayName"))
+                           .toString()
+                           .contains(QLatin1String("Achterberg"));
+            });
+        };
+
+        // Where a name is shown, how the user gets there, the item that shows it, and the name as
+        // it must read there.
+        struct Place
+        {
+            const char *where;
+            std::function<void()> reach;
+            std::function<QQuickItem *()> shownIn;
+            QString shown;
+        };
+        const auto window = [&] { return root(session); };
+        const QList<Place> places = {
+            {"column header", [] {}, window, QStringLiteral("Selected for Development")},
+            {"card label", [] {}, window, QStringLiteral("offline")},
+            {"card fix version", [] {}, window, QStringLiteral("1.5.0")},
+            {"project selector", [] {}, [&] { return named(QStringLiteral("projectPicker")); },
+             QStringLiteral("Orbelle App (ORB)")},
+            {"board selector", [] {}, [&] { return named(QStringLiteral("boardPicker")); },
+             QStringLiteral("ORB board")},
+            {"project menu", [&] { setPickerOpen("projectPicker", true); },
+             [&] { return popupOf("projectPicker")->property("contentItem").value<QQuickItem *>(); },
+             QStringLiteral("Orbelle App (ORB)")},
+            {"board menu",
+             [&] {
+                 setPickerOpen("projectPicker", false);
+                 setPickerOpen("boardPicker", true);
+             },
+             [&] { return popupOf("boardPicker")->property("contentItem").value<QQuickItem *>(); },
+             QStringLiteral("ORB board")},
+            {"status badge",
+             [&] {
+                 setPickerOpen("boardPicker", false);
+                 QQuickItem *card = nullptr;
+                 QTRY_VERIFY((card = named(QStringLiteral("card:ORB-8"))) && card->height() > 0);
+                 QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                                   card->mapToScene(QPointF(40, 10)).toPoint());
+             },
+             [&] { return named(QStringLiteral("statusBadge")); }, QStringLiteral("Blocked")},
+            {"comment author", [] {}, marensComment, QStringLiteral("Maren Achterberg")},
+            {"reply banner",
+             [&] {
+                 QQuickItem *comment = nullptr;
+                 QTRY_VERIFY((comment = marensComment()));
+                 QQuickItem *reply = findItemByName(comment, QStringLiteral("replyButton"));
+                 QVERIFY(reply);
+                 QTRY_VERIFY(reply->isVisible());
+                 clickOn(session, reply);
+             },
+             [&] { return named(QStringLiteral("replyBannerText")); },
+             QStringLiteral("Replying to Maren Achterberg")},
+        };
+        for (const Place &place : places) {
+            place.reach();
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_VERIFY2(place.shownIn() && visibleTexts(place.shownIn()).contains(place.shown), place.where);
+            QStringList reordering;
+            for (const QString &text : visibleTexts(root(session))) {
+                if (std::any_of(text.cbegin(), text.cend(), isDirectionControl))
+                    reordering.append(text);
+            }
+            QVERIFY2(reordering.isEmpty(),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(place.where),
+                                                             reordering.join(QLatin1String(" | ")))));
+        }
+        // The window's title names the project and the board.
+        QCOMPARE(session.window()->title(), QStringLiteral("Orbelle App - ORB board"));
     }
 
     // The create sheet's menus of issue types, priorities and a further field's options.

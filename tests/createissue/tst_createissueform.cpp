@@ -520,6 +520,7 @@ void TestCreateIssueForm::numbersAreReadInTheUsersLocale()
     const QString message = model.fieldMessage("customfield_9");
     QVERIFY2(message.startsWith("Points: \u201c" + typed + "\u201d is not a number"), qPrintable(message));
     const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY(!outcome.value->has_value());
     QCOMPARE(model.errorText(), message);
     QVERIFY(fixture.createdFields().isEmpty());

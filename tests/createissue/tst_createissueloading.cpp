@@ -80,14 +80,18 @@ void TestCreateIssueLoading::loadFailuresAreShown()
     QVERIFY(fixture.openForm());
     QCOMPARE(fixture.model->errorText(), QString());
     const std::optional<CreateMetaResponse> epicMeta = fixture.model->createMeta();
+    QVERIFY(epicMeta);
     fixture.failPlatform("GET", "issue/createmeta/.*", 400);
     QVERIFY(fixture.chooseType("10001"));
     QVERIFY2(fixture.model->errorText().startsWith("Failed to load field metadata: "),
              qPrintable(fixture.model->errorText()));
+    QVERIFY(fixture.model->createMeta());
     QVERIFY(fixture.model->createMeta()->fields.keys() == epicMeta->fields.keys());
     // The rows on screen belong to another type: nothing is sent.
     fixture.model->setSummary("S");
-    QVERIFY(!run(fixture.model->createIssue()).value->has_value());
+    const auto outcome = run(fixture.model->createIssue());
+    QVERIFY(outcome.value);
+    QVERIFY(!outcome.value->has_value());
     QVERIFY(fixture.model->errorText().contains("not loaded"));
     QVERIFY(fixture.createdFields().isEmpty());
 }

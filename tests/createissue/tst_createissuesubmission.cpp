@@ -105,6 +105,7 @@ void TestCreateIssueSubmission::validationMessages()
     LogCapture log(QStringLiteral("com.quillmere.create-issue-viewmodel"));
 
     const auto outcome = run(fixture.model->createIssue());
+    QVERIFY(outcome.value);
     QVERIFY(!outcome.value->has_value());
     QCOMPARE(fixture.model->errorText(), error);
     QStringList stored = fixture.model->validationErrors().keys();
@@ -135,6 +136,7 @@ void TestCreateIssueSubmission::createsUploadsFetchesThenHandsOver()
     };
 
     const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY(outcome.value->has_value());
     const QString key = (*outcome.value)->key;
     // Each upload reads the issue's attachments first, to know a lost one by.
@@ -169,6 +171,7 @@ void TestCreateIssueSubmission::failedCreateCallLeavesNothingMade()
     fixture.failPlatform("POST", "issue", status, 5);
 
     const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY(!outcome.value->has_value());
     QVERIFY2(model.errorText().startsWith("Failed to create issue: "), qPrintable(model.errorText()));
     // A create whose outcome is unknown is never sent again on its own.
@@ -222,6 +225,7 @@ void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
         fail();
 
     const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY(!outcome.value->has_value());
     const QString key = model.createdIssueKey();
     QVERIFY(!key.isEmpty());
@@ -378,6 +382,7 @@ void TestCreateIssueSubmission::valuesOfAnotherTypeAreNotSent()
     model.setSelectedParent(JsonReader(fixture.site.issue("ORB-1")).decode<JiraIssue>());
 
     const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY2(outcome.value->has_value(), qPrintable(model.errorText()));
     const QJsonObject sent = fixture.createdFields().first();
     QVERIFY(!sent.contains("customfield_10045"));
@@ -395,6 +400,7 @@ void TestCreateIssueSubmission::dateTimeFieldsTravelAsInstants()
     model.setDateValue(QDateTime(QDate(2026, 12, 14), QTime(23, 0)), "customfield_10015");
 
     const auto outcome = run(model.createIssue());
+    QVERIFY(outcome.value);
     QVERIFY2(outcome.value->has_value(), qPrintable(model.errorText()));
     const QJsonObject sent = opened.fixture->createdFields().first();
     QVERIFY(sent.value("customfield_10042").toString().startsWith("2026-12-13T09:30:00.000"));

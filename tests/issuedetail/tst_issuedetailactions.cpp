@@ -400,6 +400,21 @@ private slots:
         QCOMPARE(m_jira->usage.events.last(), qMakePair(QString("comment_added"), QVariantMap()));
     }
 
+    // A reply quotes its author by the name as shown, without the controls that would turn the
+    // rest of the quotation round for everyone who reads the posted comment.
+    void aReplyQuotesTheAuthorAsShown()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        QVERIFY(!model.comments().isEmpty());
+        JiraComment answered = model.comments().first();
+        QVERIFY(answered.author);
+        answered.author->displayName = QStringLiteral("Maren Achterberg\u202Egnp.exe");
+        model.composer()->startReply(answered);
+        QVERIFY(model.composer()->commentContent());
+        const QString quoted = model.composer()->commentContent()->plainText();
+        QVERIFY2(quoted.startsWith(QStringLiteral("Maren Achterberggnp.exe wrote: ")), qPrintable(quoted));
+    }
+
     void aFailedPostKeepsTheTextAndSaysWhy()
     {
         IssueDetailViewModel &model = m_jira->model;

@@ -3,6 +3,7 @@
 #include "AttachmentImageProvider.h"
 #include "CommentFormat.h"
 #include "DetailTestSupport.h"
+#include "EditorPage.h"
 #include "JsonSettingsFormat.h"
 #include "LongIssue.h"
 #include "QmlWarnings.h"
@@ -878,8 +879,17 @@ private slots:
         QQuickItem *editor = panel.named(QStringLiteral("descriptionEditorView"));
         QVERIFY(editor->mapToScene(QPointF(0, editor->height())).y() < panel.window->height());
         panel.click(editor, QPointF(editor->width() / 2, editor->height() - 6));
-        // The page takes the click in its own time.
-        QTest::qWait(300);
+        // The page takes the click in its own time: the editor has the focus once it has.
+        auto *coordinator = editor->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator && coordinator->page());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const EditorPage::Result focused = QCoro::waitFor(coordinator->page()->evaluate(
+                    QStringLiteral("document.activeElement !== null"
+                                   " && document.activeElement.classList.contains('ProseMirror')")));
+                return focused.ok && focused.value.toBool();
+            },
+            10000));
         panel.type(QStringLiteral("!"));
         QVERIFY(
             QTest::qWaitFor([&] { return lastLine(panel.model.draftDescription()) == ending + "!"; }, 10000));

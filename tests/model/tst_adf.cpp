@@ -59,9 +59,9 @@ private Q_SLOTS:
         QTest::newRow("inline card with data only")
             << QByteArray(R"({"type": "inlineCard", "attrs": {"data": {"name": "Page"}}})")
             << ADFNode::Kind::InlineCard;
-        QTest::newRow("external media") << QByteArray(
-            R"({"type": "media", "attrs": {"type": "external", "url": "x.test/a.png"}})")
-                                        << ADFNode::Kind::Media;
+        QTest::newRow("external media")
+            << QByteArray(R"({"type": "media", "attrs": {"type": "external", "url": "x.test/a.png"}})")
+            << ADFNode::Kind::Media;
         QTest::newRow("empty paragraph")
             << QByteArray(R"({"type": "paragraph", "content": []})") << ADFNode::Kind::Paragraph;
         QTest::newRow("empty bullet list")
@@ -154,33 +154,48 @@ private Q_SLOTS:
     // What the program reads of a node: defaults stand in for what is missing, in the payload only.
     void payloadsAsRead()
     {
-        QCOMPARE(decodeJson<ADFNode>(R"({"type": "heading"})").as<ADFNode::Heading>()->level, 1);
-        QVERIFY((*decodeJson<ADFNode>(R"({"type": "media"})").as<ADFNode::Media>() == ADFNode::Media {}));
-        QCOMPARE(decodeJson<ADFNode>(R"({"type": "panel"})").as<ADFNode::Panel>()->panelType,
-                 QStringLiteral("info"));
+        const ADFNode bareHeading = decodeJson<ADFNode>(R"({"type": "heading"})");
+        const auto *bareLevel = bareHeading.as<ADFNode::Heading>();
+        QVERIFY(bareLevel);
+        QCOMPARE(bareLevel->level, 1);
+        const ADFNode bareMedia = decodeJson<ADFNode>(R"({"type": "media"})");
+        QVERIFY(bareMedia.as<ADFNode::Media>());
+        QVERIFY((*bareMedia.as<ADFNode::Media>() == ADFNode::Media {}));
+        const ADFNode barePanel = decodeJson<ADFNode>(R"({"type": "panel"})");
+        QVERIFY(barePanel.as<ADFNode::Panel>());
+        QCOMPARE(barePanel.as<ADFNode::Panel>()->panelType, QStringLiteral("info"));
         QCOMPARE(decodeJson<ADFNode>(R"({"type": "doc"})").kind(), ADFNode::Kind::Paragraph);
 
         const ADFNode mediaSingle =
             decodeJson<ADFNode>(R"({"type": "mediaSingle", "attrs": {"layout": "wide", "width": 66}})");
+        QVERIFY(mediaSingle.as<ADFNode::MediaSingle>());
         QCOMPARE(mediaSingle.as<ADFNode::MediaSingle>()->layout, QStringLiteral("wide"));
         QVERIFY(!(mediaSingle == ADFNode::mediaSingle(QStringLiteral("wide"))));
 
         const ADFNode heading = decodeJson<ADFNode>(R"({"type": "heading", "attrs": {"level": 2.5}})");
+        QVERIFY(heading.as<ADFNode::Heading>());
         QCOMPARE(heading.as<ADFNode::Heading>()->level, 1);
 
         const ADFNode text = decodeJson<ADFNode>(
             R"({"type": "text", "text": "a", "marks": [{"type": "link", "attrs": {"href": "h", "title": null}}, {"type": "em"}]})");
-        QCOMPARE(text.as<ADFNode::Text>()->marks.size(), 2);
-        QVERIFY((*text.as<ADFNode::Text>()->marks.at(0).as<ADFMark::Link>() == ADFMark::Link {u"h"_s, {}}));
-        QCOMPARE(text.as<ADFNode::Text>()->marks.at(1).kind(), ADFMark::Kind::Em);
+        const auto *textPayload = text.as<ADFNode::Text>();
+        QVERIFY(textPayload);
+        QCOMPARE(textPayload->marks.size(), 2);
+        const auto *link = textPayload->marks.at(0).as<ADFMark::Link>();
+        QVERIFY(link);
+        QVERIFY((*link == ADFMark::Link {u"h"_s, {}}));
+        QCOMPARE(textPayload->marks.at(1).kind(), ADFMark::Kind::Em);
 
         const ADFNode emoji =
             decodeJson<ADFNode>(R"({"type": "emoji", "attrs": {"shortName": ":tada:"}, "text": "T"})");
+        QVERIFY(emoji.as<ADFNode::Emoji>());
         QCOMPARE(emoji.as<ADFNode::Emoji>()->text, QStringLiteral("T"));
 
         const ADFNode unknown = decodeJson<ADFNode>(R"({"type": "date", "attrs": {"timestamp": "1"}})");
-        QCOMPARE(unknown.as<ADFNode::Unknown>()->type, QStringLiteral("date"));
-        QVERIFY(!unknown.as<ADFNode::Unknown>()->hasContent);
+        const auto *unknownPayload = unknown.as<ADFNode::Unknown>();
+        QVERIFY(unknownPayload);
+        QCOMPARE(unknownPayload->type, QStringLiteral("date"));
+        QVERIFY(!unknownPayload->hasContent);
     }
 
     // Only a root that is no document fails; what is wrong inside it costs only that node or mark.
@@ -238,6 +253,7 @@ private Q_SLOTS:
         const ADFDocument decoded = decodeJson<ADFDocument>(source);
         QCOMPARE(decoded.content.size(), 3);
         QCOMPARE(decoded.content.at(1).kind(), ADFNode::Kind::Unknown);
+        QVERIFY(decoded.content.at(1).as<ADFNode::Unknown>());
         QCOMPARE(decoded.content.at(1).as<ADFNode::Unknown>()->type, heldType);
         QCOMPARE(decoded.content.at(2).plainText(), u"B"_s);
         QCOMPARE(written(decoded), parseJson(source));
@@ -267,10 +283,14 @@ private Q_SLOTS:
         const QByteArray source =
             document(R"({"type": "text", "text": "a", "marks": [{"type": "em"}, )" + mark + "]}");
         const ADFDocument decoded = decodeJson<ADFDocument>(source);
-        const QList<ADFMark> &marks = decoded.content.at(0).as<ADFNode::Text>()->marks;
+        QCOMPARE(decoded.content.size(), 1);
+        const auto *text = decoded.content.at(0).as<ADFNode::Text>();
+        QVERIFY(text);
+        const QList<ADFMark> &marks = text->marks;
         QCOMPARE(marks.size(), 2);
         QCOMPARE(marks.at(0).kind(), ADFMark::Kind::Em);
         QCOMPARE(marks.at(1).kind(), ADFMark::Kind::Unknown);
+        QVERIFY(marks.at(1).as<ADFMark::Unknown>());
         QCOMPARE(marks.at(1).as<ADFMark::Unknown>()->type, heldType);
         QCOMPARE(written(decoded), parseJson(source));
     }
@@ -367,8 +387,12 @@ private Q_SLOTS:
         const QByteArray source = readFixture(QStringLiteral("adf-every-kind.json"));
         const ADFDocument decoded = decodeJson<ADFDocument>(source);
         QCOMPARE(written(decoded), parseJson(source));
+        QVERIFY(decoded.content.size() > 8);
         QCOMPARE(decoded.content.at(8).kind(), ADFNode::Kind::MediaSingle);
-        QCOMPARE(decoded.content.at(8).content().at(0).as<ADFNode::Media>()->width, 640);
+        QVERIFY(!decoded.content.at(8).content().isEmpty());
+        const auto *media = decoded.content.at(8).content().at(0).as<ADFNode::Media>();
+        QVERIFY(media);
+        QCOMPARE(media->width, 640);
     }
 
     // Documents of every node and mark kind, with nulls, empty members, unknown kinds and members

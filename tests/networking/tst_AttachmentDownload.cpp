@@ -137,6 +137,7 @@ private slots:
             m_server->revokeAccessToken(m_provider->token);
         const auto outcome = run(m_client->downloadAttachmentContent(attachmentId));
         QVERIFY(!outcome.value);
+        QVERIFY(outcome.apiError());
         QCOMPARE(outcome.apiError()->kind(), APIError::Kind::NetworkError);
         QCOMPARE(m_server->receivedRequests().size(), 1);
     }
@@ -193,8 +194,10 @@ private slots:
     void withoutASiteNothingIsSent()
     {
         m_client->configure(QString(), m_provider);
-        QCOMPARE(run(m_client->downloadAttachmentThumbnail(QStringLiteral("10200"))).apiError()->kind(),
-                 APIError::Kind::InvalidCloudId);
+        const std::optional<APIError> error =
+            run(m_client->downloadAttachmentThumbnail(QStringLiteral("10200"))).apiError();
+        QVERIFY(error);
+        QCOMPARE(error->kind(), APIError::Kind::InvalidCloudId);
         QVERIFY(m_server->receivedRequests().isEmpty());
     }
 

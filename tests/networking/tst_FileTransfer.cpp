@@ -68,8 +68,9 @@ private slots:
     void aDownloadNeedsAProvider()
     {
         m_client->clearConfiguration();
-        QCOMPARE(run(m_client->fetchData(gatewayUrl("/files/ok"))).apiError()->kind(),
-                 APIError::Kind::Unauthorized);
+        const std::optional<APIError> error = run(m_client->fetchData(gatewayUrl("/files/ok"))).apiError();
+        QVERIFY(error);
+        QCOMPARE(error->kind(), APIError::Kind::Unauthorized);
         QVERIFY(m_gateway->receivedRequests().isEmpty());
     }
 
@@ -165,12 +166,15 @@ private slots:
         });
 
         const auto away = run(m_client->buildRequest(JiraEndpoint::Myself {}));
-        QCOMPARE(run(m_client->performRequest<JiraUser>(*away.value)).apiError()->kind(),
-                 APIError::Kind::DecodingError);
+        QVERIFY(away.value);
+        const std::optional<APIError> error = run(m_client->performRequest<JiraUser>(*away.value)).apiError();
+        QVERIFY(error);
+        QCOMPARE(error->kind(), APIError::Kind::DecodingError);
         QCOMPARE(m_elsewhere->receivedRequests().size(), 1);
         QVERIFY(!m_elsewhere->receivedRequests().constFirst().headers.contains("authorization"));
 
         const auto here = run(m_client->buildRequest(JiraEndpoint::Priorities {}));
+        QVERIFY(here.value);
         QVERIFY(run(m_client->performRequest<JiraUser>(*here.value)).value);
         QCOMPARE(m_gateway->receivedRequests().last().header("authorization"), QByteArray("Bearer token-1"));
     }
@@ -198,6 +202,7 @@ private slots:
             m_gateway->route(verb, "/moved", [](const Request &) { return Response::empty(204); });
         const auto request =
             run(m_client->buildRequest(JiraEndpoint::AddComment {"X-1"}, QJsonObject {{"a", 1}}));
+        QVERIFY(request.value);
         QVERIFY(run(m_client->performRequest<EmptyResponse>(*request.value)).value);
         const Request &moved = m_gateway->receivedRequests().last();
         QCOMPARE(moved.method, method);
@@ -336,6 +341,7 @@ private slots:
     {
         m_gateway->injectFault("POST", ".*", {.status = 503});
         const std::optional<APIError> error = run(m_client->upload("X-1", "a.txt", "abc")).apiError();
+        QVERIFY(error);
         QCOMPARE(error->kind(), APIError::Kind::ServerError);
         QCOMPARE(m_gateway->receivedRequests().size(), 1);
     }
@@ -343,18 +349,21 @@ private slots:
     void uploadChecks()
     {
         m_client->clearConfiguration();
-        QCOMPARE(run(m_client->upload("X-1", "a.txt", "abc")).apiError()->kind(),
-                 APIError::Kind::InvalidCloudId);
+        const std::optional<APIError> noSite = run(m_client->upload("X-1", "a.txt", "abc")).apiError();
+        QVERIFY(noSite);
+        QCOMPARE(noSite->kind(), APIError::Kind::InvalidCloudId);
 
         m_client->configure(QStringLiteral("cloud-1"), m_provider);
         const std::optional<APIError> badKey = run(m_client->upload("..", "a.txt", "abc")).apiError();
+        QVERIFY(badKey);
         QCOMPARE(badKey->userMessage(),
                  QStringLiteral("Invalid request: Invalid URL for attachments endpoint"));
         QCOMPARE(m_provider->refreshCalls, 0);
 
         m_client->configure(QStringLiteral("cloud-1"), nullptr);
-        QCOMPARE(run(m_client->upload("X-1", "a.txt", "abc")).apiError()->kind(),
-                 APIError::Kind::Unauthorized);
+        const std::optional<APIError> noProvider = run(m_client->upload("X-1", "a.txt", "abc")).apiError();
+        QVERIFY(noProvider);
+        QCOMPARE(noProvider->kind(), APIError::Kind::Unauthorized);
         QVERIFY(m_gateway->receivedRequests().isEmpty());
     }
 

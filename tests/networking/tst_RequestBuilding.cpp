@@ -38,14 +38,16 @@ private slots:
     void aMissingCloudIdComesFirst()
     {
         const auto outcome = run(m_client->buildRequest(JiraEndpoint::Issue {".."}, std::nan("")));
+        QVERIFY(outcome.apiError());
         QCOMPARE(outcome.apiError()->kind(), APIError::Kind::InvalidCloudId);
     }
 
     void anEmptyCloudIdIsMissing()
     {
         m_client->configure(QString(), m_provider);
-        QCOMPARE(run(m_client->buildRequest(JiraEndpoint::Myself {})).apiError()->kind(),
-                 APIError::Kind::InvalidCloudId);
+        const std::optional<APIError> error = run(m_client->buildRequest(JiraEndpoint::Myself {})).apiError();
+        QVERIFY(error);
+        QCOMPARE(error->kind(), APIError::Kind::InvalidCloudId);
         QCOMPARE(m_provider->refreshCalls, 0);
     }
 
@@ -54,6 +56,7 @@ private slots:
         m_client->configure(QStringLiteral("cloud-1"), m_provider);
         const std::optional<APIError> error =
             run(m_client->buildRequest(JiraEndpoint::DeleteIssue {".."})).apiError();
+        QVERIFY(error);
         QCOMPARE(error->kind(), APIError::Kind::InvalidRequest);
         QCOMPARE(error->userMessage(),
                  QStringLiteral("Invalid request: Invalid URL for endpoint: DELETE /rest/api/3/issue/.."));
@@ -64,16 +67,18 @@ private slots:
     void withoutAProviderNoTokenIsAsked()
     {
         m_client->configure(QStringLiteral("cloud-1"), nullptr);
-        QCOMPARE(run(m_client->buildRequest(JiraEndpoint::Myself {})).apiError()->kind(),
-                 APIError::Kind::Unauthorized);
+        const std::optional<APIError> error = run(m_client->buildRequest(JiraEndpoint::Myself {})).apiError();
+        QVERIFY(error);
+        QCOMPARE(error->kind(), APIError::Kind::Unauthorized);
     }
 
     void aSignOutDuringTheRefresh()
     {
         m_client->configure(QStringLiteral("cloud-1"), m_provider);
         m_provider->duringRefresh = [this] { m_client->clearConfiguration(); };
-        QCOMPARE(run(m_client->buildRequest(JiraEndpoint::Myself {})).apiError()->kind(),
-                 APIError::Kind::Unauthorized);
+        const std::optional<APIError> error = run(m_client->buildRequest(JiraEndpoint::Myself {})).apiError();
+        QVERIFY(error);
+        QCOMPARE(error->kind(), APIError::Kind::Unauthorized);
         QCOMPARE(m_provider->refreshCalls, 1);
         QCOMPARE(m_provider->tokenCalls, 0);
     }
@@ -121,7 +126,9 @@ private slots:
         const auto first = run(m_client->buildRequest(JiraEndpoint::Myself {}));
         m_provider->token = QStringLiteral("token-2");
         const auto second = run(m_client->buildRequest(JiraEndpoint::Myself {}));
+        QVERIFY(first.value);
         QCOMPARE(first.value->header("authorization"), QByteArray("Bearer token-1"));
+        QVERIFY(second.value);
         QCOMPARE(second.value->header("authorization"), QByteArray("Bearer token-2"));
     }
 

@@ -251,6 +251,7 @@ private slots:
                                                  "application/json");
         const auto broken =
             run(m_client->performRequest<QList<JiraUser>>(build(JiraEndpoint::UserSearch {"a"})));
+        QVERIFY(broken.apiError());
         QCOMPARE(broken.apiError()->kind(), APIError::Kind::DecodingError);
     }
 
@@ -277,8 +278,10 @@ private slots:
         const auto outcome =
             run(m_client->performRequest<EmptyResponse>(build(JiraEndpoint::DeleteIssue {"X-1"})));
         QCOMPARE(bool(outcome.value), succeeds);
-        if (!succeeds)
+        if (!succeeds) {
+            QVERIFY(outcome.apiError());
             QCOMPARE(outcome.apiError()->kind(), APIError::Kind::DecodingError);
+        }
     }
 
     void undecodableBodies_data()
@@ -391,6 +394,7 @@ private slots:
         client.configure(QStringLiteral("cloud-1"), std::make_shared<FakeTokenProvider>());
         const auto request = run(client.buildRequest(JiraEndpoint::Myself {}));
         LogCapture capture;
+        QVERIFY(request.value);
         const std::optional<APIError> error = run(client.performRequest<JiraUser>(*request.value)).apiError();
         QVERIFY(error);
         QCOMPARE(error->kind(), APIError::Kind::NetworkError);
@@ -441,6 +445,7 @@ private slots:
         cancellation.cancel();
         const std::optional<APIError> error =
             run(m_client->performRequest<JiraUser>(build(JiraEndpoint::Myself {}), cancellation)).apiError();
+        QVERIFY(error);
         QCOMPARE(error->kind(), APIError::Kind::NetworkError);
         // A request that does reach the server, sent after the cancelled one: by the time it is
         // answered, anything the cancelled one had sent would have arrived too.

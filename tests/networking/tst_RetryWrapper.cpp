@@ -193,10 +193,12 @@ private slots:
         const auto outcome = run(m_client->performWithRetry<JiraUser>(*request.value));
         QCOMPARE(m_waits, waits);
         QCOMPARE(m_server->receivedRequests().size(), sends);
-        if (failure)
+        if (failure) {
+            QVERIFY(outcome.apiError());
             QCOMPARE(outcome.apiError()->kind(), *failure);
-        else
+        } else {
             QVERIFY(outcome.value);
+        }
 
         QStringList info;
         for (const LogCapture::Line &line : capture.lines) {
@@ -219,6 +221,7 @@ private slots:
         const auto request = run(m_client->buildRequest(JiraEndpoint::Myself {}));
         provider->token = QStringLiteral("token-2");
         m_server->injectFault("GET", QStringLiteral(".*"), status(503));
+        QVERIFY(request.value);
         QVERIFY(run(m_client->performWithRetry<JiraUser>(*request.value)).value);
         QCOMPARE(provider->tokenCalls, 1);
         QCOMPARE(m_server->receivedRequests().last().header("authorization"), QByteArray("Bearer token-1"));
@@ -240,6 +243,7 @@ private slots:
         });
         const auto request = run(m_client->buildRequest(JiraEndpoint::Myself {}));
         provider->token = QStringLiteral("token-2");
+        QVERIFY(request.value);
         QVERIFY(run(m_client->performWithRetry<JiraUser>(*request.value)).value);
         QCOMPARE(m_server->receivedRequests().size(), 2);
         QCOMPARE(m_server->receivedRequests().at(0).header("authorization"), QByteArray("Bearer token-1"));
@@ -250,8 +254,10 @@ private slots:
     {
         m_server->injectFault("GET", QStringLiteral(".*"), status(503));
         const auto request = run(m_client->buildRequest(JiraEndpoint::Myself {}));
+        QVERIFY(request.value);
         const auto outcome =
             run(m_client->performWithRetry<JiraUser>(*request.value, JiraAPIClient::maxRetries));
+        QVERIFY(outcome.apiError());
         QCOMPARE(outcome.apiError()->kind(), APIError::Kind::ServerError);
         QVERIFY(m_waits.isEmpty());
     }
@@ -262,6 +268,7 @@ private slots:
             [](Seconds, CancellationToken) -> QCoro::Task<> { throw std::runtime_error("clock"); });
         m_server->injectFault("GET", QStringLiteral(".*"), status(503));
         const auto request = run(m_client->buildRequest(JiraEndpoint::Myself {}));
+        QVERIFY(request.value);
         const auto outcome = run(m_client->performWithRetry<JiraUser>(*request.value));
         QVERIFY(outcome.failedWith<std::runtime_error>());
         QCOMPARE(m_server->receivedRequests().size(), 1);
@@ -278,6 +285,7 @@ private slots:
         const auto request = run(m_client->buildRequest(JiraEndpoint::Myself {}));
         QElapsedTimer elapsed;
         elapsed.start();
+        QVERIFY(request.value);
         const auto outcome = run(m_client->performWithRetry<JiraUser>(*request.value, 0, cancellation));
         QVERIFY(outcome.failedWith<CancellationError>());
         QVERIFY(elapsed.elapsed() < 5000);
@@ -293,6 +301,7 @@ private slots:
         connect(m_server.get(), &FakeJiraServer::requestReceived, this,
                 [cancellation] { cancellation.cancel(); });
         const auto request = run(m_client->buildRequest(JiraEndpoint::Myself {}));
+        QVERIFY(request.value);
         const auto outcome = run(m_client->performWithRetry<JiraUser>(*request.value, 0, cancellation));
         QVERIFY(outcome.failedWith<CancellationError>());
         QCOMPARE(m_server->receivedRequests().size(), 1);
@@ -311,6 +320,8 @@ private slots:
             const auto twoOutcome = co_await std::move(two);
             co_return oneOutcome.value &&twoOutcome.value;
         };
+        QVERIFY(first.value);
+        QVERIFY(second.value);
         QVERIFY(QCoro::waitFor(both(m_client.get(), *first.value, *second.value)));
         std::sort(m_waits.begin(), m_waits.end());
         QCOMPARE(m_waits, (QList<double> {1, 2, 4}));

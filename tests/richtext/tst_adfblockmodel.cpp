@@ -272,8 +272,21 @@ private slots:
                                                        << "mailto:a@example.test";
         QTest::newRow("mailto attach without value") << "mailto:?attach"
                                                      << "mailto:";
-        QTest::newRow("mailto attachments is another name") << "mailto:a@example.test?attachments=1"
-                                                            << "mailto:a@example.test?attachments=1";
+        QTest::newRow("mailto attach after a semicolon in the body")
+            << "mailto:a@b.test?body=x;attach=/etc/passwd"
+            << "mailto:a@b.test?body=x%3Battach%3D%2Fetc%2Fpasswd";
+        QTest::newRow("mailto query hidden in the address") << "mailto:a@b.test%3Fattach=/etc/passwd"
+                                                            << "mailto:";
+        QTest::newRow("mailto query in the fragment") << "mailto:a@b.test#?attach=/etc/passwd"
+                                                      << "mailto:a@b.test";
+        QTest::newRow("mailto other headers left behind")
+            << "mailto:a@b.test?bcc=c@b.test&attachments=1&X-Attach=/a&to=d@b.test"
+            << "mailto:a@b.test";
+        QTest::newRow("mailto two addresses and cc, decoded and written again")
+            << "mailto:a%40b.test,%20c@b.test?CC=d@b.test,%2Fetc%2Fpasswd&Subject=50%25%20off%2B"
+            << "mailto:a@b.test,c@b.test?cc=d@b.test&subject=50%25%20off%2B";
+        QTest::newRow("mailto cc that hides a query") << "mailto:a@b.test?cc=d@b.test%3Fattach=/x"
+                                                      << "mailto:a@b.test";
         QTest::newRow("file") << "file:///etc/passwd"
                               << "";
         QTest::newRow("javascript") << "javascript:alert(1)"

@@ -513,8 +513,10 @@ private slots:
         webPage.complete(requested.at(0).at(0).toInt(), QVariantMap {{"ok", true}, {"value", 2}});
         const auto firstResult = QCoro::waitFor(std::move(first));
         const auto secondResult = QCoro::waitFor(std::move(second));
+        QVERIFY(firstResult.value);
         QVERIFY(firstResult.value->ok);
         QCOMPARE(firstResult.value->value, QVariant(2));
+        QVERIFY(secondResult.value);
         QVERIFY(!secondResult.value->ok);
         QCOMPARE(secondResult.value->error, u"Error: 1"_s);
         QVERIFY(!WebEngineEditorPage::resultOf(QVariant()).ok);

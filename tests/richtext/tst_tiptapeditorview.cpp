@@ -368,12 +368,48 @@ private slots:
         QFETCH(QByteArrayList, kept);
         QCOMPARE(withoutRemoteDebugging(arguments), kept);
     }
+
+    // The environment's flags as one text, read with the engine's quotes and white space.
+    void remoteDebuggingFlags_data()
+    {
+        QTest::addColumn<QByteArray>("flags");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("plain") << QByteArray("--disable-gpu --remote-debugging-port=22373")
+                               << QByteArray("--disable-gpu");
+        QTest::newRow("quoted flag") << QByteArray(R"("--remote-debugging-port=22373")") << QByteArray();
+        QTest::newRow("quoted value")
+            << QByteArray(R"(--remote-debugging-port="22373" --no-sandbox)") << QByteArray("--no-sandbox");
+        QTest::newRow("quotes inside the name")
+            << QByteArray(R"(--remote"-debugging-port"=22373)") << QByteArray();
+        QTest::newRow("tab separated")
+            << QByteArray("--disable-gpu\t--remote-debugging-port=22373") << QByteArray("--disable-gpu");
+        QTest::newRow("tab and value apart")
+            << QByteArray("--remote-debugging-port\t22373\t--no-sandbox") << QByteArray("--no-sandbox");
+        QTest::newRow("tab before the flag")
+            << QByteArray("--no-sandbox \t--remote-debugging-port=22373") << QByteArray("--no-sandbox");
+        QTest::newRow("line break") << QByteArray("--no-sandbox\n--remote-debugging-pipe")
+                                    << QByteArray("--no-sandbox");
+        QTest::newRow("blank inside quotes")
+            << QByteArray("\" --remote-debugging-port=22373\"") << QByteArray();
+        QTest::newRow("quoted value with a space stays whole")
+            << QByteArray(R"(--user-agent="a b" --remote-debugging-port=1)")
+            << QByteArray(R"("--user-agent=a b")");
+    }
+
+    void remoteDebuggingFlags()
+    {
+        QFETCH(QByteArray, flags);
+        QFETCH(QByteArray, kept);
+        QCOMPARE(withoutRemoteDebuggingFlags(flags), kept);
+    }
 };
 
 int main(int argc, char *argv[])
 {
     qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray::number(debuggingPort));
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--remote-debugging-port=" + QByteArray::number(debuggingPort + 1));
+    // Quoted, as the engine still reads it.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            "--no-sandbox \"--remote-debugging-port=" + QByteArray::number(debuggingPort + 1) + '"');
     // The command line asks too, in both spellings; the test runner gets its own arguments.
     QByteArrayList asked {argv[0], "--webEngineArgs",
                           "--remote-debugging-port=" + QByteArray::number(debuggingPort + 2),

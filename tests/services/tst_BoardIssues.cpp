@@ -332,6 +332,7 @@ private slots:
 
         const auto outcome = run(service.fetchBoardIssues(9));
 
+        QVERIFY(outcome.apiError());
         QCOMPARE(outcome.apiError()->kind(), APIError::Kind::ServerError);
         QVERIFY(fixture.platformRequests("GET", QStringLiteral("search/jql")).isEmpty());
     }

@@ -134,6 +134,7 @@ private slots:
         const auto outcome = run(service.fetchComments(QStringLiteral("K-1")));
 
         QVERIFY(!outcome.value);
+        QVERIFY(outcome.apiError());
         QCOMPARE(outcome.apiError()->userMessage(),
                  QStringLiteral("HTTP 403: You cannot see this issue any more."));
     }

@@ -84,8 +84,11 @@ private slots:
         const auto failed = run(service.fetchFields(true));
         const auto cached = run(service.fetchFields(false));
 
+        QVERIFY(refreshed.value);
         QCOMPARE(idsOf(*refreshed.value), QStringList({"summary", "labels"}));
+        QVERIFY(failed.apiError());
         QCOMPARE(failed.apiError()->kind(), APIError::Kind::HttpError);
+        QVERIFY(cached.value);
         QCOMPARE(idsOf(*cached.value), QStringList({"summary", "labels"}));
         QCOMPARE(fixture.platformRequests("GET", QStringLiteral("field")).size(), 3);
     }
@@ -116,6 +119,7 @@ private slots:
         QCOMPARE(first.value->total, 24);
         QVERIFY(!first.value->maxResults && !first.value->startAt);
         QVERIFY(first.value->fields.value("summary").required);
+        QVERIFY(second.value);
         QCOMPARE(second.value->fields.size(), 24);
         const auto requests =
             fixture.platformRequests("GET", QStringLiteral("issue/createmeta/ORB/issuetypes/10001"));
@@ -217,6 +221,7 @@ private slots:
         fixture.server.clearReceivedRequests();
         run(service.fetchCreateMeta(QStringLiteral("K"), QStringLiteral("1")));
 
+        QVERIFY(failed.apiError());
         QCOMPARE(failed.apiError()->userMessage(), QStringLiteral("HTTP 400: The issue type is gone."));
         QCOMPARE(
             queryValues(fixture.platformRequests("GET", QStringLiteral("issue/createmeta/K/issuetypes/1")),

@@ -357,11 +357,13 @@ private slots:
         QCOMPARE(fixture.retryWaits, waits);
         QCOMPARE(!error, succeeds);
         const Outcome<void> outcome {{}, error};
-        if (error)
+        if (error) {
+            QVERIFY(outcome.apiError());
             QCOMPARE(outcome.apiError()->kind(), APIError::Kind::RateLimited);
-        else if (operation == QLatin1String("update"))
+        } else if (operation == QLatin1String("update")) {
             QCOMPARE(fixture.site.issue(QStringLiteral("ORB-8"))["fields"].toObject()["summary"].toString(),
                      QStringLiteral("Renamed"));
+        }
     }
 
     // The connection drops after the request went out: the write is never sent again, and where
