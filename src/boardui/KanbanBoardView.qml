@@ -79,7 +79,8 @@ Rectangle {
         visible: board.state_ === "loading"
         anchors.centerIn: parent
         spacing: 16
-        BusyIndicator {
+        LoadingIndicator {
+            objectName: "loadingIndicator"
             Layout.alignment: Qt.AlignHCenter
             running: parent.visible
             scale: 1.5

@@ -222,6 +222,10 @@ private slots:
         board.server.injectFault("GET", pages, {.delay = 1000ms}, 2);
         board.model->startRefresh();
         QTRY_COMPARE(board.shownState(), QStringLiteral("loadingState"));
+        // The indicator moves only while it is on screen.
+        QQuickItem *indicator = board.named(QStringLiteral("loadingIndicator"));
+        QVERIFY(indicator);
+        QCOMPARE(indicator->property("turning"), QVariant(true));
         QQuickItem *progress = board.named(QStringLiteral("loadProgress"));
         QVERIFY(progress && !progress->isVisible());
         QTRY_COMPARE(progress->property("text").toString(), QStringLiteral("15 of 40 issues"));
@@ -229,6 +233,7 @@ private slots:
         QTRY_COMPARE(board.shownState(), QStringLiteral("boardState"));
         QVERIFY(board.column(QStringLiteral("In Progress")));
         QVERIFY(board.card(QStringLiteral("ORB-17")));
+        QCOMPARE(indicator->property("turning"), QVariant(false));
     }
 
     void loadErrorAndRetry()
