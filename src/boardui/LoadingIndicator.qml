@@ -20,8 +20,6 @@ BusyIndicator {
     implicitHeight: 32
 
     contentItem: Item {
-        id: ring
-
         Repeater {
             model: 8
             delegate: Rectangle {
@@ -31,11 +29,11 @@ BusyIndicator {
                 // The dots behind the bright one fade out.
                 readonly property int behind: (indicator.step - index + 8) % 8
 
-                width: ring.width / 8
+                width: indicator.availableWidth / 8
                 height: width
                 radius: width / 2
-                x: ring.width / 2 + Math.cos(angle) * (ring.width / 2 - width / 2) - width / 2
-                y: ring.height / 2 + Math.sin(angle) * (ring.height / 2 - height / 2) - height / 2
+                x: indicator.availableWidth / 2 + Math.cos(angle) * (indicator.availableWidth / 2 - width / 2) - width / 2
+                y: indicator.availableHeight / 2 + Math.sin(angle) * (indicator.availableHeight / 2 - height / 2) - height / 2
                 color: SystemColors.secondary
                 opacity: indicator.running ? 1 - behind / 8 : 0
             }
