@@ -93,7 +93,11 @@ BoardViewModel::BoardViewModel(BoardService &boardService, BoardIssueActions &is
     , m_settings(settings)
     , m_clock([] { return QDateTime::currentDateTime(); })
     , m_columnModel(new BoardColumnListModel(this))
+    , m_heapRelease(new QTimer(this))
 {
+    m_heapRelease->setSingleShot(true);
+    m_heapRelease->setInterval(2000);
+    connect(m_heapRelease, &QTimer::timeout, this, [] { releaseFreedHeap(); });
     // A board chosen in an earlier run is about to load: show it as loading from the start.
     // Without its project nothing loads it, so nothing may spin.
     if (m_settings.selectedBoardId() && m_settings.selectedProjectKey()) {
@@ -690,6 +694,8 @@ void BoardViewModel::updatePresentation()
     }
     m_columnModel->sync(presentation, m_collapsedSwimlaneIds, cards);
     setFilteredIssueCount(issueCount);
+    // The rows and cards let go stay with the process until the heap is trimmed.
+    m_heapRelease->start();
 }
 
 void BoardViewModel::presentColumns(const QList<qsizetype> &changed)

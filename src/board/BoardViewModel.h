@@ -29,6 +29,8 @@
 #include <functional>
 #include <optional>
 
+class QTimer;
+
 namespace quillmere {
 
 class AppSettings;
@@ -324,6 +326,8 @@ private:
     QString m_undecodableIssuesNotice;
     QString m_cutShortNotice;
 
+    // Gives the heap that a search or a regroup let go back to the system once the user pauses.
+    QTimer *m_heapRelease;
     quint64 m_loadGeneration = 0; // the newest load
     CancellationToken m_loadCancellation; // the newest load's
     bool m_loadUnderWay = false;
