@@ -186,10 +186,12 @@ int launch(const QString &tokenDirectory, double launchedAt)
                 processorAtCards = processorMs();
             }
         });
-        while (firstCardsAt < 0 && probe.elapsed() < 600000) {
+        while (firstCardsAt < 0 && probe.elapsed() < 300000) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        if (firstCardsAt < 0)
+            return 2;
         const int framesDuringLoad = probe.framesDrawn();
         // While the first cards appear: the rows ahead are built, pictures come in.
         QElapsedTimer appearing;
@@ -343,6 +345,11 @@ int launch(const QString &tokenDirectory, double launchedAt)
         report("drag", dragTimer.nsecsElapsed() / 1e6);
     }
     std::printf("platformName %s\n", benchPlatformName(window).constData());
+    // The sign-in renewed the tokens, and the server takes a refresh token once: the next launch
+    // starts from these.
+    const QString shared = QDir(tokenDirectory).filePath(QStringLiteral("auth.dat"));
+    QFile::remove(shared);
+    QFile::copy(tokenFile, shared);
     return 0;
 }
 
