@@ -391,16 +391,16 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
         std::printf("\n%s: the fake Jira Cloud did not start\n", qPrintable(siteFolder));
         return;
     }
-    // The board's pages as the server receives them.
-    const QRegularExpression issuesPath(QStringLiteral("/rest/agile/1\\.0/board/1/issue$"));
-    qsizetype pages = 0;
-    double lastPageAt = -1; // monotonic
+    // When each of the board's pages reached the server (monotonic); the receiver ends the
+    // connection before what it writes to goes.
+    QList<double> pageTimes;
     QString pagesPath;
-    QObject::connect(&server, &FakeJiraProcess::requestReceived, &server,
+    const QRegularExpression issuesPath(QStringLiteral("/rest/agile/1\\.0/board/1/issue$"));
+    const QObject receiver;
+    QObject::connect(&server, &FakeJiraProcess::requestReceived, &receiver,
                      [&](const QByteArray &method, const QString &path) {
                          if (method == "GET" && issuesPath.match(path).hasMatch()) {
-                             ++pages;
-                             lastPageAt = monotonicMs();
+                             pageTimes.append(monotonicMs());
                              pagesPath = path;
                          }
                      });
@@ -412,7 +412,7 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
     QByteArray platform;
     for (int run = 0; run < launches; ++run) {
         appLoads.append(machineLoad());
-        pages = 0;
+        pageTimes.clear();
         QProcess app;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(server.environment());
@@ -439,9 +439,19 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
             std::printf("\n%s: launch %d ended with %d\n", qPrintable(siteFolder), run + 1, app.exitCode());
         for (auto it = figuresOfRun.cbegin(); it != figuresOfRun.cend(); ++it)
             measured[it.key()].append(it.value());
-        if (figuresOfRun.contains(QStringLiteral("firstCardsAbsolute")))
-            measured[QStringLiteral("lastPageToCards")].append(
-                figuresOfRun.value(QStringLiteral("firstCardsAbsolute")) - lastPageAt);
+        // The pages of the load, not of the refreshes after it.
+        if (figuresOfRun.contains(QStringLiteral("firstCardsAbsolute"))) {
+            const double cardsAt = figuresOfRun.value(QStringLiteral("firstCardsAbsolute"));
+            QList<double> loadPages;
+            for (const double at : std::as_const(pageTimes)) {
+                if (at <= cardsAt)
+                    loadPages.append(at);
+            }
+            if (!loadPages.isEmpty()) {
+                measured[QStringLiteral("lastPageToCards")].append(cardsAt - loadPages.last());
+                measured[QStringLiteral("pages")].append(double(loadPages.size()));
+            }
+        }
         if (pagesPath.isEmpty())
             continue;
         curlLoads.append(machineLoad());
@@ -451,9 +461,10 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
                       BoardService::issuePagesInFlight));
     }
 
-    std::printf("\n%s: %.0f issues in %lld pages, %lld ms added to every answer; %s\n",
-                qPrintable(siteFolder), median(measured.value(QStringLiteral("issues"))), qint64(pages),
-                qint64(latency.count()), platform.constData());
+    std::printf("\n%s: %.0f issues in %.0f pages, %lld ms added to every answer; %s\n",
+                qPrintable(siteFolder), median(measured.value(QStringLiteral("issues"))),
+                median(measured.value(QStringLiteral("pages"))), qint64(latency.count()),
+                platform.constData());
     std::printf("  medians of %d launches of the application and %d curl runs, one after the other\n",
                 launches, launches);
     std::printf("  %-58s %9.1f (app runs) %5.1f (curl runs)\n", "machine load (1 min)", median(appLoads),
