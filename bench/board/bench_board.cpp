@@ -1,6 +1,7 @@
 // A board of 5,000 issues in 8 columns: how long the board takes to build its columns from
-// the fetched issues, to apply a change of the search text, and to regroup into lanes by epic,
-// each alone and followed by the update of the list models the views read.
+// the fetched issues (on the board service's worker, waited for), to apply a change of the
+// search text, and to regroup into lanes by epic, each alone and followed by the update of the
+// list models the views read.
 #include "BoardColumnListModel.h"
 #include "BoardService.h"
 #include "ColumnArrangement.h"
@@ -9,6 +10,7 @@
 #include "SwimlaneGrouping.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -122,7 +124,7 @@ int main(int argc, char **argv)
           measure(
               runs, [] {},
               [&] {
-                  columns = service.buildColumns(board, fetched);
+                  columns = QCoro::waitFor(service.buildColumns(board, fetched));
                   makeColumnIdsUnique(columns);
                   sortByColumnOrder(columns, {});
               }));
@@ -133,7 +135,7 @@ int main(int argc, char **argv)
           measure(
               runs, [&] { model.sync({}, {}, estimation); },
               [&] {
-                  columns = service.buildColumns(board, fetched);
+                  columns = QCoro::waitFor(service.buildColumns(board, fetched));
                   makeColumnIdsUnique(columns);
                   model.sync(present(columns, filter, SwimlaneStrategy::None, now), {}, estimation);
               }));

@@ -1,8 +1,14 @@
-// The whole application's board, built over the fake Jira Cloud serving a generated
-// site from a process of its own, every answer held back as over a real network: how long until
-// the first cards are on screen against the time curl takes for the same pages, how much memory
-// the loaded board takes, how long a search, a regroup and a drag across columns take to reach
-// the screen, the longest frame while a long column scrolls, and the memory over auto refreshes.
+// The whole application's board as a user meets it, over the fake Jira Cloud serving a generated
+// site from a process of its own, every answer held back as over a real network. The application
+// is launched three times, each in a process of its own, and between the launches curl fetches
+// the same pages; the medians are printed with the machine's load. The clock starts at launch.
+//
+// Each launch reports: the time to the first frame with cards; the highest memory while the board
+// loads; the longest frame while it loads and while its cards first appear, asked for every
+// 50 ms as keys typed every 50 ms would; the frames drawn and the processor time the load took;
+// a search typed into the search field (its 300 ms typing delay included), a regroup, scrolling
+// the longest column, and the memory after five rounds of these; the memory over refreshes; and
+// a drag across columns.
 //
 // Usage: bench_boardview [--latency MS] SITE_FOLDER...   each folder made by the site generator,
 //        for example bench/tools/gen-site.py --board-issues 5000 --out /tmp/site-5000
@@ -17,6 +23,7 @@
 #include "DemoSession.h"
 #include "FakeJiraProcess.h"
 #include "FrameLoop.h"
+#include "FrameProbe.h"
 #include "ResidentMemory.h"
 #include "WebEngineStartup.h"
 
@@ -35,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace quillmere;
 
@@ -42,11 +50,40 @@ namespace {
 
 // The access token curl fetches the pages with.
 const QString curlToken = QStringLiteral("bench-curl-token");
+// How a launch is told where its token file is and when it was launched.
+const char *runArgument = "--launched";
+constexpr int launches = 3;
 
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// The machine's load over the last minute.
+double machineLoad()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
+// The monotonic clock, which every process on the machine shares, in milliseconds.
+double monotonicMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The processor time this process has used, in milliseconds.
+double processorMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 QList<QQuickItem *> cardItems(QQuickItem *root)
@@ -106,106 +143,85 @@ double curlPages(const QString &pagesUrl, const QString &jql, qsizetype issues, 
     return timer.nsecsElapsed() / 1e6;
 }
 
-void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
+// One figure of a launch, as the launch prints it and the bench reads it back.
+void report(const char *name, double value)
+{
+    std::printf("%s %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+// One launch of the application, in this process: it signs in with the token file in
+// `tokenDirectory`, loads the board and measures; every figure goes to standard output.
+int launch(const QString &tokenDirectory, double launchedAt)
 {
     DemoApplication application;
-    FakeJiraProcess server(siteFolder, DemoApplication::tokenDirectory(), latency, curlToken);
-    if (!server.waitUntilServing()) {
-        std::printf("\n%s: the fake Jira Cloud did not start\n", qPrintable(siteFolder));
-        return;
-    }
-    QElapsedTimer sinceStart;
-    sinceStart.start();
+    QDir().mkpath(DemoApplication::tokenDirectory());
+    QFile::setPermissions(DemoApplication::tokenDirectory(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString tokenFile = QDir(DemoApplication::tokenDirectory()).filePath(QStringLiteral("auth.dat"));
+    if (!QFile::copy(QDir(tokenDirectory).filePath(QStringLiteral("auth.dat")), tokenFile))
+        return 1;
+    QFile::setPermissions(tokenFile, QFile::ReadOwner | QFile::WriteOwner);
 
-    // The board's pages as the server receives them; the last one before the first cards.
-    const QRegularExpression issuesPath(QStringLiteral("/rest/agile/1\\.0/board/1/issue$"));
-    qsizetype pages = 0;
-    double firstPageAt = -1;
-    double lastPageAt = -1;
-    QString pagesPath;
-    const auto pageConnection =
-        QObject::connect(&server, &FakeJiraProcess::requestReceived, &server,
-                         [&](const QByteArray &method, const QString &path) {
-                             if (method == "GET" && issuesPath.match(path).hasMatch()) {
-                                 if (pages++ == 0)
-                                     firstPageAt = sinceStart.nsecsElapsed() / 1e6;
-                                 lastPageAt = sinceStart.nsecsElapsed() / 1e6;
-                                 pagesPath = path;
-                             }
-                         });
-
-    const QProcessEnvironment environment = server.environment();
+    const double processorAtStart = processorMs();
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     application.start({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
                        {QStringLiteral("selectedBoardId"), 1}},
                       AuthEndpoints::fromEnvironment(environment), environment);
     QQuickWindow *window = application.window();
+    if (!window)
+        return 1;
     window->resize(1600, 900);
 
-    double firstCardsAt = -1;
-    double pageBeforeCards = -1;
+    // Until the first frame with cards the window draws what it wants, and the probe asks for a
+    // frame every 50 ms; nothing else asks.
+    const double sinceLaunch = monotonicMs() - launchedAt;
+    const FrameProbe probe(window);
+    double firstCardsAt = -1; // since the probe began
+    double processorAtCards = 0;
     {
         const FrameWatch watch(window, [&] {
             if (firstCardsAt < 0 && !cardItems(window->contentItem()).isEmpty()) {
-                firstCardsAt = sinceStart.nsecsElapsed() / 1e6;
-                pageBeforeCards = lastPageAt;
+                firstCardsAt = probe.elapsed();
+                processorAtCards = processorMs();
             }
         });
-        while (firstCardsAt < 0 && sinceStart.elapsed() < 600000) {
-            window->update();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (firstCardsAt < 0 && probe.elapsed() < 300000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        if (firstCardsAt < 0)
+            return 2;
+        const int framesDuringLoad = probe.framesDrawn();
+        // While the first cards appear: the rows ahead are built, pictures come in.
+        QElapsedTimer appearing;
+        appearing.start();
+        while (appearing.elapsed() < 2000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        report("firstCards", sinceLaunch + firstCardsAt);
+        report("firstCardsAbsolute", launchedAt + sinceLaunch + firstCardsAt);
+        report("peakDuringLoad", peakResidentMegabytes());
+        report("longestFrameLoading", probe.longestWait(0, firstCardsAt - 0.001));
+        report("longestFrameAppearing", probe.longestWait(firstCardsAt, firstCardsAt + 2000));
+        report("framesPerSecondLoading", framesDuringLoad * 1000.0 / firstCardsAt);
+        report("processorLoading",
+               (processorAtCards - processorAtStart) / (sinceLaunch + firstCardsAt) * 100);
     }
-    QObject::disconnect(pageConnection);
+
     BoardViewModel *board = application.board();
     qsizetype issues = 0;
     for (const BoardColumn &column : board->columns())
         issues += column.issues.size();
+    report("issues", double(issues));
+    report("cardItems", double(cardItems(window->contentItem()).size()));
     settle(window, 500);
-    const double curlMs = curlPages(environment.value(QStringLiteral("QUILLMERE_API_URL")) + pagesPath,
-                                    boardQuery(siteFolder), issues, BoardService::issuePagesInFlight);
-    std::printf("\n%s: %lld issues in %lld pages, %lld ms added to every answer; %s\n",
-                qPrintable(siteFolder), qint64(issues), qint64(pages), qint64(latency.count()),
-                benchPlatformName(window).constData());
-    std::printf("  %-52s %9.0f ms\n", "load start to first frame with cards", firstCardsAt);
-    std::printf("  %-52s %9.0f ms\n", "load start to the first page asked for", firstPageAt);
-    std::printf("  %-52s %9.0f ms\n", "last page served to first frame with cards",
-                firstCardsAt - pageBeforeCards);
-    if (curlMs < 0) {
-        std::printf("  %-52s %9s\n", "curl, the same pages as many at a time", "no curl");
-    } else {
-        std::printf(
-            "  %-52s %9.0f ms\n",
-            qPrintable(
-                QStringLiteral("curl, the same pages %1 at a time").arg(BoardService::issuePagesInFlight)),
-            curlMs);
-        std::printf("  %-52s %9.2f\n", "first cards against curl", firstCardsAt / curlMs);
-    }
-    std::printf("  %-52s %9.0f MB\n", "resident memory right after the load (low point)",
-                residentMegabytes());
-    std::printf("  %-52s %9.0f MB\n", "  the fake server's, in its own process", server.residentMegabytes());
-    std::printf("  %-52s %9lld\n", "card items built", qint64(cardItems(window->contentItem()).size()));
+    report("residentAfterLoad", residentMegabytes());
 
-    // Search and regroup: from the change to the frame that shows it, medians of 5.
-    QList<double> searches;
-    QList<double> clears;
-    QList<double> regroups;
-    QList<double> ungroups;
-    for (int run = 0; run < 5; ++run) {
-        board->setSearchText(QStringLiteral("sync"));
-        searches.append(untilFrame(window, [&] { return board->filteredIssueCount() < issues; }));
-        board->setSearchText(QString());
-        clears.append(untilFrame(window, [&] { return board->filteredIssueCount() == issues; }));
-        board->setSwimlaneStrategy(SwimlaneStrategy::Epic);
-        regroups.append(untilFrame(window, [] { return true; }));
-        board->setSwimlaneStrategy(SwimlaneStrategy::None);
-        ungroups.append(untilFrame(window, [] { return true; }));
-    }
-    std::printf("  %-52s %9.1f ms\n", "search applied and shown (median)", median(searches));
-    std::printf("  %-52s %9.1f ms\n", "search cleared and shown (median)", median(clears));
-    std::printf("  %-52s %9.1f ms\n", "regroup by epic shown (median)", median(regroups));
-    std::printf("  %-52s %9.1f ms\n", "back to no grouping shown (median)", median(ungroups));
-
-    // Scrolling the longest column a wheel notch per frame: the longest frame.
+    // Five rounds of search, regroup and scroll. The search is typed into the search field, so its
+    // time holds the typing delay; from the first key to the frame that shows the result.
+    QQuickItem *searchField = findItemByName(window->contentItem(), QStringLiteral("searchField"));
     QQuickItem *longest = nullptr;
     const std::function<void(QQuickItem *)> findLists = [&](QQuickItem *item) {
         if (item->objectName() == QLatin1String("laneList") && item->isVisible()
@@ -216,35 +232,62 @@ void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
             findLists(child);
     };
     findLists(window->contentItem());
-    if (longest) {
-        QList<double> frames;
+    QList<double> searches;
+    QList<double> clears;
+    QList<double> regroups;
+    QList<double> ungroups;
+    QList<double> scrollFrames;
+    for (int round = 0; round < 5 && searchField; ++round) {
+        searchField->forceActiveFocus();
+        QElapsedTimer typing;
+        typing.start();
+        for (const char key : {'s', 'y', 'n', 'c'})
+            QTest::keyClick(window, key);
+        untilFrame(window, [&] { return board->filteredIssueCount() < issues; });
+        searches.append(typing.nsecsElapsed() / 1e6);
+        typing.restart();
+        for (int key = 0; key < 4; ++key)
+            QTest::keyClick(window, Qt::Key_Backspace);
+        untilFrame(window, [&] { return board->filteredIssueCount() == issues; });
+        clears.append(typing.nsecsElapsed() / 1e6);
+        board->setSwimlaneStrategy(SwimlaneStrategy::Epic);
+        regroups.append(untilFrame(window, [] { return true; }));
+        board->setSwimlaneStrategy(SwimlaneStrategy::None);
+        ungroups.append(untilFrame(window, [] { return true; }));
+
+        // Down the longest column a wheel notch per frame, and back to its top.
+        if (!longest)
+            continue;
         QElapsedTimer frameTimer;
         frameTimer.start();
         {
             const FrameWatch watch(window, [&] {
-                frames.append(frameTimer.nsecsElapsed() / 1e6);
+                scrollFrames.append(frameTimer.nsecsElapsed() / 1e6);
                 frameTimer.restart();
             });
             const QPointF centre = longest->mapToScene(QPointF(longest->width() / 2, longest->height() / 2));
-            for (int notch = 0; notch < 150; ++notch) {
+            for (int notch = 0; notch < 60; ++notch) {
                 QWheelEvent wheel(longest->mapFromScene(centre), centre, {}, QPoint(0, -120), Qt::NoButton,
                                   {}, Qt::NoScrollPhase, false);
                 QCoreApplication::sendEvent(window, &wheel);
                 untilFrame(window, [] { return true; });
             }
         }
-        frames.removeFirst();
-        std::printf("  %-52s %9.1f ms\n", "longest frame scrolling the longest column",
-                    frames.isEmpty() ? 0.0 : *std::max_element(frames.begin(), frames.end()));
-        std::printf("  %-52s %9.1f ms\n", "median frame scrolling the longest column", median(frames));
         longest->setProperty("contentY", longest->property("originY").toReal() - 12);
-        settle(window, 300);
+        settle(window, 100);
+    }
+    report("search", median(searches));
+    report("searchCleared", median(clears));
+    report("regroup", median(regroups));
+    report("ungroup", median(ungroups));
+    if (!scrollFrames.isEmpty()) {
+        report("longestFrameScrolling", *std::max_element(scrollFrames.begin(), scrollFrames.end()));
+        report("medianFrameScrolling", median(scrollFrames));
     }
     settle(window, 1000);
-    std::printf("  %-52s %9.0f MB\n", "resident memory settled after searches and scrolls",
-                residentMegabytes());
+    report("residentAfterUse", residentMegabytes());
 
-    // Auto refreshes: the memory after the tenth is what it was after the first.
+    // Refreshes: the memory after the fifth is what it was after the first.
     const auto refreshOnce = [&] {
         bool done = false;
         const auto connection =
@@ -255,19 +298,13 @@ void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
         QObject::disconnect(connection);
         settle(window, 200);
     };
-    // While a refresh swaps the board, the old one and the new one are both held for a moment:
-    // the peak above the settled figure is what that costs.
-    const double beforeRefreshes = residentMegabytes();
     resetPeakResidentMemory();
     refreshOnce();
-    const double afterFirstRefresh = residentMegabytes();
-    for (int refresh = 1; refresh < 10; ++refresh)
+    report("residentAfterFirstRefresh", residentMegabytes());
+    for (int refresh = 1; refresh < 5; ++refresh)
         refreshOnce();
-    std::printf("  %-52s %9.0f MB\n", "resident memory before the refreshes", beforeRefreshes);
-    std::printf("  %-52s %9.0f MB\n", "highest resident memory during ten refreshes",
-                peakResidentMegabytes());
-    std::printf("  %-52s %9.0f MB\n", "resident memory after the first refresh", afterFirstRefresh);
-    std::printf("  %-52s %9.0f MB\n", "resident memory after the tenth refresh", residentMegabytes());
+    report("peakDuringRefreshes", peakResidentMegabytes());
+    report("residentAfterFifthRefresh", residentMegabytes());
 
     // A drag across columns: press on the first card, move to the next column, drop; until the
     // board shows the card in its new column.
@@ -305,9 +342,152 @@ void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
             return false;
         };
         untilFrame(window, moved, 10000);
-        std::printf("  %-52s %9.1f ms\n", "drag across columns, press to drop shown",
-                    dragTimer.nsecsElapsed() / 1e6);
+        report("drag", dragTimer.nsecsElapsed() / 1e6);
     }
+    std::printf("platformName %s\n", benchPlatformName(window).constData());
+    // The sign-in renewed the tokens, and the server takes a refresh token once: the next launch
+    // starts from these.
+    const QString shared = QDir(tokenDirectory).filePath(QStringLiteral("auth.dat"));
+    QFile::remove(shared);
+    QFile::copy(tokenFile, shared);
+    return 0;
+}
+
+struct Figure
+{
+    const char *name;
+    const char *label;
+    const char *unit;
+};
+
+// What the launches report, in the order printed.
+const QList<Figure> figures {
+    {"firstCards", "launch to first frame with cards", "ms"},
+    {"peakDuringLoad", "highest resident memory during the load", "MB"},
+    {"longestFrameLoading", "longest frame during the load", "ms"},
+    {"longestFrameAppearing", "longest frame while cards first appear (2 s)", "ms"},
+    {"framesPerSecondLoading", "frames drawn a second during the load (20 asked)", ""},
+    {"processorLoading", "processor time during the load, % of one core", "%"},
+    {"cardItems", "card items built", ""},
+    {"residentAfterLoad", "resident memory after the load", "MB"},
+    {"search", "search typed and shown, 300 ms typing delay included", "ms"},
+    {"searchCleared", "search erased and shown, typing delay included", "ms"},
+    {"regroup", "regroup by epic shown", "ms"},
+    {"ungroup", "back to no grouping shown", "ms"},
+    {"longestFrameScrolling", "longest frame scrolling the longest column", "ms"},
+    {"medianFrameScrolling", "median frame scrolling the longest column", "ms"},
+    {"residentAfterUse", "resident memory after 5 rounds of search, regroup, scroll", "MB"},
+    {"residentAfterFirstRefresh", "resident memory after the first refresh", "MB"},
+    {"peakDuringRefreshes", "highest resident memory during five refreshes", "MB"},
+    {"residentAfterFifthRefresh", "resident memory after the fifth refresh", "MB"},
+    {"drag", "drag across columns, press to drop shown", "ms"},
+};
+
+void benchSite(const QString &program, const QString &siteFolder, std::chrono::milliseconds latency)
+{
+    QTemporaryDir tokens;
+    FakeJiraProcess server(siteFolder, tokens.path(), latency, curlToken);
+    if (!server.waitUntilServing()) {
+        std::printf("\n%s: the fake Jira Cloud did not start\n", qPrintable(siteFolder));
+        return;
+    }
+    // When each of the board's pages reached the server (monotonic); the receiver ends the
+    // connection before what it writes to goes.
+    QList<double> pageTimes;
+    QString pagesPath;
+    const QRegularExpression issuesPath(QStringLiteral("/rest/agile/1\\.0/board/1/issue$"));
+    const QObject receiver;
+    QObject::connect(&server, &FakeJiraProcess::requestReceived, &receiver,
+                     [&](const QByteArray &method, const QString &path) {
+                         if (method == "GET" && issuesPath.match(path).hasMatch()) {
+                             pageTimes.append(monotonicMs());
+                             pagesPath = path;
+                         }
+                     });
+
+    QMap<QString, QList<double>> measured;
+    QList<double> appLoads;
+    QList<double> curlLoads;
+    QList<double> curlTimes;
+    QByteArray platform;
+    for (int run = 0; run < launches; ++run) {
+        appLoads.append(machineLoad());
+        pageTimes.clear();
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(server.environment());
+        // The application's log, as it writes it by default, is not the bench's output.
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        app.setProcessEnvironment(environment);
+        app.setStandardErrorFile(QProcess::nullDevice());
+        const double launchedAt = monotonicMs();
+        app.start(program, {QLatin1String(runArgument), tokens.path(), QString::number(launchedAt, 'f', 3)});
+        QMap<QString, double> figuresOfRun;
+        // The server's lines come in on this thread's event loop while the launch runs.
+        while (app.state() != QProcess::NotRunning || app.canReadLine()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            app.waitForReadyRead(50);
+            while (app.canReadLine()) {
+                const QList<QByteArray> words = app.readLine().trimmed().split(' ');
+                if (words.value(0) == "platformName")
+                    platform = words.mid(1).join(' ');
+                else if (words.size() == 2)
+                    figuresOfRun.insert(QString::fromLatin1(words.at(0)), words.at(1).toDouble());
+            }
+        }
+        if (app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0)
+            std::printf("\n%s: launch %d ended with %d\n", qPrintable(siteFolder), run + 1, app.exitCode());
+        for (auto it = figuresOfRun.cbegin(); it != figuresOfRun.cend(); ++it)
+            measured[it.key()].append(it.value());
+        // The pages of the load, not of the refreshes after it.
+        if (figuresOfRun.contains(QStringLiteral("firstCardsAbsolute"))) {
+            const double cardsAt = figuresOfRun.value(QStringLiteral("firstCardsAbsolute"));
+            QList<double> loadPages;
+            for (const double at : std::as_const(pageTimes)) {
+                if (at <= cardsAt)
+                    loadPages.append(at);
+            }
+            if (!loadPages.isEmpty()) {
+                measured[QStringLiteral("lastPageToCards")].append(cardsAt - loadPages.last());
+                measured[QStringLiteral("pages")].append(double(loadPages.size()));
+            }
+        }
+        if (pagesPath.isEmpty())
+            continue;
+        curlLoads.append(machineLoad());
+        curlTimes.append(
+            curlPages(server.environment().value(QStringLiteral("QUILLMERE_API_URL")) + pagesPath,
+                      boardQuery(siteFolder), qsizetype(figuresOfRun.value(QStringLiteral("issues"))),
+                      BoardService::issuePagesInFlight));
+    }
+
+    std::printf("\n%s: %.0f issues in %.0f pages, %lld ms added to every answer; %s\n",
+                qPrintable(siteFolder), median(measured.value(QStringLiteral("issues"))),
+                median(measured.value(QStringLiteral("pages"))), qint64(latency.count()),
+                platform.constData());
+    std::printf("  medians of %d launches of the application and %d curl runs, one after the other\n",
+                launches, launches);
+    std::printf("  %-58s %9.1f (app runs) %5.1f (curl runs)\n", "machine load (1 min)", median(appLoads),
+                median(curlLoads));
+    for (const Figure &figure : figures) {
+        const QList<double> values = measured.value(QLatin1String(figure.name));
+        if (values.isEmpty())
+            continue;
+        std::printf("  %-58s %9.1f %s\n", figure.label, median(values), figure.unit);
+    }
+    if (const QList<double> lastPage = measured.value(QStringLiteral("lastPageToCards")); !lastPage.isEmpty())
+        std::printf("  %-58s %9.1f ms\n", "last page served to first frame with cards", median(lastPage));
+    const double curlMs = median(curlTimes);
+    if (curlTimes.isEmpty() || curlMs < 0) {
+        std::printf("  %-58s %9s\n", "curl, the same pages as many at a time", "no curl");
+        return;
+    }
+    std::printf(
+        "  %-58s %9.1f ms\n",
+        qPrintable(QStringLiteral("curl, the same pages %1 at a time").arg(BoardService::issuePagesInFlight)),
+        curlMs);
+    std::printf("  %-58s %9.2f\n", "first cards against curl",
+                median(measured.value(QStringLiteral("firstCards"))) / curlMs);
 }
 
 } // namespace
@@ -315,15 +495,20 @@ void benchSite(const QString &siteFolder, std::chrono::milliseconds latency)
 int main(int argc, char **argv)
 {
     chooseBenchPlatform();
+    if (argc == 4 && qstrcmp(argv[1], runArgument) == 0) {
+        const QString tokenDirectory = QString::fromLocal8Bit(argv[2]);
+        const double launchedAt = QByteArray(argv[3]).toDouble();
+        // As the application starts: the web engine first, which shares one OpenGL context among
+        // the windows; debug lines off unless QT_LOGGING_RULES asks for them.
+        startWebEngine(argc, argv);
+        QGuiApplication application(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("com.quillmere.*.debug=false"));
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        return launch(tokenDirectory, launchedAt);
+    }
     // The fake Jira Cloud's log off: it runs the application's code in a process of its own.
     qputenv("QT_LOGGING_RULES", "com.quillmere.*=false");
-    // As the application starts: the web engine first, which shares one OpenGL context among
-    // the windows.
-    startWebEngine(argc, argv);
-    QGuiApplication application(argc, argv);
-    // The application's own log off: no line is written while measuring.
-    QLoggingCategory::setFilterRules(QStringLiteral("com.quillmere.*=false"));
-    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    QCoreApplication application(argc, argv);
     QStringList folders = application.arguments().mid(1);
     std::chrono::milliseconds latency(300);
     if (folders.size() >= 2 && folders.first() == QLatin1String("--latency")) {
@@ -335,8 +520,8 @@ int main(int argc, char **argv)
                     "(bench/tools/gen-site.py --board-issues N --out FOLDER)\n");
         return 0;
     }
-    std::printf("bench_boardview: the application's logging off\n");
+    std::printf("bench_boardview: the application logs as it does by default, into no file\n");
     for (const QString &folder : folders)
-        benchSite(folder, latency);
+        benchSite(application.applicationFilePath(), folder, latency);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "WebEngineStartup.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 
@@ -25,6 +26,9 @@ int main(int argc, char *argv[])
     // The rich-text editor's web engine must start before the application object.
     startWebEngine(argc, argv);
     QGuiApplication application(argc, argv);
+    // Debug lines (one per issue while a board is sorted into columns) are for whoever asks for
+    // them: QT_LOGGING_RULES="com.quillmere.*.debug=true" takes precedence over this rule.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.quillmere.*.debug=false"));
 
     // The desktop starts Quillmere with the URL it was opened with, if any; a running
     // instance takes it and this launch ends here.

@@ -65,6 +65,17 @@ QString progressText(const PageProgress &progress)
         .arg(locale.toString(qint64(progress.read)), locale.toString(*progress.total));
 }
 
+// The distinct issue types of the issues; issues without one are skipped.
+QSet<JiraIssueType> issueTypesOf(const QList<JiraIssue> &issues)
+{
+    QSet<JiraIssueType> types;
+    for (const JiraIssue &issue : issues) {
+        if (issue.fields.issuetype)
+            types.insert(*issue.fields.issuetype);
+    }
+    return types;
+}
+
 std::optional<QString> optionalText(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
@@ -82,7 +93,11 @@ BoardViewModel::BoardViewModel(BoardService &boardService, BoardIssueActions &is
     , m_settings(settings)
     , m_clock([] { return QDateTime::currentDateTime(); })
     , m_columnModel(new BoardColumnListModel(this))
+    , m_heapRelease(new QTimer(this))
 {
+    m_heapRelease->setSingleShot(true);
+    m_heapRelease->setInterval(2000);
+    connect(m_heapRelease, &QTimer::timeout, this, [] { releaseFreedHeap(); });
     // A board chosen in an earlier run is about to load: show it as loading from the start.
     // Without its project nothing loads it, so nothing may spin.
     if (m_settings.selectedBoardId() && m_settings.selectedProjectKey()) {
@@ -165,23 +180,33 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
     }
     if (!isNewest())
         co_return;
-    m_loadUnderWay = false;
+    stall.stop();
     setLoadProgress(QString());
 
     // The board on screen stays as it was, with the error beside it; the last refresh time is
     // that of the last load that worked.
     if (failure) {
+        m_loadUnderWay = false;
         setError(failure);
         qCCritical(lcBoardViewModel, "Failed to load board: %s", qUtf8Printable(*failure));
         setIsLoading(false);
         co_return;
     }
 
-    noteUndecodableIssues(m_boardService.undecodableIssues());
+    // The columns are sorted out on the board service's worker while the window paints on; what
+    // the service told of this read is taken first, as a newer load may read meanwhile.
+    const QList<UndecodableIssue> undecodable = m_boardService.undecodableIssues();
+    const std::optional<qsizetype> cutShortAt = m_boardService.issuesCutShortAt();
+    const QSet<JiraIssueType> issueTypes = issueTypesOf(issues);
+    QList<BoardColumn> columns = co_await m_boardService.buildColumns(configuration, std::move(issues));
+    if (!isNewest())
+        co_return;
+    m_loadUnderWay = false;
+    noteUndecodableIssues(undecodable);
+    noteCutShort(cutShortAt);
     const bool configurationChanged = m_boardConfiguration != configuration;
     setBoardConfiguration(configuration);
-    discoverIssueTypes(issues);
-    QList<BoardColumn> columns = m_boardService.buildColumns(configuration, std::move(issues));
+    setDiscoveredIssueTypes(issueTypes);
     makeColumnIdsUnique(columns);
     if (!m_settings.columnOrder().isEmpty())
         sortByColumnOrder(columns, m_settings.columnOrder());
@@ -602,15 +627,10 @@ void BoardViewModel::setLastRefreshTime(const std::optional<QDateTime> &time)
     emit lastRefreshTimeChanged();
 }
 
-void BoardViewModel::discoverIssueTypes(const QList<JiraIssue> &issues)
+void BoardViewModel::setDiscoveredIssueTypes(const QSet<JiraIssueType> &types)
 {
-    QSet<JiraIssueType> types;
-    for (const JiraIssue &issue : issues) {
-        if (issue.fields.issuetype)
-            types.insert(*issue.fields.issuetype);
-    }
     if (types != m_discoveredIssueTypes) {
-        m_discoveredIssueTypes = std::move(types);
+        m_discoveredIssueTypes = types;
         emit discoveredIssueTypesChanged();
     }
     qCDebug(lcBoardViewModel, "Discovered %lld issue types", qint64(m_discoveredIssueTypes.size()));
@@ -650,6 +670,19 @@ void BoardViewModel::noteUndecodableIssues(const QList<UndecodableIssue> &undeco
     emit undecodableIssuesNoticeChanged();
 }
 
+void BoardViewModel::noteCutShort(const std::optional<qsizetype> &issueCount)
+{
+    const QString notice = issueCount
+        ? tr("The board was cut at %1 issues: Jira kept sending more pages than a board can hold. "
+             "Issues past these are not shown.")
+              .arg(QLocale().toString(qint64(*issueCount)))
+        : QString();
+    if (notice == m_cutShortNotice)
+        return;
+    m_cutShortNotice = notice;
+    emit cutShortNoticeChanged();
+}
+
 void BoardViewModel::updatePresentation()
 {
     const CardPresentation cards = cardPresentation();
@@ -661,6 +694,8 @@ void BoardViewModel::updatePresentation()
     }
     m_columnModel->sync(presentation, m_collapsedSwimlaneIds, cards);
     setFilteredIssueCount(issueCount);
+    // The rows and cards let go stay with the process until the heap is trimmed.
+    m_heapRelease->start();
 }
 
 void BoardViewModel::presentColumns(const QList<qsizetype> &changed)

@@ -29,6 +29,8 @@
 #include <functional>
 #include <optional>
 
+class QTimer;
+
 namespace quillmere {
 
 class AppSettings;
@@ -93,6 +95,9 @@ class BoardViewModel : public QObject
     // Names the issues the last load could not read and left out, and why; empty when none.
     Q_PROPERTY(
         QString undecodableIssuesNotice READ undecodableIssuesNotice NOTIFY undecodableIssuesNoticeChanged)
+    // Says that the last load stopped at a bound while Jira kept sending pages, and how many
+    // issues the board holds; empty when the board was read to its end.
+    Q_PROPERTY(QString cutShortNotice READ cutShortNotice NOTIFY cutShortNoticeChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -222,6 +227,7 @@ public:
     QVariantList discoveredStatusList() const;
     QVariant lastRefreshTimeValue() const;
     const QString &undecodableIssuesNotice() const { return m_undecodableIssuesNotice; }
+    const QString &cutShortNotice() const { return m_cutShortNotice; }
 
 signals:
     // Every change of the columns, in place ones included.
@@ -243,6 +249,7 @@ signals:
     void discoveredStatusesChanged();
     void lastRefreshTimeChanged();
     void undecodableIssuesNoticeChanged();
+    void cutShortNoticeChanged();
     // After every refresh(), failed or not.
     void didRefresh();
     // The board changed an issue on the service (a move or a status change): anything else that
@@ -266,9 +273,10 @@ private:
     void setBoardConfiguration(const std::optional<JiraAgileBoardConfiguration> &configuration);
     void setLastRefreshTime(const std::optional<QDateTime> &time);
     // The issue types of all fetched issues, and the statuses of the columns.
-    void discoverIssueTypes(const QList<JiraIssue> &issues);
+    void setDiscoveredIssueTypes(const QSet<JiraIssueType> &types);
     void discoverStatuses();
     void noteUndecodableIssues(const QList<UndecodableIssue> &undecodable);
+    void noteCutShort(const std::optional<qsizetype> &issueCount);
     void failMove(const MoveIssueError &error);
     void recordUsage(const QString &event, const QString &source);
     // Rebuilds what the views show from the columns, the filter, the expiry and the lanes.
@@ -316,7 +324,10 @@ private:
     QList<StatusName> m_discoveredStatuses;
     std::optional<QDateTime> m_lastRefreshTime;
     QString m_undecodableIssuesNotice;
+    QString m_cutShortNotice;
 
+    // Gives the heap that a search or a regroup let go back to the system once the user pauses.
+    QTimer *m_heapRelease;
     quint64 m_loadGeneration = 0; // the newest load
     CancellationToken m_loadCancellation; // the newest load's
     bool m_loadUnderWay = false;

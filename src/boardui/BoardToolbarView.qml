@@ -245,6 +245,7 @@ Rectangle {
                 objectName: "refreshButton"
                 enabled: !toolbar.viewModel.isLoading
                 contentItem: RefreshIcon {
+                    objectName: "refreshIcon"
                     isRefreshing: toolbar.viewModel.isLoading
                     color: SystemColors.palette.buttonText
                 }

@@ -79,7 +79,8 @@ Rectangle {
         visible: board.state_ === "loading"
         anchors.centerIn: parent
         spacing: 16
-        BusyIndicator {
+        LoadingIndicator {
+            objectName: "loadingIndicator"
             Layout.alignment: Qt.AlignHCenter
             running: parent.visible
             scale: 1.5
@@ -253,31 +254,61 @@ Rectangle {
         }
     }
 
-    // Issues the last load could not read are left out; this says which, and why.
-    Rectangle {
-        objectName: "undecodableIssuesNotice"
-        visible: board.state_ === "board" && (board.viewModel.undecodableIssuesNotice ?? "") !== ""
+    // Notices about what the last load left off the board, one above the other.
+    Column {
+        visible: board.state_ === "board"
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 20
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(board.width - 32, 640)
-        height: undecodableText.implicitHeight + 12
-        radius: 6
-        color: SystemColors.palette.base
-        border.color: SystemColors.named("orange")
+        spacing: 8
 
-        Label {
-            id: undecodableText
-            objectName: "undecodableIssuesText"
-            anchors.fill: parent
-            anchors.margins: 6
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            text: board.viewModel.undecodableIssuesNotice ?? ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
+        // Jira kept sending pages: the board holds what came before the bound, and says so.
+        Rectangle {
+            objectName: "cutShortNotice"
+            visible: board.viewModel.cutShortNotice !== ""
+            width: parent.width
+            height: cutShortText.implicitHeight + 12
+            radius: 6
+            color: SystemColors.palette.base
+            border.color: SystemColors.named("orange")
+
+            Label {
+                id: cutShortText
+                objectName: "cutShortText"
+                anchors.fill: parent
+                anchors.margins: 6
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                text: board.viewModel.cutShortNotice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
+        }
+
+        // Issues the last load could not read are left out; this says which, and why.
+        Rectangle {
+            objectName: "undecodableIssuesNotice"
+            visible: (board.viewModel.undecodableIssuesNotice ?? "") !== ""
+            width: parent.width
+            height: undecodableText.implicitHeight + 12
+            radius: 6
+            color: SystemColors.palette.base
+            border.color: SystemColors.named("orange")
+
+            Label {
+                id: undecodableText
+                objectName: "undecodableIssuesText"
+                anchors.fill: parent
+                anchors.margins: 6
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                text: board.viewModel.undecodableIssuesNotice ?? ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+            }
         }
     }
 

@@ -10,8 +10,10 @@
 #include "PageProgress.h"
 #include "SharedRecords.h"
 
+#include <QCoroFuture>
 #include <QLoggingCategory>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <deque>
@@ -78,12 +80,74 @@ QString quotedList(const QStringList &texts)
     return u'[' + quoted.join(QStringLiteral(", ")) + u']';
 }
 
+// The columns of the configuration, each holding the issues whose status it maps.
+QList<BoardColumn> columnsOf(const JiraAgileBoardConfiguration &configuration, QList<JiraIssue> issues)
+{
+    const QList<JiraAgileBoardConfiguration::Column> &configured = configuration.columnConfig.columns;
+    qCDebug(lcBoardService, "Building %ld columns from config", long(configured.size()));
+    for (const auto &column : configured) {
+        QStringList ids;
+        for (const auto &status : column.statuses)
+            ids.append(status.id);
+        qCDebug(lcBoardService, "Column '%s' has status IDs: %s", qUtf8Printable(column.name),
+                qUtf8Printable(ids.join(QStringLiteral(", "))));
+    }
+
+    QList<QSet<QString>> columnStatusIds;
+    for (const auto &column : configured) {
+        QSet<QString> statusIds;
+        for (const auto &status : column.statuses)
+            statusIds.insert(status.id);
+        columnStatusIds.append(statusIds);
+    }
+    // An issue goes to its last column by move and to any column before that as a copy.
+    QList<qsizetype> lastColumn(issues.size(), -1);
+    for (qsizetype i = 0; i < issues.size(); ++i) {
+        const std::optional<JiraStatus> &status = std::as_const(issues).at(i).fields.status;
+        for (qsizetype c = 0; status && c < columnStatusIds.size(); ++c) {
+            if (columnStatusIds.at(c).contains(status->id))
+                lastColumn[i] = c;
+        }
+    }
+
+    QList<BoardColumn> columns;
+    for (qsizetype c = 0; c < configured.size(); ++c) {
+        const auto &column = configured.at(c);
+        const QSet<QString> &statusIds = columnStatusIds.at(c);
+        const QStringList distinctIds(statusIds.cbegin(), statusIds.cend());
+        qCDebug(lcBoardService, "Looking for issues with status IDs in column '%s': %s",
+                qUtf8Printable(column.name), qUtf8Printable(quotedList(distinctIds)));
+
+        BoardColumn built {column.name, column.name, distinctIds, {}, column.min, column.max};
+        for (qsizetype i = 0; i < issues.size(); ++i) {
+            const JiraIssue &issue = std::as_const(issues).at(i);
+            const std::optional<JiraStatus> &status = issue.fields.status;
+            if (!status) {
+                qCDebug(lcBoardService, "Issue %s has no status", qUtf8Printable(issue.key));
+            } else if (statusIds.contains(status->id)) {
+                qCDebug(lcBoardService, "Issue %s with status '%s' (id: %s) matches column '%s'",
+                        qUtf8Printable(issue.key), qUtf8Printable(status->name), qUtf8Printable(status->id),
+                        qUtf8Printable(column.name));
+                if (lastColumn.at(i) == c)
+                    built.issues.append(std::move(issues[i]));
+                else
+                    built.issues.append(issue);
+            }
+        }
+        qCDebug(lcBoardService, "Column '%s' matched %ld issues", qUtf8Printable(column.name),
+                long(built.issues.size()));
+        columns.append(std::move(built));
+    }
+    return columns;
+}
+
 } // namespace
 
 BoardService::BoardService(JiraAPIClient &apiClient, QObject *parent)
     : QObject(parent)
     , m_apiClient(apiClient)
 {
+    m_executor.setMaxThreadCount(1);
 }
 
 void BoardService::setCurrentProjectKey(QString key)
@@ -236,6 +300,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     qCDebug(lcBoardService, "Fetching issues for board: %ld, jql: %s", long(boardId),
             qUtf8Printable(jql.value_or(QStringLiteral("none"))));
     m_undecodableIssues.clear();
+    m_issuesCutShortAt.reset();
     qCDebug(lcBoardService, "Attempting Agile API for board issues, boardId: %ld", long(boardId));
     std::exception_ptr failure;
     try {
@@ -249,6 +314,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     if (!m_currentProjectKey)
         throw APIError::invalidRequest(QStringLiteral("Project key required for fallback issue fetching"));
     m_undecodableIssues.clear();
+    m_issuesCutShortAt.reset();
     co_return co_await fetchIssuesViaJQL(*m_currentProjectKey, cancellation, known, onPageTaken);
 }
 
@@ -360,6 +426,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, 
     if (bounded) {
         qCWarning(lcBoardService, "Stopped reading board %ld after %d pages, with %ld of %ld issues",
                   long(boardId), pages, long(issues.size()), long(total));
+        m_issuesCutShortAt = issues.size();
     } else if (issues.size() < total - leftOut.size()) {
         // Issues that moved between pages while they were read can be missed: say so.
         qCWarning(lcBoardService,
@@ -401,6 +468,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey
         if (pages == maxPagesPerRead) {
             qCWarning(lcBoardService, "Stopped the JQL search for project %s after %d pages, with %ld issues",
                       qUtf8Printable(projectKey), pages, long(issues.size()));
+            m_issuesCutShortAt = issues.size();
             break;
         }
         if (added == 0 || usedTokens.contains(*page.nextPageToken)) {
@@ -434,65 +502,16 @@ qsizetype BoardService::noteUndecodable(const QList<UndecodableIssue> &undecodab
     return added;
 }
 
-QList<BoardColumn> BoardService::buildColumns(const JiraAgileBoardConfiguration &configuration,
-                                              QList<JiraIssue> issues) const
+QCoro::Task<QList<BoardColumn>> BoardService::buildColumns(JiraAgileBoardConfiguration configuration,
+                                                           QList<JiraIssue> issues)
 {
-    const QList<JiraAgileBoardConfiguration::Column> &configured = configuration.columnConfig.columns;
-    qCDebug(lcBoardService, "Building %ld columns from config", long(configured.size()));
-    for (const auto &column : configured) {
-        QStringList ids;
-        for (const auto &status : column.statuses)
-            ids.append(status.id);
-        qCDebug(lcBoardService, "Column '%s' has status IDs: %s", qUtf8Printable(column.name),
-                qUtf8Printable(ids.join(QStringLiteral(", "))));
-    }
-
-    QList<QSet<QString>> columnStatusIds;
-    for (const auto &column : configured) {
-        QSet<QString> statusIds;
-        for (const auto &status : column.statuses)
-            statusIds.insert(status.id);
-        columnStatusIds.append(statusIds);
-    }
-    // An issue goes to its last column by move and to any column before that as a copy.
-    QList<qsizetype> lastColumn(issues.size(), -1);
-    for (qsizetype i = 0; i < issues.size(); ++i) {
-        const std::optional<JiraStatus> &status = std::as_const(issues).at(i).fields.status;
-        for (qsizetype c = 0; status && c < columnStatusIds.size(); ++c) {
-            if (columnStatusIds.at(c).contains(status->id))
-                lastColumn[i] = c;
-        }
-    }
-
-    QList<BoardColumn> columns;
-    for (qsizetype c = 0; c < configured.size(); ++c) {
-        const auto &column = configured.at(c);
-        const QSet<QString> &statusIds = columnStatusIds.at(c);
-        const QStringList distinctIds(statusIds.cbegin(), statusIds.cend());
-        qCDebug(lcBoardService, "Looking for issues with status IDs in column '%s': %s",
-                qUtf8Printable(column.name), qUtf8Printable(quotedList(distinctIds)));
-
-        BoardColumn built {column.name, column.name, distinctIds, {}, column.min, column.max};
-        for (qsizetype i = 0; i < issues.size(); ++i) {
-            const JiraIssue &issue = std::as_const(issues).at(i);
-            const std::optional<JiraStatus> &status = issue.fields.status;
-            if (!status) {
-                qCDebug(lcBoardService, "Issue %s has no status", qUtf8Printable(issue.key));
-            } else if (statusIds.contains(status->id)) {
-                qCDebug(lcBoardService, "Issue %s with status '%s' (id: %s) matches column '%s'",
-                        qUtf8Printable(issue.key), qUtf8Printable(status->name), qUtf8Printable(status->id),
-                        qUtf8Printable(column.name));
-                if (lastColumn.at(i) == c)
-                    built.issues.append(std::move(issues[i]));
-                else
-                    built.issues.append(issue);
-            }
-        }
-        qCDebug(lcBoardService, "Column '%s' matched %ld issues", qUtf8Printable(column.name),
-                long(built.issues.size()));
-        columns.append(std::move(built));
-    }
-    return columns;
+    // A named future: temporaries inside a co_await expression are destroyed twice by this
+    // compiler.
+    QFuture<QList<BoardColumn>> building = QtConcurrent::run(
+        &m_executor, [configuration = std::move(configuration), issues = std::move(issues)]() mutable {
+            return columnsOf(configuration, std::move(issues));
+        });
+    co_return co_await building;
 }
 
 } // namespace quillmere

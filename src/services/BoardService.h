@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <exception>
 #include <functional>
@@ -64,10 +65,14 @@ public:
                                                    KnownIssues known = {}, PageTaken onPageTaken = {});
     // The issues that the last fetchBoardIssues() left out because they could not be read.
     const QList<UndecodableIssue> &undecodableIssues() const { return m_undecodableIssues; }
-    // One column per configured column, holding the issues whose status it maps. Issues handed
-    // over with std::move are moved into their columns, not copied.
-    QList<BoardColumn> buildColumns(const JiraAgileBoardConfiguration &configuration,
-                                    QList<JiraIssue> issues) const;
+    // How many issues the last fetchBoardIssues() kept when it stopped at maxPagesPerRead pages
+    // with more still to come; none when it read the board to its end.
+    const std::optional<qsizetype> &issuesCutShortAt() const { return m_issuesCutShortAt; }
+    // One column per configured column, holding the issues whose status it maps, sorted on the
+    // service's own worker thread: the caller's thread goes on meanwhile. Issues handed over with
+    // std::move are moved into their columns, not copied.
+    QCoro::Task<QList<BoardColumn>> buildColumns(JiraAgileBoardConfiguration configuration,
+                                                 QList<JiraIssue> issues);
 
 private:
     QCoro::Task<QList<JiraAgileBoard>> fetchBoardsViaAgile();
@@ -87,9 +92,12 @@ private:
     // Logs a failed agile call and rethrows it unless it is a refusal.
     void noteAgileFailure(const std::exception_ptr &error, const char *call);
 
+    // Where the columns are built: one thread, so loads that overlap build one after the other.
+    QThreadPool m_executor;
     JiraAPIClient &m_apiClient;
     std::optional<QString> m_currentProjectKey;
     QList<UndecodableIssue> m_undecodableIssues;
+    std::optional<qsizetype> m_issuesCutShortAt;
 };
 
 } // namespace quillmere

@@ -1,8 +1,11 @@
 #include "BoardFixtures.h"
 #include "BoardTestSupport.h"
 #include "BoardViewModel.h"
+#include "PageProgress.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -190,6 +193,38 @@ private slots:
         m_jira->serveBoard(7, {makeColumn("To Do", {"1"}, {IssueBuilder("A").status("1")})});
         run(board.loadBoard(7));
         QVERIFY(board.undecodableIssuesNotice().isEmpty());
+    }
+
+    // A service whose total keeps growing with ever-new issues is read up to the bound, and the
+    // board says where it was cut; a board read to its end says nothing.
+    void boardCutShortSaysSo()
+    {
+        m_jira->serveBoard(7, {makeColumn("To Do", {"1"})});
+        m_jira->server.route("GET", m_jira->agile(QStringLiteral("board/7/issue")), [](const auto &request) {
+            const int startAt = request.queryValue(QStringLiteral("startAt")).toInt();
+            const JiraIssue issue =
+                IssueBuilder(QStringLiteral("ENDLESS-%1").arg(startAt)).status(QStringLiteral("1"));
+            return FakeJiraServer::Response::json(
+                QJsonObject {{QStringLiteral("startAt"), startAt},
+                             {QStringLiteral("maxResults"), 50},
+                             {QStringLiteral("total"), startAt + 2},
+                             {QStringLiteral("issues"), QJsonArray {issue.toJson()}}});
+        });
+        BoardViewModel &board = makeBoard();
+        QSignalSpy noticeChanges(&board, &BoardViewModel::cutShortNoticeChanged);
+        run(board.loadBoard(7));
+
+        QVERIFY(!board.error());
+        QCOMPARE(board.columns().first().issues.size(), maxPagesPerRead);
+        const QString count = QLocale().toString(qint64(maxPagesPerRead));
+        QVERIFY2(board.cutShortNotice().contains(QStringLiteral("cut at %1 issues").arg(count)),
+                 qPrintable(board.cutShortNotice()));
+        QCOMPARE(noticeChanges.size(), 1);
+
+        m_jira->serveBoard(7, {makeColumn("To Do", {"1"}, {IssueBuilder("A").status("1")})});
+        run(board.loadBoard(7));
+        QVERIFY(board.cutShortNotice().isEmpty());
+        QCOMPARE(noticeChanges.size(), 2);
     }
 
     void columnIdsAreUniqueWhenNamesRepeat()

@@ -14,12 +14,14 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -222,6 +224,10 @@ private slots:
         board.server.injectFault("GET", pages, {.delay = 1000ms}, 2);
         board.model->startRefresh();
         QTRY_COMPARE(board.shownState(), QStringLiteral("loadingState"));
+        // The indicator moves only while it is on screen.
+        QQuickItem *indicator = board.named(QStringLiteral("loadingIndicator"));
+        QVERIFY(indicator);
+        QCOMPARE(indicator->property("turning"), QVariant(true));
         QQuickItem *progress = board.named(QStringLiteral("loadProgress"));
         QVERIFY(progress && !progress->isVisible());
         QTRY_COMPARE(progress->property("text").toString(), QStringLiteral("15 of 40 issues"));
@@ -229,6 +235,7 @@ private slots:
         QTRY_COMPARE(board.shownState(), QStringLiteral("boardState"));
         QVERIFY(board.column(QStringLiteral("In Progress")));
         QVERIFY(board.card(QStringLiteral("ORB-17")));
+        QCOMPARE(indicator->property("turning"), QVariant(false));
     }
 
     void loadErrorAndRetry()
@@ -276,6 +283,51 @@ private slots:
                           retry->mapToScene(QPointF(10, 10)).toPoint());
         QTRY_VERIFY(!notice->isVisible());
         QVERIFY(!board.model->error());
+    }
+
+    // A service that pages without end is read up to the bound; the board then shows what it
+    // read and says where it was cut, under the columns.
+    void boardCutShortSaysSo()
+    {
+        Board board(true);
+        board.server.route(
+            "GET", board.site.agilePattern(QStringLiteral("board/1/issue")), [](const auto &request) {
+                const int startAt = request.queryValue(QStringLiteral("startAt")).toInt();
+                const QJsonObject issue {
+                    {"id", QString::number(70000 + startAt)},
+                    {"key", QStringLiteral("MORE-%1").arg(startAt + 1)},
+                    {"fields",
+                     QJsonObject {{"summary", QStringLiteral("One more %1").arg(startAt + 1)},
+                                  {"status", QJsonObject {{"id", "10000"}, {"name", "To Do"}}}}}};
+                return FakeJiraServer::Response::json(QJsonObject {{"startAt", startAt},
+                                                                   {"maxResults", 50},
+                                                                   {"total", startAt + 2},
+                                                                   {"issues", QJsonArray {issue}}});
+            });
+        QSignalSpy refreshed(board.model.get(), &BoardViewModel::didRefresh);
+        board.model->startRefresh();
+        QVERIFY(refreshed.wait(60000));
+
+        QCOMPARE(board.shownState(), QStringLiteral("boardState"));
+        QVERIFY(board.card(QStringLiteral("MORE-1")));
+        QQuickItem *notice = board.named(QStringLiteral("cutShortNotice"));
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->isVisible());
+        const QString text = board.named(QStringLiteral("cutShortText"))->property("text").toString();
+        QVERIFY2(text.contains(QStringLiteral("cut at %1 issues").arg(QLocale().toString(1000))),
+                 qPrintable(text));
+        // Whole, inside the window.
+        const auto shownAt = [&] { return notice->mapRectToScene(notice->boundingRect()); };
+        QTRY_VERIFY2(shownAt().height() > 0 && shownAt().top() > 0
+                         && shownAt().bottom() <= board.window->height(),
+                     qPrintable(QStringLiteral("%1..%2").arg(shownAt().top()).arg(shownAt().bottom())));
+
+        board.server.route("GET", board.site.agilePattern(QStringLiteral("board/1/issue")), [](const auto &) {
+            return FakeJiraServer::Response::json(
+                QJsonObject {{"startAt", 0}, {"maxResults", 50}, {"total", 0}, {"issues", QJsonArray {}}});
+        });
+        board.model->startRefresh();
+        QTRY_VERIFY(!notice->isVisible());
     }
 
     void searchThatMatchesNothing()

@@ -417,8 +417,10 @@ private slots:
         const QList<JiraIssue> issues {makeIssue(1, "3"), makeIssue(2, "2"), makeIssue(3, std::nullopt),
                                        makeIssue(4, "1")};
 
-        const QList<BoardColumn> columns = service.buildColumns(configuration, issues);
+        const auto built = run(service.buildColumns(configuration, issues));
 
+        QVERIFY(built.value);
+        const QList<BoardColumn> &columns = *built.value;
         QCOMPARE(columns.size(), 3);
         QCOMPARE(columns.at(0).id, QStringLiteral("Open"));
         QCOMPARE(columns.at(0).name, QStringLiteral("Open"));
@@ -431,8 +433,12 @@ private slots:
         QCOMPARE(keysOf(columns.at(1).issues), QStringList({"T-2"}));
         QVERIFY(!columns.at(1).minLimit && !columns.at(1).maxLimit);
         QVERIFY(columns.at(2).issues.isEmpty());
-        QVERIFY(service.buildColumns(configuration, {}).at(0).issues.isEmpty());
-        QVERIFY(service.buildColumns(JiraAgileBoardConfiguration {}, issues).isEmpty());
+        const auto withoutIssues = run(service.buildColumns(configuration, {}));
+        QVERIFY(withoutIssues.value);
+        QVERIFY(withoutIssues.value->at(0).issues.isEmpty());
+        const auto withoutColumns = run(service.buildColumns(JiraAgileBoardConfiguration {}, issues));
+        QVERIFY(withoutColumns.value);
+        QVERIFY(withoutColumns.value->isEmpty());
     }
 
     void anIssueMappedByTwoColumnsIsInBoth()
@@ -443,10 +449,33 @@ private slots:
         configuration.columnConfig.columns = {configuredColumn("A", {"7"}),
                                               configuredColumn("B", {"8", "7"})};
 
-        const QList<BoardColumn> columns = service.buildColumns(configuration, {makeIssue(1, "7")});
+        const auto columns = run(service.buildColumns(configuration, {makeIssue(1, "7")}));
 
-        QCOMPARE(keysOf(columns.at(0).issues), QStringList({"T-1"}));
-        QCOMPARE(keysOf(columns.at(1).issues), QStringList({"T-1"}));
+        QVERIFY(columns.value);
+        QCOMPARE(keysOf(columns.value->at(0).issues), QStringList({"T-1"}));
+        QCOMPARE(keysOf(columns.value->at(1).issues), QStringList({"T-1"}));
+    }
+
+    // A big board is sorted into columns off the caller's thread: the call hands back a task
+    // still under way, and the caller's event loop finishes it.
+    void columnsAreBuiltOffTheCallersThread()
+    {
+        SiteFixture fixture;
+        BoardService service(fixture.client);
+        JiraAgileBoardConfiguration configuration;
+        configuration.columnConfig.columns = {configuredColumn("Open", {"1"}),
+                                              configuredColumn("Done", {"2"})};
+        QList<JiraIssue> issues;
+        for (int number = 1; number <= 50000; ++number)
+            issues.append(makeIssue(number, number % 2 ? "1" : "2"));
+
+        QCoro::Task<QList<BoardColumn>> building = service.buildColumns(configuration, issues);
+        QVERIFY(!building.isReady());
+        const auto columns = run(std::move(building));
+
+        QVERIFY(columns.value);
+        QCOMPARE(columns.value->at(0).issues.size(), 25000);
+        QCOMPARE(columns.value->at(1).issues.size(), 25000);
     }
 
     // Signing out or choosing another site starts afresh.

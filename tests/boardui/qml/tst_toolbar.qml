@@ -142,4 +142,24 @@ TestCase {
         model.lastRefreshTime = new Date(2026, 2, 7, 14, 15)
         compare(time.text, "14:15")
     }
+
+    // While the board loads the refresh symbol turns clockwise in steps, and only while it is on
+    // screen; when the load ends it comes back upright.
+    function test_refreshSymbolTurnsWhileShown() {
+        const model = createTemporaryObject(modelComponent, testCase)
+        const toolbar = makeToolbar(model)
+        const icon = findChild(toolbar, "refreshIcon")
+        compare(icon.turning, false)
+        model.isLoading = true
+        compare(icon.turning, true)
+        tryVerify(() => icon.rotation >= 60)
+        compare(icon.rotation % 30, 0)
+        toolbar.visible = false
+        compare(icon.turning, false)
+        toolbar.visible = true
+        compare(icon.turning, true)
+        model.isLoading = false
+        compare(icon.turning, false)
+        tryCompare(icon, "rotation", 0)
+    }
 }
