@@ -75,21 +75,8 @@ QCoro::Task<JiraAttachment> AttachmentService::uploadAttachment(QString issueKey
         unanswered = error;
     }
     if (unanswered) {
-        qCWarning(lcAttachmentService, "Upload of '%s' to %s went unanswered; reading the attachments",
-                  qUtf8Printable(filename), qUtf8Printable(issueKey));
-        std::optional<JiraAttachment> found;
-        try {
-            found = co_await findUpload(issueKey, upload);
-        } catch (...) {
-            qCWarning(lcAttachmentService, "Could not read the attachments of %s: %s",
-                      qUtf8Printable(issueKey), qUtf8Printable(APIError::describe(std::current_exception())));
-        }
-        if (!found) {
-            // It may still arrive: the next upload to this issue looks again first.
-            m_unanswered.remember(issueKey, upload);
-            throw *unanswered;
-        }
-        created = QList<JiraAttachment> {*found};
+        const JiraAttachment found = co_await m_unanswered.findAfterLoss(issueKey, upload, *unanswered);
+        created = QList<JiraAttachment> {found};
     }
     if (created->isEmpty())
         throw AttachmentError::uploadFailed(QStringLiteral("No attachment returned from server"));

@@ -80,21 +80,8 @@ QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocumen
             throw;
         unanswered = error;
     }
-    if (unanswered) {
-        qCWarning(lcCommentService, "Comment on %s went unanswered; reading the comments",
-                  qUtf8Printable(issueKey));
-        try {
-            comment = co_await findPostedComment(issueKey, post);
-        } catch (...) {
-            qCWarning(lcCommentService, "Could not read the comments of %s: %s", qUtf8Printable(issueKey),
-                      qUtf8Printable(APIError::describe(std::current_exception())));
-        }
-        if (!comment) {
-            // It may still arrive, or the comments may not show it yet: the next post looks again.
-            m_unanswered.remember(issueKey, post);
-            throw *unanswered;
-        }
-    }
+    if (unanswered)
+        comment = co_await m_unanswered.findAfterLoss(issueKey, post, *unanswered);
     qCInfo(lcCommentService, "Added comment %s to %s", qUtf8Printable(comment->id), qUtf8Printable(issueKey));
     co_return *comment;
 }

@@ -56,21 +56,8 @@ QCoro::Task<CreateIssueResponse> IssueService::createIssue(QString projectKey, C
             throw;
         unanswered = error;
     }
-    if (unanswered) {
-        qCWarning(lcIssueService, "Create in %s went unanswered; looking for the issue",
-                  qUtf8Printable(projectKey));
-        try {
-            created = co_await findCreatedIssue(projectKey, create);
-        } catch (...) {
-            qCWarning(lcIssueService, "Could not look for the issue: %s",
-                      qUtf8Printable(APIError::describe(std::current_exception())));
-        }
-        if (!created) {
-            // Search may not show it yet: the next create in this project looks again first.
-            m_unansweredCreates.remember(projectKey, create);
-            throw *unanswered;
-        }
-    }
+    if (unanswered)
+        created = co_await m_unansweredCreates.findAfterLoss(projectKey, create, *unanswered);
     qCInfo(lcIssueService, "Created issue: %s", qUtf8Printable(created->key));
     co_return *created;
 }

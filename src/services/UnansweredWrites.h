@@ -37,10 +37,26 @@ public:
         return earlier == m_writes.constEnd() ? nullptr : &earlier->write;
     }
 
-    // Replaces any earlier one: the next write to the target looks for this one first.
-    void remember(const QString &target, Write write)
+    // The answer to `write` was lost with `unanswered`: the record it made, looked for now. When
+    // none is found, or the look cannot run, the write is kept and `unanswered` thrown: it may still
+    // arrive, or not show yet, and the next write to the target looks again first.
+    QCoro::Task<Record> findAfterLoss(QString target, Write write, APIError unanswered)
     {
-        m_writes.insert(target, {++m_lastTicket, std::move(write)});
+        const QString written = write.describe();
+        qCWarning(m_category, "The %s on %s went unanswered; looking for it", qUtf8Printable(written),
+                  qUtf8Printable(target));
+        std::optional<Record> found;
+        try {
+            found = co_await m_finder(target, write);
+        } catch (...) {
+            qCWarning(m_category, "Could not look for the %s on %s: %s", qUtf8Printable(written),
+                      qUtf8Printable(target), qUtf8Printable(APIError::describe(std::current_exception())));
+        }
+        if (!found) {
+            m_writes.insert(target, {++m_lastTicket, std::move(write)});
+            throw unanswered;
+        }
+        co_return *found;
     }
 
     // Settles the target's unanswered write, if any: the record it made, or nothing. Throws
