@@ -3,7 +3,6 @@
 #include "AttachmentError.h"
 #include "JiraAPIClient.h"
 #include "JiraIssue.h"
-#include "UnsettledWriteError.h"
 #include "UserService.h"
 
 #include <QFileInfo>
@@ -37,6 +36,9 @@ std::optional<QString> registeredType(const QString &extension)
 AttachmentService::AttachmentService(JiraAPIClient &apiClient, QObject *parent)
     : QObject(parent)
     , m_apiClient(apiClient)
+    , m_unanswered(lcAttachmentService, [this](QString issueKey, UnansweredUpload upload) {
+        return findUpload(std::move(issueKey), std::move(upload));
+    })
 {
 }
 
@@ -47,9 +49,9 @@ QCoro::Task<JiraAttachment> AttachmentService::uploadAttachment(QString issueKey
     qCDebug(lcAttachmentService, "Uploading attachment '%s' to issue %s", qUtf8Printable(filename),
             qUtf8Printable(issueKey));
     // The same file sent again after a lost answer is the earlier upload, once that one arrived.
-    const bool sentBefore =
-        m_unanswered.contains(issueKey) && m_unanswered.value(issueKey).isSameFile(filename, data);
-    if (const std::optional<JiraAttachment> earlier = co_await settleUnanswered(issueKey);
+    const UnansweredUpload *pending = m_unanswered.find(issueKey);
+    const bool sentBefore = pending && pending->isSameFile(filename, data);
+    if (const std::optional<JiraAttachment> earlier = co_await m_unanswered.settle(issueKey);
         earlier && sentBefore) {
         qCInfo(lcAttachmentService, "Attachment %s is the one uploaded before", qUtf8Printable(earlier->id));
         co_return *earlier;
@@ -73,21 +75,8 @@ QCoro::Task<JiraAttachment> AttachmentService::uploadAttachment(QString issueKey
         unanswered = error;
     }
     if (unanswered) {
-        qCWarning(lcAttachmentService, "Upload of '%s' to %s went unanswered; reading the attachments",
-                  qUtf8Printable(filename), qUtf8Printable(issueKey));
-        std::optional<JiraAttachment> found;
-        try {
-            found = co_await findUpload(issueKey, upload);
-        } catch (...) {
-            qCWarning(lcAttachmentService, "Could not read the attachments of %s: %s",
-                      qUtf8Printable(issueKey), qUtf8Printable(APIError::describe(std::current_exception())));
-        }
-        if (!found) {
-            // It may still arrive: the next upload to this issue looks again first.
-            m_unanswered.insert(issueKey, upload);
-            throw *unanswered;
-        }
-        created = QList<JiraAttachment> {*found};
+        const JiraAttachment found = co_await m_unanswered.findAfterLoss(issueKey, upload, *unanswered);
+        created = QList<JiraAttachment> {found};
     }
     if (created->isEmpty())
         throw AttachmentError::uploadFailed(QStringLiteral("No attachment returned from server"));
@@ -110,32 +99,6 @@ QCoro::Task<std::optional<JiraAttachment>> AttachmentService::findUpload(QString
     UserService users(m_apiClient);
     const JiraUser signedIn = co_await users.fetchCurrentUser();
     co_return upload.findIn(attachments, signedIn.accountId);
-}
-
-QCoro::Task<std::optional<JiraAttachment>> AttachmentService::settleUnanswered(QString issueKey)
-{
-    const auto earlier = m_unanswered.constFind(issueKey);
-    if (earlier == m_unanswered.constEnd())
-        co_return std::nullopt;
-    const UnansweredUpload upload = *earlier;
-    std::optional<JiraAttachment> found;
-    std::optional<QString> failure;
-    try {
-        found = co_await findUpload(issueKey, upload);
-    } catch (...) {
-        failure = APIError::describe(std::current_exception());
-    }
-    if (failure) {
-        qCWarning(lcAttachmentService, "The unanswered upload to %s is still not settled: %s",
-                  qUtf8Printable(issueKey), qUtf8Printable(*failure));
-        throw UnsettledWriteError(QStringLiteral("upload of %1").arg(upload.filename), *failure);
-    }
-    // Another upload may have settled it meanwhile; only this one is dropped.
-    if (m_unanswered.value(issueKey).listedBefore == upload.listedBefore)
-        m_unanswered.remove(issueKey);
-    qCInfo(lcAttachmentService, "The unanswered upload of '%s' to %s %s", qUtf8Printable(upload.filename),
-           qUtf8Printable(issueKey), found ? "did arrive" : "did not arrive");
-    co_return found;
 }
 
 QString AttachmentService::mimeType(const QString &filename)

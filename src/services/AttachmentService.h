@@ -2,6 +2,7 @@
 
 #include "JiraAttachment.h"
 #include "UnansweredUpload.h"
+#include "UnansweredWrites.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -45,11 +46,9 @@ private:
     QCoro::Task<QList<JiraAttachment>> readAttachments(QString issueKey);
     // The attachment `upload` made among the issue's attachments now, by the signed-in user.
     QCoro::Task<std::optional<JiraAttachment>> findUpload(QString issueKey, UnansweredUpload upload);
-    // Settles the issue's unanswered upload, if any: the attachment it made, or nothing.
-    QCoro::Task<std::optional<JiraAttachment>> settleUnanswered(QString issueKey);
 
     JiraAPIClient &m_apiClient;
-    QHash<QString, UnansweredUpload> m_unanswered; // by issue key
+    UnansweredWrites<UnansweredUpload, JiraAttachment> m_unanswered; // by issue key
 };
 
 } // namespace quillmere

@@ -4,7 +4,6 @@
 #include "JiraAPIClient.h"
 #include "JiraCommentsResponse.h"
 #include "PageProgress.h"
-#include "UnsettledWriteError.h"
 
 #include <QLoggingCategory>
 
@@ -15,6 +14,9 @@ Q_LOGGING_CATEGORY(lcCommentService, "com.quillmere.comment-service")
 CommentService::CommentService(JiraAPIClient &apiClient, QObject *parent)
     : QObject(parent)
     , m_apiClient(apiClient)
+    , m_unanswered(lcCommentService, [this](QString issueKey, UnansweredComment post) {
+        return findPostedComment(std::move(issueKey), std::move(post));
+    })
 {
 }
 
@@ -51,8 +53,9 @@ QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocumen
 {
     qCDebug(lcCommentService, "Adding comment to issue: %s", qUtf8Printable(issueKey));
     // The same text sent again after a lost answer is the earlier post, once that one arrived.
-    const bool sentBefore = m_unanswered.contains(issueKey) && m_unanswered.value(issueKey).body == body;
-    std::optional<JiraComment> comment = co_await settleUnanswered(issueKey);
+    const UnansweredComment *pending = m_unanswered.find(issueKey);
+    const bool sentBefore = pending && pending->body == body;
+    std::optional<JiraComment> comment = co_await m_unanswered.settle(issueKey);
     if (comment && sentBefore) {
         qCInfo(lcCommentService, "Comment %s on %s is the one posted before", qUtf8Printable(comment->id),
                qUtf8Printable(issueKey));
@@ -77,52 +80,10 @@ QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocumen
             throw;
         unanswered = error;
     }
-    if (unanswered) {
-        qCWarning(lcCommentService, "Comment on %s went unanswered; reading the comments",
-                  qUtf8Printable(issueKey));
-        try {
-            comment = co_await findPostedComment(issueKey, post);
-        } catch (...) {
-            qCWarning(lcCommentService, "Could not read the comments of %s: %s", qUtf8Printable(issueKey),
-                      qUtf8Printable(APIError::describe(std::current_exception())));
-        }
-        if (!comment) {
-            // It may still arrive, or the comments may not show it yet: the next post looks again.
-            m_unanswered.insert(issueKey, post);
-            throw *unanswered;
-        }
-    }
+    if (unanswered)
+        comment = co_await m_unanswered.findAfterLoss(issueKey, post, *unanswered);
     qCInfo(lcCommentService, "Added comment %s to %s", qUtf8Printable(comment->id), qUtf8Printable(issueKey));
     co_return *comment;
-}
-
-QCoro::Task<std::optional<JiraComment>> CommentService::settleUnanswered(QString issueKey)
-{
-    const auto earlier = m_unanswered.constFind(issueKey);
-    if (earlier == m_unanswered.constEnd())
-        co_return std::nullopt;
-    const UnansweredComment post = *earlier;
-    std::optional<JiraComment> found;
-    std::optional<QString> failure;
-    try {
-        found = co_await findPostedComment(issueKey, post);
-    } catch (...) {
-        failure = APIError::describe(std::current_exception());
-    }
-    if (failure) {
-        qCWarning(lcCommentService, "The unanswered comment on %s is still not settled: %s",
-                  qUtf8Printable(issueKey), qUtf8Printable(*failure));
-        throw UnsettledWriteError(QStringLiteral("comment"), *failure);
-    }
-    // Another post may have settled it meanwhile; only this one is dropped.
-    if (m_unanswered.value(issueKey).marker == post.marker)
-        m_unanswered.remove(issueKey);
-    if (found)
-        qCInfo(lcCommentService, "The unanswered comment on %s was posted as %s", qUtf8Printable(issueKey),
-               qUtf8Printable(found->id));
-    else
-        qCInfo(lcCommentService, "The unanswered comment on %s was not posted", qUtf8Printable(issueKey));
-    co_return found;
 }
 
 // Only the comment that carries the post's marker is the one it made. The text narrows the

@@ -3,6 +3,7 @@
 #include "ADFDocument.h"
 #include "APIError.h"
 #include "JiraComment.h"
+#include "UnansweredWrites.h"
 #include "WriteMarker.h"
 
 #include <QCoroTask>
@@ -48,15 +49,15 @@ private:
         WriteMarker marker;
         ADFDocument body;
         QSet<QString> knownCommentIds;
+
+        QString describe() const { return QStringLiteral("comment"); }
     };
 
-    // Settles the issue's unanswered post, if any: the comment it made, or nothing.
-    QCoro::Task<std::optional<JiraComment>> settleUnanswered(QString issueKey);
     // The comment that carries the post's marker; throws when the comments cannot be read.
     QCoro::Task<std::optional<JiraComment>> findPostedComment(QString issueKey, UnansweredComment post);
 
     JiraAPIClient &m_apiClient;
-    QHash<QString, UnansweredComment> m_unanswered; // by issue key
+    UnansweredWrites<UnansweredComment, JiraComment> m_unanswered; // by issue key
 };
 
 } // namespace quillmere

@@ -40,6 +40,9 @@ namespace {
 IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
     : QObject(parent)
     , m_apiClient(apiClient)
+    , m_unansweredCreates(lcIssueService, [this](QString projectKey, UnansweredCreate create) {
+        return findCreatedIssue(std::move(projectKey), std::move(create));
+    })
 {
 }
 

@@ -6,6 +6,7 @@
 #include "CreateIssueRequest.h"
 #include "JiraIssue.h"
 #include "JiraTransition.h"
+#include "UnansweredWrites.h"
 #include "WriteMarker.h"
 
 #include <QCoroTask>
@@ -71,10 +72,9 @@ private:
         QDateTime sentAt;
 
         QString summary() const;
+        QString describe() const { return QStringLiteral("create"); }
     };
 
-    // Settles the project's unanswered create, if any: the issue it made, or nothing.
-    QCoro::Task<std::optional<CreateIssueResponse>> settleUnansweredCreate(QString projectKey);
     // The issue that carries the create's marker, looked for until the backoff runs out; throws
     // when the search cannot run.
     QCoro::Task<std::optional<CreateIssueResponse>> findCreatedIssue(QString projectKey,
@@ -86,7 +86,7 @@ private:
     JiraAPIClient &m_apiClient;
     // Where each transition last listed for an issue leads: issue key → transition id → status id.
     QHash<QString, QHash<QString, QString>> m_transitionTargets;
-    QHash<QString, UnansweredCreate> m_unansweredCreates; // by project key
+    UnansweredWrites<UnansweredCreate, CreateIssueResponse> m_unansweredCreates; // by project key
 };
 
 } // namespace quillmere

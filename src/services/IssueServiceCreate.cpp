@@ -2,7 +2,6 @@
 #include "IssueService.h"
 #include "JiraAPIClient.h"
 #include "JqlText.h"
-#include "UnsettledWriteError.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -35,9 +34,9 @@ QCoro::Task<CreateIssueResponse> IssueService::createIssue(QString projectKey, C
     create.sentAt = QDateTime::currentDateTimeUtc();
     // The same summary sent again after a lost answer is the earlier create, once that one
     // made the issue.
-    const bool sentBefore = m_unansweredCreates.contains(projectKey)
-        && m_unansweredCreates.value(projectKey).summary() == create.summary();
-    if (const std::optional<CreateIssueResponse> earlier = co_await settleUnansweredCreate(projectKey);
+    const UnansweredCreate *pending = m_unansweredCreates.find(projectKey);
+    const bool sentBefore = pending && pending->summary() == create.summary();
+    if (const std::optional<CreateIssueResponse> earlier = co_await m_unansweredCreates.settle(projectKey);
         earlier && sentBefore) {
         qCInfo(lcIssueService, "%s is the issue created before", qUtf8Printable(earlier->key));
         co_return *earlier;
@@ -57,52 +56,10 @@ QCoro::Task<CreateIssueResponse> IssueService::createIssue(QString projectKey, C
             throw;
         unanswered = error;
     }
-    if (unanswered) {
-        qCWarning(lcIssueService, "Create in %s went unanswered; looking for the issue",
-                  qUtf8Printable(projectKey));
-        try {
-            created = co_await findCreatedIssue(projectKey, create);
-        } catch (...) {
-            qCWarning(lcIssueService, "Could not look for the issue: %s",
-                      qUtf8Printable(APIError::describe(std::current_exception())));
-        }
-        if (!created) {
-            // Search may not show it yet: the next create in this project looks again first.
-            m_unansweredCreates.insert(projectKey, create);
-            throw *unanswered;
-        }
-    }
+    if (unanswered)
+        created = co_await m_unansweredCreates.findAfterLoss(projectKey, create, *unanswered);
     qCInfo(lcIssueService, "Created issue: %s", qUtf8Printable(created->key));
     co_return *created;
-}
-
-QCoro::Task<std::optional<CreateIssueResponse>> IssueService::settleUnansweredCreate(QString projectKey)
-{
-    const auto earlier = m_unansweredCreates.constFind(projectKey);
-    if (earlier == m_unansweredCreates.constEnd())
-        co_return std::nullopt;
-    const UnansweredCreate create = *earlier;
-    std::optional<CreateIssueResponse> found;
-    std::optional<QString> failure;
-    try {
-        found = co_await findCreatedIssue(projectKey, create);
-    } catch (...) {
-        failure = APIError::describe(std::current_exception());
-    }
-    if (failure) {
-        qCWarning(lcIssueService, "The unanswered create in %s is still not settled: %s",
-                  qUtf8Printable(projectKey), qUtf8Printable(*failure));
-        throw UnsettledWriteError(QStringLiteral("create"), *failure);
-    }
-    // Another create may have settled it meanwhile; only this one is dropped.
-    if (m_unansweredCreates.value(projectKey).marker == create.marker)
-        m_unansweredCreates.remove(projectKey);
-    if (found)
-        qCInfo(lcIssueService, "The unanswered create in %s made %s", qUtf8Printable(projectKey),
-               qUtf8Printable(found->key));
-    else
-        qCInfo(lcIssueService, "The unanswered create in %s made no issue", qUtf8Printable(projectKey));
-    co_return found;
 }
 
 // Only the issue that carries the create's marker is the one it made. The search and the

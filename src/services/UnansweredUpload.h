@@ -27,6 +27,7 @@ struct UnansweredUpload
     {
         return filename == otherName && data == otherData;
     }
+    QString describe() const { return QStringLiteral("upload of %1").arg(filename); }
 };
 
 } // namespace quillmere
