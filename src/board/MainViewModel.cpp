@@ -4,6 +4,7 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "BoardService.h"
+#include "DetailQmlRecords.h"
 #include "FieldService.h"
 #include "Loggers.h"
 #include "ProjectService.h"
@@ -26,16 +27,6 @@ struct TaskResult<QCoro::Task<T>>
 {
     using type = T;
 };
-
-template<typename Record>
-QVariantList jsonList(const QList<Record> &records)
-{
-    QVariantList list;
-    list.reserve(records.size());
-    for (const Record &record : records)
-        list.append(record.toJson().toVariant());
-    return list;
-}
 
 } // namespace
 

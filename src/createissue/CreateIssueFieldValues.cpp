@@ -471,7 +471,7 @@ void CreateIssueViewModel::setUserFieldSelection(const std::optional<JiraUser> &
 
 QVariantList CreateIssueViewModel::allowedValueList(const QString &fieldId) const
 {
-    return recordList(allowedValues(fieldId));
+    return jsonList(allowedValues(fieldId));
 }
 
 QVariant CreateIssueViewModel::selectedOptionOf(const QString &fieldId) const
@@ -486,7 +486,7 @@ void CreateIssueViewModel::setSelectedOptionOf(const QString &fieldId, const QVa
 
 QVariantList CreateIssueViewModel::selectedOptionsOf(const QString &fieldId) const
 {
-    return recordList(selectedOptions(fieldId));
+    return jsonList(selectedOptions(fieldId));
 }
 
 void CreateIssueViewModel::setSelectedOptionsOf(const QString &fieldId, const QVariant &options)

@@ -424,7 +424,7 @@ bool CreateIssueViewModel::createMetaIsCurrent() const
 
 QVariantList CreateIssueViewModel::issueTypeList() const
 {
-    return recordList(m_issueTypes);
+    return jsonList(m_issueTypes);
 }
 
 QVariant CreateIssueViewModel::selectedIssueTypeValue() const
@@ -444,7 +444,7 @@ QStringList CreateIssueViewModel::createMetaFieldIds() const
 
 QVariantList CreateIssueViewModel::additionalFieldList() const
 {
-    return recordList(additionalFields());
+    return jsonList(additionalFields());
 }
 
 QStringList CreateIssueViewModel::requiredFieldIds() const
@@ -491,7 +491,7 @@ void CreateIssueViewModel::setSelectedAssigneeValue(const QVariant &user)
 
 QVariantList CreateIssueViewModel::selectedFixVersionList() const
 {
-    return recordList(m_selectedFixVersions);
+    return jsonList(m_selectedFixVersions);
 }
 
 void CreateIssueViewModel::setSelectedFixVersionList(const QVariantList &versions)
@@ -501,7 +501,7 @@ void CreateIssueViewModel::setSelectedFixVersionList(const QVariantList &version
 
 QVariantList CreateIssueViewModel::selectedComponentList() const
 {
-    return recordList(m_selectedComponents);
+    return jsonList(m_selectedComponents);
 }
 
 void CreateIssueViewModel::setSelectedComponentList(const QVariantList &components)
@@ -511,12 +511,12 @@ void CreateIssueViewModel::setSelectedComponentList(const QVariantList &componen
 
 QVariantList CreateIssueViewModel::assignableUserList() const
 {
-    return recordList(m_assignableUsers);
+    return jsonList(m_assignableUsers);
 }
 
 QVariantList CreateIssueViewModel::userSearchResultList() const
 {
-    return recordList(m_userSearchResults);
+    return jsonList(m_userSearchResults);
 }
 
 QVariant CreateIssueViewModel::selectedParentValue() const
@@ -531,7 +531,7 @@ void CreateIssueViewModel::setSelectedParentValue(const QVariant &issue)
 
 QVariantList CreateIssueViewModel::parentCandidateList() const
 {
-    return recordList(m_parentCandidates);
+    return jsonList(m_parentCandidates);
 }
 
 QVariantMap CreateIssueViewModel::userFieldSelectionMap() const

@@ -1,41 +1,22 @@
 #pragma once
 
 #include "DecodingError.h"
+#include "DetailQmlRecords.h"
 #include "JsonReader.h"
 
-#include <QJSValue>
-#include <QJsonValue>
 #include <QList>
 #include <QVariant>
-#include <QVariantList>
 
 #include <optional>
 
 namespace quillmere {
 
-// Records cross to QML as their JSON and come back from it the same way.
+// Records cross to QML as their JSON (jsonList) and come back from it the same way.
 
 template<typename T>
 QVariant recordValue(const std::optional<T> &record)
 {
     return record ? record->toJson().toVariant() : QVariant();
-}
-
-template<typename T>
-QVariantList recordList(const QList<T> &records)
-{
-    QVariantList list;
-    list.reserve(records.size());
-    for (const T &record : records)
-        list.append(record.toJson().toVariant());
-    return list;
-}
-
-inline QJsonValue jsonFromQml(const QVariant &value)
-{
-    const QVariant plain =
-        value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
-    return QJsonValue::fromVariant(plain);
 }
 
 // Null, undefined and a value that is not such a record give nothing.
