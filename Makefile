@@ -44,7 +44,8 @@ test: build
 	@cd $(BUILD_DIR) && env $(WESTERN_USER) ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its
-# own; the leaks of Qt and the system that are theirs, not ours, are listed in the suppressions.
+# own; the leaks of Qt and the system that are theirs, not ours, are listed in the suppressions,
+# and leak-check forgives the web engine's own (it carries no names to list).
 # The web engine's Chromium frees some objects with a size other than they were made with,
 # which cannot be told apart by library, so that one check is off. Allocations are traced with
 # the slow, exact unwinder: Qt is built without frame pointers, and the suppressions name
@@ -54,6 +55,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -f
 sanitize: setup
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" \
+		-DQUILLMERE_TEST_LAUNCHER=$(CURDIR)/tests/sanitizers/leak-check \
 		$(filter-out -DCMAKE_BUILD_TYPE=%,$(CMAKE_FLAGS)) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && \

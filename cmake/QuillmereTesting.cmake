@@ -1,11 +1,12 @@
 # quillmere_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [ENVIRONMENT <VAR=value...>])
 # Builds one Qt Test executable and registers it with CTest. Tests never need a real display.
+# QUILLMERE_TEST_LAUNCHER, when set, runs each test program (the sanitized build judges leaks so).
 function(quillmere_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${QUILLMERE_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Fusion;QT_LOGGING_RULES=com.quillmere.*.debug=false;${ARG_ENVIRONMENT}"
         TIMEOUT 300)
