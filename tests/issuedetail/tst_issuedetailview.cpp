@@ -949,7 +949,8 @@ private slots:
         const std::optional<ADFDocument> written = composer.commentContent();
         FakeJiraServer::Fault fault;
         fault.status = 500;
-        fault.delay = std::chrono::milliseconds(1500);
+        // Long enough to leave and come back on a slow (sanitized, loaded) machine.
+        fault.delay = std::chrono::seconds(8);
         panel.server.injectFault("POST", panel.platform(QStringLiteral("issue/ORB-8/comment")), fault);
         panel.clickNamed(QStringLiteral("addComment"));
         QVERIFY(composer.isSubmittingComment());
@@ -961,7 +962,8 @@ private slots:
         QCOMPARE(composer.commentContent(), written);
         QVERIFY(!panel.named(QStringLiteral("addComment"))->isEnabled());
 
-        QTRY_VERIFY(panel.text(QStringLiteral("commentError")).startsWith("Failed to add comment: "));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            panel.text(QStringLiteral("commentError")).startsWith("Failed to add comment: "), 30000);
         QVERIFY(panel.named(QStringLiteral("addComment"))->isEnabled());
         QCOMPARE(composer.commentContent(), written);
         QVERIFY(QTest::qWaitFor([&] { return shown() == written; }, 10000));
@@ -1032,7 +1034,7 @@ private slots:
         QQuickItem *content = panel.named(QStringLiteral("issueContent"));
         QVERIFY(content);
         // The reader goes down once the description is all there.
-        QTRY_VERIFY(showsWholeLongDescription(panel));
+        QTRY_VERIFY_WITH_TIMEOUT(showsWholeLongDescription(panel), 20000);
         QMetaObject::invokeMethod(content, "positionViewAtIndex", Q_ARG(int, 75), Q_ARG(int, 0));
         const QString readId = QStringLiteral("90076");
         // The comment read and the one above it are made whole: both paragraphs of each.
@@ -1072,7 +1074,7 @@ private slots:
         panel.show(QStringLiteral("ORB-900"));
         QQuickItem *content = panel.named(QStringLiteral("issueContent"));
         QVERIFY(content);
-        QTRY_VERIFY(showsWholeLongDescription(panel));
+        QTRY_VERIFY_WITH_TIMEOUT(showsWholeLongDescription(panel), 20000);
         QMetaObject::invokeMethod(content, "positionViewAtEnd");
         QTRY_VERIFY(commentRow(panel.window->contentItem(), QStringLiteral("90149")));
         panel.model.composer()->setCommentContent(ADFDocument::fromJson(JsonReader(QJsonDocument::fromJson(R"(

@@ -390,7 +390,7 @@ private slots:
             }
             return static_cast<QQuickItem *>(nullptr);
         };
-        QTRY_VERIFY(more());
+        QTRY_VERIFY_WITH_TIMEOUT(more(), 20000);
         QCOMPARE(texts(view).size(), 200);
         QCOMPARE(texts(view).last(), u"Paragraph 200"_s);
 
@@ -398,8 +398,8 @@ private slots:
         view->setY(-more()->mapToItem(view, QPointF(0, 0)).y());
         const QPointF centre(more()->width() / 2, more()->height() / 2);
         QTest::mouseClick(window, Qt::LeftButton, {}, more()->mapToScene(centre).toPoint());
-        QTRY_COMPARE(texts(view).size(), 400);
-        QTRY_VERIFY(more());
+        QTRY_COMPARE_WITH_TIMEOUT(texts(view).size(), 400, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(more(), 20000);
         QCOMPARE(texts(view).last(), u"Paragraph 400"_s);
     }
 

@@ -24,12 +24,14 @@ public:
     QHash<QString, Result> answers; // by script prefix
     bool inWindow = true;
     bool holdAnswers = false;
+    qsizetype answered = 0;
 
     QCoro::Task<Result> evaluate(QString script) override
     {
         scripts.append(script);
         if (holdAnswers)
             co_await qCoro(this, &FakeEditorPage::released);
+        ++answered;
         for (auto it = answers.constBegin(); it != answers.constEnd(); ++it) {
             if (script.startsWith(it.key()))
                 co_return *it;
@@ -184,8 +186,10 @@ private slots:
         coordinator->setDocument(paragraphDocument("kept"));
         QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent + 2);
         QVERIFY(page->scripts.last().contains(pushed(paragraphDocument("kept"))));
+        page->holdAnswers = false;
         emit page->released();
-        QTRY_COMPARE(coordinator->currentContent(), paragraphDocument("kept"));
+        QTRY_COMPARE(page->answered, page->scripts.size());
+        QCOMPARE(coordinator->currentContent(), paragraphDocument("kept"));
     }
 
     // A document the page refused does not count as shown, so it is sent again next time.
