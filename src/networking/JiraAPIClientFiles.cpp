@@ -46,8 +46,10 @@ QCoro::Task<QByteArray> JiraAPIClient::downloadAttachmentContent(QString attachm
 QCoro::Task<> JiraAPIClient::downloadAttachmentContent(QString attachmentId, QIODevice &sink,
                                                        CancellationToken cancellation)
 {
-    co_await downloadFromGateway(JiraEndpoint::AttachmentContent {std::move(attachmentId)},
-                                 std::move(cancellation), &sink);
+    // Named before the await: g++ 12 lets go of a braced temporary inside a co_await expression
+    // once too often, and with it of the caller's id.
+    const JiraEndpoint endpoint = JiraEndpoint::AttachmentContent {std::move(attachmentId)};
+    co_await downloadFromGateway(endpoint, std::move(cancellation), &sink);
 }
 
 QCoro::Task<QByteArray> JiraAPIClient::downloadAttachmentThumbnail(QString attachmentId,

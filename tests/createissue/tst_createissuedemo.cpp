@@ -6,6 +6,7 @@
 #include "DemoSession.h"
 #include "PendingAttachmentListModel.h"
 #include "TipTapCoordinator.h"
+#include "VideoDownload.h"
 #include "WebEngineStartup.h"
 
 #include <QCoroTask>
@@ -22,13 +23,18 @@ using namespace quillmere;
 
 namespace {
 
-QQuickWindow *sheetWindow()
+QQuickWindow *visibleWindow(const QString &title)
 {
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (window->isVisible() && window->title() == QLatin1String("Create Issue"))
+        if (window->isVisible() && window->title() == title)
             return qobject_cast<QQuickWindow *>(window);
     }
     return nullptr;
+}
+
+QQuickWindow *sheetWindow()
+{
+    return visibleWindow(QStringLiteral("Create Issue"));
 }
 
 // Waits until the sheet's form has loaded and is laid out.
@@ -87,6 +93,7 @@ private slots:
     void eachTypeIsCreatedAndShown();
     void descriptionAndAttachmentsAreSent();
     void escapeAndCancelCloseTheSheet();
+    void theSheetLoadsAfterAVideoWasWatched();
     void newIssueNeedsAProject();
 };
 
@@ -232,6 +239,56 @@ void TestCreateIssueDemo::escapeAndCancelCloseTheSheet()
     QTest::keyClick(sheetWindow(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!sheetWindow(), 5000);
     QTRY_VERIFY(!commands.showCreateIssueSheet());
+}
+
+// A video watched in the detail panel's viewer, then the sheet opened again and again with the
+// type switched to Bug: the sheet once aborted while loading, on a heap the video's download
+// had corrupted.
+void TestCreateIssueDemo::theSheetLoadsAfterAVideoWasWatched()
+{
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    session.board()->setSelectedIssueKey(QStringLiteral("ORB-31"));
+    const QString video = QStringLiteral("signup-e2e-run.mp4");
+    QQuickItem *videoName = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((videoName = findItem(session.window()->contentItem(),
+                                                   [&](QQuickItem *item) {
+                                                       return item->objectName() == u"attachmentName"
+                                                           && item->property("text").toString() == video;
+                                                   })),
+                             10000);
+    QTRY_VERIFY(videoName->isVisible());
+    QTest::mouseClick(
+        session.window(), Qt::LeftButton, {},
+        videoName->mapToScene(QPointF(videoName->width() / 2, videoName->height() / 2)).toPoint());
+    QTRY_VERIFY(visibleWindow(video));
+    const QPointer<QQuickWindow> viewer = visibleWindow(video);
+    QVERIFY(viewer);
+    auto *download = viewer->findChild<VideoDownload *>();
+    QVERIFY(download);
+    QTRY_COMPARE_WITH_TIMEOUT(download->status(), VideoDownload::Status::Ready, 10000);
+    viewer->close();
+    QTRY_VERIFY(!viewer);
+
+    AppCommands &commands = *session.app().commands();
+    for (int opening = 0; opening < 3; ++opening) {
+        commands.setShowCreateIssueSheet(true);
+        QTRY_VERIFY(sheetWindow());
+        waitUntilLoaded(sheetWindow());
+        auto *model = sheetWindow()->property("viewModel").value<CreateIssueViewModel *>();
+        QVERIFY(model);
+        for (const JiraIssueType &type : model->issueTypes()) {
+            if (type.name == QLatin1String("Bug"))
+                model->setSelectedIssueType(type);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+        QVERIFY(model->selectedIssueType());
+        QCOMPARE(model->selectedIssueType()->name, QStringLiteral("Bug"));
+        QVERIFY(model->createMeta());
+        commands.setShowCreateIssueSheet(false);
+        QTRY_VERIFY(!sheetWindow());
+    }
 }
 
 // With no project chosen the toolbar button, the menu and Ctrl+N offer nothing to create in.

@@ -191,6 +191,37 @@ private slots:
             QVERIFY(sink.bytes.isEmpty());
     }
 
+    // The attachment id a streamed download is handed stays the caller's: the download lets
+    // go of exactly the references it took, whether the file came or not.
+    void streamedDownloadLeavesTheIdToTheCaller_data()
+    {
+        QTest::addColumn<qint64>("attachmentNumber");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("delivered") << qint64(10203) << true;
+        QTest::newRow("unknown attachment") << qint64(99999) << false;
+    }
+
+    void streamedDownloadLeavesTheIdToTheCaller()
+    {
+        QFETCH(qint64, attachmentNumber);
+        QFETCH(bool, delivered);
+        // A string on the heap, shared by the caller's two copies only.
+        const QString attachmentId = QString::number(attachmentNumber);
+        const QString callersCopy = attachmentId;
+        RecordingSink sink;
+
+        const auto outcome = run(m_client->downloadAttachmentContent(attachmentId, sink));
+
+        QCOMPARE(bool(outcome.value), delivered);
+        const bool stillShared = !callersCopy.isDetached();
+        // Released once too often, the string would be freed under the two copies left; an
+        // extra one keeps the heap whole for the tests after this one.
+        if (!stillShared)
+            new QString(callersCopy);
+        QVERIFY2(stillShared, "the download released the caller's attachment id");
+        QCOMPARE(callersCopy, QString::number(attachmentNumber));
+    }
+
     void withoutASiteNothingIsSent()
     {
         m_client->configure(QString(), m_provider);
