@@ -1,5 +1,7 @@
 #include "SharedADFDocument.h"
 
+#include "FreedHeapRelease.h"
+
 #include <QThreadPool>
 
 namespace quillmere {
@@ -7,7 +9,10 @@ namespace quillmere {
 SharedADFDocument shareDocument(const ADFDocument &document)
 {
     return SharedADFDocument(new ADFDocument(document), [](const ADFDocument *shared) {
-        QThreadPool::globalInstance()->start([shared] { delete shared; });
+        QThreadPool::globalInstance()->start([shared] {
+            delete shared;
+            releaseFreedHeap();
+        });
     });
 }
 
