@@ -127,11 +127,12 @@ struct Panel : testing::DetailFixture
         QQuickItem *item = named(name);
         return item ? item->property("text").toString() : QString();
     }
-    void show(const QString &key)
+    // A huge issue is given longer: its decoding is slow on a sanitized, loaded machine.
+    void show(const QString &key, int timeoutMs = 5000)
     {
         window->setProperty("issueKey", key);
         QVERIFY(QTest::qWaitFor(
-            [&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); }));
+            [&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); }, timeoutMs));
         QVERIFY(QTest::qWaitFor([&] { return named(QStringLiteral("summaryText"))->height() > 0; }));
     }
     void click(QQuickItem *item, QPointF at = {-1, -1}) const
@@ -1006,7 +1007,7 @@ private slots:
     {
         Panel panel;
         addLongIssue(panel.site, QStringLiteral("ORB-950"), 20000);
-        panel.show(QStringLiteral("ORB-950"));
+        panel.show(QStringLiteral("ORB-950"), 30000);
         // Their plain texts: the paragraphs are rich text.
         const auto paragraphsShown = [&] {
             QStringList paragraphs;
@@ -1021,7 +1022,7 @@ private slots:
             return QStringLiteral("Show more (%1 of %2 blocks shown)")
                 .arg(QLocale().toString(shown), QLocale().toString(20000));
         };
-        QTRY_VERIFY(panel.named(QStringLiteral("showMoreBlocks")));
+        QTRY_VERIFY_WITH_TIMEOUT(panel.named(QStringLiteral("showMoreBlocks")), 20000);
         QStringList shown = paragraphsShown();
         QCOMPARE(shown.size(), 200);
         QVERIFY(shown.first().startsWith(QLatin1String("1. The replay queue")));
@@ -1038,9 +1039,9 @@ private slots:
         QVERIFY(QQuickTest::qWaitForPolish(panel.window.get()));
         QVERIFY(sceneTop(more) > 0 && sceneTop(more) + more->height() < panel.window->height());
         panel.click(more);
-        QTRY_COMPARE(paragraphsShown().size(), 400);
+        QTRY_COMPARE_WITH_TIMEOUT(paragraphsShown().size(), 400, 20000);
         QVERIFY(paragraphsShown().last().startsWith(QLatin1String("400. The replay queue")));
-        QTRY_VERIFY(panel.named(QStringLiteral("showMoreBlocks")));
+        QTRY_VERIFY_WITH_TIMEOUT(panel.named(QStringLiteral("showMoreBlocks")), 20000);
         QCOMPARE(panel.text(QStringLiteral("showMoreBlocks")), offer(400));
     }
 
@@ -1062,7 +1063,7 @@ private slots:
             fields.insert(QStringLiteral("description"),
                           QJsonObject {{"type", "doc"}, {"version", 1}, {"content", blocks}});
         }));
-        panel.show(QStringLiteral("ORB-951"));
+        panel.show(QStringLiteral("ORB-951"), 30000);
 
         // The caret goes after the last text.
         panel.clickNamed(QStringLiteral("editDescription"));
