@@ -9,7 +9,13 @@ namespace quillmere {
 SharedADFDocument shareDocument(const ADFDocument &document)
 {
     return SharedADFDocument(new ADFDocument(document), [](const ADFDocument *shared) {
-        QThreadPool::globalInstance()->start([shared] {
+        // A handle let go as the program ends, after the pool, is freed where it is.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        if (!pool) {
+            delete shared;
+            return;
+        }
+        pool->start([shared] {
             delete shared;
             releaseFreedHeap();
         });
