@@ -2,8 +2,9 @@
 // as over a real network, opening long issues (a 45 KB description, 150 comments) from the board,
 // a different one each time so that every open fetches: how long from selecting the card to the
 // frame that shows the issue's top, and to the frame that shows its whole description; the
-// longest frame on the way; the resident memory after each open and after each close. Then one
-// issue with a description of 20,000 paragraphs: the same times, its first page shown.
+// longest frame on the way; the resident memory after each open and after each close. Then
+// issues with a description of 20,000 paragraphs: the same times, its first page shown, and
+// "Show more" pressed on it: how long until the second page is shown, and the longest frame.
 //
 // Usage: bench_issueopen [--latency MS] [OPENS]   8 opens and 300 ms unless given.
 //        Offscreen with Qt Quick's software renderer unless QT_QPA_PLATFORM is set; then on that
@@ -26,19 +27,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace quillmere;
 
 namespace {
 
 constexpr int hugeParagraphs = 20000;
+constexpr int hugeOpens = 3;
 
 QString longIssueKey(int open)
 {
     return QStringLiteral("ORB-%1").arg(900 + open);
 }
 
-const QString hugeIssueKey = QStringLiteral("ORB-999");
+// The last is the one the board is loaded with.
+QString hugeIssueKey(int open)
+{
+    return QStringLiteral("ORB-%1").arg(999 - hugeOpens + 1 + open);
+}
 
 bool showsText(QQuickItem *root, const QString &text)
 {
@@ -102,6 +109,38 @@ Open openIssue(QQuickWindow *window, BoardViewModel *board, const QString &key, 
     return open;
 }
 
+// From pressing "Show more" under the huge description's first page to the frame that shows the
+// second page's last paragraph, and the longest frame on the way.
+struct ShowMore
+{
+    double shownMs = -1;
+    double longestFrameMs = 0;
+};
+
+ShowMore pressShowMore(QQuickWindow *window)
+{
+    ShowMore more;
+    QQuickItem *button = visibleNamed(window->contentItem(), QStringLiteral("showMoreBlocks"));
+    if (!button)
+        return more;
+    const QString secondPageEnd = QStringLiteral("%1. The replay queue").arg(400);
+    QElapsedTimer sincePressed;
+    QElapsedTimer sinceFrame;
+    const FrameWatch watch(window, [&] {
+        more.longestFrameMs = std::max(more.longestFrameMs, sinceFrame.nsecsElapsed() / 1e6);
+        sinceFrame.restart();
+        if (more.shownMs < 0 && showsText(window->contentItem(), secondPageEnd))
+            more.shownMs = sincePressed.nsecsElapsed() / 1e6;
+    });
+    sincePressed.start();
+    sinceFrame.start();
+    // As a click on the button does; the page is made before the next frame.
+    QMetaObject::invokeMethod(button, "clicked");
+    while (more.shownMs < 0 && sincePressed.elapsed() < 120000)
+        turn(window);
+    return more;
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -131,7 +170,10 @@ int main(int argc, char **argv)
     QStringList siteOptions;
     for (int open = 0; open < opens; ++open)
         siteOptions << QStringLiteral("--long-issue") << longIssueKey(open);
-    siteOptions << QStringLiteral("--long-issue") << hugeIssueKey + QStringLiteral(":%1").arg(hugeParagraphs);
+    for (int open = 0; open < hugeOpens; ++open) {
+        siteOptions << QStringLiteral("--long-issue")
+                    << hugeIssueKey(open) + QStringLiteral(":%1").arg(hugeParagraphs);
+    }
     DemoApplication demo;
     FakeJiraProcess server(QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR), DemoApplication::tokenDirectory(),
                            latency, QStringLiteral("bench-token"), siteOptions);
@@ -150,7 +192,7 @@ int main(int argc, char **argv)
             return false;
         for (const BoardColumn &column : demo.board()->columns()) {
             for (const JiraIssue &issue : column.issues) {
-                if (issue.key == hugeIssueKey)
+                if (issue.key == hugeIssueKey(hugeOpens - 1))
                     return true;
             }
         }
@@ -174,6 +216,7 @@ int main(int argc, char **argv)
     std::printf("  resident memory with the board loaded, no issue open: %.0f MB\n", residentMegabytes());
     std::printf("  %-8s %9s %14s %14s %10s %12s %12s\n", "open", "top (ms)", "described (ms)",
                 "longest frame", "open (MB)", "closed (MB)", "panel freed");
+    std::optional<ShowMore> more;
     const auto report = [&](const QString &key, bool huge) -> std::optional<Open> {
         const Open open = openIssue(window, board, key, huge);
         if (open.topMs < 0 || open.wholeMs < 0) {
@@ -181,6 +224,15 @@ int main(int argc, char **argv)
             return std::nullopt;
         }
         settle(window, 500);
+        if (huge) {
+            more = pressShowMore(window);
+            if (more->shownMs < 0) {
+                std::printf("bench_issueopen: the second page of %s was not shown within two minutes\n",
+                            qPrintable(key));
+                return std::nullopt;
+            }
+            settle(window, 500);
+        }
         const double openMegabytes = residentMegabytes();
         const QPointer<QQuickItem> panel =
             findItemByName(window->contentItem(), QStringLiteral("issueDetail"));
@@ -189,22 +241,43 @@ int main(int argc, char **argv)
         std::printf("  %-8s %9.0f %14.0f %11.0f ms %10.0f %12.0f %12s\n", qPrintable(key), open.topMs,
                     open.wholeMs, open.longestFrameMs, openMegabytes, residentMegabytes(),
                     panel ? "no" : "yes");
+        if (huge) {
+            std::printf("  %-8s Show more: second page shown after %.0f ms, longest frame %.0f ms\n", "",
+                        more->shownMs, more->longestFrameMs);
+        }
         std::fflush(stdout);
         return open;
     };
-    QList<double> tops;
-    QList<double> wholes;
-    QList<double> longest;
-    for (int run = 0; run < opens; ++run) {
-        const std::optional<Open> open = report(longIssueKey(run), false);
-        if (!open)
-            return 1;
-        tops.append(open->topMs);
-        wholes.append(open->wholeMs);
-        longest.append(open->longestFrameMs);
-    }
-    std::printf("  median: top shown after %.0f ms, description after %.0f ms, longest frame %.0f ms\n",
-                median(tops), median(wholes), median(longest));
-    std::printf("  %s has a description of %d paragraphs:\n", qPrintable(hugeIssueKey), hugeParagraphs);
-    return report(hugeIssueKey, true) ? 0 : 1;
+    // Opens of one kind; false when one was not shown.
+    const auto openAll = [&](int count, const std::function<QString(int)> &keyOf, bool huge) {
+        QList<double> tops;
+        QList<double> wholes;
+        QList<double> longest;
+        QList<double> moreShown;
+        QList<double> moreLongest;
+        for (int run = 0; run < count; ++run) {
+            const std::optional<Open> open = report(keyOf(run), huge);
+            if (!open)
+                return false;
+            tops.append(open->topMs);
+            wholes.append(open->wholeMs);
+            longest.append(open->longestFrameMs);
+            if (huge) {
+                moreShown.append(more->shownMs);
+                moreLongest.append(more->longestFrameMs);
+            }
+        }
+        std::printf("  median: top shown after %.0f ms, %s after %.0f ms, longest frame %.0f ms\n",
+                    median(tops), huge ? "first page" : "description", median(wholes), median(longest));
+        if (huge) {
+            std::printf("  median of Show more: second page after %.0f ms, longest frame %.0f ms\n",
+                        median(moreShown), median(moreLongest));
+        }
+        return true;
+    };
+    if (!openAll(opens, longIssueKey, false))
+        return 1;
+    std::printf("  %s to %s have a description of %d paragraphs:\n", qPrintable(hugeIssueKey(0)),
+                qPrintable(hugeIssueKey(hugeOpens - 1)), hugeParagraphs);
+    return openAll(hugeOpens, hugeIssueKey, true) ? 0 : 1;
 }

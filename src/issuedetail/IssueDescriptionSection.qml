@@ -11,7 +11,6 @@ ColumnLayout {
     id: section
 
     required property IssueDetailViewModel viewModel
-    required property var issue
     property ADFMediaContext mediaContext: null
     // For @mentions in the editor.
     property UserService userService
@@ -22,7 +21,7 @@ ColumnLayout {
     readonly property bool isEditing: section.viewModel.editingField === IssueDetailViewModel.Description
     // A description the service sent but that cannot be read is said to be so, never shown as empty.
     readonly property bool isUnreadable: section.viewModel.isDescriptionUnreadable
-    readonly property var description: section.isUnreadable ? null : (section.issue?.fields?.description ?? null)
+    readonly property var description: section.viewModel.description
 
     spacing: 8
 

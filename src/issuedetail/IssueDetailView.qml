@@ -64,8 +64,7 @@ Item {
         id: media
         attachments: detail.viewModel.attachments
         apiClient: detail.apiClient
-        mediaIdToAttachmentId: media.buildMediaIdMap(detail.issue?.fields?.description ?? null,
-                                                     detail.issue?.renderedFields?.description ?? null)
+        mediaIdToAttachmentId: detail.viewModel.descriptionMediaIds
     }
 
     DetailPlaceholderView {
@@ -205,7 +204,6 @@ Item {
                 IssueDescriptionSection {
                     Layout.fillWidth: true
                     viewModel: detail.viewModel
-                    issue: detail.issue
                     mediaContext: media
                     userService: detail.userService
                     onCancelEditing: detail.cancelEditing()

@@ -8,6 +8,7 @@
 #include "DetailQmlRecords.h"
 #include "IssueDetailLog.h"
 #include "IssueService.h"
+#include "MediaIdMapping.h"
 #include "StoryPointsField.h"
 #include "UsageEventSink.h"
 
@@ -76,7 +77,7 @@ QCoro::Task<> IssueDetailViewModel::load(QString issueKey)
         keepDrafts();
     ++m_generation;
     assign(m_issueKey, std::optional(issueKey), &IssueDetailViewModel::issueKeyChanged);
-    assign(m_issue, std::optional<JiraIssue>(), &IssueDetailViewModel::issueChanged);
+    setIssue(std::nullopt);
     assign(m_comments, QList<JiraComment>(), &IssueDetailViewModel::commentsChanged);
     assign(m_isLoadingIssue, true, &IssueDetailViewModel::isLoadingIssueChanged);
     assign(m_error, std::optional<QString>(), &IssueDetailViewModel::errorChanged);
@@ -202,7 +203,18 @@ void IssueDetailViewModel::applyIssue(const JiraIssue &issue)
         assign(m_availableIssueTypes, QList<JiraIssueType>(),
                &IssueDetailViewModel::availableIssueTypesChanged);
     }
-    assign(m_issue, std::optional(issue), &IssueDetailViewModel::issueChanged);
+    setIssue(issue);
+}
+
+void IssueDetailViewModel::setIssue(const std::optional<JiraIssue> &issue)
+{
+    if (m_issue == issue)
+        return;
+    // The issue goes first: the old description's handle is then the last to hold it.
+    m_issue = issue;
+    m_description = m_issue && m_issue->fields.description ? shareDocument(*m_issue->fields.description)
+                                                           : SharedADFDocument();
+    emit issueChanged();
 }
 
 QCoro::Task<> IssueDetailViewModel::loadComments(QString key)
@@ -407,7 +419,30 @@ void IssueDetailViewModel::setSelectedVersionIds(const QSet<QString> &ids)
 
 QVariant IssueDetailViewModel::issueValue() const
 {
-    return jsonOrNull(m_issue);
+    if (!m_issue)
+        return QVariant::fromValue(nullptr);
+    JiraIssue shown = *m_issue;
+    shown.fields.description.reset();
+    shown.fields.unreadableDescription.reset();
+    shown.renderedDescription.reset();
+    return shown.toJson().toVariant();
+}
+
+QVariant IssueDetailViewModel::descriptionValue() const
+{
+    return m_description ? QVariant::fromValue(m_description) : QVariant::fromValue(nullptr);
+}
+
+QVariantMap IssueDetailViewModel::descriptionMediaIds() const
+{
+    if (!m_issue)
+        return {};
+    const QHash<QString, QString> pairs =
+        buildMediaIdMap(m_issue->fields.description, m_issue->renderedDescription);
+    QVariantMap map;
+    for (auto pair = pairs.cbegin(); pair != pairs.cend(); ++pair)
+        map.insert(pair.key(), pair.value());
+    return map;
 }
 
 QString IssueDetailViewModel::unreadableDescriptionMessage()

@@ -12,6 +12,7 @@
 #include "JiraTransition.h"
 #include "JiraUser.h"
 #include "PendingAttachmentListModel.h"
+#include "SharedADFDocument.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -49,8 +50,17 @@ class IssueDetailViewModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the main view model")
 
-    // Records cross to QML in their JSON form; an absent record or document is null.
+    // Records cross to QML in their JSON form; an absent record or document is null. The issue's
+    // description and its rendered HTML are left out of it: see `description`.
     Q_PROPERTY(QVariant issue READ issueValue NOTIFY issueChanged)
+    // The issue's description handed to the renderer as the document itself (a SharedADFDocument),
+    // not as JSON: a long one is megabytes that QML would copy, and the renderer read again, on
+    // every change of the issue. Null when the issue has none or it cannot be read.
+    Q_PROPERTY(QVariant description READ descriptionValue NOTIFY issueChanged)
+    // The description's media ids with their attachment ids, paired here: the rendered HTML they
+    // come from is megabytes for a long description, and a string that size in QML sets off its
+    // garbage collector.
+    Q_PROPERTY(QVariantMap descriptionMediaIds READ descriptionMediaIds NOTIFY issueChanged)
     // The comments as a list model: a change inserts, updates or removes rows, never resets them.
     Q_PROPERTY(quillmere::CommentListModel *comments READ commentModel CONSTANT)
     Q_PROPERTY(QVariantList attachments READ attachmentList NOTIFY issueChanged)
@@ -260,6 +270,8 @@ public:
 
     // The QML faces of the state.
     QVariant issueValue() const;
+    QVariant descriptionValue() const;
+    QVariantMap descriptionMediaIds() const;
     QVariant storyPointsValue() const;
     QString storyPointsUnavailableReason() const;
     bool isDescriptionUnreadable() const;
@@ -378,6 +390,8 @@ private:
     // The issue and its comments, together.
     QCoro::Task<> loadBoth(QString key);
     void applyIssue(const JiraIssue &issue);
+    // Shows `issue`, its description shared with the renderer, and notifies on a change.
+    void setIssue(const std::optional<JiraIssue> &issue);
     // Sends one field update of issue `key` and, after it, reloads the issue and tells the board.
     QCoro::Task<> sendFieldUpdate(QString key, quint64 generation, QString fieldKey, AnyCodableValue value);
     // Runs a delete or an archive of the shown issue.
@@ -406,6 +420,9 @@ private:
     // The kind of issue the issue-type list was chosen for.
     IssueTypeKind m_issueTypesKind;
 
+    // The shown issue's description for the renderer; before the issue, so that the issue's copy
+    // of the document is let go first (see SharedADFDocument).
+    SharedADFDocument m_description;
     std::optional<JiraIssue> m_issue;
     QList<JiraComment> m_comments;
     bool m_isLoadingIssue = false;

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <utility>
+
 namespace quillmere {
 
 ADFBlockListModel::ADFBlockListModel(QObject *parent)
@@ -63,15 +65,17 @@ void ADFBlockListModel::setShownLimit(int limit)
 
 void ADFBlockListModel::setDocument(const QVariant &document)
 {
-    m_documentJson = document;
+    // The old document's handle is held until its copy in m_read is let go (see SharedADFDocument).
+    const QVariant previous = std::exchange(m_documentJson, document);
     emit documentChanged();
     ADFRendering::ReadDocument read = ADFRendering::read(document);
-    // The same document again, as when the rest of the issue changed: nothing to redo.
-    if (read == m_read)
-        return;
+    const bool same = read == m_read;
     const int totalBefore = total();
     const int countBefore = count();
     m_read = std::move(read);
+    // The same document again, as when the rest of the issue changed: nothing to redo.
+    if (same)
+        return;
     // What the reader asked to see stays shown, as far as the new document goes.
     setShownLimit(std::max(pageEnd(0), std::min(m_shownLimit, total())));
     const int kept = std::min(count(), m_shownLimit);

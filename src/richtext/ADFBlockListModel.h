@@ -19,7 +19,7 @@ class ADFBlockListModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    // The document's ADF JSON, or null.
+    // The document's ADF JSON, or the document itself as a SharedADFDocument, or null.
     Q_PROPERTY(QVariant document READ document WRITE setDocument NOTIFY documentChanged)
     // The rows made so far.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -67,6 +67,7 @@ private:
     void setShownLimit(int limit);
 
     ADFRendering m_rendering;
+    // The document as given, then as read: m_read goes first (see SharedADFDocument).
     QVariant m_documentJson;
     ADFRendering::ReadDocument m_read;
     QList<QVariantMap> m_rows;

@@ -11,7 +11,7 @@ import Quillmere.RichText
 Column {
     id: root
 
-    // The document's ADF JSON, or null.
+    // The document's ADF JSON, or the document itself as its owner shares it, or null.
     property var document: null
     property ADFMediaContext mediaContext: null
 

@@ -4,6 +4,7 @@
 #include "JsonVariant.h"
 #include "MailtoLink.h"
 #include "RichTextLog.h"
+#include "SharedADFDocument.h"
 
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -53,6 +54,10 @@ QColor ADFRendering::linkColor() const
 
 ADFRendering::ReadDocument ADFRendering::read(const QVariant &document)
 {
+    if (document.metaType() == QMetaType::fromType<SharedADFDocument>()) {
+        const SharedADFDocument shared = document.value<SharedADFDocument>();
+        return {shared ? std::optional(*shared) : std::nullopt, std::nullopt};
+    }
     const QJsonValue json = jsonFromVariant(document);
     if (json.isNull() || json.isUndefined())
         return {};

@@ -38,13 +38,15 @@ public:
     QString monospaceFamily() const;
     QColor linkColor() const;
 
-    // The block maps of a document given as its JSON (see ADFBlockModel); empty for an absent
-    // document or one without content. A document that cannot be read gives one block of kind
-    // "unreadable" whose "text" says so.
+    // The block maps of a document given as its JSON or as itself (see ADFBlockModel); empty for
+    // an absent document or one without content. A document that cannot be read gives one block
+    // of kind "unreadable" whose "text" says so.
     Q_INVOKABLE QVariantList blocks(const QVariant &document) const;
 
     // A document's JSON as the renderer reads it: nothing for an absent one; for one that does
-    // not decode, the one block that says so in `unreadable`.
+    // not decode, the one block that says so in `unreadable`. A document handed over as itself
+    // (a SharedADFDocument) is taken as it is: a long description is not turned into JSON and
+    // read again.
     struct ReadDocument
     {
         std::optional<ADFDocument> document;

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -29,6 +30,7 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -125,11 +127,12 @@ struct Panel : testing::DetailFixture
         QQuickItem *item = named(name);
         return item ? item->property("text").toString() : QString();
     }
-    void show(const QString &key)
+    // A huge issue is given longer: its decoding is slow on a sanitized, loaded machine.
+    void show(const QString &key, int timeoutMs = 5000)
     {
         window->setProperty("issueKey", key);
         QVERIFY(QTest::qWaitFor(
-            [&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); }));
+            [&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); }, timeoutMs));
         QVERIFY(QTest::qWaitFor([&] { return named(QStringLiteral("summaryText"))->height() > 0; }));
     }
     void click(QQuickItem *item, QPointF at = {-1, -1}) const
@@ -998,6 +1001,96 @@ private slots:
         QVERIFY2(builtComments(panel.window->contentItem()).size() < 40,
                  qPrintable(QString::number(builtComments(panel.window->contentItem()).size())));
         QVERIFY(panel.named(QStringLiteral("addComment")));
+    }
+
+    // A description of 20,000 paragraphs shows its first page and the offer of more; pressed,
+    // the offer shows the next page.
+    void hugeDescriptionShowsAPageAtATime()
+    {
+        Panel panel;
+        addLongIssue(panel.site, QStringLiteral("ORB-950"), 20000);
+        panel.show(QStringLiteral("ORB-950"), 30000);
+        // Their plain texts: the paragraphs are rich text.
+        const auto paragraphsShown = [&] {
+            QStringList paragraphs;
+            for (const QString &text : shownTexts(panel.named(QStringLiteral("descriptionReader")))) {
+                if (text.contains(QLatin1String("The replay queue")))
+                    paragraphs.append(QTextDocumentFragment::fromHtml(text).toPlainText());
+            }
+            return paragraphs;
+        };
+        // In the user's own digits: "20.000" for a German user.
+        const auto offer = [](int shown) {
+            return QStringLiteral("Show more (%1 of %2 blocks shown)")
+                .arg(QLocale().toString(shown), QLocale().toString(20000));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(panel.named(QStringLiteral("showMoreBlocks")), 20000);
+        QStringList shown = paragraphsShown();
+        QCOMPARE(shown.size(), 200);
+        QVERIFY(shown.first().startsWith(QLatin1String("1. The replay queue")));
+        QVERIFY(shown.last().startsWith(QLatin1String("200. The replay queue")));
+        QCOMPARE(panel.text(QStringLiteral("showMoreBlocks")), offer(200));
+
+        // The offer is scrolled into the window and pressed.
+        QQuickItem *content = panel.named(QStringLiteral("issueContent"));
+        QVERIFY(content);
+        auto *contentItem = content->property("contentItem").value<QQuickItem *>();
+        QVERIFY(contentItem);
+        QQuickItem *more = panel.named(QStringLiteral("showMoreBlocks"));
+        content->setProperty("contentY", more->mapToItem(contentItem, QPointF(0, 0)).y() - 100);
+        QVERIFY(QQuickTest::qWaitForPolish(panel.window.get()));
+        QVERIFY(sceneTop(more) > 0 && sceneTop(more) + more->height() < panel.window->height());
+        panel.click(more);
+        QTRY_COMPARE_WITH_TIMEOUT(paragraphsShown().size(), 400, 20000);
+        QVERIFY(paragraphsShown().last().startsWith(QLatin1String("400. The replay queue")));
+        QTRY_VERIFY_WITH_TIMEOUT(panel.named(QStringLiteral("showMoreBlocks")), 20000);
+        QCOMPARE(panel.text(QStringLiteral("showMoreBlocks")), offer(400));
+    }
+
+    // Edited in the editor and saved, a description of 20,000 paragraphs led by blocks of every
+    // kind goes back as it came but for the paragraph typed in.
+    void hugeDescriptionIsSavedAsItCameButForTheEdit()
+    {
+        Panel panel;
+        const auto paragraph = [](const QString &text) {
+            return QJsonObject {{"type", "paragraph"},
+                                {"content", QJsonArray {QJsonObject {{"type", "text"}, {"text", text}}}}};
+        };
+        QJsonArray blocks =
+            QJsonValue(panel.site.issue(QStringLiteral("ORB-4")))[u"fields"][u"description"][u"content"]
+                .toArray();
+        for (int i = 1; i <= 20000; ++i)
+            blocks.append(paragraph(QStringLiteral("Paragraph %1").arg(i)));
+        panel.site.addIssue(copyOfOrb7(panel.site, QStringLiteral("ORB-951"), [&](QJsonObject &fields) {
+            fields.insert(QStringLiteral("description"),
+                          QJsonObject {{"type", "doc"}, {"version", 1}, {"content", blocks}});
+        }));
+        panel.show(QStringLiteral("ORB-951"), 30000);
+
+        // The caret goes after the last text.
+        panel.clickNamed(QStringLiteral("editDescription"));
+        QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(QStringLiteral("descriptionEditorView")); },
+                                60000));
+        panel.type(QStringLiteral("!"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const std::optional<ADFDocument> &draft = panel.model.draftDescription();
+                return draft && draft->content.last().plainText() == QLatin1String("Paragraph 20000!");
+            },
+            60000));
+        panel.clickNamed(QStringLiteral("saveDescription"));
+        QVERIFY(
+            QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); }, 60000));
+        QCOMPARE(panel.model.saveError(), std::nullopt);
+
+        const QList<QJsonValue> updates = panel.updates(QStringLiteral("ORB-951"));
+        QCOMPARE(updates.size(), 1);
+        QJsonArray expected = blocks;
+        expected.replace(expected.size() - 1, paragraph(QStringLiteral("Paragraph 20000!")));
+        const QJsonArray sent = updates.first()[u"fields"][u"description"][u"content"].toArray();
+        QCOMPARE(sent.size(), expected.size());
+        for (qsizetype block = 0; block < expected.size(); ++block)
+            QVERIFY2(sent.at(block) == expected.at(block), qPrintable(QString::number(block)));
     }
 
     // A panel made for a selected card loads it once: one issue request and one series of

@@ -45,8 +45,11 @@ QHash<QString, QString> buildMediaIdMap(const std::optional<ADFDocument> &body,
                                         const std::optional<QString> &renderedHTML)
 {
     const QList<QString> mediaIds = collectMediaIds(body);
-    const QList<QString> attachmentIds = extractAttachmentIds(renderedHTML);
     QHash<QString, QString> map;
+    // The rendered HTML of a long description is megabytes: not read for a body without media.
+    if (mediaIds.isEmpty())
+        return map;
+    const QList<QString> attachmentIds = extractAttachmentIds(renderedHTML);
     for (qsizetype i = 0; i < mediaIds.size() && i < attachmentIds.size(); ++i)
         map.insert(mediaIds.at(i), attachmentIds.at(i));
     return map;
