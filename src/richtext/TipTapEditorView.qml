@@ -23,8 +23,11 @@ Item {
     // After Ctrl+Enter, once adfContent holds the page's document.
     signal submit()
 
-    // The page takes edits: it reported ready, its load finished and its document went in.
+    // The page takes edits: it reported ready, its load finished and it has taken the document
+    // sent to it. Until then clicks and keys stay here: the web engine may run a key before a
+    // script sent earlier, and the document would then replace what was typed.
     readonly property bool pageUsable: coordinator.isReady && coordinator.navigationComplete
+                                       && !coordinator.isPushingContent
 
     implicitWidth: 400
     implicitHeight: 160
