@@ -341,7 +341,7 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
             pushPending();
         if (m_navigationComplete)
             pushMediaFiles();
-        // Told after the document went in, so what the owner types next lands in it.
+        // Told after the document was sent; keys wait until the page has taken it (isPushingContent).
         if (!wasReady)
             emit isReadyChanged();
     } else if (type == "contentChanged"_L1) {
