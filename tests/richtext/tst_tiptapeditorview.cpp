@@ -320,7 +320,44 @@ private slots:
             QVERIFY(web);
             QTRY_VERIFY(web->hasActiveFocus()
                         || (window.activeFocusItem() && web->isAncestorOf(window.activeFocusItem())));
+            auto *held = view->findChild<QQuickItem *>(u"heldKeys"_s);
+            QVERIFY(held && !held->isVisible());
         }
+    }
+
+    // A page that cannot be loaded never takes keys: the box says why and shows what was typed
+    // meanwhile, and the owner's document is left alone.
+    void aPageThatCannotLoadSaysSo()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        loadQmlAsTheApplication(engine);
+        QQmlComponent component(&engine);
+        component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300 }", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        auto *view = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
+        QVERIFY(web);
+        web->setProperty("url", QUrl::fromLocalFile(u"/nonexistent/editor/index.html"_s));
+        QQuickWindow window;
+        window.resize(520, 320);
+        view->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 150));
+        for (const QChar character : u"Notiz: Straße"_s)
+            typeKey(window, character);
+        auto *held = view->findChild<QQuickItem *>(u"heldKeys"_s);
+        QVERIFY(held);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            held->property("text").toString().startsWith(u"The editor could not be loaded: "_s), 30000);
+        QVERIFY2(held->property("text").toString().endsWith(u"\n\nNotiz: Straße"_s),
+                 qPrintable(held->property("text").toString()));
+        QVERIFY(held->isVisible());
+        QVERIFY(!view->property("pageUsable").toBool());
+        QVERIFY(object(view->property("adfContent")).isEmpty());
     }
 
     // What the editor shows of the blocks it keeps as they came: a picture by its file's name
