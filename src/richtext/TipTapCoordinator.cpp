@@ -215,16 +215,17 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
     const QString script = u"window.editorAPI.setADF("_s + text
         + u");\nvar __c = document.getElementById('editor-container'); if (__c) __c.scrollTop = 0;"_s;
     QPointer<TipTapCoordinator> self = this;
-    ++m_pushesUnderWay;
+    if (++m_pushesUnderWay == 1)
+        emit pushingContentChanged();
     const EditorPage::Result result = co_await m_page->evaluate(script);
     if (!self)
         co_return;
-    --m_pushesUnderWay;
-    if (!result.ok) {
+    if (result.ok)
+        m_currentContent = std::move(document);
+    else
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result.error));
-        co_return;
-    }
-    m_currentContent = std::move(document);
+    if (--m_pushesUnderWay == 0)
+        emit pushingContentChanged();
 }
 
 QCoro::Task<> TipTapCoordinator::sendEditable(bool editable)
@@ -340,7 +341,7 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
             pushPending();
         if (m_navigationComplete)
             pushMediaFiles();
-        // Told after the document went in, so what the owner types next lands in it.
+        // Told after the document was sent; keys wait until the page has taken it (isPushingContent).
         if (!wasReady)
             emit isReadyChanged();
     } else if (type == "contentChanged"_L1) {

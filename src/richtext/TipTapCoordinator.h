@@ -39,6 +39,9 @@ class TipTapCoordinator : public QObject
     Q_PROPERTY(QVariantMap mediaFiles READ mediaFiles WRITE setMediaFiles NOTIFY mediaFilesChanged)
     Q_PROPERTY(bool isReady READ isReady NOTIFY isReadyChanged)
     Q_PROPERTY(bool navigationComplete READ navigationComplete NOTIFY navigationCompleteChanged)
+    // A document sent to the page has not been taken yet: keys given to the page now could land
+    // before it and be replaced by it.
+    Q_PROPERTY(bool isPushingContent READ isPushingContent NOTIFY pushingContentChanged)
 
 public:
     explicit TipTapCoordinator(QObject *parent = nullptr);
@@ -55,6 +58,7 @@ public:
     void setMediaFiles(const QVariantMap &files);
     bool isReady() const { return m_isReady; }
     bool navigationComplete() const { return m_navigationComplete; }
+    bool isPushingContent() const { return m_pushesUnderWay > 0; }
 
     const std::optional<ADFDocument> &document() const { return m_document; }
     QVariant documentJson() const;
@@ -96,6 +100,7 @@ signals:
     void mediaFilesChanged();
     void isReadyChanged();
     void navigationCompleteChanged();
+    void pushingContentChanged();
     // `document` now holds what the page read back.
     void documentWritten();
     // The page reported an edit, and `document` holds it.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtWebChannel
 import QtWebEngine
+import Quillmere.BoardUI
 import Quillmere.RichText
 
 // The rich-text editor: the editor page in a web view, kept in step with `adfContent`. Edits
@@ -23,8 +24,14 @@ Item {
     // After Ctrl+Enter, once adfContent holds the page's document.
     signal submit()
 
-    // The page takes edits: it reported ready, its load finished and its document went in.
+    // The page takes edits: it reported ready, its load finished and it has taken the document
+    // sent to it. Until then clicks and keys stay here: the web engine may run a key before a
+    // script sent earlier, and the document would then replace what was typed.
     readonly property bool pageUsable: coordinator.isReady && coordinator.navigationComplete
+                                       && !coordinator.isPushingContent
+
+    // Why the page could not be loaded; empty while it could.
+    property string loadFailure
 
     implicitWidth: 400
     implicitHeight: 160
@@ -99,10 +106,13 @@ Item {
         webChannel: channel
 
         onLoadingChanged: loadRequest => {
-            if (loadRequest.status === WebEngineView.LoadSucceededStatus)
+            if (loadRequest.status === WebEngineView.LoadSucceededStatus) {
+                root.loadFailure = ""
                 coordinator.navigationFinished(true, "")
-            else if (loadRequest.status === WebEngineView.LoadFailedStatus)
+            } else if (loadRequest.status === WebEngineView.LoadFailedStatus) {
+                root.loadFailure = loadRequest.errorString
                 coordinator.navigationFinished(false, loadRequest.errorString)
+            }
         }
         // The page is the editor and nothing else: links in it do not navigate the view.
         onNavigationRequested: request => {
@@ -161,6 +171,29 @@ Item {
                 keyHolder.held += event.text
             event.accepted = true
         }
+    }
+
+    // What waits for the page shows where the page will show it, and a page that could not be
+    // loaded says so: nothing typed seems lost, however long the page takes.
+    Text {
+        objectName: "heldKeys"
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        anchors.topMargin: 8
+        visible: !root.pageUsable && text !== ""
+        text: {
+            const held = keyHolder.held.replace(/\x08/g, "")
+            if (root.loadFailure === "")
+                return held
+            const failure = qsTr("The editor could not be loaded: %1").arg(root.loadFailure)
+            return held === "" ? failure : failure + "\n\n" + held
+        }
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        elide: Text.ElideRight
+        font.pixelSize: 13
+        color: SystemColors.palette.text
     }
 
     // Until the page has the keys, a click anywhere in the box asks for the caret; after, the

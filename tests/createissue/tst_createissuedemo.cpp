@@ -17,8 +17,6 @@
 #include <QQuickStyle>
 #include <QTest>
 
-#include <string_view>
-
 using namespace quillmere;
 
 namespace {
@@ -170,16 +168,32 @@ void TestCreateIssueDemo::descriptionAndAttachmentsAreSent()
             model->setSelectedIssueType(type);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
-    model->setSummary(QStringLiteral("With notes"));
     model->pendingAttachmentList()->append(
         PendingAttachmentListModel::fromData(QStringLiteral("notes.txt"), QByteArrayLiteral("hello")));
 
-    focusDescriptionEditor(sheet);
-    if (QTest::currentTestFailed())
-        return;
-    for (const char key : std::string_view("Steps"))
-        QTest::keyClick(sheet, key);
-    QTRY_VERIFY_WITH_TIMEOUT(model->hasValue(QStringLiteral("description")), 15000);
+    // The user types the summary, clicks once into the description and types on at once: the
+    // keys go where the click put them.
+    const auto clickInto = [sheet](QQuickItem *item) {
+        QTest::mouseClick(sheet, Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    const auto type = [sheet](const QString &text) {
+        for (const QChar character : text) {
+            const auto key = Qt::Key(character.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, sheet, key, QString(character), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, sheet, key, QString(character), Qt::NoModifier);
+        }
+    };
+    QQuickItem *summary = findItemByName(sheet->contentItem(), QStringLiteral("summaryField"));
+    QQuickItem *descriptionEditor = findItemByName(sheet->contentItem(), QStringLiteral("descriptionEditor"));
+    QVERIFY(summary && descriptionEditor);
+    clickInto(summary);
+    type(QStringLiteral("With notes"));
+    clickInto(descriptionEditor);
+    type(QStringLiteral("Steps: Straße öffnen"));
+    QTRY_COMPARE_WITH_TIMEOUT(model->description() ? model->description()->plainText() : QString(),
+                              QStringLiteral("Steps: Straße öffnen"), 15000);
+    QCOMPARE(model->summary(), QStringLiteral("With notes"));
 
     QQuickItem *create = findItemByName(sheet->contentItem(), QStringLiteral("createButton"));
     QTRY_VERIFY(create->isEnabled());
@@ -194,7 +208,7 @@ void TestCreateIssueDemo::descriptionAndAttachmentsAreSent()
     QCOMPARE(description[QLatin1String("type")].toString(), QStringLiteral("doc"));
     QCOMPARE(description[QLatin1String("content")][0][QLatin1String("content")][0][QLatin1String("text")]
                  .toString(),
-             QStringLiteral("Steps"));
+             QStringLiteral("Steps: Straße öffnen"));
     QCOMPARE(fields[QLatin1String("attachment")][0][QLatin1String("filename")].toString(),
              QStringLiteral("notes.txt"));
 }

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Quillmere_RichTextPlugin)
 
 using namespace quillmere;
@@ -96,6 +98,27 @@ QString paragraphsText(const QJsonObject &document)
     }
     return lines.join(u'\n');
 }
+
+// Calls back whenever a property of a QML object says it changed, at that moment.
+class PropertyWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    PropertyWatch(QObject *object, const char *name, std::function<void()> onChange)
+        : m_onChange(std::move(onChange))
+    {
+        const QMetaObject *type = object->metaObject();
+        const QMetaMethod notify = type->property(type->indexOfProperty(name)).notifySignal();
+        connect(object, notify, this, metaObject()->method(metaObject()->indexOfSlot("changed()")));
+    }
+
+private slots:
+    void changed() { m_onChange(); }
+
+private:
+    std::function<void()> m_onChange;
+};
 
 } // namespace
 
@@ -225,10 +248,13 @@ private slots:
         engine.addImportPath(u"qrc:/qt/qml"_s);
         loadQmlAsTheApplication(engine);
         // The hand-over falls at another point of the text in each round: nothing held, a few
-        // keys held, most of them held; and last, the click comes when the page is ready.
+        // keys held, most of them held; then the click and every key come as the page has
+        // loaded and said it is ready, with its document still on its way to it; and last, the
+        // click comes when the page takes keys.
         const qsizetype clickWhenReady = -1;
+        const qsizetype clickAsLoaded = -2;
         for (const qsizetype heldBeforeReady :
-             {qsizetype(0), qsizetype(3), typed.size() * 2 / 3, clickWhenReady}) {
+             {qsizetype(0), qsizetype(3), typed.size() * 2 / 3, clickAsLoaded, clickWhenReady}) {
             QQmlComponent component(&engine);
             component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300 }",
                               QUrl());
@@ -240,18 +266,41 @@ private slots:
             view->setParentItem(window.contentItem());
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QJsonObject document = blocks.isEmpty()
+                ? QJsonObject()
+                : QJsonDocument::fromJson(R"({"version": 1, "type": "doc", "content": )" + blocks + "}")
+                      .object();
             if (!blocks.isEmpty())
-                view->setProperty(
-                    "adfContent",
-                    QJsonDocument::fromJson(R"({"version": 1, "type": "doc", "content": )" + blocks + "}")
-                        .object()
-                        .toVariantMap());
+                view->setProperty("adfContent", document.toVariantMap());
             QVERIFY(!view->property("pageUsable").toBool());
+            auto *coordinator = view->findChild<TipTapCoordinator *>();
+            QVERIFY(coordinator);
+            // A key given to the page before its document went in would be replaced by it.
+            QList<QJsonObject> shownWhenUsable;
+            const PropertyWatch usable(view, "pageUsable", [&] {
+                if (view->property("pageUsable").toBool())
+                    shownWhenUsable.append(coordinator->currentContent()
+                                               ? coordinator->currentContent()->toJson().toObject()
+                                               : QJsonObject());
+            });
 
-            if (heldBeforeReady == clickWhenReady)
-                QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
-            QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 150));
             qsizetype next = 0;
+            if (heldBeforeReady == clickAsLoaded) {
+                const auto clickAndType = [&] {
+                    if (next > 0 || !coordinator->isReady() || !coordinator->navigationComplete())
+                        return;
+                    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 150));
+                    for (; next < typed.size(); ++next)
+                        typeKey(window, typed.at(next));
+                };
+                connect(coordinator, &TipTapCoordinator::isReadyChanged, view, clickAndType);
+                connect(coordinator, &TipTapCoordinator::navigationCompleteChanged, view, clickAndType);
+                QTRY_VERIFY_WITH_TIMEOUT(next == typed.size(), 30000);
+            } else {
+                if (heldBeforeReady == clickWhenReady)
+                    QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
+                QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 150));
+            }
             for (; next < heldBeforeReady; ++next)
                 typeKey(window, typed.at(next));
             QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
@@ -266,11 +315,49 @@ private slots:
             }
 
             QTRY_COMPARE_WITH_TIMEOUT(paragraphsText(object(view->property("adfContent"))), expected, 15000);
+            QCOMPARE(shownWhenUsable.value(0), document);
             auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
             QVERIFY(web);
             QTRY_VERIFY(web->hasActiveFocus()
                         || (window.activeFocusItem() && web->isAncestorOf(window.activeFocusItem())));
+            auto *held = view->findChild<QQuickItem *>(u"heldKeys"_s);
+            QVERIFY(held && !held->isVisible());
         }
+    }
+
+    // A page that cannot be loaded never takes keys: the box says why and shows what was typed
+    // meanwhile, and the owner's document is left alone.
+    void aPageThatCannotLoadSaysSo()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        loadQmlAsTheApplication(engine);
+        QQmlComponent component(&engine);
+        component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300 }", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        auto *view = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
+        QVERIFY(web);
+        web->setProperty("url", QUrl::fromLocalFile(u"/nonexistent/editor/index.html"_s));
+        QQuickWindow window;
+        window.resize(520, 320);
+        view->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 150));
+        for (const QChar character : u"Notiz: Straße"_s)
+            typeKey(window, character);
+        auto *held = view->findChild<QQuickItem *>(u"heldKeys"_s);
+        QVERIFY(held);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            held->property("text").toString().startsWith(u"The editor could not be loaded: "_s), 30000);
+        QVERIFY2(held->property("text").toString().endsWith(u"\n\nNotiz: Straße"_s),
+                 qPrintable(held->property("text").toString()));
+        QVERIFY(held->isVisible());
+        QVERIFY(!view->property("pageUsable").toBool());
+        QVERIFY(object(view->property("adfContent")).isEmpty());
     }
 
     // What the editor shows of the blocks it keeps as they came: a picture by its file's name
