@@ -1037,9 +1037,13 @@ private slots:
         auto *contentItem = content->property("contentItem").value<QQuickItem *>();
         QVERIFY(contentItem);
         QQuickItem *more = panel.named(QStringLiteral("showMoreBlocks"));
-        content->setProperty("contentY", more->mapToItem(contentItem, QPointF(0, 0)).y() - 100);
-        QVERIFY(QQuickTest::qWaitForPolish(panel.window.get()));
-        QVERIFY(sceneTop(more) > 0 && sceneTop(more) + more->height() < panel.window->height());
+        // Blocks above may still settle their heights: scroll again until the offer stays in view.
+        const auto scrolledIntoView = [&] {
+            content->setProperty("contentY", more->mapToItem(contentItem, QPointF(0, 0)).y() - 100);
+            return QQuickTest::qWaitForPolish(panel.window.get()) && sceneTop(more) > 0
+                && sceneTop(more) + more->height() < panel.window->height();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(scrolledIntoView(), 10000);
         panel.click(more);
         QTRY_COMPARE_WITH_TIMEOUT(paragraphsShown().size(), 400, 20000);
         QVERIFY(paragraphsShown().last().startsWith(QLatin1String("400. The replay queue")));
