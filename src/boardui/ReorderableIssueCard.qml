@@ -79,7 +79,6 @@ FocusScope {
         if (!root.visible)
             root.letGo()
     }
-    onIssueKeyChanged: root.letGo()
 
     function openMenu(x: real, y: real) {
         const menu = contextMenuComponent.createObject(root) as IssueCardContextMenu

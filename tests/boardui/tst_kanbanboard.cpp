@@ -593,10 +593,25 @@ private slots:
 
     // The lists hand the cards they stop showing to the issues that come into view: after a
     // search narrows the board and is cleared, and after a regroup and back, every card on
-    // screen shows its own issue's key, summary, priority and assignee.
+    // screen shows its own issue's key, summary, priority and assignee. On the sample board the
+    // lists change row by row; on a long column they are replaced whole.
+    void reusedCardsShowTheirOwnIssue_data()
+    {
+        QTest::addColumn<int>("longColumn"); // its issues; 0 for the sample board
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("leaving"); // a card in sight that the search takes away
+        QTest::newRow("sample board") << 0 << QStringLiteral("offline") << QStringLiteral("ORB-6");
+        QTest::newRow("long column") << 1000 << QStringLiteral("card 1") << QStringLiteral("LONG-2");
+    }
+
     void reusedCardsShowTheirOwnIssue()
     {
+        QFETCH(int, longColumn);
+        QFETCH(QString, search);
+        QFETCH(QString, leaving);
         Board board(true);
+        if (longColumn > 0)
+            board.serveLongColumn(longColumn);
         QVERIFY(board.load());
         const auto mismatches = [&] {
             QHash<QString, JiraIssue> shown;
@@ -631,14 +646,14 @@ private slots:
             }
             return wrong;
         };
-        QVERIFY(board.builtCards().contains(QStringLiteral("ORB-6")));
+        QTRY_VERIFY(board.builtCards().contains(leaving));
         QTRY_COMPARE(mismatches().join(u'\n'), QString());
 
-        board.model->setSearchText(QStringLiteral("offline"));
-        QTRY_VERIFY(!board.builtCards().contains(QStringLiteral("ORB-6")));
+        board.model->setSearchText(search);
+        QTRY_VERIFY(!board.builtCards().contains(leaving));
         QTRY_COMPARE(mismatches().join(u'\n'), QString());
         board.model->setSearchText(QString());
-        QTRY_VERIFY(board.builtCards().contains(QStringLiteral("ORB-6")));
+        QTRY_VERIFY(board.builtCards().contains(leaving));
         QTRY_COMPARE(mismatches().join(u'\n'), QString());
         board.model->setSwimlaneStrategyName(QStringLiteral("assignee"));
         QTRY_VERIFY(board.named(QStringLiteral("laneHeader")));
