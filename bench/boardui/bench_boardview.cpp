@@ -6,9 +6,9 @@
 // Each launch reports: the time to the first frame with cards; the highest memory while the board
 // loads; the longest frame while it loads and while its cards first appear, asked for every
 // 50 ms as keys typed every 50 ms would; the frames drawn and the processor time the load took;
-// a search typed into the search field (its 300 ms typing delay included), a regroup, scrolling
-// the longest column, and the memory after five rounds of these; the memory over refreshes; and
-// a drag across columns.
+// a search typed into the search field (with its 300 ms typing delay, and from the end of that
+// delay), a regroup, scrolling the longest column, and the memory after five rounds of these; the
+// memory over refreshes; and a drag across columns.
 //
 // Usage: bench_boardview [--latency MS] SITE_FOLDER...   each folder made by the site generator,
 //        for example bench/tools/gen-site.py --board-issues 5000 --out /tmp/site-5000
@@ -234,22 +234,31 @@ int launch(const QString &tokenDirectory, double launchedAt)
     findLists(window->contentItem());
     QList<double> searches;
     QList<double> clears;
+    // From the filter taking the text, when the typing delay is over, to the frame.
+    QList<double> searchesShown;
+    QList<double> clearsShown;
+    QElapsedTimer typing;
+    double filterTakenAt = -1;
+    const QObject filterWatch;
+    QObject::connect(board, &BoardViewModel::filterStateChanged, &filterWatch,
+                     [&] { filterTakenAt = typing.nsecsElapsed() / 1e6; });
     QList<double> regroups;
     QList<double> ungroups;
     QList<double> scrollFrames;
     for (int round = 0; round < 5 && searchField; ++round) {
         searchField->forceActiveFocus();
-        QElapsedTimer typing;
         typing.start();
         for (const char key : {'s', 'y', 'n', 'c'})
             QTest::keyClick(window, key);
         untilFrame(window, [&] { return board->filteredIssueCount() < issues; });
         searches.append(typing.nsecsElapsed() / 1e6);
+        searchesShown.append(searches.last() - filterTakenAt);
         typing.restart();
         for (int key = 0; key < 4; ++key)
             QTest::keyClick(window, Qt::Key_Backspace);
         untilFrame(window, [&] { return board->filteredIssueCount() == issues; });
         clears.append(typing.nsecsElapsed() / 1e6);
+        clearsShown.append(clears.last() - filterTakenAt);
         board->setSwimlaneStrategy(SwimlaneStrategy::Epic);
         regroups.append(untilFrame(window, [] { return true; }));
         board->setSwimlaneStrategy(SwimlaneStrategy::None);
@@ -277,7 +286,9 @@ int launch(const QString &tokenDirectory, double launchedAt)
         settle(window, 100);
     }
     report("search", median(searches));
+    report("searchShown", median(searchesShown));
     report("searchCleared", median(clears));
+    report("searchClearedShown", median(clearsShown));
     report("regroup", median(regroups));
     report("ungroup", median(ungroups));
     if (!scrollFrames.isEmpty()) {
@@ -371,7 +382,9 @@ const QList<Figure> figures {
     {"cardItems", "card items built", ""},
     {"residentAfterLoad", "resident memory after the load", "MB"},
     {"search", "search typed and shown, 300 ms typing delay included", "ms"},
+    {"searchShown", "search shown, from the end of the typing delay", "ms"},
     {"searchCleared", "search erased and shown, typing delay included", "ms"},
+    {"searchClearedShown", "search erased and shown, from the end of the delay", "ms"},
     {"regroup", "regroup by epic shown", "ms"},
     {"ungroup", "back to no grouping shown", "ms"},
     {"longestFrameScrolling", "longest frame scrolling the longest column", "ms"},

@@ -174,6 +174,7 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             // The rows just past the edges are built ahead, so scrolling shows no gap.
             cacheBuffer: 200
+            reuseItems: true
             // No row is current until a drag holds one.
             currentIndex: -1
             model: column.rows
@@ -203,6 +204,10 @@ Rectangle {
 
                 x: 12
                 width: ListView.view.width - 24
+                // The list keeps the rows it stops showing for the rows that come next: hidden
+                // meanwhile, so the card lets go of its menu, its drag and the focus.
+                ListView.onPooled: row.visible = false
+                ListView.onReused: row.visible = true
 
                 Repeater {
                     model: row.rowKind === "lane" ? 1 : 0

@@ -20,13 +20,12 @@ Rectangle {
     property bool isSelected: false
     property bool isDragging: false
 
-    readonly property var fields: card.issue.fields ?? ({})
+    // A row the list hands from a lane's header to a card may pass by without an issue.
+    readonly property var fields: card.issue?.fields ?? ({})
     readonly property real scale_: card.settings ? card.settings.fontSizeScale : 1
     readonly property var labels: card.fields.labels ?? []
     readonly property var fixVersions: card.fields.fixVersions ?? []
     readonly property var epic: card.fields.epic ?? null
-    readonly property color epicColor: SystemColors.named(BoardFormat.epicColorName(card.epic?.color?.key ?? ""))
-    readonly property string epicText: card.epic ? BoardFormat.shownName(card.epic.name ?? card.epic.summary ?? "") : ""
 
     implicitWidth: 260
     implicitHeight: content.implicitHeight + 20
@@ -61,16 +60,18 @@ Rectangle {
                 issueType: card.fields.issuetype ?? null
                 size: 14 * card.scale_
             }
+            // Takes the room between the icons, so the priority sits at the right edge.
             Text {
                 objectName: "cardKey"
-                text: card.issue.key
+                Layout.fillWidth: true
+                text: card.issue?.key ?? ""
                 textFormat: Text.PlainText
                 font.pixelSize: 11 * card.scale_
                 font.weight: Font.Medium
                 color: SystemColors.secondary
             }
-            Item { Layout.fillWidth: true }
             PriorityIconView {
+                objectName: "cardPriority"
                 visible: (card.settings?.cardShowPriority ?? true) && !!card.fields.priority
                 priority: card.fields.priority ?? null
                 size: 14 * card.scale_
@@ -89,93 +90,59 @@ Rectangle {
             elide: Text.ElideRight
         }
 
-        FlowLayout {
-            objectName: "cardLabels"
-            Layout.fillWidth: true
-            visible: (card.settings?.cardShowLabels ?? false) && card.labels.length > 0
-            spacing: 4
+        // The rows the card settings switch on are made only while they have something to show
+        // (a repeater of one or none): most cards show none of them, and a card is made whenever
+        // it scrolls into view.
+        Repeater {
+            model: (card.settings?.cardShowLabels ?? false) && card.labels.length > 0 ? 1 : 0
+            delegate: FlowLayout {
+                objectName: "cardLabels"
+                Layout.fillWidth: true
+                spacing: 4
 
-            Repeater {
-                model: card.labels.slice(0, 3)
-                delegate: Rectangle {
-                    required property string modelData
-                    implicitWidth: chip.implicitWidth + 12
-                    implicitHeight: chip.implicitHeight + 4
-                    radius: 4
-                    color: Qt.alpha(SystemColors.named("purple"), 0.15)
-                    Text {
-                        id: chip
-                        anchors.centerIn: parent
-                        text: BoardFormat.shownName(parent.modelData)
-                        textFormat: Text.PlainText
-                        font.pixelSize: 10 * card.scale_
-                        color: SystemColors.named("purple")
+                Repeater {
+                    model: card.labels.slice(0, 3)
+                    delegate: Rectangle {
+                        required property string modelData
+                        implicitWidth: chip.implicitWidth + 12
+                        implicitHeight: chip.implicitHeight + 4
+                        radius: 4
+                        color: Qt.alpha(SystemColors.named("purple"), 0.15)
+                        Text {
+                            id: chip
+                            anchors.centerIn: parent
+                            text: BoardFormat.shownName(parent.modelData)
+                            textFormat: Text.PlainText
+                            font.pixelSize: 10 * card.scale_
+                            color: SystemColors.named("purple")
+                        }
                     }
                 }
-            }
-            Text {
-                visible: card.labels.length >= 4
-                text: "+" + (card.labels.length - 3)
-                textFormat: Text.PlainText
-                font.pixelSize: 10 * card.scale_
-                color: SystemColors.secondary
+                Text {
+                    visible: card.labels.length >= 4
+                    text: "+" + (card.labels.length - 3)
+                    textFormat: Text.PlainText
+                    font.pixelSize: 10 * card.scale_
+                    color: SystemColors.secondary
+                }
             }
         }
 
-        RowLayout {
-            visible: (card.settings?.cardShowFixVersion ?? false) && card.fixVersions.length > 0
-            Layout.fillWidth: true
-            spacing: 4
-            SymbolIcon {
-                implicitWidth: 10 * card.scale_
-                implicitHeight: 10 * card.scale_
-                name: "tag"
-                color: SystemColors.secondary
-            }
-            Text {
-                objectName: "cardFixVersions"
+        Repeater {
+            model: (card.settings?.cardShowFixVersion ?? false) && card.fixVersions.length > 0 ? 1 : 0
+            delegate: RowLayout {
                 Layout.fillWidth: true
-                text: card.fixVersions.map(version => BoardFormat.shownName(version.name ?? "")).join(", ")
-                textFormat: Text.PlainText
-                font.pixelSize: 10 * card.scale_
-                color: SystemColors.secondary
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
-        }
-
-        Rectangle {
-            objectName: "cardEpic"
-            visible: (card.settings?.cardShowEpic ?? false) && card.epic !== null
-            implicitWidth: epicRow.implicitWidth + 12
-            implicitHeight: epicRow.implicitHeight + 4
-            Layout.maximumWidth: content.width
-            radius: 4
-            color: Qt.alpha(card.epicColor, 0.1)
-
-            RowLayout {
-                id: epicRow
-                anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 12)
                 spacing: 4
                 SymbolIcon {
                     implicitWidth: 10 * card.scale_
                     implicitHeight: 10 * card.scale_
-                    name: "bolt.fill"
-                    color: card.epicColor
+                    name: "tag"
+                    color: SystemColors.secondary
                 }
                 Text {
-                    visible: !!card.epic?.key
-                    text: card.epic?.key ?? ""
-                    textFormat: Text.PlainText
-                    font.pixelSize: 10 * card.scale_
-                    font.weight: Font.Medium
-                    color: card.epicColor
-                }
-                Text {
-                    visible: card.epicText !== ""
+                    objectName: "cardFixVersions"
                     Layout.fillWidth: true
-                    text: card.epicText
+                    text: card.fixVersions.map(version => BoardFormat.shownName(version.name ?? "")).join(", ")
                     textFormat: Text.PlainText
                     font.pixelSize: 10 * card.scale_
                     color: SystemColors.secondary
@@ -185,77 +152,128 @@ Rectangle {
             }
         }
 
-        ColumnLayout {
-            objectName: "cardAdditionalFields"
-            visible: card.additionalFields.length > 0
-            Layout.fillWidth: true
-            spacing: 4
+        Repeater {
+            model: (card.settings?.cardShowEpic ?? false) && card.epic !== null ? 1 : 0
+            delegate: Rectangle {
+                id: epicBadge
 
-            Repeater {
-                model: card.additionalFields
-                delegate: RowLayout {
-                    id: fieldLine
+                readonly property color epicColor: SystemColors.named(
+                                                       BoardFormat.epicColorName(card.epic?.color?.key ?? ""))
+                readonly property string epicText: BoardFormat.shownName(card.epic?.name ?? card.epic?.summary ?? "")
 
-                    required property var modelData
+                objectName: "cardEpic"
+                Layout.maximumWidth: content.width
+                implicitWidth: epicRow.implicitWidth + 12
+                implicitHeight: epicRow.implicitHeight + 4
+                radius: 4
+                color: Qt.alpha(epicBadge.epicColor, 0.1)
 
-                    objectName: "cardField:" + fieldLine.modelData.id
-                    Layout.fillWidth: true
+                RowLayout {
+                    id: epicRow
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 12)
                     spacing: 4
-
-                    Text {
-                        Layout.maximumWidth: content.width * 0.5
-                        text: BoardFormat.shownName(fieldLine.modelData.name)
-                        textFormat: Text.PlainText
-                        font.pixelSize: 10 * card.scale_
-                        color: SystemColors.secondary
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                    }
-                    Text {
-                        text: ":"
-                        font.pixelSize: 10 * card.scale_
-                        color: SystemColors.secondary
-                    }
                     SymbolIcon {
-                        objectName: "cardFieldFlag"
-                        visible: fieldLine.modelData.kind === "flag"
                         implicitWidth: 10 * card.scale_
                         implicitHeight: 10 * card.scale_
-                        name: fieldLine.modelData.flag ? "checkmark.circle.fill" : "circle"
-                        color: fieldLine.modelData.flag ? SystemColors.named("green") : SystemColors.secondary
-                    }
-                    Item {
-                        visible: fieldLine.modelData.kind === "user" && fieldLine.modelData.avatarURL !== ""
-                        implicitWidth: 14
-                        implicitHeight: 14
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: 7
-                            color: Qt.alpha(SystemColors.named("gray"), 0.3)
-                            visible: !fieldAvatar.ready
-                        }
-                        RemoteImage {
-                            id: fieldAvatar
-                            anchors.fill: parent
-                            source: parent.visible ? fieldLine.modelData.avatarURL : ""
-                            circular: true
-                            fill: true
-                        }
+                        name: "bolt.fill"
+                        color: epicBadge.epicColor
                     }
                     Text {
-                        objectName: "cardFieldValue"
-                        visible: fieldLine.modelData.kind !== "flag"
-                        Layout.fillWidth: true
-                        text: BoardFormat.shownName(fieldLine.modelData.text)
+                        visible: !!card.epic?.key
+                        text: card.epic?.key ?? ""
                         textFormat: Text.PlainText
                         font.pixelSize: 10 * card.scale_
-                        color: SystemColors.palette.windowText
+                        font.weight: Font.Medium
+                        color: epicBadge.epicColor
+                    }
+                    Text {
+                        visible: epicBadge.epicText !== ""
+                        Layout.fillWidth: true
+                        text: epicBadge.epicText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10 * card.scale_
+                        color: SystemColors.secondary
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    Item {
-                        visible: fieldLine.modelData.kind === "flag"
+                }
+            }
+        }
+
+        Repeater {
+            model: card.additionalFields.length > 0 ? 1 : 0
+            delegate: ColumnLayout {
+                objectName: "cardAdditionalFields"
+                Layout.fillWidth: true
+                spacing: 4
+
+                Repeater {
+                    model: card.additionalFields
+                    delegate: RowLayout {
+                        id: fieldLine
+
+                        required property var modelData
+
+                        objectName: "cardField:" + fieldLine.modelData.id
                         Layout.fillWidth: true
+                        spacing: 4
+
+                        Text {
+                            Layout.maximumWidth: content.width * 0.5
+                            text: BoardFormat.shownName(fieldLine.modelData.name)
+                            textFormat: Text.PlainText
+                            font.pixelSize: 10 * card.scale_
+                            color: SystemColors.secondary
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        Text {
+                            text: ":"
+                            font.pixelSize: 10 * card.scale_
+                            color: SystemColors.secondary
+                        }
+                        SymbolIcon {
+                            objectName: "cardFieldFlag"
+                            visible: fieldLine.modelData.kind === "flag"
+                            implicitWidth: 10 * card.scale_
+                            implicitHeight: 10 * card.scale_
+                            name: fieldLine.modelData.flag ? "checkmark.circle.fill" : "circle"
+                            color: fieldLine.modelData.flag ? SystemColors.named("green") : SystemColors.secondary
+                        }
+                        Item {
+                            visible: fieldLine.modelData.kind === "user" && fieldLine.modelData.avatarURL !== ""
+                            implicitWidth: 14
+                            implicitHeight: 14
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 7
+                                color: Qt.alpha(SystemColors.named("gray"), 0.3)
+                                visible: !fieldAvatar.ready
+                            }
+                            RemoteImage {
+                                id: fieldAvatar
+                                anchors.fill: parent
+                                source: parent.visible ? fieldLine.modelData.avatarURL : ""
+                                circular: true
+                                fill: true
+                            }
+                        }
+                        Text {
+                            objectName: "cardFieldValue"
+                            visible: fieldLine.modelData.kind !== "flag"
+                            Layout.fillWidth: true
+                            text: BoardFormat.shownName(fieldLine.modelData.text)
+                            textFormat: Text.PlainText
+                            font.pixelSize: 10 * card.scale_
+                            color: SystemColors.palette.windowText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        Item {
+                            visible: fieldLine.modelData.kind === "flag"
+                            Layout.fillWidth: true
+                        }
                     }
                 }
             }
@@ -264,32 +282,37 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
 
-            Rectangle {
-                objectName: "cardStoryPoints"
-                visible: (card.settings?.cardShowStoryPoints ?? false) && card.storyPointsText !== ""
-                implicitWidth: points.implicitWidth + 12
-                implicitHeight: points.implicitHeight + 4
-                radius: 4
-                color: Qt.alpha(SystemColors.named("blue"), 0.1)
-                Text {
-                    id: points
-                    anchors.centerIn: parent
-                    text: card.storyPointsText
-                    textFormat: Text.PlainText
-                    font.pixelSize: 10 * card.scale_
-                    color: SystemColors.secondary
+            Repeater {
+                model: (card.settings?.cardShowStoryPoints ?? false) && card.storyPointsText !== "" ? 1 : 0
+                delegate: Rectangle {
+                    objectName: "cardStoryPoints"
+                    implicitWidth: points.implicitWidth + 12
+                    implicitHeight: points.implicitHeight + 4
+                    radius: 4
+                    color: Qt.alpha(SystemColors.named("blue"), 0.1)
+                    Text {
+                        id: points
+                        anchors.centerIn: parent
+                        text: card.storyPointsText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10 * card.scale_
+                        color: SystemColors.secondary
+                    }
                 }
             }
-            Text {
-                objectName: "cardDueDate"
-                visible: (card.settings?.cardShowDueDate ?? false) && !!card.fields.duedate
-                text: card.fields.duedate ? BoardFormat.dueDateText(card.fields.duedate) : ""
-                textFormat: Text.PlainText
-                font.pixelSize: 10 * card.scale_
-                color: SystemColors.named(BoardFormat.dueDateColorName(card.fields.duedate ?? ""))
+            Repeater {
+                model: (card.settings?.cardShowDueDate ?? false) && !!card.fields.duedate ? 1 : 0
+                delegate: Text {
+                    objectName: "cardDueDate"
+                    text: BoardFormat.dueDateText(card.fields.duedate ?? "")
+                    textFormat: Text.PlainText
+                    font.pixelSize: 10 * card.scale_
+                    color: SystemColors.named(BoardFormat.dueDateColorName(card.fields.duedate ?? ""))
+                }
             }
             Item { Layout.fillWidth: true }
             AvatarView {
+                objectName: "cardAvatar"
                 visible: card.settings?.cardShowAssignee ?? true
                 user: card.fields.assignee ?? null
                 size: 20 * card.scale_

@@ -54,6 +54,7 @@ FocusScope {
     // that is only looked at costs neither.
     // The picture that follows the pointer, from the press to the release.
     property IssueCardDragPreview preview: null
+    property IssueCardContextMenu menu: null
 
     function dropPreview() {
         root.preview?.destroy()
@@ -61,16 +62,28 @@ FocusScope {
     }
 
     // A card taken off the board mid-drag (a refresh removed it) leaves no picture behind, and
-    // the board stops following its drag.
-    Component.onDestruction: {
+    // the board stops following its drag. The list also keeps cards it no longer shows and hands
+    // them to other issues: such a card closes its menu and gives up the focus, which would
+    // otherwise act on, or mark, the next issue.
+    function letGo() {
         if (root.preview?.Drag.active)
             root.dragEnded()
         root.dropPreview()
+        root.menu?.close()
+        if (root.activeFocus)
+            root.focus = false
+    }
+
+    Component.onDestruction: root.letGo()
+    onVisibleChanged: {
+        if (!root.visible)
+            root.letGo()
     }
 
     function openMenu(x: real, y: real) {
         const menu = contextMenuComponent.createObject(root) as IssueCardContextMenu
         menu.closed.connect(menu.destroy)
+        root.menu = menu
         menu.popup(root, x, y)
     }
 

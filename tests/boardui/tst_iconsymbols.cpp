@@ -1,7 +1,11 @@
 #include "IconSymbols.h"
 #include "SymbolCatalog.h"
+#include "SymbolIcon.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
 
 using namespace quillmere;
@@ -185,7 +189,50 @@ private slots:
         }
         QVERIFY(symbolIconPath(QStringLiteral("no.such.symbol")).isEmpty());
     }
+
+    // Icons share their drawings, yet each draws its own symbol, size and colour, also when
+    // another icon drew the same symbol just before.
+    void iconsDrawTheirOwnSymbolSizeAndColour()
+    {
+        struct Drawn
+        {
+            QString name;
+            int size;
+            QColor color;
+        };
+        const QList<Drawn> icons {
+            {"tag", 16, Qt::red},    {"tag", 16, Qt::blue}, {"tag", 32, Qt::red},
+            {"circle", 16, Qt::red}, {"tag", 16, Qt::red},
+        };
+        const auto draw = [](const Drawn &drawn) {
+            SymbolIcon icon;
+            icon.setName(drawn.name);
+            icon.setColor(drawn.color);
+            icon.setSize(QSizeF(drawn.size, drawn.size));
+            QImage image(drawn.size, drawn.size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            icon.paint(&painter);
+            return image;
+        };
+        // The same icon drawn alone, by a renderer of its own.
+        const auto expected = [](const Drawn &drawn) {
+            QImage image(drawn.size, drawn.size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter shape(&image);
+            QSvgRenderer(symbolIconPath(drawn.name)).render(&shape);
+            shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            shape.fillRect(image.rect(), drawn.color);
+            return image;
+        };
+        for (const Drawn &drawn : icons) {
+            const QImage image = draw(drawn);
+            QVERIFY2(image == expected(drawn),
+                     qPrintable(
+                         QStringLiteral("%1 %2 %3").arg(drawn.name).arg(drawn.size).arg(drawn.color.name())));
+        }
+    }
 };
 
-QTEST_GUILESS_MAIN(TestIconSymbols)
+QTEST_MAIN(TestIconSymbols)
 #include "tst_iconsymbols.moc"

@@ -12,9 +12,11 @@
 #include "QuickItemSearch.h"
 #include "TokenProvider.h"
 
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -48,6 +50,16 @@ void findItems(QQuickItem *root, const std::function<bool(QQuickItem *)> &match,
         found.append(root);
     for (QQuickItem *child : root->childItems())
         findItems(child, match, found);
+}
+
+// A member of a record the view holds ({accountId, ...}), empty when there is no record.
+QString memberOf(const QVariant &record, const QString &name)
+{
+    if (record.metaType() == QMetaType::fromType<QJSValue>()) {
+        const QJSValue value = record.value<QJSValue>();
+        return value.isObject() ? value.property(name).toString() : QString();
+    }
+    return record.toMap().value(name).toString();
 }
 
 } // namespace
@@ -122,20 +134,29 @@ class TestKanbanBoard : public QObject
             return findItem(window->contentItem(),
                             [&](QQuickItem *item) { return item->objectName() == name; });
         }
-        QQuickItem *card(const QString &key) const { return named(QStringLiteral("card:") + key); }
+        // A card on the board: the lists keep cards they no longer show, hidden, to hand them
+        // to other issues.
+        QQuickItem *card(const QString &key) const
+        {
+            return findItem(window->contentItem(), [&](QQuickItem *item) {
+                return item->objectName() == QLatin1String("card:") + key && item->isVisible();
+            });
+        }
         QQuickItem *column(const QString &id) const
         {
             return findItem(window->contentItem(), [&](QQuickItem *item) {
                 return item->property("columnId").toString() == id && item->property("rows").isValid();
             });
         }
-        // The cards built so far, by key.
+        // The cards built so far and shown, by key.
         QStringList builtCards() const
         {
             QList<QQuickItem *> cards;
             findItems(
                 window->contentItem(),
-                [](QQuickItem *item) { return item->objectName().startsWith(QLatin1String("card:")); },
+                [](QQuickItem *item) {
+                    return item->objectName().startsWith(QLatin1String("card:")) && item->isVisible();
+                },
                 cards);
             QStringList keys;
             for (QQuickItem *card : cards)
@@ -568,6 +589,118 @@ private slots:
         const QJsonObject rank = ranks().first().json().toObject();
         QCOMPARE(rank.value("issues").toArray(), QJsonArray {"LONG-2"});
         QCOMPARE(rank.value("rankBeforeIssue").toString(), QStringLiteral("LONG-150"));
+    }
+
+    // The lists hand the cards they stop showing to the issues that come into view: after a
+    // search narrows the board and is cleared, and after a regroup and back, every card on
+    // screen shows its own issue's key, summary, priority and assignee. On the sample board the
+    // lists change row by row; on a long column they are replaced whole.
+    void reusedCardsShowTheirOwnIssue_data()
+    {
+        QTest::addColumn<int>("longColumn"); // its issues; 0 for the sample board
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("leaving"); // a card in sight that the search takes away
+        QTest::newRow("sample board") << 0 << QStringLiteral("offline") << QStringLiteral("ORB-6");
+        QTest::newRow("long column") << 1000 << QStringLiteral("card 1") << QStringLiteral("LONG-2");
+    }
+
+    void reusedCardsShowTheirOwnIssue()
+    {
+        QFETCH(int, longColumn);
+        QFETCH(QString, search);
+        QFETCH(QString, leaving);
+        Board board(true);
+        if (longColumn > 0)
+            board.serveLongColumn(longColumn);
+        QVERIFY(board.load());
+        const auto mismatches = [&] {
+            QHash<QString, JiraIssue> shown;
+            for (const BoardColumn &column : board.model->filteredColumns()) {
+                for (const JiraIssue &issue : column.issues)
+                    shown.insert(issue.key, issue);
+            }
+            QStringList wrong;
+            for (const QString &key : board.builtCards()) {
+                QQuickItem *card = board.card(key);
+                const auto issue = shown.constFind(key);
+                if (!card || issue == shown.cend()) {
+                    wrong.append(key + QStringLiteral(" is not on the board"));
+                    continue;
+                }
+                const auto part = [card](const char *name) {
+                    QQuickItem *item = findItem(card, [name](QQuickItem *child) {
+                        return child->objectName() == QLatin1String(name);
+                    });
+                    return item ? item : card;
+                };
+                const QString priority = issue->fields.priority ? issue->fields.priority->name : QString();
+                const QString assignee =
+                    issue->fields.assignee ? issue->fields.assignee->accountId : QString();
+                if (part("cardKey")->property("text").toString() != key
+                    || part("cardSummary")->property("text").toString() != issue->fields.summary
+                    || memberOf(part("cardPriority")->property("priority"), QStringLiteral("name"))
+                        != priority
+                    || memberOf(part("cardAvatar")->property("user"), QStringLiteral("accountId"))
+                        != assignee)
+                    wrong.append(key + QStringLiteral(" shows another issue"));
+            }
+            return wrong;
+        };
+        QTRY_VERIFY(board.builtCards().contains(leaving));
+        QTRY_COMPARE(mismatches().join(u'\n'), QString());
+
+        board.model->setSearchText(search);
+        QTRY_VERIFY(!board.builtCards().contains(leaving));
+        QTRY_COMPARE(mismatches().join(u'\n'), QString());
+        board.model->setSearchText(QString());
+        QTRY_VERIFY(board.builtCards().contains(leaving));
+        QTRY_COMPARE(mismatches().join(u'\n'), QString());
+        board.model->setSwimlaneStrategyName(QStringLiteral("assignee"));
+        QTRY_VERIFY(board.named(QStringLiteral("laneHeader")));
+        QTRY_COMPARE(mismatches().join(u'\n'), QString());
+        board.model->setSwimlaneStrategyName(QStringLiteral("none"));
+        QTRY_VERIFY(!board.named(QStringLiteral("laneHeader"))
+                    || !board.named(QStringLiteral("laneHeader"))->isVisible());
+        QTRY_COMPARE(mismatches().join(u'\n'), QString());
+    }
+
+    // A card that leaves the board while its menu is open or it has the focus takes neither to
+    // the issue that comes into view in its place: the menu closes, no other card has the focus.
+    void cardLeavingTakesItsMenuAndFocus()
+    {
+        Board board(true);
+        QVERIFY(board.load());
+        QPointer<QQuickItem> card = board.card(QStringLiteral("ORB-6"));
+        QVERIFY(card);
+        const auto openMenus = [&] {
+            qsizetype open = 0;
+            if (card) {
+                for (QObject *child : card->findChildren<QObject *>())
+                    open += child->inherits("QQuickMenu") && child->property("opened").toBool();
+            }
+            return open;
+        };
+        QTest::mouseClick(board.window.get(), Qt::RightButton, {},
+                          card->mapToScene(QPointF(40, card->height() / 2)).toPoint());
+        QTRY_COMPARE(openMenus(), 1);
+
+        board.model->setSearchText(QStringLiteral("offline"));
+        QTRY_VERIFY(!board.builtCards().contains(QStringLiteral("ORB-6")));
+        QTRY_COMPARE(openMenus(), 0);
+        board.model->setSearchText(QString());
+        QTRY_VERIFY(board.builtCards().contains(QStringLiteral("ORB-6")));
+
+        card = board.card(QStringLiteral("ORB-6"));
+        card->forceActiveFocus();
+        QVERIFY(card->hasActiveFocus());
+        board.model->setSearchText(QStringLiteral("offline"));
+        QTRY_VERIFY(!board.builtCards().contains(QStringLiteral("ORB-6")));
+        for (const QString &key : board.builtCards())
+            QVERIFY2(!board.card(key)->hasActiveFocus(), qPrintable(key));
+        board.model->setSearchText(QString());
+        QTRY_VERIFY(board.builtCards().contains(QStringLiteral("ORB-6")));
+        for (const QString &key : board.builtCards())
+            QVERIFY2(!board.card(key)->hasActiveFocus(), qPrintable(key));
     }
 
     // Without a mouse: a card takes the focus, Return selects it and Shift+F10 opens its menu.

@@ -31,6 +31,12 @@ TestCase {
         property bool cardShowDueDate: true
     }
 
+    // Rows without anything to show are not even made.
+    function shown(card, name) {
+        const item = findChild(card, name)
+        return item !== null && item.visible
+    }
+
     function labelTexts(card) {
         const flow = findChild(card, "cardLabels")
         const texts = []
@@ -67,17 +73,17 @@ TestCase {
     function test_labels(data) {
         const card = createTemporaryObject(cardComponent, testCase, {
             issue: Fixtures.issue("KAN-1", "Labelled", {labels: data.labels}), settings: everything})
-        tryCompare(findChild(card, "cardLabels"), "visible", true)
+        verify(shown(card, "cardLabels"))
         compare(labelTexts(card), data.shown)
     }
 
     function test_rowsLeftOutWithoutData() {
         const card = createTemporaryObject(cardComponent, testCase, {
             issue: Fixtures.issue("KAN-2", "Bare", {labels: []}), settings: everything})
-        verify(!findChild(card, "cardLabels").visible)
-        verify(!findChild(card, "cardEpic").visible)
-        verify(!findChild(card, "cardDueDate").visible)
-        verify(!findChild(card, "cardStoryPoints").visible)
+        verify(!shown(card, "cardLabels"))
+        verify(!shown(card, "cardEpic"))
+        verify(!shown(card, "cardDueDate"))
+        verify(!shown(card, "cardStoryPoints"))
     }
 
     function test_versionsDueDateAndPoints() {
@@ -87,7 +93,7 @@ TestCase {
         compare(findChild(card, "cardFixVersions").text, "1.0, 1.1")
         compare(findChild(card, "cardDueDate").text, "TBD")
         compare(String(findChild(card, "cardDueDate").color), String(SystemColors.secondary))
-        verify(findChild(card, "cardStoryPoints").visible)
+        verify(shown(card, "cardStoryPoints"))
     }
 
     // The chosen fields' lines, in their order; service text stays text; none, no block.
@@ -99,7 +105,7 @@ TestCase {
         ]
         const card = createTemporaryObject(cardComponent, testCase, {
             issue: Fixtures.issue("KAN-6", "Fields"), settings: everything, additionalFields: lines})
-        verify(findChild(card, "cardAdditionalFields").visible)
+        verify(shown(card, "cardAdditionalFields"))
         const text = findChild(findChild(card, "cardField:customfield_1"), "cardFieldValue")
         compare(text.text, "<b>Hearth</b>")
         compare(text.textFormat, Text.PlainText)
@@ -109,7 +115,7 @@ TestCase {
 
         const bare = createTemporaryObject(cardComponent, testCase, {
             issue: Fixtures.issue("KAN-7", "No fields"), settings: everything})
-        verify(!findChild(bare, "cardAdditionalFields").visible)
+        verify(!shown(bare, "cardAdditionalFields"))
     }
 
     function test_selectedCardHasTheAccentBorder() {
