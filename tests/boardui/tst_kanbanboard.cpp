@@ -498,6 +498,7 @@ private slots:
         Board board(true);
         QVERIFY(board.load());
         QQuickItem *card = board.card(QStringLiteral("ORB-6"));
+        QVERIFY(card);
         const qsizetype requests = board.server.receivedRequests().size();
         board.drag(card, card->mapToScene(QPointF(60, card->height() * 0.75)));
         QTest::qWait(50);
@@ -604,6 +605,7 @@ private slots:
         Board board(true);
         QVERIFY(board.load());
         QQuickItem *card = board.card(QStringLiteral("ORB-6"));
+        QVERIFY(card);
         card->forceActiveFocus();
         QVERIFY(card->hasActiveFocus());
         QTest::keyClick(board.window.get(), Qt::Key_Return);
