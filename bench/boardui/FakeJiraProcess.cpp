@@ -41,6 +41,12 @@ double FakeJiraProcess::residentMegabytes() const
     return quillmere::residentMegabytes(m_process.processId());
 }
 
+void FakeJiraProcess::readWrittenLines()
+{
+    // Each read reports its lines through readyReadStandardOutput.
+    while (m_process.waitForReadyRead(0)) { }
+}
+
 void FakeJiraProcess::readLines()
 {
     while (m_process.canReadLine()) {

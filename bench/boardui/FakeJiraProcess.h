@@ -31,6 +31,9 @@ public:
     bool waitUntilServing();
     // QUILLMERE_API_URL, QUILLMERE_CLIENT_ID, … as the server printed them.
     const QProcessEnvironment &environment() const { return m_environment; }
+    // Reports at once the requests the server has written out so far, which otherwise come in
+    // with the next turn of the event loop.
+    void readWrittenLines();
     // The server's own resident memory, in megabytes.
     double residentMegabytes() const;
 

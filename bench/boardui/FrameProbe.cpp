@@ -1,5 +1,6 @@
 #include "FrameProbe.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillmere {
@@ -8,13 +9,14 @@ FrameProbe::FrameProbe(QQuickWindow *window)
     : m_window(window)
 {
     m_clock.start();
-    m_tick.setInterval(int(interval));
+    // Each wish is asked for when it falls due, to the millisecond, or as soon after as the
+    // window's thread is free. A tick at a fixed interval would ask up to an interval late even
+    // for an idle window, after whatever phase its start or the last held-up turn gave it.
+    m_tick.setSingleShot(true);
+    m_tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_tick, &QTimer::timeout, window, [this] {
-        const double now = elapsed();
-        if (m_askedUpTo < 0 && now >= m_nextDue) {
-            m_askedUpTo = now;
-            m_window->update();
-        }
+        m_askedUpTo = elapsed();
+        m_window->update();
     });
     // Frames are told on the window's thread: a threaded render loop's signal is queued there.
     m_shown = QObject::connect(
@@ -27,9 +29,15 @@ FrameProbe::FrameProbe(QQuickWindow *window)
             m_frames.append({now, now - m_nextDue});
             m_nextDue = (std::floor(m_askedUpTo / interval) + 1) * interval;
             m_askedUpTo = -1;
+            askWhenDue();
         },
         Qt::QueuedConnection);
-    m_tick.start();
+    askWhenDue();
+}
+
+void FrameProbe::askWhenDue()
+{
+    m_tick.start(int(std::max(0.0, std::ceil(m_nextDue - elapsed()))));
 }
 
 FrameProbe::~FrameProbe()

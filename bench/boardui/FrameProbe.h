@@ -36,6 +36,9 @@ public:
 private:
     static constexpr double interval = 50;
 
+    // Arms the tick for the oldest wish not yet answered.
+    void askWhenDue();
+
     QQuickWindow *m_window;
     QElapsedTimer m_clock;
     QTimer m_tick;

@@ -472,6 +472,8 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
             curlPages(server.environment().value(QStringLiteral("QUILLMERE_API_URL")) + pagesPath,
                       boardQuery(siteFolder), qsizetype(figuresOfRun.value(QStringLiteral("issues"))),
                       BoardService::issuePagesInFlight));
+        // Curl's pages are read now, not with the next launch's, where they would count as its own.
+        server.readWrittenLines();
     }
 
     std::printf("\n%s: %.0f issues in %.0f pages, %lld ms added to every answer; %s\n",

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.BoardUI
 
@@ -53,6 +52,8 @@ Rectangle {
     readonly property color limitBorderColor: column.limitColorName
                                               ? Qt.alpha(SystemColors.named(column.limitColorName), 0.5)
                                               : Qt.alpha(SystemColors.named("gray"), 0.2)
+    // The list of rows, null until it is built.
+    readonly property ListView builtList: listLoader.item as ListView
 
     implicitWidth: 280 * column.scale_
     implicitHeight: 400
@@ -161,108 +162,18 @@ Rectangle {
             Layout.fillHeight: true
         }
 
-        ListView {
-            id: list
-            objectName: "laneList"
+        // The list and the cards in sight are built a piece at a time between frames: a board of
+        // many columns appears without holding the window up while all of it is made.
+        Loader {
+            id: listLoader
             visible: column.issueCount > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            spacing: 8
-            topMargin: 12
-            bottomMargin: 12
-            boundsBehavior: Flickable.StopAtBounds
-            // The rows just past the edges are built ahead, so scrolling shows no gap.
-            cacheBuffer: 200
-            reuseItems: true
-            // No row is current until a drag holds one.
-            currentIndex: -1
-            model: column.rows
-            // A long column shows where the view is in it and lets the user jump.
-            ScrollBar.vertical: ScrollBar {
-                objectName: "columnScrollBar"
-                policy: ScrollBar.AsNeeded
-            }
-            // One row: a lane's header or a card, only the one it is built.
-            delegate: Column {
-                id: row
-
-                required property int index
-                required property string rowKind
-                required property string laneId
-                required property string name
-                required property var color
-                required property int issueCount
-                required property bool isCollapsed
-                required property string issueKey
-                required property var issue
-                required property var transferItem
-                required property string storyPointsText
-                required property var additionalFields
-                required property bool isFirstInGroup
-                required property bool isLastInGroup
-
-                x: 12
-                width: ListView.view.width - 24
-                // The list keeps the rows it stops showing for the rows that come next: hidden
-                // meanwhile, so the card lets go of its menu, its drag and the focus.
-                ListView.onPooled: row.visible = false
-                ListView.onReused: row.visible = true
-
-                Repeater {
-                    model: row.rowKind === "lane" ? 1 : 0
-                    delegate: SwimlaneSectionView {
-                        width: row.width
-                        // Lanes stand further apart than the cards within them.
-                        topPadding: row.index > 0 ? 4 : 0
-                        laneId: row.laneId
-                        name: row.name
-                        color: row.color
-                        issueCount: row.issueCount
-                        isCollapsed: row.isCollapsed
-                        settings: column.settings
-                        onToggleCollapse: column.toggleSwimlane(row.laneId)
-                    }
-                }
-
-                Repeater {
-                    model: row.rowKind === "card" ? 1 : 0
-                    delegate: ReorderableIssueCard {
-                        id: cardItem
-                        width: row.width
-                        issueKey: row.issueKey
-                        issue: row.issue
-                        transferItem: row.transferItem
-                        storyPointsText: row.storyPointsText
-                        additionalFields: row.additionalFields
-                        settings: column.settings
-                        columnId: column.columnId
-                        fieldDefinitions: column.fieldDefinitions
-                        // Read through the card itself: these change while a row is being let go.
-                        isSelected: column.selectedIssueKey === cardItem.issueKey
-                        isDragging: column.draggingIssueKey === cardItem.issueKey
-                        isFirstInGroup: row.isFirstInGroup
-                        isLastInGroup: row.isLastInGroup
-                        dropInsertion: insertion
-                        onLoadTransitions: (key, done) => column.loadTransitions(key, done)
-                        onIssueSelected: key => column.issueSelected(key)
-                        onMoveIssue: (key, direction) => column.moveIssue(key, direction)
-                        onChangeStatus: (key, transition) => column.changeStatus(key, transition)
-                        onCopyLink: key => column.copyLink(key)
-                        onReorder: (item, targetKey, placeBefore) => column.reorder(item, targetKey, placeBefore)
-                        onCrossColumnDrop: (item, columnId) => column.issueDrop(item, columnId)
-                        // The list keeps its current row built, also out of sight: the dragged
-                        // card holds the pointer until the drop.
-                        onDragStarted: list.currentIndex = row.index
-                        onDragMoved: point => column.dragMoved(point)
-                        onDragEnded: {
-                            // Not at once: the drag may end because the list is taking the row away.
-                            releaseDraggedRow.start()
-                            column.dragEnded()
-                        }
-                    }
-                }
-            }
+            asynchronous: true
+            Component.onCompleted: setSource("ColumnRowList.qml", {
+                column: column,
+                insertion: insertion
+            })
         }
     }
 
@@ -274,18 +185,13 @@ Rectangle {
         landingKey: column.rows?.landingKey ?? ""
     }
 
-    Timer {
-        id: releaseDraggedRow
-        interval: 0
-        onTriggered: list.currentIndex = -1
-    }
-
     // Scrolls the list a step when `scenePoint` is near its top or bottom edge, faster the
     // nearer it is; whether it did.
     function autoScroll(scenePoint: point): bool {
         const edgeZone = 48
         const scrollStep = 24
-        if (!list.visible)
+        const list = column.builtList
+        if (!list || !listLoader.visible)
             return false
         const point = list.mapFromItem(null, scenePoint.x, scenePoint.y)
         if (point.x < 0 || point.x > list.width || point.y < -edgeZone || point.y > list.height + edgeZone)

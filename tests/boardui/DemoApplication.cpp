@@ -5,6 +5,7 @@
 #include "JsonSettingsFormat.h"
 #include "MainViewModel.h"
 #include "QmlWarnings.h"
+#include "QuickItemSearch.h"
 #include "TokenStore.h"
 
 #include <QDeadlineTimer>
@@ -69,7 +70,8 @@ bool DemoApplication::waitForBoard() const
 {
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
-        if (BoardViewModel *model = board(); model && model->hasColumns() && !model->isLoading())
+        if (BoardViewModel *model = board();
+            model && model->hasColumns() && !model->isLoading() && boardColumnsBuilt(window()->contentItem()))
             return true;
         QTest::qWait(20);
     }

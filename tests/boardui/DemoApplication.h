@@ -37,7 +37,8 @@ public:
     QQuickWindow *window() const;
     // The board of the main window; null until the main view is on screen.
     BoardViewModel *board() const;
-    // Runs the event loop until the board has loaded its columns, or a few seconds passed.
+    // Runs the event loop until the board has loaded its columns and shows them with their cards,
+    // or a few seconds passed.
     bool waitForBoard() const;
 
 private:

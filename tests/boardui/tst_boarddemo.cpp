@@ -172,6 +172,20 @@ private slots:
         QTRY_COMPARE(boardLoads(), loads + 1);
     }
 
+    // The chosen board is loaded once at start: its configuration and its page of issues are
+    // asked for once.
+    void chosenBoardLoadsOnceAtStart()
+    {
+        DemoSession session(chosenBoard());
+        QVERIFY(session.waitForBoard());
+        const auto requests = [&](const char *path) {
+            return session.server.receivedRequests("GET", session.site.agilePattern(QLatin1String(path)))
+                .size();
+        };
+        QCOMPARE(requests("board/1/configuration"), 1);
+        QCOMPARE(requests("board/1/issue"), 1);
+    }
+
     void copiedLinkPointsAtTheSite()
     {
         DemoSession session(chosenBoard());

@@ -204,7 +204,12 @@ class TestKanbanBoard : public QObject
         bool load()
         {
             model->startRefresh();
-            return QTest::qWaitFor([&] { return model->hasColumns() && !model->isLoading(); }, 10000);
+            return QTest::qWaitFor(
+                [&] {
+                    return model->hasColumns() && !model->isLoading()
+                        && boardColumnsBuilt(window->contentItem());
+                },
+                10000);
         }
         QString statusOf(const QString &key) const
         {
@@ -255,7 +260,7 @@ private slots:
         QVERIFY(progress->isVisible());
         QTRY_COMPARE(board.shownState(), QStringLiteral("boardState"));
         QVERIFY(board.column(QStringLiteral("In Progress")));
-        QVERIFY(board.card(QStringLiteral("ORB-17")));
+        QTRY_VERIFY(board.card(QStringLiteral("ORB-17")));
         QCOMPARE(indicator->property("turning"), QVariant(false));
     }
 
@@ -330,7 +335,7 @@ private slots:
         QVERIFY(refreshed.wait(60000));
 
         QCOMPARE(board.shownState(), QStringLiteral("boardState"));
-        QVERIFY(board.card(QStringLiteral("MORE-1")));
+        QTRY_VERIFY(board.card(QStringLiteral("MORE-1")));
         QQuickItem *notice = board.named(QStringLiteral("cutShortNotice"));
         QVERIFY(notice);
         QTRY_VERIFY(notice->isVisible());
@@ -514,6 +519,7 @@ private slots:
         Board board(true);
         QVERIFY(board.load());
         QQuickItem *card = board.card(QStringLiteral("ORB-6"));
+        QVERIFY(card);
         const qsizetype requests = board.server.receivedRequests().size();
         board.drag(card, card->mapToScene(QPointF(60, card->height() * 0.75)));
         QTest::qWait(50);
@@ -544,6 +550,29 @@ private slots:
         QVERIFY(!board.builtCards().contains(QStringLiteral("LONG-1")));
         QVERIFY(board.builtCards().size() < 100);
         QTRY_VERIFY(scrollBar->property("position").toDouble() > 0.9);
+    }
+
+    // A refresh that brings a changed column keeps its list where the user scrolled it.
+    void refreshKeepsTheColumnWhereItWasScrolled()
+    {
+        Board board(true);
+        board.serveLongColumn(300);
+        QVERIFY(board.load());
+        QQuickItem *list = board.named(QStringLiteral("laneList"));
+        QVERIFY(list);
+        // LONG-151 at the top of the list (ListView.Beginning).
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 150), Q_ARG(int, 0));
+        QTRY_VERIFY(board.builtCards().contains(QStringLiteral("LONG-151")));
+        const qreal scrolledTo = list->property("contentY").toReal();
+        QVERIFY(scrolledTo > 1000);
+
+        board.serveLongColumn(301);
+        QVERIFY(board.load());
+        QCOMPARE(board.model->columns().first().issues.size(), 301);
+        QCOMPARE(board.named(QStringLiteral("laneList")), list);
+        QCOMPARE(list->property("contentY").toReal(), scrolledTo);
+        QVERIFY(board.builtCards().contains(QStringLiteral("LONG-151")));
+        QVERIFY(!board.builtCards().contains(QStringLiteral("LONG-1")));
     }
 
     // Held near the bottom of a column, a dragged card scrolls the list; it stays in hand while
@@ -709,6 +738,7 @@ private slots:
         Board board(true);
         QVERIFY(board.load());
         QQuickItem *card = board.card(QStringLiteral("ORB-6"));
+        QVERIFY(card);
         card->forceActiveFocus();
         QVERIFY(card->hasActiveFocus());
         QTest::keyClick(board.window.get(), Qt::Key_Return);

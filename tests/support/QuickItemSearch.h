@@ -25,4 +25,15 @@ inline QQuickItem *findItemByName(QQuickItem *root, const QString &objectName)
     return findItem(root, [&](QQuickItem *item) { return item->objectName() == objectName; });
 }
 
+// Whether the board under `root` shows columns and every one of them has built its list, and
+// with it the cards in sight: the board builds them a piece at a time between frames, after the
+// columns themselves have come.
+inline bool boardColumnsBuilt(QQuickItem *root)
+{
+    const auto isColumn = [](QQuickItem *item) { return item->property("builtList").isValid(); };
+    return findItem(root, isColumn) && !findItem(root, [&](QQuickItem *item) {
+               return isColumn(item) && !item->property("builtList").value<QObject *>();
+           });
+}
+
 } // namespace quillmere

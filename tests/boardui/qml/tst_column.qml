@@ -56,6 +56,8 @@ TestCase {
     function test_emptyColumnShowsThePlaceholder() {
         const column = createTemporaryObject(columnComponent, testCase, {issueCount: 0, minLimit: null, maxLimit: null})
         verify(findChild(column, "emptyPlaceholder").visible)
+        // The list is built after the column, and stays out of sight while the column is empty.
+        tryVerify(() => findChild(column, "laneList") !== null)
         verify(!findChild(column, "laneList").visible)
     }
 
