@@ -54,6 +54,36 @@ const QByteArray description = R"({"version": 1, "type": "doc", "content": [
     {"type": "mediaSingle", "attrs": {"layout": "center"}, "content": [{"type": "media", "attrs": {"id": "abc", "type": "file", "collection": "c", "width": 640, "height": 480}}]},
     {"type": "paragraph", "attrs": {"localId": "p-1"}, "marks": [{"type": "alignment", "attrs": {"align": "center"}}], "content": [{"type": "text", "text": "Hello"}]}]})";
 
+// The editor made as the application makes it, in a window of its own. The window is shown by
+// `show()`, so that a test may point the page elsewhere first.
+struct EditorWindow
+{
+    std::unique_ptr<QObject> root;
+    QQuickItem *view = nullptr;
+    QString error;
+    QQuickWindow window;
+
+    explicit EditorWindow(QQmlEngine &engine, const QByteArray &properties = {})
+    {
+        QQmlComponent component(&engine);
+        component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300; "
+                              + properties + " }",
+                          QUrl());
+        root.reset(component.create());
+        view = qobject_cast<QQuickItem *>(root.get());
+        error = component.errorString();
+        window.resize(520, 320);
+        if (view)
+            view->setParentItem(window.contentItem());
+    }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+};
+
 // A script's value in the page, through the view's own evaluation path.
 QVariant evaluate(TipTapCoordinator &coordinator, const QString &script)
 {
@@ -144,18 +174,11 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
         loadQmlAsTheApplication(engine);
-        QQmlComponent component(&engine);
-        component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300; "
-                          "placeholder: \"Notes & links + more...\" }",
-                          QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        auto *view = qobject_cast<QQuickItem *>(root.get());
-        QVERIFY2(view, qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.resize(520, 320);
-        view->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        EditorWindow editor(engine, "placeholder: \"Notes & links + more...\"");
+        QQuickItem *view = editor.view;
+        QVERIFY2(view, qPrintable(editor.error));
+        QVERIFY(editor.show());
+        QQuickWindow &window = editor.window;
 
         auto *coordinator = view->findChild<TipTapCoordinator *>();
         QVERIFY(coordinator);
@@ -255,17 +278,11 @@ private slots:
         const qsizetype clickAsLoaded = -2;
         for (const qsizetype heldBeforeReady :
              {qsizetype(0), qsizetype(3), typed.size() * 2 / 3, clickAsLoaded, clickWhenReady}) {
-            QQmlComponent component(&engine);
-            component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300 }",
-                              QUrl());
-            std::unique_ptr<QObject> root(component.create());
-            auto *view = qobject_cast<QQuickItem *>(root.get());
-            QVERIFY2(view, qPrintable(component.errorString()));
-            QQuickWindow window;
-            window.resize(520, 320);
-            view->setParentItem(window.contentItem());
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            EditorWindow editor(engine);
+            QQuickItem *view = editor.view;
+            QVERIFY2(view, qPrintable(editor.error));
+            QVERIFY(editor.show());
+            QQuickWindow &window = editor.window;
             const QJsonObject document = blocks.isEmpty()
                 ? QJsonObject()
                 : QJsonDocument::fromJson(R"({"version": 1, "type": "doc", "content": )" + blocks + "}")
@@ -332,19 +349,14 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
         loadQmlAsTheApplication(engine);
-        QQmlComponent component(&engine);
-        component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300 }", QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        auto *view = qobject_cast<QQuickItem *>(root.get());
-        QVERIFY2(view, qPrintable(component.errorString()));
+        EditorWindow editor(engine);
+        QQuickItem *view = editor.view;
+        QVERIFY2(view, qPrintable(editor.error));
         auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
         QVERIFY(web);
         web->setProperty("url", QUrl::fromLocalFile(u"/nonexistent/editor/index.html"_s));
-        QQuickWindow window;
-        window.resize(520, 320);
-        view->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(editor.show());
+        QQuickWindow &window = editor.window;
 
         QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 150));
         for (const QChar character : u"Notiz: Straße"_s)
@@ -368,15 +380,10 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
         loadQmlAsTheApplication(engine);
-        QQmlComponent component(&engine);
-        component.setData("import Quillmere.RichText\nTipTapEditorView { width: 500; height: 300 }", QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        auto *view = qobject_cast<QQuickItem *>(root.get());
-        QVERIFY2(view, qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.resize(520, 320);
-        view->setParentItem(window.contentItem());
-        window.show();
+        EditorWindow editor(engine);
+        QQuickItem *view = editor.view;
+        QVERIFY2(view, qPrintable(editor.error));
+        QVERIFY(editor.show());
         auto *coordinator = view->findChild<TipTapCoordinator *>();
         QVERIFY(coordinator);
         // "https:\/\/" in the raw string: the meta-object compiler reads a bare "//" as a comment.
