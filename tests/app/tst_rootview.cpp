@@ -49,7 +49,6 @@ class TestRootView : public QObject
 
         explicit View(AppState *state)
         {
-            engine.addImportPath("qrc:/qt/qml");
             failOnQmlWarnings(engine);
             loadQmlAsTheApplication(engine);
             QQmlComponent component(&engine, QUrl("qrc:/qt/qml/Quillmere/App/RootView.qml"));

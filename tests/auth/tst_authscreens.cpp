@@ -61,7 +61,6 @@ struct Screen
 
     Screen(const QString &file, const QVariantMap &properties)
     {
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         failOnQmlWarnings(*view.engine());
         loadQmlAsTheApplication(*view.engine());
         view.setInitialProperties(properties);

@@ -17,7 +17,6 @@ public slots:
     void applicationAvailable() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         quillmere::failOnQmlWarnings(*engine);
         quillmere::loadQmlAsTheApplication(*engine);
     }

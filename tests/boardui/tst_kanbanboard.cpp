@@ -93,7 +93,6 @@ class TestKanbanBoard : public QObject
             if (chooseBoard)
                 settings.setSelectedBoardId(1);
             model = std::make_unique<BoardViewModel>(boardService, actions, settings);
-            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             failOnQmlWarnings(engine);
             loadQmlAsTheApplication(engine);
             QQmlComponent component(&engine);

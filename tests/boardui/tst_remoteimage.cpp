@@ -78,7 +78,6 @@ class TestRemoteImage : public QObject
 private slots:
     void initTestCase()
     {
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         loadQmlAsTheApplication(m_engine);
         const QByteArray png = pngBytes(QSize(8, 8), Qt::red);
         m_server.route("GET", QStringLiteral("/pictures/avatar\\.png"),

@@ -97,7 +97,6 @@ public slots:
     void applicationAvailable() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("createIssueSite"), &m_site);
         quillmere::failOnQmlWarnings(*engine);
         quillmere::loadQmlAsTheApplication(*engine);

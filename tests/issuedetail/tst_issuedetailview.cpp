@@ -64,7 +64,6 @@ struct Panel : testing::DetailFixture
         settings.setCardShowFixVersion(true);
         settings.setCardShowStoryPoints(true);
         settings.setCardShowDueDate(true);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.addImageProvider(AttachmentImageProvider::providerId, new AttachmentImageProvider(&client));
         failOnQmlWarnings(engine);
         loadQmlAsTheApplication(engine);

@@ -56,7 +56,6 @@ private:
     static std::unique_ptr<QQuickWindow> openViewer(QQmlEngine &engine, DetailFixture &fixture,
                                                     const QString &filename)
     {
-        engine.addImportPath("qrc:/qt/qml");
         failOnQmlWarnings(engine);
         loadQmlAsTheApplication(engine);
         QQmlComponent component(&engine);
@@ -86,7 +85,6 @@ private slots:
     {
         DetailFixture fixture;
         QQmlEngine engine;
-        engine.addImportPath("qrc:/qt/qml");
         failOnQmlWarnings(engine);
         loadQmlAsTheApplication(engine);
         QQmlComponent component(&engine);

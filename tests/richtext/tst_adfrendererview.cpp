@@ -151,7 +151,6 @@ private slots:
             return FakeJiraServer::Response::raw(pngBytes(QSize(80, 60), Qt::green), "image/png");
         });
         engine = new QQmlEngine;
-        engine->addImportPath(u"qrc:/qt/qml"_s);
         loadQmlAsTheApplication(*engine);
         engine->addImageProvider(AttachmentImageProvider::providerId,
                                  new AttachmentImageProvider(&fixture->client));

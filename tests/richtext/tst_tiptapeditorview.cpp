@@ -172,7 +172,6 @@ private slots:
     {
         QVERIFY(EditorPageSource::hasBundledPage());
         QQmlEngine engine;
-        engine.addImportPath(u"qrc:/qt/qml"_s);
         loadQmlAsTheApplication(engine);
         EditorWindow editor(engine, "placeholder: \"Notes & links + more...\"");
         QQuickItem *view = editor.view;
@@ -268,7 +267,6 @@ private slots:
         QFETCH(QString, expected);
         QVERIFY(EditorPageSource::hasBundledPage());
         QQmlEngine engine;
-        engine.addImportPath(u"qrc:/qt/qml"_s);
         loadQmlAsTheApplication(engine);
         // The hand-over falls at another point of the text in each round: nothing held, a few
         // keys held, most of them held; then the click and every key come as the page has
@@ -347,7 +345,6 @@ private slots:
     void aPageThatCannotLoadSaysSo()
     {
         QQmlEngine engine;
-        engine.addImportPath(u"qrc:/qt/qml"_s);
         loadQmlAsTheApplication(engine);
         EditorWindow editor(engine);
         QQuickItem *view = editor.view;
@@ -378,7 +375,6 @@ private slots:
     void showsFilesAndCards()
     {
         QQmlEngine engine;
-        engine.addImportPath(u"qrc:/qt/qml"_s);
         loadQmlAsTheApplication(engine);
         EditorWindow editor(engine);
         QQuickItem *view = editor.view;

@@ -57,7 +57,6 @@ class SettingsViewTest : public QObject
 
         View(AppState *state, AnalyticsClient *analytics)
         {
-            engine.addImportPath("qrc:/qt/qml");
             loadQmlAsTheApplication(engine);
             QQmlComponent component(&engine, QUrl("qrc:/qt/qml/Quillmere/Settings/SettingsView.qml"));
             root.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
