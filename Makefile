@@ -55,7 +55,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -f
 sanitize: setup
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" \
-		-DQUILLMERE_TEST_LAUNCHER=$(CURDIR)/tests/sanitizers/leak-check \
+		-DQUILLMERE_TEST_LAUNCHER=$(CURDIR)/tests/sanitizers/leak-check -DQUILLMERE_TEST_TIMEOUT=900 \
 		$(filter-out -DCMAKE_BUILD_TYPE=%,$(CMAKE_FLAGS)) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && \

@@ -1,6 +1,8 @@
 # quillmere_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [ENVIRONMENT <VAR=value...>])
 # Builds one Qt Test executable and registers it with CTest. Tests never need a real display.
 # QUILLMERE_TEST_LAUNCHER, when set, runs each test program (the sanitized build judges leaks so).
+# QUILLMERE_TEST_TIMEOUT is how long a test program may take; a sanitized build runs slower.
+set(QUILLMERE_TEST_TIMEOUT 300 CACHE STRING "Seconds each test program may take")
 function(quillmere_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -9,7 +11,7 @@ function(quillmere_add_test name)
     add_test(NAME ${name} COMMAND ${QUILLMERE_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Fusion;QT_LOGGING_RULES=com.quillmere.*.debug=false;${ARG_ENVIRONMENT}"
-        TIMEOUT 300)
+        TIMEOUT ${QUILLMERE_TEST_TIMEOUT})
 endfunction()
 
 # quillmere_add_benchmark(<name> SOURCES <files...> LIBRARIES <targets...>)

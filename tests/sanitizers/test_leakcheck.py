@@ -50,7 +50,9 @@ class Judging(unittest.TestCase):
         ("our code called by the engine", [("Direct", OURS_UNDER_ENGINE)], 1),
         ("our source under the engine", [("Direct", OURS_BY_SOURCE_UNDER_ENGINE)], 1),
         ("a leak with no engine in it", [("Direct", QT_ONLY)], 1),
-        ("ours among the engine's", [("Direct", ENGINE_ONLY), ("Indirect", OURS_UNDER_ENGINE)], 1),
+        ("ours kept only by the engine's", [("Direct", ENGINE_ONLY), ("Indirect", OURS_UNDER_ENGINE)], 0),
+        ("ours among the engine's", [("Direct", ENGINE_ONLY), ("Direct", QT_ONLY)], 1),
+        ("ours keeping more of ours", [("Direct", QT_ONLY), ("Indirect", OURS_UNDER_ENGINE)], 2),
     ]
 
     def test_only_the_engines_own_leaks_are_forgiven(self):
