@@ -1,7 +1,7 @@
 // The whole application's board as a user meets it, over the fake Jira Cloud serving a generated
 // site from a process of its own, every answer held back as over a real network. The application
-// is launched three times, each in a process of its own, and between the launches curl fetches
-// the same pages; the medians are printed with the machine's load. The clock starts at launch.
+// is launched three times (or as often as asked), each in a process of its own, and between the launches curl
+// fetches the same pages; the medians are printed with the machine's load. The clock starts at launch.
 //
 // Each launch reports: the time to the first frame with cards; the highest memory while the board
 // loads; the longest frame while it loads and while its cards first appear, asked for every
@@ -10,9 +10,11 @@
 // delay), a regroup, scrolling the longest column, and the memory after five rounds of these; the
 // memory over refreshes; and a drag across columns.
 //
-// Usage: bench_boardview [--latency MS] SITE_FOLDER...   each folder made by the site generator,
-//        for example bench/tools/gen-site.py --board-issues 5000 --out /tmp/site-5000
-//        (`make bench` makes one); the latency is 300 ms unless given.
+// Usage: bench_boardview [--latency MS] [--launches N] [--load-only] SITE_FOLDER...   each folder
+//        made by the site generator, for example bench/tools/gen-site.py --board-issues 5000 --out
+//        /tmp/site-5000 (`make bench` makes one); the latency is 300 ms and the launches 3 unless
+//        given. One launch gives a figure quickly, three give a median; --load-only ends each
+//        launch once its cards have appeared, without the search, scrolling, refreshes and drag.
 //        Offscreen with Qt Quick's software renderer unless QT_QPA_PLATFORM is set; then on that
 //        platform with the scene graph's own choice of backend, or QSG_RHI_BACKEND's, e.g.
 //        DISPLAY=:0 QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl bench_boardview SITE_FOLDER
@@ -52,7 +54,8 @@ namespace {
 const QString curlToken = QStringLiteral("bench-curl-token");
 // How a launch is told where its token file is and when it was launched.
 const char *runArgument = "--launched";
-constexpr int launches = 3;
+// How a launch is told to end once its cards have appeared.
+const char *loadOnlyArgument = "--load-only";
 
 double median(QList<double> values)
 {
@@ -150,9 +153,18 @@ void report(const char *name, double value)
     std::fflush(stdout);
 }
 
+// The sign-in renewed the tokens, and the server takes a refresh token once: the next launch
+// starts from these.
+void keepTokens(const QString &tokenDirectory, const QString &tokenFile)
+{
+    const QString shared = QDir(tokenDirectory).filePath(QStringLiteral("auth.dat"));
+    QFile::remove(shared);
+    QFile::copy(tokenFile, shared);
+}
+
 // One launch of the application, in this process: it signs in with the token file in
 // `tokenDirectory`, loads the board and measures; every figure goes to standard output.
-int launch(const QString &tokenDirectory, double launchedAt)
+int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
 {
     DemoApplication application;
     QDir().mkpath(DemoApplication::tokenDirectory());
@@ -218,6 +230,11 @@ int launch(const QString &tokenDirectory, double launchedAt)
     report("cardItems", double(cardItems(window->contentItem()).size()));
     settle(window, 500);
     report("residentAfterLoad", residentMegabytes());
+    if (loadOnly) {
+        std::printf("platformName %s\n", benchPlatformName(window).constData());
+        keepTokens(tokenDirectory, tokenFile);
+        return 0;
+    }
 
     // Five rounds of search, regroup and scroll. The search is typed into the search field, so its
     // time holds the typing delay; from the first key to the frame that shows the result.
@@ -356,11 +373,7 @@ int launch(const QString &tokenDirectory, double launchedAt)
         report("drag", dragTimer.nsecsElapsed() / 1e6);
     }
     std::printf("platformName %s\n", benchPlatformName(window).constData());
-    // The sign-in renewed the tokens, and the server takes a refresh token once: the next launch
-    // starts from these.
-    const QString shared = QDir(tokenDirectory).filePath(QStringLiteral("auth.dat"));
-    QFile::remove(shared);
-    QFile::copy(tokenFile, shared);
+    keepTokens(tokenDirectory, tokenFile);
     return 0;
 }
 
@@ -396,7 +409,8 @@ const QList<Figure> figures {
     {"drag", "drag across columns, press to drop shown", "ms"},
 };
 
-void benchSite(const QString &program, const QString &siteFolder, std::chrono::milliseconds latency)
+void benchSite(const QString &program, const QString &siteFolder, std::chrono::milliseconds latency,
+               int launches, bool loadOnly)
 {
     QTemporaryDir tokens;
     FakeJiraProcess server(siteFolder, tokens.path(), latency, curlToken);
@@ -434,7 +448,11 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
         app.setProcessEnvironment(environment);
         app.setStandardErrorFile(QProcess::nullDevice());
         const double launchedAt = monotonicMs();
-        app.start(program, {QLatin1String(runArgument), tokens.path(), QString::number(launchedAt, 'f', 3)});
+        QStringList arguments {QLatin1String(runArgument), tokens.path(),
+                               QString::number(launchedAt, 'f', 3)};
+        if (loadOnly)
+            arguments.append(QLatin1String(loadOnlyArgument));
+        app.start(program, arguments);
         QMap<QString, double> figuresOfRun;
         // The server's lines come in on this thread's event loop while the launch runs.
         while (app.state() != QProcess::NotRunning || app.canReadLine()) {
@@ -510,25 +528,37 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
 int main(int argc, char **argv)
 {
     chooseBenchPlatform();
-    if (argc == 4 && qstrcmp(argv[1], runArgument) == 0) {
+    if ((argc == 4 || argc == 5) && qstrcmp(argv[1], runArgument) == 0) {
         const QString tokenDirectory = QString::fromLocal8Bit(argv[2]);
         const double launchedAt = QByteArray(argv[3]).toDouble();
+        const bool loadOnly = argc == 5 && qstrcmp(argv[4], loadOnlyArgument) == 0;
         // As the application starts: the web engine first, which shares one OpenGL context among
         // the windows; debug lines off unless QT_LOGGING_RULES asks for them.
         startWebEngine(argc, argv);
         QGuiApplication application(argc, argv);
         QLoggingCategory::setFilterRules(QStringLiteral("com.quillmere.*.debug=false"));
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
-        return launch(tokenDirectory, launchedAt);
+        return launch(tokenDirectory, launchedAt, loadOnly);
     }
     // The fake Jira Cloud's log off: it runs the application's code in a process of its own.
     qputenv("QT_LOGGING_RULES", "com.quillmere.*=false");
     QCoreApplication application(argc, argv);
     QStringList folders = application.arguments().mid(1);
     std::chrono::milliseconds latency(300);
-    if (folders.size() >= 2 && folders.first() == QLatin1String("--latency")) {
-        latency = std::chrono::milliseconds(folders.at(1).toInt());
-        folders = folders.mid(2);
+    int launches = 3;
+    bool loadOnly = false;
+    while (!folders.isEmpty() && folders.first().startsWith(QLatin1String("--"))) {
+        const QString option = folders.takeFirst();
+        if (option == QLatin1String(loadOnlyArgument))
+            loadOnly = true;
+        else if (option == QLatin1String("--latency") && !folders.isEmpty())
+            latency = std::chrono::milliseconds(folders.takeFirst().toInt());
+        else if (option == QLatin1String("--launches") && !folders.isEmpty())
+            launches = std::max(1, folders.takeFirst().toInt());
+        else {
+            std::printf("bench_boardview: unknown option %s\n", qPrintable(option));
+            return 1;
+        }
     }
     if (folders.isEmpty()) {
         std::printf("bench_boardview: give one or more site folders made by the site generator "
@@ -537,6 +567,6 @@ int main(int argc, char **argv)
     }
     std::printf("bench_boardview: the application logs as it does by default, into no file\n");
     for (const QString &folder : folders)
-        benchSite(application.applicationFilePath(), folder, latency);
+        benchSite(application.applicationFilePath(), folder, latency, launches, loadOnly);
     return 0;
 }
