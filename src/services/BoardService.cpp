@@ -390,6 +390,13 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, 
 
         records.share(page.issues);
         known.adopt(page.issues);
+        // Room for the whole board at once, as far as a read goes: growing page by page would
+        // move every issue gathered so far each time, on the caller's thread.
+        const qint64 expected = std::min(page.total, qint64(maxPagesPerRead) * issuePageSize);
+        if (expected > issues.capacity()) {
+            issues.reserve(expected);
+            gatheredIds.reserve(expected);
+        }
         // Issues left out still took their places on the page.
         const qint64 held = page.issues.size() + page.undecodableIssues.size();
         const qsizetype added = appendNewIssues(issues, std::move(page.issues), gatheredIds)
