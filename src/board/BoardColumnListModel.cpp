@@ -63,17 +63,33 @@ bool BoardColumnListModel::describe(BoardColumnEntry &entry, const BoardColumn &
 void BoardColumnListModel::sync(const QList<ColumnPresentation> &columns,
                                 const QSet<QString> &collapsedLaneIds, const CardPresentation &cards)
 {
+    sync(arrange(columns, collapsedLaneIds, cards));
+}
+
+QList<ArrangedColumn> BoardColumnListModel::arrange(const QList<ColumnPresentation> &columns,
+                                                    const QSet<QString> &collapsedLaneIds,
+                                                    const CardPresentation &cards)
+{
+    QList<ArrangedColumn> arranged;
+    arranged.reserve(columns.size());
+    for (const ColumnPresentation &shown : columns)
+        arranged.append({shown.column, ColumnRowListModel::arrange(shown.lanes, collapsedLaneIds, cards)});
+    return arranged;
+}
+
+void BoardColumnListModel::sync(QList<ArrangedColumn> columns)
+{
     syncRows(
-        columns, [](const ColumnPresentation &shown) { return shown.column.id; },
-        [&](const ColumnPresentation &shown) {
+        columns, [](const ArrangedColumn &shown) { return shown.column.id; },
+        [&](const ArrangedColumn &shown) {
             BoardColumnEntry entry {shown.column.id};
             describe(entry, shown.column);
             entry.rows = new ColumnRowListModel(shown.column.id, this);
-            entry.rows->sync(shown.lanes, collapsedLaneIds, cards);
+            entry.rows->sync(shown.rows);
             return entry;
         },
-        [&](BoardColumnEntry &entry, const ColumnPresentation &shown) {
-            entry.rows->sync(shown.lanes, collapsedLaneIds, cards);
+        [&](BoardColumnEntry &entry, const ArrangedColumn &shown) {
+            entry.rows->sync(shown.rows);
             return describe(entry, shown.column);
         },
         [](BoardColumnEntry &&entry) { entry.rows->deleteLater(); });

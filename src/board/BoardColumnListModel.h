@@ -15,6 +15,13 @@ struct ColumnPresentation
     QList<Swimlane> lanes;
 };
 
+// One shown column with its rows worked out ahead, on any thread.
+struct ArrangedColumn
+{
+    BoardColumn column;
+    ColumnRows rows;
+};
+
 struct BoardColumnEntry
 {
     QString key; // the column id
@@ -55,6 +62,11 @@ public:
 
     void sync(const QList<ColumnPresentation> &columns, const QSet<QString> &collapsedLaneIds,
               const CardPresentation &cards);
+    // The same with the rows worked out ahead by arrange(), which any thread may call.
+    void sync(QList<ArrangedColumn> columns);
+    static QList<ArrangedColumn> arrange(const QList<ColumnPresentation> &columns,
+                                         const QSet<QString> &collapsedLaneIds,
+                                         const CardPresentation &cards);
     // Brings the one shown column of the same id up to date, the others untouched; false when
     // no shown column has that id.
     bool syncColumn(const ColumnPresentation &column, const QSet<QString> &collapsedLaneIds,

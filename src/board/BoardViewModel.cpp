@@ -4,15 +4,18 @@
 #include "AppSettings.h"
 #include "BoardIssueDecoding.h"
 #include "BoardLog.h"
+#include "BoardPresentation.h"
 #include "BoardService.h"
 #include "ColumnArrangement.h"
 #include "FreedHeapRelease.h"
 #include "IssueVisibility.h"
 #include "SwimlaneGrouping.h"
 
+#include <QCoroFuture>
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -84,6 +87,13 @@ std::optional<QString> optionalText(const QVariant &value)
 }
 
 } // namespace
+
+// A loaded board as it will be shown, worked out on the board service's worker.
+struct BoardViewModel::ShownBoard
+{
+    bool sameColumns = false; // the loaded columns equal those shown when the work began
+    BoardPresentation presentation;
+};
 
 BoardViewModel::BoardViewModel(BoardService &boardService, BoardIssueActions &issueActions,
                                AppSettings &settings, QObject *parent)
@@ -193,30 +203,56 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
         co_return;
     }
 
-    // The columns are sorted out on the board service's worker while the window paints on; what
-    // the service told of this read is taken first, as a newer load may read meanwhile.
+    // The issue types and the columns are sorted out on the board service's worker while the
+    // window paints on; what the service told of this read is taken first, as a newer load may
+    // read meanwhile.
     const QList<UndecodableIssue> undecodable = m_boardService.undecodableIssues();
     const std::optional<qsizetype> cutShortAt = m_boardService.issuesCutShortAt();
-    const QSet<JiraIssueType> issueTypes = issueTypesOf(issues);
+    QFuture<QSet<JiraIssueType>> typing =
+        QtConcurrent::run(&m_boardService.executor(), [&issues] { return issueTypesOf(issues); });
+    const QSet<JiraIssueType> issueTypes = co_await typing;
     QList<BoardColumn> columns = co_await m_boardService.buildColumns(configuration, std::move(issues));
+    if (!isNewest())
+        co_return;
+    makeColumnIdsUnique(columns);
+    const QStringList columnOrder = m_settings.columnOrder();
+    if (!columnOrder.isEmpty())
+        sortByColumnOrder(columns, columnOrder);
+    const bool configurationChanged = m_boardConfiguration != configuration;
+    setBoardConfiguration(configuration);
+
+    // So is what the board will show of them, and whether they differ from the columns shown now:
+    // for thousands of issues either takes longer than a frame. Whatever changes the shown board
+    // meanwhile moves the presentation version on.
+    const quint64 presentedAt = m_presentationVersion;
+    QFuture<ShownBoard> presenting = QtConcurrent::run(
+        &m_boardService.executor(), [columns, current = m_columns, inputs = presentationInputs()] {
+            return ShownBoard {columns == current, presentBoard(columns, inputs)};
+        });
+    ShownBoard shown = co_await presenting;
     if (!isNewest())
         co_return;
     m_loadUnderWay = false;
     noteUndecodableIssues(undecodable);
     noteCutShort(cutShortAt);
-    const bool configurationChanged = m_boardConfiguration != configuration;
-    setBoardConfiguration(configuration);
     setDiscoveredIssueTypes(issueTypes);
-    makeColumnIdsUnique(columns);
-    if (!m_settings.columnOrder().isEmpty())
-        sortByColumnOrder(columns, m_settings.columnOrder());
     ++m_columnsEpoch;
-    if (columns != m_columns) {
+    if (presentedAt != m_presentationVersion || columnOrder != m_settings.columnOrder()) {
+        // The board changed meanwhile (a search, a move, a new column order): what was worked
+        // out is out of date, and the loaded columns are shown as the board stands now.
+        if (!m_settings.columnOrder().isEmpty())
+            sortByColumnOrder(columns, m_settings.columnOrder());
+        if (columns != m_columns) {
+            m_columns = std::move(columns);
+            emit columnsChanged();
+        }
+        updatePresentation();
+    } else if (!shown.sameColumns) {
         m_columns = std::move(columns);
         emit columnsChanged();
-        updatePresentation();
+        showPresentation(std::move(shown.presentation));
     } else if (configurationChanged) {
-        updatePresentation();
+        showPresentation(std::move(shown.presentation));
     }
 
     QStringList names;
@@ -685,21 +721,31 @@ void BoardViewModel::noteCutShort(const std::optional<qsizetype> &issueCount)
 
 void BoardViewModel::updatePresentation()
 {
-    const CardPresentation cards = cardPresentation();
-    QList<ColumnPresentation> presentation;
-    int issueCount = 0;
-    for (const BoardColumn &column : filteredColumns()) {
-        issueCount += int(column.issues.size());
-        presentation.append({column, groupIssues(column.issues, m_swimlaneStrategy)});
-    }
-    m_columnModel->sync(presentation, m_collapsedSwimlaneIds, cards);
-    setFilteredIssueCount(issueCount);
+    showPresentation(presentBoard(m_columns, presentationInputs()));
+}
+
+void BoardViewModel::showPresentation(BoardPresentation presentation)
+{
+    ++m_presentationVersion;
+    m_columnModel->sync(std::move(presentation.columns));
+    setFilteredIssueCount(presentation.issueCount);
     // The rows and cards let go stay with the process until the heap is trimmed.
     m_heapRelease->start();
 }
 
+PresentationInputs BoardViewModel::presentationInputs() const
+{
+    return {m_filterState,
+            m_settings.doneColumnExpirationDays(),
+            m_clock(),
+            m_swimlaneStrategy,
+            m_collapsedSwimlaneIds,
+            cardPresentation()};
+}
+
 void BoardViewModel::presentColumns(const QList<qsizetype> &changed)
 {
+    ++m_presentationVersion;
     emit columnsChanged();
     const CardPresentation cards = cardPresentation();
     const IssueVisibility visibility(m_filterState, m_settings.doneColumnExpirationDays(), m_clock());

@@ -37,6 +37,8 @@ class AppSettings;
 class BoardIssueActions;
 class BoardService;
 class UsageEventSink;
+struct BoardPresentation;
+struct PresentationInputs;
 
 // The board screen's state: the selected board loaded into columns, what the user chose to
 // see of them, and the user's moves, each shown at once and undone when the service refuses.
@@ -259,6 +261,7 @@ signals:
 private:
     struct MoveRecord;
     struct RankRecord;
+    struct ShownBoard;
     struct StatusChangeRecord;
 
     // Whether work started for this session may go on.
@@ -281,6 +284,9 @@ private:
     void recordUsage(const QString &event, const QString &source);
     // Rebuilds what the views show from the columns, the filter, the expiry and the lanes.
     void updatePresentation();
+    void showPresentation(BoardPresentation presentation);
+    // What besides the columns decides what the board shows, as it stands now.
+    PresentationInputs presentationInputs() const;
     // After a change to the issues of these columns alone (a move, an edit): shows them again
     // and leaves every other column as it is.
     void presentColumns(const QList<qsizetype> &changed);
@@ -333,6 +339,7 @@ private:
     bool m_loadUnderWay = false;
     std::chrono::milliseconds m_loadStallLimit {60000};
     quint64 m_columnsEpoch = 0; // moves on whenever a load (or clearBoard) replaces the columns
+    quint64 m_presentationVersion = 0; // moves on whenever the shown board changes
     bool m_stopped = false;
 };
 

@@ -28,16 +28,6 @@ QVariantList additionalFieldsOf(const JiraIssue &issue, const CardPresentation &
     return lines;
 }
 
-// One row to be: a lane's header, or a card of the lane.
-struct RowTarget
-{
-    QString key;
-    const Swimlane *lane = nullptr;
-    const JiraIssue *issue = nullptr; // null for the header
-    bool isFirst = false;
-    bool isLast = false;
-};
-
 } // namespace
 
 ColumnRowListModel::ColumnRowListModel(const QString &columnId, QObject *parent)
@@ -115,77 +105,61 @@ QHash<int, QByteArray> ColumnRowListModel::roleNames() const
 void ColumnRowListModel::sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
                               const CardPresentation &cards)
 {
-    // Rows not reached yet still point into the previous lanes: they stay alive until the end.
-    const QList<Swimlane> previous = std::exchange(m_lanes, lanes);
-    const bool presentationChanged = cards != m_presentation;
-    m_presentation = cards;
+    sync(arrange(lanes, collapsedIds, cards));
+}
 
-    QList<RowTarget> targets;
-    for (const Swimlane &lane : std::as_const(m_lanes)) {
-        const bool collapsed = collapsedIds.contains(lane.id);
-        if (!lane.name.isEmpty() && !lane.issues.isEmpty())
-            targets.append({laneRowKey(lane.id), &lane});
-        if (collapsed && !lane.name.isEmpty())
-            continue;
-        const qsizetype count = lane.issues.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            const JiraIssue &issue = lane.issues.at(i);
-            targets.append({issue.key, &lane, &issue, i == 0, i == count - 1});
-        }
-    }
-
-    const auto describeLane = [&](ColumnRowEntry &entry, const Swimlane &lane) {
+ColumnRows ColumnRowListModel::arrange(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
+                                       const CardPresentation &cards)
+{
+    ColumnRows rows {lanes, {}};
+    // Read without detaching: the card entries point into these lanes.
+    for (const Swimlane &lane : std::as_const(rows.lanes)) {
         const bool collapsed = collapsedIds.contains(lane.id);
         const int count = int(lane.issues.size());
-        const bool changed = entry.name != lane.name || entry.color != lane.color
-            || entry.isCollapsed != collapsed || entry.issueCount != count;
-        entry.name = lane.name;
-        entry.color = lane.color;
-        entry.isCollapsed = collapsed;
-        entry.issueCount = count;
-        return changed;
-    };
-    const auto describeCard = [&](ColumnRowEntry &entry, const RowTarget &target, bool issueChanged) {
-        bool changed = issueChanged || entry.isFirstInGroup != target.isFirst
-            || entry.isLastInGroup != target.isLast || entry.laneId != target.lane->id;
-        entry.issue = target.issue;
-        entry.laneId = target.lane->id;
-        entry.isFirstInGroup = target.isFirst;
-        entry.isLastInGroup = target.isLast;
-        if (issueChanged || presentationChanged) {
-            QString storyPoints = storyPointsTextOf(*target.issue, cards.estimationFieldId);
-            QVariantList additionalFields = additionalFieldsOf(*target.issue, cards);
-            changed =
-                changed || storyPoints != entry.storyPointsText || additionalFields != entry.additionalFields;
-            entry.storyPointsText = std::move(storyPoints);
-            entry.additionalFields = std::move(additionalFields);
+        if (!lane.name.isEmpty() && count > 0) {
+            ColumnRowEntry header {laneRowKey(lane.id), lane.id, true,     lane.name,
+                                   lane.color,          count,   collapsed};
+            rows.entries.append(std::move(header));
         }
-        return changed;
-    };
+        if (collapsed && !lane.name.isEmpty())
+            continue;
+        for (qsizetype i = 0; i < count; ++i) {
+            const JiraIssue &issue = lane.issues.at(i);
+            ColumnRowEntry card {issue.key, lane.id};
+            card.issue = &issue;
+            card.storyPointsText = storyPointsTextOf(issue, cards.estimationFieldId);
+            card.additionalFields = additionalFieldsOf(issue, cards);
+            card.isFirstInGroup = i == 0;
+            card.isLastInGroup = i == count - 1;
+            rows.entries.append(std::move(card));
+        }
+    }
+    return rows;
+}
+
+void ColumnRowListModel::sync(ColumnRows rows)
+{
+    // Rows not reached yet still point into the previous lanes: they stay alive until the end.
+    const QList<Swimlane> previous = std::exchange(m_lanes, std::move(rows.lanes));
 
     syncRows(
-        targets, [](const RowTarget &target) { return target.key; },
-        [&](const RowTarget &target) {
-            ColumnRowEntry entry {target.key, target.lane->id, !target.issue};
-            if (target.issue) {
-                entry.storyPointsText = storyPointsTextOf(*target.issue, cards.estimationFieldId);
-                entry.additionalFields = additionalFieldsOf(*target.issue, cards);
-                describeCard(entry, target, false);
-            } else {
-                describeLane(entry, *target.lane);
-            }
-            return entry;
-        },
-        [&](ColumnRowEntry &entry, const RowTarget &target) {
-            if (!target.issue)
-                return describeLane(entry, *target.lane);
+        rows.entries, [](const ColumnRowEntry &target) { return target.key; },
+        [](const ColumnRowEntry &target) { return target; },
+        [](ColumnRowEntry &entry, const ColumnRowEntry &target) {
             // Lanes shared with the last sync hold the very same issues: no need to compare them.
-            const bool issueChanged = entry.issue != target.issue && *entry.issue != *target.issue;
-            return describeCard(entry, target, issueChanged);
+            const bool issueChanged = entry.issue != target.issue
+                && (!entry.issue || !target.issue || *entry.issue != *target.issue);
+            const bool changed = issueChanged || entry.laneId != target.laneId || entry.name != target.name
+                || entry.color != target.color || entry.issueCount != target.issueCount
+                || entry.isCollapsed != target.isCollapsed || entry.storyPointsText != target.storyPointsText
+                || entry.additionalFields != target.additionalFields
+                || entry.isFirstInGroup != target.isFirstInGroup
+                || entry.isLastInGroup != target.isLastInGroup;
+            entry = target;
+            return changed;
         },
         [](ColumnRowEntry &&) {});
 
-    // Read without detaching: the card rows point into these lanes.
     const bool grouped = m_lanes.size() > 1 || (m_lanes.size() == 1 && !m_lanes.constFirst().name.isEmpty());
     const QString landing = !grouped && !m_lanes.isEmpty() && !m_lanes.constFirst().issues.isEmpty()
         ? m_lanes.constFirst().issues.constLast().key

@@ -30,6 +30,14 @@ struct ColumnRowEntry
     bool isLastInGroup = false;
 };
 
+// The rows of one column worked out ahead of the model that shows them: pure values, so a worker
+// thread can make them. The card entries point into `lanes`, which must never be changed.
+struct ColumnRows
+{
+    QList<Swimlane> lanes;
+    QList<ColumnRowEntry> entries;
+};
+
 // The rows of one column as its list view shows them, one after the other: each named lane's
 // header followed by the lane's cards (none while the lane is collapsed), or the cards alone
 // when the column is not grouped. One flat list lets the view build only the rows in sight,
@@ -73,6 +81,10 @@ public:
     const QString &landingKey() const { return m_landingKey; }
 
     void sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds, const CardPresentation &cards);
+    // The same with the rows worked out ahead, on any thread, by arrange().
+    void sync(ColumnRows rows);
+    static ColumnRows arrange(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
+                              const CardPresentation &cards);
 
     // The key of a lane header's row, which no issue key can take.
     static QString laneRowKey(const QString &laneId);
@@ -85,7 +97,6 @@ private:
     // The card rows point into these lanes, which share their issues with the board: a card
     // costs no copy of its issue. They are never changed, only replaced by the next sync.
     QList<Swimlane> m_lanes;
-    CardPresentation m_presentation;
     QString m_landingKey;
 };
 

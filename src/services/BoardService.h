@@ -73,6 +73,9 @@ public:
     // std::move are moved into their columns, not copied.
     QCoro::Task<QList<BoardColumn>> buildColumns(JiraAgileBoardConfiguration configuration,
                                                  QList<JiraIssue> issues);
+    // The thread that builds the columns, for other work on a board load that should not hold
+    // up the caller's thread; it runs one piece at a time, in the order given.
+    QThreadPool &executor() { return m_executor; }
 
 private:
     QCoro::Task<QList<JiraAgileBoard>> fetchBoardsViaAgile();

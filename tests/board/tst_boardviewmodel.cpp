@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLocale>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -527,6 +528,76 @@ private slots:
         board.saveHiddenFilters();
         QCOMPARE(m_jira->settings->hiddenStatusIds(), QSet<QString>({"1", "2"}));
         QCOMPARE(m_jira->storedPreference("filter.hiddenIssueTypeIds").toStringList(), QStringList {"10002"});
+    }
+
+    // The board a load shows is worked out on the board service's worker. What the user changes
+    // meanwhile reaches the loaded board, and the model shows what it would show if built afresh.
+    void changesWhileTheLoadedBoardIsWorkedOut_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("issueCount");
+
+        QTest::newRow("search typed") << "search" << QStringList({"To Do:B", "Done:"}) << 1;
+        QTest::newRow("regrouped") << "regroup"
+                                   << QStringList({"To Do:[u1 1],A,[__unassigned__ 1],B",
+                                                   "Done:[__unassigned__ 1],C"})
+                                   << 3;
+        QTest::newRow("status hidden") << "hide" << QStringList({"Done:C"}) << 1;
+        QTest::newRow("column order saved") << "order" << QStringList({"Done:C", "To Do:A,B"}) << 3;
+        QTest::newRow("expiry set") << "expiry" << QStringList({"To Do:A,B", "Done:"}) << 2;
+    }
+
+    void changesWhileTheLoadedBoardIsWorkedOut()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        QFETCH(int, issueCount);
+        m_jira->serveBoard(
+            7,
+            {makeColumn("To Do", {"1"},
+                        {IssueBuilder("A", "Alpha").status("1").assignee("u1", "Dev"),
+                         IssueBuilder("B", "Beta").status("1")}),
+             makeColumn(
+                 "Done", {"4"},
+                 {IssueBuilder("C", "Gamma").status("4", "done").resolved("2026-10-01T09:00:00.000+0000")})});
+        BoardViewModel &board = makeBoard();
+
+        // The worker is held when the configuration is stored, just before the board is handed to
+        // it; the change comes from the event loop, while the load waits for the worker.
+        QSemaphore held;
+        bool changed = false;
+        QObject changer;
+        connect(&board, &BoardViewModel::boardConfigurationChanged, &changer,
+                [&] { m_jira->boardService.executor().start([&held] { held.acquire(); }); });
+        connect(
+            &board, &BoardViewModel::boardConfigurationChanged, &changer,
+            [&] {
+                if (change == "search")
+                    board.setSearchText(QStringLiteral("beta"));
+                else if (change == "regroup")
+                    board.setSwimlaneStrategy(SwimlaneStrategy::Assignee);
+                else if (change == "hide")
+                    board.setHiddenStatusIds({"1"});
+                else if (change == "order")
+                    m_jira->settings->setColumnOrder({"Done"});
+                else if (change == "expiry")
+                    m_jira->settings->setDoneColumnExpirationDays(14);
+                changed = true;
+                held.release();
+            },
+            Qt::QueuedConnection);
+
+        run(board.loadBoard(7));
+        QVERIFY(changed);
+        QCOMPARE(shown(*board.columnModel()), expected);
+        QCOMPARE(board.filteredIssueCount(), issueCount);
+
+        // Built afresh from the board as it stands, the model shows the same.
+        board.toggleSwimlaneCollapsed(QStringLiteral("none"));
+        board.toggleSwimlaneCollapsed(QStringLiteral("none"));
+        QCOMPARE(shown(*board.columnModel()), expected);
+        QCOMPARE(board.filteredIssueCount(), issueCount);
     }
 
     void replaceAndRemoveIssues()
