@@ -211,6 +211,8 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
     QFuture<QSet<JiraIssueType>> typing =
         QtConcurrent::run(&m_boardService.executor(), [&issues] { return issueTypesOf(issues); });
     const QSet<JiraIssueType> issueTypes = co_await typing;
+    if (!isNewest())
+        co_return;
     QList<BoardColumn> columns = co_await m_boardService.buildColumns(configuration, std::move(issues));
     if (!isNewest())
         co_return;
