@@ -365,15 +365,20 @@ QCoro::Task<> TipTapCoordinator::pushPending()
     }
 }
 
-bool TipTapCoordinator::adoptPageDocument(const ADFDocument &document)
+void TipTapCoordinator::adoptPageDocument(const ADFDocument &document)
+{
+    if (m_document == document)
+        m_currentContent = document;
+    else
+        writePageDocument(document);
+}
+
+void TipTapCoordinator::writePageDocument(const ADFDocument &document)
 {
     m_currentContent = document;
-    if (m_document == document)
-        return false;
     m_document = document;
     emit documentChanged();
     emit documentWritten();
-    return true;
 }
 
 QCoro::Task<> TipTapCoordinator::readEdit()
@@ -381,10 +386,11 @@ QCoro::Task<> TipTapCoordinator::readEdit()
     try {
         QPointer<TipTapCoordinator> self = this;
         const std::optional<ADFDocument> read = co_await getADFContent();
-        // A read that failed or found nothing leaves the owner's document alone.
+        // A read that failed or found nothing leaves the owner's document alone. A long one is
+        // compared once: that alone takes milliseconds.
         if (!self || !read || read == m_document)
             co_return;
-        adoptPageDocument(*read);
+        writePageDocument(*read);
         emit contentEdited();
     } catch (const std::exception &error) {
         qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", error.what());

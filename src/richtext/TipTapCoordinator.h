@@ -119,8 +119,10 @@ private:
     QCoro::Task<> typeIntoPage(QString script);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
-    // Writes a document read from the page to the owner's; false when it was the same.
-    bool adoptPageDocument(const ADFDocument &document);
+    // Takes a document read from the page as shown, and writes it to the owner's when it differs.
+    void adoptPageDocument(const ADFDocument &document);
+    // Writes a document read from the page, known to differ, to the owner's.
+    void writePageDocument(const ADFDocument &document);
 
     QPointer<EditorPage> m_page;
     QPointer<UserService> m_userService;
