@@ -70,7 +70,8 @@ sanitize: setup
 BENCH_SITE ?= $(BUILD_DIR)/bench/site-5000
 bench: build
 	@[ -f $(BENCH_SITE)/site.json ] || python3 bench/tools/gen-site.py --board-issues 5000 --out $(BENCH_SITE) >/dev/null
-	@for b in $(BUILD_DIR)/bench/bench_*; do \
+	@if [ "$$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi; \
+	for b in $(BUILD_DIR)/bench/bench_*; do \
 		[ -x "$$b" ] || continue; \
 		case "$$b" in */bench_boardview) "$$b" $(BENCH_SITE) ;; *) "$$b" ;; esac; \
 	done

@@ -4,7 +4,10 @@
 // frame that shows the issue's top, and to the frame that shows its whole description; the
 // longest frame on the way; the resident memory after each open and after each close. Then
 // issues with a description of 20,000 paragraphs: the same times, its first page shown, and
-// "Show more" pressed on it: how long until the second page is shown, and the longest frame.
+// "Show more" pressed on it: how long until the second page is shown, and the longest frame; then
+// its editor opened: how long until the editor's page holds the whole document and takes keys,
+// and one key typed at its end: how long until the edited document is back in the draft, each
+// with the longest frame on the way.
 //
 // Usage: bench_issueopen [--latency MS] [OPENS]   8 opens and 300 ms unless given.
 //        Offscreen with Qt Quick's software renderer unless QT_QPA_PLATFORM is set; then on that
@@ -15,12 +18,15 @@
 #include "DemoApplication.h"
 #include "FakeJiraProcess.h"
 #include "FrameLoop.h"
+#include "IssueDetailViewModel.h"
 #include "QuickItemSearch.h"
 #include "ResidentMemory.h"
+#include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickStyle>
@@ -141,6 +147,70 @@ ShowMore pressShowMore(QQuickWindow *window)
     return more;
 }
 
+// From pressing the description's Edit to the frame after the editor's page took the whole
+// document and takes keys; then from typing "!" to the frame after the draft ends with it.
+struct EditorOpen
+{
+    double usableMs = -1;
+    double longestFrameMs = 0;
+    qsizetype blocks = 0; // the blocks of the document the page took
+    double typedMs = -1;
+    double typedLongestFrameMs = 0;
+};
+
+EditorOpen openEditor(QQuickWindow *window, qsizetype expectedBlocks)
+{
+    EditorOpen open;
+    QQuickItem *root = window->contentItem();
+    QQuickItem *edit = visibleNamed(root, QStringLiteral("editDescription"));
+    QQuickItem *panel = findItemByName(root, QStringLiteral("issueDetail"));
+    auto *model = panel ? panel->property("viewModel").value<IssueDetailViewModel *>() : nullptr;
+    if (!edit || !model)
+        return open;
+    TipTapCoordinator *coordinator = nullptr;
+    const auto usable = [&] {
+        QQuickItem *view = visibleNamed(root, QStringLiteral("descriptionEditorView"));
+        coordinator = view ? view->findChild<TipTapCoordinator *>() : nullptr;
+        return coordinator && view->property("pageUsable").toBool() && coordinator->currentContent()
+            && coordinator->currentContent()->content.size() == expectedBlocks;
+    };
+    const auto measure = [&](double &doneMs, double &longestMs, const std::function<bool()> &done,
+                             const std::function<void()> &act) {
+        QElapsedTimer since;
+        QElapsedTimer sinceFrame;
+        const FrameWatch watch(window, [&] {
+            longestMs = std::max(longestMs, sinceFrame.nsecsElapsed() / 1e6);
+            sinceFrame.restart();
+            if (doneMs < 0 && done())
+                doneMs = since.nsecsElapsed() / 1e6;
+        });
+        since.start();
+        sinceFrame.start();
+        act();
+        while (doneMs < 0 && since.elapsed() < 120000)
+            turn(window);
+    };
+    // As a click on the button does: the editor is made before the next frame.
+    measure(open.usableMs, open.longestFrameMs, usable, [&] { QMetaObject::invokeMethod(edit, "clicked"); });
+    if (open.usableMs < 0)
+        return open;
+    open.blocks = coordinator->currentContent()->content.size();
+    settle(window, 500);
+    const auto typed = [&] {
+        const std::optional<ADFDocument> &draft = model->draftDescription();
+        return draft && !draft->content.isEmpty() && draft->content.last().plainText().endsWith(u'!');
+    };
+    measure(open.typedMs, open.typedLongestFrameMs, typed, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Exclam, Qt::NoModifier, QStringLiteral("!"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Exclam, Qt::NoModifier, QStringLiteral("!"));
+        QGuiApplication::sendEvent(window, &press);
+        QGuiApplication::sendEvent(window, &release);
+    });
+    if (QQuickItem *cancel = visibleNamed(root, QStringLiteral("cancelDescription")))
+        QMetaObject::invokeMethod(cancel, "clicked");
+    return open;
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -217,6 +287,7 @@ int main(int argc, char **argv)
     std::printf("  %-8s %9s %14s %14s %10s %12s %12s\n", "open", "top (ms)", "described (ms)",
                 "longest frame", "open (MB)", "closed (MB)", "panel freed");
     std::optional<ShowMore> more;
+    std::optional<EditorOpen> editor;
     const auto report = [&](const QString &key, bool huge) -> std::optional<Open> {
         const Open open = openIssue(window, board, key, huge);
         if (open.topMs < 0 || open.wholeMs < 0) {
@@ -232,6 +303,15 @@ int main(int argc, char **argv)
                 return std::nullopt;
             }
             settle(window, 500);
+            editor = openEditor(window, hugeParagraphs);
+            if (editor->usableMs < 0 || editor->typedMs < 0) {
+                std::printf(
+                    "bench_issueopen: the editor of %s did not take the document and a key within two "
+                    "minutes\n",
+                    qPrintable(key));
+                return std::nullopt;
+            }
+            settle(window, 500);
         }
         const double openMegabytes = residentMegabytes();
         const QPointer<QQuickItem> panel =
@@ -244,6 +324,10 @@ int main(int argc, char **argv)
         if (huge) {
             std::printf("  %-8s Show more: second page shown after %.0f ms, longest frame %.0f ms\n", "",
                         more->shownMs, more->longestFrameMs);
+            std::printf("  %-8s Edit: the page holds the %lld blocks after %.0f ms, longest frame %.0f ms; "
+                        "a key typed is in the draft after %.0f ms, longest frame %.0f ms\n",
+                        "", qint64(editor->blocks), editor->usableMs, editor->longestFrameMs, editor->typedMs,
+                        editor->typedLongestFrameMs);
         }
         std::fflush(stdout);
         return open;
@@ -255,6 +339,10 @@ int main(int argc, char **argv)
         QList<double> longest;
         QList<double> moreShown;
         QList<double> moreLongest;
+        QList<double> editorUsable;
+        QList<double> editorLongest;
+        QList<double> keyTyped;
+        QList<double> keyLongest;
         for (int run = 0; run < count; ++run) {
             const std::optional<Open> open = report(keyOf(run), huge);
             if (!open)
@@ -265,6 +353,10 @@ int main(int argc, char **argv)
             if (huge) {
                 moreShown.append(more->shownMs);
                 moreLongest.append(more->longestFrameMs);
+                editorUsable.append(editor->usableMs);
+                editorLongest.append(editor->longestFrameMs);
+                keyTyped.append(editor->typedMs);
+                keyLongest.append(editor->typedLongestFrameMs);
             }
         }
         std::printf("  median: top shown after %.0f ms, %s after %.0f ms, longest frame %.0f ms\n",
@@ -272,6 +364,9 @@ int main(int argc, char **argv)
         if (huge) {
             std::printf("  median of Show more: second page after %.0f ms, longest frame %.0f ms\n",
                         median(moreShown), median(moreLongest));
+            std::printf("  median of Edit: the page holds the document after %.0f ms, longest frame %.0f ms; "
+                        "a key in the draft after %.0f ms, longest frame %.0f ms\n",
+                        median(editorUsable), median(editorLongest), median(keyTyped), median(keyLongest));
         }
         return true;
     };

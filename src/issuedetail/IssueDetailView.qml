@@ -89,7 +89,7 @@ Item {
     function revealPostedComment() {
         const row = detail.postedCommentId !== "" ? detail.viewModel.comments.rowOf(detail.postedCommentId) : -1
         if (row >= 0)
-            scroll.positionViewAtIndex(row, ListView.Contain)
+            (content.item as ListView)?.positionViewAtIndex(row, ListView.Contain)
     }
     Connections {
         target: detail.viewModel
@@ -102,188 +102,203 @@ Item {
         }
     }
 
+    // The issue's views are made a few at a time over the frames after the panel opens, while
+    // the issue is on its way: a long issue's panel made in one go held the window for a frame
+    // of tens of milliseconds.
+    Loader {
+        id: content
+        objectName: "issueContentLoader"
+        anchors.fill: parent
+        asynchronous: true
+        visible: detail.mode === "issue"
+        sourceComponent: issueList
+    }
+
     // The issue scrolls as one list: its fields and description on top, then one row per
     // comment, made as it scrolls into view, then the composer. A long discussion so costs only
     // the comments on screen, and no list measures itself inside a layout.
-    ListView {
-        id: scroll
-        objectName: "issueContent"
-        anchors.fill: parent
-        visible: detail.mode === "issue"
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        spacing: 12
-        model: detail.mode === "issue" ? detail.viewModel.comments : null
-        ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AsNeeded
-            onPressedChanged: detail.postedCommentId = ""
-        }
+    // The list, its header, rows and footer are made within this view's context; Qt 6.4 cannot
+    // make a list's header from a bound component, so they reach the view's ids as its context
+    // gives them.
+    // qmllint disable unqualified
+    Component {
+        id: issueList
 
-        onContentHeightChanged: detail.revealPostedComment()
-        // The user's own scrolling, by wheel, drag or scroll bar, ends the reveal.
-        onMovementStarted: detail.postedCommentId = ""
+        ListView {
+            id: scroll
+            objectName: "issueContent"
+            visible: detail.mode === "issue"
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            spacing: 12
+            model: detail.mode === "issue" ? detail.viewModel.comments : null
+            ScrollBar.vertical: ScrollBar {
+                policy: ScrollBar.AsNeeded
+                onPressedChanged: detail.postedCommentId = ""
+            }
 
-        // The header grows upwards when its pictures arrive, and the list follows it only part
-        // of the way, or not at all when only the list's origin moves: a reader who was at the
-        // top is put back there at once.
-        property bool keepsTop: true
-        property real placedHeaderHeight: 0
-        onOriginYChanged: {
-            if (scroll.keepsTop)
-                scroll.contentY = scroll.originY
-        }
-        onContentYChanged: {
-            const height = scroll.headerItem?.height ?? 0
-            const grew = height !== scroll.placedHeaderHeight
-            scroll.placedHeaderHeight = height
-            if (grew && scroll.keepsTop)
-                scroll.contentY = scroll.originY
-            else
-                scroll.keepsTop = scroll.contentY <= scroll.originY + 1
-        }
+            onContentHeightChanged: detail.revealPostedComment()
+            // The user's own scrolling, by wheel, drag or scroll bar, ends the reveal.
+            onMovementStarted: detail.postedCommentId = ""
 
-        // The header, the rows and the footer are made by the list within this view's context;
-        // Qt 6.4 cannot make a list's header from a bound component, so they reach the view's ids
-        // as its context gives them.
-        // qmllint disable unqualified
-        header: ColumnLayout {
-            width: scroll.width
-            spacing: 0
+            // The header grows upwards when its pictures arrive, and the list follows it only part
+            // of the way, or not at all when only the list's origin moves: a reader who was at the
+            // top is put back there at once.
+            property bool keepsTop: true
+            property real placedHeaderHeight: 0
+            onOriginYChanged: {
+                if (scroll.keepsTop)
+                    scroll.contentY = scroll.originY
+            }
+            onContentYChanged: {
+                const height = scroll.headerItem?.height ?? 0
+                const grew = height !== scroll.placedHeaderHeight
+                scroll.placedHeaderHeight = height
+                if (grew && scroll.keepsTop)
+                    scroll.contentY = scroll.originY
+                else
+                    scroll.keepsTop = scroll.contentY <= scroll.originY + 1
+            }
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.margins: 16
-                Layout.bottomMargin: 8
-                spacing: 16
+            header: ColumnLayout {
+                width: scroll.width
+                spacing: 0
 
-                IssueDetailHeader {
+                ColumnLayout {
                     Layout.fillWidth: true
-                    issueKey: detail.issue?.key ?? ""
-                    isPerformingDestructiveAction: detail.viewModel.isPerformingDestructiveAction
-                    onOpenInBrowser: key => detail.openInBrowser(key)
-                    onArchive: key => detail.viewModel.startArchiveIssue(key)
-                    onRemove: key => detail.viewModel.startDeleteIssue(key)
-                    onClose: detail.close()
+                    Layout.margins: 16
+                    Layout.bottomMargin: 8
+                    spacing: 16
+
+                    IssueDetailHeader {
+                        Layout.fillWidth: true
+                        issueKey: detail.issue?.key ?? ""
+                        isPerformingDestructiveAction: detail.viewModel.isPerformingDestructiveAction
+                        onOpenInBrowser: key => detail.openInBrowser(key)
+                        onArchive: key => detail.viewModel.startArchiveIssue(key)
+                        onRemove: key => detail.viewModel.startDeleteIssue(key)
+                        onClose: detail.close()
+                    }
+
+                    SaveErrorBanner {
+                        objectName: "saveErrorBanner"
+                        Layout.fillWidth: true
+                        visible: detail.viewModel.saveError !== ""
+                        message: detail.viewModel.saveError
+                        onDismiss: detail.viewModel.saveError = ""
+                    }
+
+                    IssueFieldsBlock {
+                        Layout.fillWidth: true
+                        viewModel: detail.viewModel
+                        issue: detail.issue
+                        siteUrl: detail.siteUrl
+                        onCancelEditing: detail.cancelEditing()
+                    }
+
+                    MenuSeparator {
+                        Layout.fillWidth: true
+                        padding: 0
+                    }
+
+                    IssueDetailsBlock {
+                        Layout.fillWidth: true
+                        viewModel: detail.viewModel
+                        issue: detail.issue
+                        settings: detail.settings
+                        storyPoints: detail.storyPoints
+                        onCancelEditing: detail.cancelEditing()
+                    }
+
+                    MenuSeparator {
+                        Layout.fillWidth: true
+                        padding: 0
+                    }
+
+                    IssueDescriptionSection {
+                        Layout.fillWidth: true
+                        viewModel: detail.viewModel
+                        mediaContext: media
+                        userService: detail.userService
+                        onCancelEditing: detail.cancelEditing()
+                        onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)
+                    }
+
+                    MenuSeparator {
+                        Layout.fillWidth: true
+                        padding: 0
+                    }
+
+                    IssueAttachmentsBlock {
+                        Layout.fillWidth: true
+                        viewModel: detail.viewModel
+                        apiClient: detail.apiClient
+                    }
+
+                    MenuSeparator {
+                        Layout.fillWidth: true
+                        padding: 0
+                    }
+
+                    RowLayout {
+                        Label {
+                            objectName: "commentsHeading"
+                            text: qsTr("Comments (%1)").arg(detail.viewModel.comments.count)
+                            font.bold: true
+                        }
+                        BusyIndicator {
+                            objectName: "commentsSpinner"
+                            visible: detail.viewModel.isLoadingComments
+                            running: visible
+                            Layout.preferredWidth: 16
+                            Layout.preferredHeight: 16
+                        }
+                    }
                 }
+            }
 
-                SaveErrorBanner {
-                    objectName: "saveErrorBanner"
-                    Layout.fillWidth: true
-                    visible: detail.viewModel.saveError !== ""
-                    message: detail.viewModel.saveError
-                    onDismiss: detail.viewModel.saveError = ""
-                }
+            delegate: Item {
+                id: commentSlot
+                required property var comment
 
-                IssueFieldsBlock {
-                    Layout.fillWidth: true
-                    viewModel: detail.viewModel
-                    issue: detail.issue
-                    siteUrl: detail.siteUrl
-                    onCancelEditing: detail.cancelEditing()
-                }
+                width: scroll.width
+                height: commentRow.implicitHeight
 
-                MenuSeparator {
-                    Layout.fillWidth: true
-                    padding: 0
-                }
-
-                IssueDetailsBlock {
-                    Layout.fillWidth: true
-                    viewModel: detail.viewModel
-                    issue: detail.issue
-                    settings: detail.settings
-                    storyPoints: detail.storyPoints
-                    onCancelEditing: detail.cancelEditing()
-                }
-
-                MenuSeparator {
-                    Layout.fillWidth: true
-                    padding: 0
-                }
-
-                IssueDescriptionSection {
-                    Layout.fillWidth: true
-                    viewModel: detail.viewModel
+                CommentRowView {
+                    id: commentRow
+                    x: 16
+                    width: commentSlot.width - 32
+                    height: commentRow.implicitHeight
+                    comment: commentSlot.comment
                     mediaContext: media
-                    userService: detail.userService
-                    onCancelEditing: detail.cancelEditing()
+                    canReply: true
+                    onReply: comment => {
+                        detail.viewModel.composer.startReplyTo(comment)
+                        detail.replyStarted()
+                    }
                     onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)
                 }
+            }
 
-                MenuSeparator {
-                    Layout.fillWidth: true
-                    padding: 0
-                }
+            footer: ColumnLayout {
+                width: scroll.width
+                spacing: 0
 
-                IssueAttachmentsBlock {
+                IssueCommentsBlock {
+                    id: commentsBlock
                     Layout.fillWidth: true
+                    Layout.margins: 16
+                    Layout.topMargin: 8
                     viewModel: detail.viewModel
-                    apiClient: detail.apiClient
-                }
+                    userService: detail.userService
 
-                MenuSeparator {
-                    Layout.fillWidth: true
-                    padding: 0
-                }
-
-                RowLayout {
-                    Label {
-                        objectName: "commentsHeading"
-                        text: qsTr("Comments (%1)").arg(detail.viewModel.comments.count)
-                        font.bold: true
-                    }
-                    BusyIndicator {
-                        objectName: "commentsSpinner"
-                        visible: detail.viewModel.isLoadingComments
-                        running: visible
-                        Layout.preferredWidth: 16
-                        Layout.preferredHeight: 16
+                    Connections {
+                        target: detail
+                        function onReplyStarted() { commentsBlock.focusComposer() }
                     }
                 }
             }
         }
-
-        delegate: Item {
-            id: commentSlot
-            required property var comment
-
-            width: scroll.width
-            height: commentRow.implicitHeight
-
-            CommentRowView {
-                id: commentRow
-                x: 16
-                width: commentSlot.width - 32
-                height: commentRow.implicitHeight
-                comment: commentSlot.comment
-                mediaContext: media
-                canReply: true
-                onReply: comment => {
-                    detail.viewModel.composer.startReplyTo(comment)
-                    detail.replyStarted()
-                }
-                onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)
-            }
-        }
-
-        footer: ColumnLayout {
-            width: scroll.width
-            spacing: 0
-
-            IssueCommentsBlock {
-                id: commentsBlock
-                Layout.fillWidth: true
-                Layout.margins: 16
-                Layout.topMargin: 8
-                viewModel: detail.viewModel
-                userService: detail.userService
-
-                Connections {
-                    target: detail
-                    function onReplyStarted() { commentsBlock.focusComposer() }
-                }
-            }
-        }
-        // qmllint enable unqualified
     }
+    // qmllint enable unqualified
 }

@@ -489,11 +489,17 @@ void IssueDetailViewModel::setSaveErrorText(const QString &message)
 
 QVariant IssueDetailViewModel::draftDescriptionValue() const
 {
-    return jsonOrNull(m_draftDescription);
+    return m_draftDescription ? QVariant::fromValue(shareDocument(*m_draftDescription))
+                              : QVariant::fromValue(nullptr);
 }
 
 void IssueDetailViewModel::setDraftDescriptionValue(const QVariant &document)
 {
+    if (document.metaType() == QMetaType::fromType<SharedADFDocument>()) {
+        const SharedADFDocument shared = document.value<SharedADFDocument>();
+        setDraftDescription(shared ? std::optional(*shared) : std::nullopt);
+        return;
+    }
     setDraftDescription(fromQml<ADFDocument>(document));
 }
 

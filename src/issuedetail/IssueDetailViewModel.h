@@ -81,6 +81,8 @@ class IssueDetailViewModel : public QObject
     Q_PROPERTY(QString saveError READ saveErrorText WRITE setSaveErrorText NOTIFY saveErrorChanged)
 
     Q_PROPERTY(QString draftSummary READ draftSummary WRITE setDraftSummary NOTIFY draftSummaryChanged)
+    // The description being edited, handed to the editor as the document itself (a
+    // SharedADFDocument), like `description`; taken back so, or as ADF JSON.
     Q_PROPERTY(QVariant draftDescription READ draftDescriptionValue WRITE setDraftDescriptionValue NOTIFY
                    draftDescriptionChanged)
     Q_PROPERTY(QStringList draftLabels READ draftLabels WRITE setDraftLabels NOTIFY draftLabelsChanged)

@@ -3,11 +3,15 @@
 #include "APIError.h"
 #include "JsonVariant.h"
 #include "RichTextLog.h"
+#include "SharedADFDocument.h"
 
+#include <QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quillmere {
 
@@ -18,19 +22,99 @@ using namespace Qt::StringLiterals;
 // At most this many people are offered for one @mention.
 constexpr qsizetype mentionResultLimit = 8;
 
+// One thread turns the editors' documents into the page's JSON and back, in the order asked: a
+// long description takes a few hundred milliseconds each way, which the window must not wait
+// for, and a document sent or read later must not overtake an earlier one.
+class DocumentConverter : public QThreadPool
+{
+public:
+    DocumentConverter() { setMaxThreadCount(1); }
+};
+Q_GLOBAL_STATIC(DocumentConverter, documentConverters)
+
+QThreadPool *documentConverter()
+{
+    return documentConverters();
+}
+
 std::optional<ADFDocument> documentFromJson(const QVariant &json)
 {
+    if (json.metaType() == QMetaType::fromType<SharedADFDocument>()) {
+        const SharedADFDocument shared = json.value<SharedADFDocument>();
+        return shared ? std::optional(*shared) : std::nullopt;
+    }
     const QJsonValue value = jsonFromVariant(json);
     if (value.isNull() || value.isUndefined())
         return std::nullopt;
     return ADFDocument::fromJson(JsonReader(value));
 }
 
-QString documentText(const std::optional<ADFDocument> &document)
+// A document's JSON longer than this goes to the page in slices of this size, one script each:
+// a script is copied and escaped on the window's thread on its way, some tens of milliseconds
+// for a long description's 3.6 MB.
+constexpr qsizetype pushSliceLength = 256 * 1024;
+
+// What shows a document in the page: the slices of its JSON that the page gathers first, when it
+// is long, then the script that shows it. The script is empty when the document cannot be
+// written.
+struct PushScript
 {
-    if (!document)
-        return u"null"_s;
-    return QString::fromUtf8(QJsonDocument(document->toJson().toObject()).toJson(QJsonDocument::Compact));
+    QStringList slices;
+    QString script;
+    QString error;
+};
+
+QString javaScriptString(QStringView text)
+{
+    // A JSON array of one string is a JavaScript literal of the text, quotes and all.
+    const QByteArray array = QJsonDocument(QJsonArray {text.toString()}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.sliced(1, array.size() - 2));
+}
+
+PushScript pushScript(const std::optional<ADFDocument> &document, quint64 push)
+{
+    static const QString scrollToTop =
+        u"\nvar __c = document.getElementById('editor-container'); if (__c) __c.scrollTop = 0;"_s;
+    QString text;
+    try {
+        text = document
+            ? QString::fromUtf8(QJsonDocument(document->toJson().toObject()).toJson(QJsonDocument::Compact))
+            : u"null"_s;
+    } catch (const EncodingError &error) {
+        return {{}, {}, QString::fromUtf8(error.what())};
+    }
+    if (text.size() <= pushSliceLength)
+        return {{}, u"window.editorAPI.setADF("_s + text + u");"_s + scrollToTop, {}};
+    PushScript sliced;
+    const QString gathered = u"window.__quillmereIncoming[%1]"_s.arg(push);
+    sliced.slices.append(
+        u"(window.__quillmereIncoming = window.__quillmereIncoming || {})[%1] = [];"_s.arg(push));
+    for (qsizetype from = 0; from < text.size();) {
+        // A character cut in two crosses as two escaped halves, which the page puts together.
+        const qsizetype length = std::min(pushSliceLength, text.size() - from);
+        sliced.slices.append(gathered + u".push("_s + javaScriptString(QStringView(text).sliced(from, length))
+                             + u");"_s);
+        from += length;
+    }
+    sliced.script =
+        u"window.editorAPI.setADF(JSON.parse(%1.join(''))); delete %1;"_s.arg(gathered) + scrollToTop;
+    return sliced;
+}
+
+// The page's document from its JSON text.
+struct ReadDocument
+{
+    std::optional<ADFDocument> document;
+    QString error;
+};
+
+ReadDocument readDocument(const QString &text)
+{
+    try {
+        return {decodeJson<ADFDocument>(text.toUtf8()), {}};
+    } catch (const DecodingError &error) {
+        return {std::nullopt, error.description()};
+    }
 }
 
 bool isInteger(const QVariant &value)
@@ -133,12 +217,20 @@ QVariant TipTapCoordinator::documentJson() const
 {
     if (!m_document)
         return QVariant::fromValue(nullptr);
+    if (m_ownerSharesDocuments)
+        return QVariant::fromValue(shareDocument(*m_document));
     return m_document->toJson().toObject().toVariantMap();
 }
 
 void TipTapCoordinator::setDocumentJson(const QVariant &json)
 {
     try {
+        // An owner that hands over its document itself gets it back so: a long one then never
+        // crosses as JSON on the window's thread.
+        if (json.metaType() == QMetaType::fromType<SharedADFDocument>())
+            m_ownerSharesDocuments = true;
+        else if (!json.isNull())
+            m_ownerSharesDocuments = false;
         setDocument(documentFromJson(json));
     } catch (const DecodingError &error) {
         // The page keeps what it shows; nothing of the owner's is overwritten.
@@ -175,12 +267,14 @@ QCoro::Task<std::optional<ADFDocument>> TipTapCoordinator::getADFContent()
     }
     if (result.value.typeId() != QMetaType::QString || result.value.toString() == "null"_L1)
         co_return std::nullopt;
-    try {
-        co_return decodeJson<ADFDocument>(result.value.toString().toUtf8());
-    } catch (const DecodingError &error) {
-        qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", qUtf8Printable(error.description()));
-    }
-    co_return std::nullopt;
+    // A named future: temporaries inside a co_await expression are destroyed twice by this
+    // compiler.
+    QFuture<ReadDocument> reading =
+        QtConcurrent::run(documentConverter(), readDocument, result.value.toString());
+    const ReadDocument read = co_await reading;
+    if (!read.document)
+        qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", qUtf8Printable(read.error));
+    co_return read.document;
 }
 
 QCoro::Task<> TipTapCoordinator::setADFContent(std::optional<ADFDocument> document)
@@ -205,25 +299,43 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
 {
     if (!m_page)
         co_return;
-    QString text;
-    try {
-        text = documentText(document);
-    } catch (const EncodingError &error) {
-        qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", error.what());
-        co_return;
-    }
-    const QString script = u"window.editorAPI.setADF("_s + text
-        + u");\nvar __c = document.getElementById('editor-container'); if (__c) __c.scrollTop = 0;"_s;
     QPointer<TipTapCoordinator> self = this;
+    // Under way from here: keys wait while the document is written and sent.
     if (++m_pushesUnderWay == 1)
         emit pushingContentChanged();
-    const EditorPage::Result result = co_await m_page->evaluate(script);
+    const quint64 pushNumber = ++m_pushesStarted;
+    QFuture<PushScript> writing = QtConcurrent::run(documentConverter(), pushScript, document, pushNumber);
+    const PushScript push = co_await writing;
+    // The answer to the last script sent; `shown` once the page took the whole document.
+    std::optional<EditorPage::Result> result;
+    bool shown = false;
+    for (const QString &slice : push.slices) {
+        if (!self || !m_page)
+            break;
+        result = co_await m_page->evaluate(slice);
+        if (!result->ok)
+            break;
+    }
+    if (self && m_page && !push.script.isEmpty() && (!result || result->ok)) {
+        // Slices take turns of the event loop: a document pushed meanwhile is the newer one and
+        // stays shown; this one's slices are let go.
+        if (!push.slices.isEmpty() && pushNumber != m_pushesStarted) {
+            evaluateUnawaited(u"delete window.__quillmereIncoming[%1];"_s.arg(pushNumber),
+                              "Failed to set ADF content: %s");
+            result.reset();
+        } else {
+            result = co_await m_page->evaluate(push.script);
+            shown = result->ok;
+        }
+    }
     if (!self)
         co_return;
-    if (result.ok)
+    if (!push.error.isEmpty())
+        qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(push.error));
+    else if (shown)
         m_currentContent = std::move(document);
-    else
-        qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result.error));
+    else if (result && !result->ok)
+        qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result->error));
     if (--m_pushesUnderWay == 0)
         emit pushingContentChanged();
 }
@@ -253,15 +365,20 @@ QCoro::Task<> TipTapCoordinator::pushPending()
     }
 }
 
-bool TipTapCoordinator::adoptPageDocument(const ADFDocument &document)
+void TipTapCoordinator::adoptPageDocument(const ADFDocument &document)
+{
+    if (m_document == document)
+        m_currentContent = document;
+    else
+        writePageDocument(document);
+}
+
+void TipTapCoordinator::writePageDocument(const ADFDocument &document)
 {
     m_currentContent = document;
-    if (m_document == document)
-        return false;
     m_document = document;
     emit documentChanged();
     emit documentWritten();
-    return true;
 }
 
 QCoro::Task<> TipTapCoordinator::readEdit()
@@ -269,10 +386,11 @@ QCoro::Task<> TipTapCoordinator::readEdit()
     try {
         QPointer<TipTapCoordinator> self = this;
         const std::optional<ADFDocument> read = co_await getADFContent();
-        // A read that failed or found nothing leaves the owner's document alone.
+        // A read that failed or found nothing leaves the owner's document alone. A long one is
+        // compared once: that alone takes milliseconds.
         if (!self || !read || read == m_document)
             co_return;
-        adoptPageDocument(*read);
+        writePageDocument(*read);
         emit contentEdited();
     } catch (const std::exception &error) {
         qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", error.what());

@@ -30,7 +30,8 @@ class TipTapCoordinator : public QObject
         quillmere::UserService *userService READ userService WRITE setUserService NOTIFY userServiceChanged)
     Q_PROPERTY(QObject *bridge READ bridge CONSTANT)
     Q_PROPERTY(quillmere::MentionSuggestionViewModel *mentionPanel READ mentionPanel CONSTANT)
-    // The owner's document as ADF JSON, or null. Set by the owner; written back after edits.
+    // The owner's document, or null: ADF JSON, or the document itself as a SharedADFDocument.
+    // Set by the owner; written back after edits in the form the owner last gave it.
     Q_PROPERTY(QVariant document READ documentJson WRITE setDocumentJson NOTIFY documentChanged)
     // Sent to the page when it reports ready.
     Q_PROPERTY(bool editable READ isEditable WRITE setEditable NOTIFY editableChanged)
@@ -118,8 +119,10 @@ private:
     QCoro::Task<> typeIntoPage(QString script);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
-    // Writes a document read from the page to the owner's; false when it was the same.
-    bool adoptPageDocument(const ADFDocument &document);
+    // Takes a document read from the page as shown, and writes it to the owner's when it differs.
+    void adoptPageDocument(const ADFDocument &document);
+    // Writes a document read from the page, known to differ, to the owner's.
+    void writePageDocument(const ADFDocument &document);
 
     QPointer<EditorPage> m_page;
     QPointer<UserService> m_userService;
@@ -130,11 +133,13 @@ private:
     bool m_isReady = false;
     bool m_navigationComplete = false;
     std::optional<ADFDocument> m_document;
+    bool m_ownerSharesDocuments = false;
     std::optional<ADFDocument> m_pendingContent;
     bool m_hasPending = false;
     std::optional<ADFDocument> m_currentContent;
     // Documents sent to the page that it has not taken yet.
     int m_pushesUnderWay = 0;
+    quint64 m_pushesStarted = 0;
     quint64 m_searchGeneration = 0;
 };
 

@@ -136,11 +136,15 @@ private slots:
                           chosen->mapToScene(QPointF(40, 10)).toPoint());
         QQuickItem *panel = nullptr;
         QTRY_VERIFY((panel = findItemByName(root, QStringLiteral("issueDetail"))) && panel->isVisible());
-        // The panel shows the issue as the detail view model loads it.
-        QTRY_COMPARE(findItemByName(root, QStringLiteral("issueKey"))->property("text").toString(),
-                     QStringLiteral("ORB-6"));
+        // The panel shows the issue as the detail view model loads it, its views made over the
+        // frames after it opened.
+        const auto text = [&](const QString &name) {
+            QQuickItem *item = findItemByName(root, name);
+            return item ? item->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(text(QStringLiteral("issueKey")), QStringLiteral("ORB-6"));
         QTRY_COMPARE(
-            findItemByName(root, QStringLiteral("summaryText"))->property("text").toString(),
+            text(QStringLiteral("summaryText")),
             session.site.issue(QStringLiteral("ORB-6"))[QLatin1String("fields")][QLatin1String("summary")]
                 .toString());
         // The panel takes the stored width, capped for the window.

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QQmlAbstractUrlInterceptor>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -52,7 +53,9 @@ struct Panel : testing::DetailFixture
     QTemporaryDir directory;
     QSettings preferences {directory.filePath(QStringLiteral("preferences.json")), jsonSettingsFormat()};
     AppSettings settings {&preferences};
-    QQmlEngine engine;
+    // The application's kind of engine: its windows make what loads asynchronously over their
+    // frames, as in the app.
+    QQmlApplicationEngine engine;
     std::unique_ptr<QQuickWindow> window;
 
     // `initialKey` is shown from the start, as a panel made for a selected card does.
@@ -67,8 +70,15 @@ struct Panel : testing::DetailFixture
         engine.addImageProvider(AttachmentImageProvider::providerId, new AttachmentImageProvider(&client));
         failOnQmlWarnings(engine);
         loadQmlAsTheApplication(engine);
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        // Loaded as the application loads its window, which gives the engine its way of making
+        // things over the window's frames.
+        engine.setInitialProperties(
+            {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
+             {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+             {QStringLiteral("issueKey"), initialKey},
+             // A site address with a trailing "/", as sign-in may store it.
+             {QStringLiteral("siteUrl"), QStringLiteral("https://orbit.example.net/")}});
+        engine.loadData(R"(
             import QtQuick
             import QtQuick.Controls
             import Quillmere.IssueDetail
@@ -90,17 +100,8 @@ struct Panel : testing::DetailFixture
                     siteUrl: window.siteUrl
                     onClose: window.closeCount++
                 }
-            })",
-                          QUrl());
-        QObject *created = component.createWithInitialProperties(
-            {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
-             {QStringLiteral("settings"), QVariant::fromValue(&settings)},
-             {QStringLiteral("issueKey"), initialKey},
-             // A site address with a trailing "/", as sign-in may store it.
-             {QStringLiteral("siteUrl"), QStringLiteral("https://orbit.example.net/")}});
-        if (!created)
-            qWarning() << component.errors();
-        window.reset(qobject_cast<QQuickWindow *>(created));
+            })");
+        window.reset(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
     }
 
     ~Panel() { window.reset(); }
@@ -1094,6 +1095,21 @@ private slots:
         QCOMPARE(sent.size(), expected.size());
         for (qsizetype block = 0; block < expected.size(); ++block)
             QVERIFY2(sent.at(block) == expected.at(block), qPrintable(QString::number(block)));
+    }
+
+    // The panel opens without making the issue's views in the same turn, which held the window
+    // for a long frame: they are made over the frames that follow, while the issue is fetched,
+    // and show with it, down to the composer below the comments.
+    void theIssuesViewsAreMadeAfterThePanelOpens()
+    {
+        Panel panel(QStringLiteral("ORB-8"));
+        QVERIFY(panel.window);
+        QVERIFY(!findItemByName(panel.window->contentItem(), QStringLiteral("issueContent")));
+        QVERIFY(panel.named(QStringLiteral("detailPlaceholder")));
+        QTRY_VERIFY(
+            panel.named(QStringLiteral("summaryText")) && panel.named(QStringLiteral("descriptionReader"))
+            && panel.named(QStringLiteral("commentsHeading")) && panel.named(QStringLiteral("addComment")));
+        QVERIFY(!panel.named(QStringLiteral("detailPlaceholder")));
     }
 
     // A panel made for a selected card loads it once: one issue request and one series of

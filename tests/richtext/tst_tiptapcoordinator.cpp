@@ -192,6 +192,33 @@ private slots:
         QCOMPARE(coordinator->currentContent(), paragraphDocument("kept"));
     }
 
+    // A long document goes to the page in slices, over several turns of the event loop; one
+    // pushed meanwhile is the newer: the page ends with it, and the long one's slices are let go.
+    void aDocumentPushedWhileALongOneGoesInSlicesStaysShown()
+    {
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        ADFDocument long_;
+        for (int i = 0; i < 3000; ++i)
+            long_.content.append(ADFNode::paragraph({ADFNode::text(QString(u'a').repeated(100))}));
+        page->holdAnswers = true;
+        coordinator->setDocument(long_);
+        QTRY_COMPARE(page->scriptsStartingWith("(window.__quillmereIncoming").size(), 1);
+        QVERIFY(coordinator->isPushingContent());
+        coordinator->setDocument(paragraphDocument("newer"));
+        QTRY_VERIFY(
+            page->scripts.last().startsWith("window.editorAPI.setADF(" + pushed(paragraphDocument("newer"))));
+        page->holdAnswers = false;
+        emit page->released();
+
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        QCOMPARE(coordinator->currentContent(), paragraphDocument("newer"));
+        QVERIFY(page->scriptsStartingWith("window.__quillmereIncoming").size() > 1);
+        QVERIFY(page->scriptsStartingWith("window.editorAPI.setADF(JSON.parse").isEmpty());
+        QTRY_COMPARE(page->scriptsStartingWith("delete window.__quillmereIncoming").size(), 1);
+    }
+
     // A document the page refused does not count as shown, so it is sent again next time.
     void refusedDocumentIsSentAgain()
     {
@@ -572,7 +599,8 @@ private slots:
         std::optional<test::Outcome<void>> pushed;
         keepOutcome(coordinator->getADFContent(), &read);
         keepOutcome(coordinator->pushContent(paragraphDocument("other")), &pushed);
-        QCOMPARE(requested.size(), 5);
+        // Documents reach the page once they are written off the window's thread.
+        QTRY_COMPARE(requested.size(), 5);
 
         if (withCoordinator)
             coordinator.reset();

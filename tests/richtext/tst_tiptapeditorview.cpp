@@ -1,6 +1,7 @@
 #include "ADFMediaContext.h"
 #include "ApplicationQml.h"
 #include "EditorPageSource.h"
+#include "SharedADFDocument.h"
 #include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
 
@@ -338,6 +339,55 @@ private slots:
             auto *held = view->findChild<QQuickItem *>(u"heldKeys"_s);
             QVERIFY(held && !held->isVisible());
         }
+    }
+
+    // A long description handed over as the document itself, as the description editor does:
+    // the page gets exactly that document, whatever falls where its JSON is cut for the way
+    // there (a character of two UTF-16 units, an escaped quote), the keys typed meanwhile land
+    // after it, and the edit comes back as a document again.
+    void aLongDocumentArrivesWholeWithTheKeysTypedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("as it falls") << QString();
+        QTest::newRow("one unit further") << u"x"_s;
+    }
+
+    void aLongDocumentArrivesWholeWithTheKeysTypedMeanwhile()
+    {
+        QFETCH(QString, lead);
+        QQmlEngine engine;
+        loadQmlAsTheApplication(engine);
+        EditorWindow editor(engine);
+        QQuickItem *view = editor.view;
+        QVERIFY2(view, qPrintable(editor.error));
+        auto *coordinator = view->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        // Over a megabyte of JSON: runs of emoji, quotes and backslashes across every cut.
+        ADFDocument long_;
+        for (int i = 0; i < 600; ++i) {
+            const QString text = (i == 0 ? lead : QString()) + u"\"Zitat\" \\ "_s
+                + QString(u"😀"_s).repeated(400) + u" Absatz %1"_s.arg(i + 1);
+            long_.content.append(ADFNode::paragraph({ADFNode::text(text)}));
+        }
+        view->setProperty("adfContent", QVariant::fromValue(shareDocument(long_)));
+        QVERIFY(editor.show());
+        QQuickWindow &window = editor.window;
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 150));
+        for (const QChar character : u" Ende"_s)
+            typeKey(window, character);
+        QVERIFY(!view->property("pageUsable").toBool());
+
+        ADFDocument expected = long_;
+        expected.content.last() =
+            ADFNode::paragraph({ADFNode::text(expected.content.last().plainText() + u" Ende"_s)});
+        const auto written = [&] {
+            const QVariant content = view->property("adfContent");
+            const SharedADFDocument shared = content.value<SharedADFDocument>();
+            return content.metaType() == QMetaType::fromType<SharedADFDocument>() && shared
+                && *shared == expected;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(written(), 60000);
+        QCOMPARE(coordinator->currentContent(), expected);
     }
 
     // A page that cannot be loaded never takes keys: the box says why and shows what was typed
