@@ -6,8 +6,8 @@
 // issues with a description of 20,000 paragraphs: the same times, its first page shown, and
 // "Show more" pressed on it: how long until the second page is shown, and the longest frame; then
 // its editor opened: how long until the editor's page holds the whole document and takes keys,
-// and one key typed at its end: how long until the edited document is back in the draft, each
-// with the longest frame on the way.
+// one key typed at its end: how long until the edited document is back in the draft, and Save:
+// how long until the issue is saved and read back, each with the longest frame on the way.
 //
 // Usage: bench_issueopen [--latency MS] [OPENS]   8 opens and 300 ms unless given.
 //        Offscreen with Qt Quick's software renderer unless QT_QPA_PLATFORM is set; then on that
@@ -148,7 +148,8 @@ ShowMore pressShowMore(QQuickWindow *window)
 }
 
 // From pressing the description's Edit to the frame after the editor's page took the whole
-// document and takes keys; then from typing "!" to the frame after the draft ends with it.
+// document and takes keys; from typing "!" to the frame after the draft ends with it; and from
+// pressing Save to the frame after the saved issue was read back and the editor closed.
 struct EditorOpen
 {
     double usableMs = -1;
@@ -156,6 +157,8 @@ struct EditorOpen
     qsizetype blocks = 0; // the blocks of the document the page took
     double typedMs = -1;
     double typedLongestFrameMs = 0;
+    double savedMs = -1;
+    double savedLongestFrameMs = 0;
 };
 
 EditorOpen openEditor(QQuickWindow *window, qsizetype expectedBlocks)
@@ -206,8 +209,17 @@ EditorOpen openEditor(QQuickWindow *window, qsizetype expectedBlocks)
         QGuiApplication::sendEvent(window, &press);
         QGuiApplication::sendEvent(window, &release);
     });
-    if (QQuickItem *cancel = visibleNamed(root, QStringLiteral("cancelDescription")))
-        QMetaObject::invokeMethod(cancel, "clicked");
+    if (open.typedMs < 0)
+        return open;
+    settle(window, 500);
+    QQuickItem *save = visibleNamed(root, QStringLiteral("saveDescription"));
+    if (!save)
+        return open;
+    const auto saved = [&] {
+        return !model->isSaving() && !model->editingField() && model->saveErrorText().isEmpty();
+    };
+    measure(open.savedMs, open.savedLongestFrameMs, saved,
+            [&] { QMetaObject::invokeMethod(save, "clicked"); });
     return open;
 }
 
@@ -304,10 +316,10 @@ int main(int argc, char **argv)
             }
             settle(window, 500);
             editor = openEditor(window, hugeParagraphs);
-            if (editor->usableMs < 0 || editor->typedMs < 0) {
+            if (editor->usableMs < 0 || editor->typedMs < 0 || editor->savedMs < 0) {
                 std::printf(
-                    "bench_issueopen: the editor of %s did not take the document and a key within two "
-                    "minutes\n",
+                    "bench_issueopen: the editor of %s did not take the document, a key and a save within "
+                    "two minutes each\n",
                     qPrintable(key));
                 return std::nullopt;
             }
@@ -325,9 +337,10 @@ int main(int argc, char **argv)
             std::printf("  %-8s Show more: second page shown after %.0f ms, longest frame %.0f ms\n", "",
                         more->shownMs, more->longestFrameMs);
             std::printf("  %-8s Edit: the page holds the %lld blocks after %.0f ms, longest frame %.0f ms; "
-                        "a key typed is in the draft after %.0f ms, longest frame %.0f ms\n",
+                        "a key typed is in the draft after %.0f ms, longest frame %.0f ms; "
+                        "saved and read back after %.0f ms, longest frame %.0f ms\n",
                         "", qint64(editor->blocks), editor->usableMs, editor->longestFrameMs, editor->typedMs,
-                        editor->typedLongestFrameMs);
+                        editor->typedLongestFrameMs, editor->savedMs, editor->savedLongestFrameMs);
         }
         std::fflush(stdout);
         return open;
@@ -343,6 +356,8 @@ int main(int argc, char **argv)
         QList<double> editorLongest;
         QList<double> keyTyped;
         QList<double> keyLongest;
+        QList<double> saved;
+        QList<double> savedLongest;
         for (int run = 0; run < count; ++run) {
             const std::optional<Open> open = report(keyOf(run), huge);
             if (!open)
@@ -357,6 +372,8 @@ int main(int argc, char **argv)
                 editorLongest.append(editor->longestFrameMs);
                 keyTyped.append(editor->typedMs);
                 keyLongest.append(editor->typedLongestFrameMs);
+                saved.append(editor->savedMs);
+                savedLongest.append(editor->savedLongestFrameMs);
             }
         }
         std::printf("  median: top shown after %.0f ms, %s after %.0f ms, longest frame %.0f ms\n",
@@ -365,8 +382,10 @@ int main(int argc, char **argv)
             std::printf("  median of Show more: second page after %.0f ms, longest frame %.0f ms\n",
                         median(moreShown), median(moreLongest));
             std::printf("  median of Edit: the page holds the document after %.0f ms, longest frame %.0f ms; "
-                        "a key in the draft after %.0f ms, longest frame %.0f ms\n",
-                        median(editorUsable), median(editorLongest), median(keyTyped), median(keyLongest));
+                        "a key in the draft after %.0f ms, longest frame %.0f ms; saved after %.0f ms, "
+                        "longest frame %.0f ms\n",
+                        median(editorUsable), median(editorLongest), median(keyTyped), median(keyLongest),
+                        median(saved), median(savedLongest));
         }
         return true;
     };
