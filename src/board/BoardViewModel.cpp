@@ -327,13 +327,9 @@ void BoardViewModel::stop()
 
 void BoardViewModel::replaceIssue(const JiraIssue &edited)
 {
-    // The board keeps of an edited issue what it keeps of a fetched one.
-    JiraIssue issue = edited;
-    try {
-        issue = decodeBoardIssue(JsonReader(edited.toJson()));
-    } catch (const std::exception &) {
-        // kept whole: an issue the model cannot write out is still the newest the board has
-    }
+    // The board keeps of an edited issue what it keeps of a fetched one; one it cannot write
+    // out is still the newest it has.
+    JiraIssue issue = keepForBoard(edited);
     const qsizetype columnIndex = columnIndexHoldingIssue(issue.key);
     if (columnIndex < 0)
         return;

@@ -180,6 +180,9 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
                                                     AnyCodableValue value)
 {
     QPointer<IssueDetailViewModel> self(this);
+    // The draft as sent: a copy that shares the document, so that an unchanged draft compares
+    // equal at once however long it is.
+    const std::optional<ADFDocument> sentDescription = m_draftDescription;
     assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
     setSaveError(std::nullopt);
     const QHash<QString, AnyCodableValue> fields = oneField(fieldKey, value);
@@ -200,7 +203,8 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
         co_return;
     }
     record(AnalyticsEvent::fieldEdited, oneProperty(QStringLiteral("field"), fieldKey));
-    const bool typedMeanwhile = fieldKey == QLatin1String("description") && descriptionEditedSince(value);
+    const bool typedMeanwhile =
+        fieldKey == QLatin1String("description") && descriptionEditedSince(sentDescription);
     if (isShown(key, generation) && !typedMeanwhile)
         setEditingField(std::nullopt);
     const std::optional<JiraIssue> reloaded = co_await fetchIssue(key, generation);
@@ -251,17 +255,9 @@ QCoro::Task<> IssueDetailViewModel::saveDescription()
     co_await saveField(field, value);
 }
 
-bool IssueDetailViewModel::descriptionEditedSince(const AnyCodableValue &sent) const
+bool IssueDetailViewModel::descriptionEditedSince(const std::optional<ADFDocument> &sent) const
 {
-    if (m_editingField != Description)
-        return false;
-    if (!m_draftDescription)
-        return !sent.isNull();
-    try {
-        return AnyCodableValue::fromJsonValue(m_draftDescription->toJson()) != sent;
-    } catch (const std::exception &) {
-        return true;
-    }
+    return m_editingField == Description && m_draftDescription != sent;
 }
 
 QCoro::Task<> IssueDetailViewModel::saveLabels()

@@ -407,7 +407,7 @@ private:
     void keepDrafts();
     void restoreDrafts(const QString &key);
     // The description editor holds more than the save that just ended sent: it stays open.
-    bool descriptionEditedSince(const AnyCodableValue &sent) const;
+    bool descriptionEditedSince(const std::optional<ADFDocument> &sent) const;
     void record(const QString &event, const QVariantMap &properties = {});
 
     Services m_services;

@@ -42,4 +42,25 @@ JiraIssue decodeBoardIssue(const JsonReader &json)
     };
 }
 
+JiraIssue keepForBoard(JiraIssue issue)
+{
+    // What a board leaves out goes before the issue is written out: a long description or
+    // comment thread takes longer than a frame to write, only to be dropped.
+    issue.renderedDescription.reset();
+    JiraIssueFields &fields = issue.fields;
+    fields.description.reset();
+    fields.unreadableDescription.reset();
+    fields.comment.reset();
+    fields.worklog.reset();
+    fields.attachment.reset();
+    fields.subtasks.reset();
+    fields.issuelinks.reset();
+    fields.project.reset();
+    try {
+        return decodeBoardIssue(JsonReader(issue.toJson()));
+    } catch (const std::exception &) {
+        return issue;
+    }
+}
+
 } // namespace quillmere

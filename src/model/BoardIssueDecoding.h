@@ -22,4 +22,8 @@ QList<JiraIssue> decodeIssuesLeavingOutFailures(const JsonReader &issues,
 // whole.
 JiraIssue decodeBoardIssue(const JsonReader &json);
 
+// What a board keeps of an issue read whole, as decodeBoardIssue keeps it of a page; the issue
+// whole when it cannot be written out.
+JiraIssue keepForBoard(JiraIssue issue);
+
 } // namespace quillmere

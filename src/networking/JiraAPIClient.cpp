@@ -4,11 +4,15 @@
 #include "TransferError.h"
 #include "WriteOnceBody.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
 
 namespace quillmere {
 
@@ -60,6 +64,7 @@ JiraAPIClient::JiraAPIClient(QUrl apiGateway, QObject *parent)
     // send() follows redirects itself, leaving the token off for other origins; Qt's default
     // policy would carry the Authorization header to any origin a redirect names.
     m_session.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_bodyWriter.setMaxThreadCount(1);
 }
 
 JiraAPIClient::~JiraAPIClient()
@@ -121,10 +126,35 @@ QCoro::Task<HTTPRequest> JiraAPIClient::buildRequestWithBody(JiraEndpoint endpoi
     request.method = endpoint.httpMethod();
     request.setHeader("Authorization", "Bearer " + token.toUtf8());
     request.setHeader("Accept", "application/json");
-    if (encodeBody) {
+    if (encodeBody)
         request.setHeader("Content-Type", "application/json");
-        request.body = compactJson(encodeBody());
-    }
+    // A long description takes tens of milliseconds to write. Every request takes its turn on
+    // the one writer thread, so that requests still leave in the order they were built.
+    struct Written
+    {
+        QByteArray body;
+        std::exception_ptr error;
+    };
+    // A named future: temporaries inside a co_await expression are destroyed twice by this
+    // compiler.
+    QFuture<Written> writing = QtConcurrent::run(&m_bodyWriter, [encodeBody = std::move(encodeBody)] {
+        Written written;
+        try {
+            if (encodeBody)
+                written.body = compactJson(encodeBody());
+        } catch (...) {
+            written.error = std::current_exception();
+        }
+        return written;
+    });
+    const CancellationToken lifetime = m_lifetime;
+    Written written = co_await writing;
+    // The client may have gone meanwhile.
+    if (lifetime.isCancelled())
+        throw CancellationError();
+    if (written.error)
+        std::rethrow_exception(written.error);
+    request.body = std::move(written.body);
     qCDebug(lcNetworking, "%s %s", request.method.constData(), qUtf8Printable(request.url.toString()));
     co_return request;
 }

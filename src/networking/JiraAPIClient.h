@@ -20,6 +20,7 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <chrono>
 #include <functional>
@@ -249,6 +250,8 @@ private:
     // CancellationError, instead of staying suspended for good.
     CancellationToken m_lifetime;
     int m_writesInFlight = 0;
+    // Writes request bodies off the caller's thread, one at a time.
+    QThreadPool m_bodyWriter;
 };
 
 } // namespace quillmere

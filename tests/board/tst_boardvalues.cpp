@@ -1,5 +1,6 @@
 #include "APIError.h"
 #include "BoardFixtures.h"
+#include "BoardIssueDecoding.h"
 #include "BoardViewModel.h"
 #include "DecodingError.h"
 #include "IssueCardData.h"
@@ -132,8 +133,9 @@ private slots:
             << IssueBuilder("A").field(field, 8).build() << QString() << "";
     }
 
-    // What the board keeps of an issue draws the same card, lanes and filter results as the
-    // whole issue, and holds none of what only the issue detail shows.
+    // What the board keeps of an issue, read from a page or read whole, draws the same card,
+    // lanes and filter results as the whole issue, and holds none of what only the issue detail
+    // shows.
     void boardCopyShowsWhatTheWholeIssueShows_data()
     {
         QTest::addColumn<QString>("page");
@@ -161,6 +163,8 @@ private slots:
         for (qsizetype i = 0; i < whole.size(); ++i) {
             const JiraIssue &kept = board.issues.at(i);
             const JiraIssue &issue = whole.at(i);
+            // An issue edited in the detail is kept as one read from a page.
+            QCOMPARE(keepForBoard(issue).toJson(), kept.toJson());
             QCOMPARE(issueCardData(kept), issueCardData(issue));
             QCOMPARE(kept.fields.additionalFields, issue.fields.additionalFields);
             QCOMPARE(quillmere::storyPointEstimate(kept, QStringLiteral("customfield_10016")),

@@ -102,6 +102,21 @@ private slots:
                     .failedWith<EncodingError>());
     }
 
+    // A long body is written off the caller's thread; a client destroyed meanwhile ends the
+    // request, and nothing of it is touched after.
+    void aClientDestroyedWhileTheBodyIsWrittenEndsTheRequest()
+    {
+        m_client->configure(QStringLiteral("cloud-1"), m_provider);
+        QJsonArray paragraphs;
+        for (int i = 0; i < 200000; ++i)
+            paragraphs.append(QStringLiteral("paragraph %1").arg(i));
+        QCoro::Task<Outcome<HTTPRequest>> pending =
+            capture(m_client->buildRequest(JiraEndpoint::EditIssue {"X-1"}, paragraphs));
+        m_client.reset();
+        QTRY_VERIFY(pending.isReady());
+        QVERIFY(QCoro::waitFor(std::move(pending)).failedWith<CancellationError>());
+    }
+
     void theRequest()
     {
         m_client->configure(QStringLiteral("cloud-1"), m_provider);
