@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace quillmere {
 
@@ -46,6 +47,41 @@ double untilFrame(QQuickWindow *window, const std::function<bool()> &done, int l
     });
     while (!reached && timer.elapsed() < limitMs)
         turn(window);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+namespace {
+
+// Waits for events until `over` holds or `limitMs` passed; deletes what was let go meanwhile.
+void waitForEvents(const std::function<bool()> &over, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QTimer wake;
+    wake.start(limitMs);
+    while (!over() && timer.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
+
+void idle(int ms)
+{
+    waitForEvents([] { return false; }, ms);
+}
+
+double untilShown(QQuickWindow *window, const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    bool reached = false;
+    const FrameWatch watch(window, [&] {
+        if (!reached && done())
+            reached = true;
+    });
+    waitForEvents([&] { return reached; }, limitMs);
     return timer.nsecsElapsed() / 1e6;
 }
 

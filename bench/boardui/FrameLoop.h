@@ -34,4 +34,9 @@ private:
 // Milliseconds from now until `done` holds after a frame was shown, or `limitMs` passed.
 double untilFrame(QQuickWindow *window, const std::function<bool()> &done, int limitMs = 60000);
 
+// The same two as the application runs, asking for no frame: the window draws only what it
+// wants to draw. The event loop waits for its next event instead of turning on.
+void idle(int ms);
+double untilShown(QQuickWindow *window, const std::function<bool()> &done, int limitMs = 60000);
+
 } // namespace quillmere

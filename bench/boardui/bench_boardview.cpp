@@ -4,11 +4,15 @@
 // fetches the same pages; the medians are printed with the machine's load. The clock starts at launch.
 //
 // Each launch reports: the time to the first frame with cards; the highest memory while the board
-// loads; the longest frame while it loads and while its cards first appear, asked for every
-// 50 ms as keys typed every 50 ms would; the frames drawn and the processor time the load took;
-// a search typed into the search field (with its 300 ms typing delay, and from the end of that
-// delay), a regroup, scrolling the longest column, and the memory after five rounds of these; the
-// memory over refreshes; and a drag across columns.
+// loads; the longest stall of the window's thread (what a key typed then waits) and the longest
+// frame, its part on the window's thread apart from its rendering and swap, while the board loads
+// and while its cards first appear; the frames the app drew and the processor time the load took.
+// Nothing asks the window for frames and nothing is done on every frame, so these are the app's
+// own. Then: a search typed into the search field (from its first key, with its 300 ms typing
+// delay, and from the end of that delay), a regroup and back chosen with clicks in the toolbar's
+// menu, each with the longest stall of the window's thread until it shows; scrolling the longest
+// column, and the memory after five rounds of these; the memory over refreshes; and a drag
+// across columns.
 //
 // Usage: bench_boardview [--latency MS] [--launches N] [--load-only] SITE_FOLDER...   each folder
 //        made by the site generator, for example bench/tools/gen-site.py --board-issues 5000 --out
@@ -25,8 +29,9 @@
 #include "DemoSession.h"
 #include "FakeJiraProcess.h"
 #include "FrameLoop.h"
-#include "FrameProbe.h"
+#include "FrameTimings.h"
 #include "ResidentMemory.h"
+#include "StallWatch.h"
 #include "WebEngineStartup.h"
 
 #include <QDir>
@@ -87,6 +92,31 @@ double processorMs()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double longestOf(const QList<FrameTimings::Frame> &frames, double FrameTimings::Frame::*part)
+{
+    double longest = 0;
+    for (const FrameTimings::Frame &frame : frames)
+        longest = std::max(longest, frame.*part);
+    return longest;
+}
+
+// Whether any column shows a lane's header.
+bool showsLanes(const BoardViewModel &board)
+{
+    const BoardColumnListModel &columns = *board.columnModel();
+    for (int column = 0; column < columns.rowCount(); ++column) {
+        const ColumnRowListModel &rows = *columns.rowsAt(column);
+        if (rows.rowCount() > 0 && !rows.issueAt(0))
+            return true;
+    }
+    return false;
+}
+
+QPoint centreOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
 QList<QQuickItem *> cardItems(QQuickItem *root)
@@ -185,39 +215,47 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         return 1;
     window->resize(1600, 900);
 
-    // Until the first frame with cards the window draws what it wants, and the probe asks for a
-    // frame every 50 ms; nothing else asks.
+    // The window draws what it wants; nothing asks it for a frame. The frames' timings come from
+    // its render loop, and the stalls of its thread from a timer's late ticks.
     const double sinceLaunch = monotonicMs() - launchedAt;
-    const FrameProbe probe(window);
-    double firstCardsAt = -1; // since the probe began
+    QElapsedTimer clock;
+    clock.start();
+    const auto now = [&clock] { return clock.nsecsElapsed() / 1e6; };
+    const FrameTimings timings(window, clock);
+    const StallWatch stalls(clock);
+    double firstCardsAt = -1; // on the clock
     double processorAtCards = 0;
     {
         const FrameWatch watch(window, [&] {
-            if (firstCardsAt < 0 && !cardItems(window->contentItem()).isEmpty()) {
-                firstCardsAt = probe.elapsed();
+            // The item tree is walked only once the board holds cards, not on every frame.
+            const BoardViewModel *board = application.board();
+            if (firstCardsAt < 0 && board && board->filteredIssueCount() > 0
+                && !cardItems(window->contentItem()).isEmpty()) {
+                firstCardsAt = now();
                 processorAtCards = processorMs();
             }
         });
-        while (firstCardsAt < 0 && probe.elapsed() < 300000) {
+        while (firstCardsAt < 0 && now() < 300000) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         if (firstCardsAt < 0)
             return 2;
-        const int framesDuringLoad = probe.framesDrawn();
         // While the first cards appear: the rows ahead are built, pictures come in.
-        QElapsedTimer appearing;
-        appearing.start();
-        while (appearing.elapsed() < 2000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        idle(2000);
+        const QList<FrameTimings::Frame> loading = timings.frames(0, firstCardsAt);
+        const QList<FrameTimings::Frame> appearing =
+            timings.frames(firstCardsAt + 0.001, firstCardsAt + 2000);
         report("firstCards", sinceLaunch + firstCardsAt);
         report("firstCardsAbsolute", launchedAt + sinceLaunch + firstCardsAt);
         report("peakDuringLoad", peakResidentMegabytes());
-        report("longestFrameLoading", probe.longestWait(0, firstCardsAt - 0.001));
-        report("longestFrameAppearing", probe.longestWait(firstCardsAt, firstCardsAt + 2000));
-        report("framesPerSecondLoading", framesDuringLoad * 1000.0 / firstCardsAt);
+        report("stallLoading", stalls.longest(0, firstCardsAt));
+        report("windowThreadFrameLoading", longestOf(loading, &FrameTimings::Frame::windowThreadMs));
+        report("renderFrameLoading", longestOf(loading, &FrameTimings::Frame::renderMs));
+        report("stallAppearing", stalls.longest(firstCardsAt, firstCardsAt + 2000));
+        report("windowThreadFrameAppearing", longestOf(appearing, &FrameTimings::Frame::windowThreadMs));
+        report("renderFrameAppearing", longestOf(appearing, &FrameTimings::Frame::renderMs));
+        report("framesPerSecondLoading", loading.size() * 1000.0 / firstCardsAt);
         report("processorLoading",
                (processorAtCards - processorAtStart) / (sinceLaunch + firstCardsAt) * 100);
     }
@@ -228,7 +266,7 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         issues += column.issues.size();
     report("issues", double(issues));
     report("cardItems", double(cardItems(window->contentItem()).size()));
-    settle(window, 500);
+    idle(500);
     report("residentAfterLoad", residentMegabytes());
     if (loadOnly) {
         std::printf("platformName %s\n", benchPlatformName(window).constData());
@@ -249,37 +287,69 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
             findLists(child);
     };
     findLists(window->contentItem());
-    QList<double> searches;
-    QList<double> clears;
+    // Each change of view is timed from the user's action (the first key, the click) to the
+    // frame that shows it, with the longest stall of the window's thread meanwhile.
+    struct Change
+    {
+        QList<double> shown;
+        QList<double> stalls;
+
+        void add(double from, double to, const StallWatch &watch)
+        {
+            shown.append(to - from);
+            stalls.append(watch.longest(from, to));
+        }
+    };
+    Change searches;
+    Change clears;
+    Change regroups;
+    Change ungroups;
     // From the filter taking the text, when the typing delay is over, to the frame.
     QList<double> searchesShown;
     QList<double> clearsShown;
-    QElapsedTimer typing;
     double filterTakenAt = -1;
     const QObject filterWatch;
     QObject::connect(board, &BoardViewModel::filterStateChanged, &filterWatch,
-                     [&] { filterTakenAt = typing.nsecsElapsed() / 1e6; });
-    QList<double> regroups;
-    QList<double> ungroups;
+                     [&] { filterTakenAt = now(); });
+    // The grouping as a user chooses it: the toolbar's button, then the menu's entry.
+    QQuickItem *groupingButton = findItemByName(window->contentItem(), QStringLiteral("groupingButton"));
+    QObject *groupingMenu = window->contentItem()->findChild<QObject *>(QStringLiteral("groupingMenu"));
+    const auto chooseGrouping = [&](const QString &label, bool lanes, Change &change) {
+        if (!groupingButton || !groupingMenu)
+            return;
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(groupingButton));
+        QQuickItem *entry = nullptr;
+        untilShown(window, [&] {
+            entry = findItem(window->contentItem(), [&](QQuickItem *item) {
+                return item->inherits("QQuickMenuItem") && item->property("text").toString() == label
+                    && item->isVisible();
+            });
+            return entry && groupingMenu->property("opened").toBool();
+        });
+        if (!entry)
+            return;
+        const double clicked = now();
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(entry));
+        untilShown(window, [&] { return showsLanes(*board) == lanes; });
+        change.add(clicked, now(), stalls);
+    };
     QList<double> scrollFrames;
     for (int round = 0; round < 5 && searchField; ++round) {
         searchField->forceActiveFocus();
-        typing.start();
+        double typed = now();
         for (const char key : {'s', 'y', 'n', 'c'})
             QTest::keyClick(window, key);
-        untilFrame(window, [&] { return board->filteredIssueCount() < issues; });
-        searches.append(typing.nsecsElapsed() / 1e6);
-        searchesShown.append(searches.last() - filterTakenAt);
-        typing.restart();
+        untilShown(window, [&] { return board->filteredIssueCount() < issues; });
+        searches.add(typed, now(), stalls);
+        searchesShown.append(now() - filterTakenAt);
+        typed = now();
         for (int key = 0; key < 4; ++key)
             QTest::keyClick(window, Qt::Key_Backspace);
-        untilFrame(window, [&] { return board->filteredIssueCount() == issues; });
-        clears.append(typing.nsecsElapsed() / 1e6);
-        clearsShown.append(clears.last() - filterTakenAt);
-        board->setSwimlaneStrategy(SwimlaneStrategy::Epic);
-        regroups.append(untilFrame(window, [] { return true; }));
-        board->setSwimlaneStrategy(SwimlaneStrategy::None);
-        ungroups.append(untilFrame(window, [] { return true; }));
+        untilShown(window, [&] { return board->filteredIssueCount() == issues; });
+        clears.add(typed, now(), stalls);
+        clearsShown.append(now() - filterTakenAt);
+        chooseGrouping(QStringLiteral("By Epic"), true, regroups);
+        chooseGrouping(QStringLiteral("No Group"), false, ungroups);
 
         // Down the longest column a wheel notch per frame, and back to its top.
         if (!longest)
@@ -296,23 +366,27 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
                 QWheelEvent wheel(longest->mapFromScene(centre), centre, {}, QPoint(0, -120), Qt::NoButton,
                                   {}, Qt::NoScrollPhase, false);
                 QCoreApplication::sendEvent(window, &wheel);
-                untilFrame(window, [] { return true; });
+                untilShown(window, [] { return true; });
             }
         }
         longest->setProperty("contentY", longest->property("originY").toReal() - 12);
-        settle(window, 100);
+        idle(100);
     }
-    report("search", median(searches));
+    const auto reportChange = [](const char *name, const char *stallName, const Change &change) {
+        report(name, median(change.shown));
+        report(stallName, median(change.stalls));
+    };
+    reportChange("search", "searchStall", searches);
     report("searchShown", median(searchesShown));
-    report("searchCleared", median(clears));
+    reportChange("searchCleared", "searchClearedStall", clears);
     report("searchClearedShown", median(clearsShown));
-    report("regroup", median(regroups));
-    report("ungroup", median(ungroups));
+    reportChange("regroup", "regroupStall", regroups);
+    reportChange("ungroup", "ungroupStall", ungroups);
     if (!scrollFrames.isEmpty()) {
         report("longestFrameScrolling", *std::max_element(scrollFrames.begin(), scrollFrames.end()));
         report("medianFrameScrolling", median(scrollFrames));
     }
-    settle(window, 1000);
+    idle(1000);
     report("residentAfterUse", residentMegabytes());
 
     // Refreshes: the memory after the fifth is what it was after the first.
@@ -321,10 +395,10 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         const auto connection =
             QObject::connect(board, &BoardViewModel::didRefresh, board, [&] { done = true; });
         board->startRefresh();
-        untilFrame(
+        untilShown(
             window, [&] { return done; }, 600000);
         QObject::disconnect(connection);
-        settle(window, 200);
+        idle(200);
     };
     resetPeakResidentMemory();
     refreshOnce();
@@ -355,11 +429,11 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         const QString targetId = columns.at(source + 1).id;
         const QPoint from = card->mapToScene(QPointF(30, 12)).toPoint();
         const QPointF to = target->mapToScene(QPointF(target->width() / 2, 20));
-        QElapsedTimer dragTimer;
-        dragTimer.start();
+        const double pressed = now();
         QTest::mousePress(window, Qt::LeftButton, {}, from);
         for (int step = 1; step <= 20; ++step)
             QTest::mouseMove(window, (QPointF(from) + (to - QPointF(from)) * step / 20.0).toPoint());
+        const double dropped = now();
         QTest::mouseRelease(window, Qt::LeftButton, {}, to.toPoint());
         const auto moved = [&] {
             for (const BoardColumn &column : board->columns()) {
@@ -369,8 +443,10 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
             }
             return false;
         };
-        untilFrame(window, moved, 10000);
-        report("drag", dragTimer.nsecsElapsed() / 1e6);
+        untilShown(window, moved, 10000);
+        report("drag", now() - pressed);
+        report("dropShown", now() - dropped);
+        report("dropStall", stalls.longest(dropped, now()));
     }
     std::printf("platformName %s\n", benchPlatformName(window).constData());
     keepTokens(tokenDirectory, tokenFile);
@@ -388,18 +464,26 @@ struct Figure
 const QList<Figure> figures {
     {"firstCards", "launch to first frame with cards", "ms"},
     {"peakDuringLoad", "highest resident memory during the load", "MB"},
-    {"longestFrameLoading", "longest frame during the load", "ms"},
-    {"longestFrameAppearing", "longest frame while cards first appear (2 s)", "ms"},
-    {"framesPerSecondLoading", "frames drawn a second during the load (20 asked)", ""},
-    {"processorLoading", "processor time during the load, % of one core", "%"},
+    {"stallLoading", "longest stall of the window's thread during the load", "ms"},
+    {"windowThreadFrameLoading", "longest frame on the window's thread during the load", "ms"},
+    {"renderFrameLoading", "longest rendering and swap of a frame during the load", "ms"},
+    {"stallAppearing", "longest stall of the window's thread as cards appear (2 s)", "ms"},
+    {"windowThreadFrameAppearing", "longest frame on the window's thread as cards appear", "ms"},
+    {"renderFrameAppearing", "longest rendering and swap as cards appear", "ms"},
+    {"framesPerSecondLoading", "frames the app drew a second during the load", ""},
+    {"processorLoading", "the app's processor time during the load, % of one core", "%"},
     {"cardItems", "card items built", ""},
     {"residentAfterLoad", "resident memory after the load", "MB"},
-    {"search", "search typed and shown, 300 ms typing delay included", "ms"},
+    {"search", "search typed and shown, from the first key (300 ms delay)", "ms"},
+    {"searchStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"searchShown", "search shown, from the end of the typing delay", "ms"},
-    {"searchCleared", "search erased and shown, typing delay included", "ms"},
+    {"searchCleared", "search erased and shown, from the first key", "ms"},
+    {"searchClearedStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"searchClearedShown", "search erased and shown, from the end of the delay", "ms"},
-    {"regroup", "regroup by epic shown", "ms"},
-    {"ungroup", "back to no grouping shown", "ms"},
+    {"regroup", "regroup by epic shown, from the click on the menu", "ms"},
+    {"regroupStall", "  longest stall of the window's thread meanwhile", "ms"},
+    {"ungroup", "back to no grouping shown, from the click on the menu", "ms"},
+    {"ungroupStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"longestFrameScrolling", "longest frame scrolling the longest column", "ms"},
     {"medianFrameScrolling", "median frame scrolling the longest column", "ms"},
     {"residentAfterUse", "resident memory after 5 rounds of search, regroup, scroll", "MB"},
@@ -407,6 +491,8 @@ const QList<Figure> figures {
     {"peakDuringRefreshes", "highest resident memory during five refreshes", "MB"},
     {"residentAfterFifthRefresh", "resident memory after the fifth refresh", "MB"},
     {"drag", "drag across columns, press to drop shown", "ms"},
+    {"dropShown", "the drop shown, from the release", "ms"},
+    {"dropStall", "  longest stall of the window's thread meanwhile", "ms"},
 };
 
 void benchSite(const QString &program, const QString &siteFolder, std::chrono::milliseconds latency,
