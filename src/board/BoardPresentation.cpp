@@ -8,7 +8,7 @@ namespace quillmere {
 BoardPresentation presentBoard(const QList<BoardColumn> &columns, const PresentationInputs &inputs)
 {
     QList<ColumnPresentation> shown;
-    BoardPresentation presentation;
+    BoardPresentation presentation {{}, 0, inputs};
     for (const BoardColumn &column :
          filteredColumns(columns, inputs.filter, inputs.expirationDays, inputs.now)) {
         presentation.issueCount += int(column.issues.size());

@@ -31,6 +31,7 @@ struct BoardPresentation
 {
     QList<ArrangedColumn> columns;
     int issueCount = 0;
+    PresentationInputs inputs; // what it was worked out with
 };
 
 // Touches nothing but its arguments: any thread may call it.

@@ -217,39 +217,35 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
     if (!isNewest())
         co_return;
     makeColumnIdsUnique(columns);
-    const QStringList columnOrder = m_settings.columnOrder();
-    if (!columnOrder.isEmpty())
-        sortByColumnOrder(columns, columnOrder);
     const bool configurationChanged = m_boardConfiguration != configuration;
     setBoardConfiguration(configuration);
 
     // So is what the board will show of them, and whether they differ from the columns shown now:
     // for thousands of issues either takes longer than a frame. Whatever changes the shown board
-    // meanwhile moves the presentation version on.
-    const quint64 presentedAt = m_presentationVersion;
-    QFuture<ShownBoard> presenting = QtConcurrent::run(
-        &m_boardService.executor(), [columns, current = m_columns, inputs = presentationInputs()] {
-            return ShownBoard {columns == current, presentBoard(columns, inputs)};
-        });
-    ShownBoard shown = co_await presenting;
-    if (!isNewest())
-        co_return;
+    // meanwhile (a search, a move, a new column order) moves the presentation version on, and the
+    // loaded columns are worked out again as the board then stands.
+    ShownBoard shown;
+    for (QStringList order;;) {
+        order = m_settings.columnOrder();
+        if (!order.isEmpty())
+            sortByColumnOrder(columns, order);
+        const quint64 presentedAt = m_presentationVersion;
+        QFuture<ShownBoard> presenting = QtConcurrent::run(
+            &m_boardService.executor(), [columns, current = m_columns, inputs = presentationInputs()] {
+                return ShownBoard {columns == current, presentBoard(columns, inputs)};
+            });
+        shown = co_await presenting;
+        if (!isNewest())
+            co_return;
+        if (presentedAt == m_presentationVersion && order == m_settings.columnOrder())
+            break;
+    }
     m_loadUnderWay = false;
     noteUndecodableIssues(undecodable);
     noteCutShort(cutShortAt);
     setDiscoveredIssueTypes(issueTypes);
     ++m_columnsEpoch;
-    if (presentedAt != m_presentationVersion || columnOrder != m_settings.columnOrder()) {
-        // The board changed meanwhile (a search, a move, a new column order): what was worked
-        // out is out of date, and the loaded columns are shown as the board stands now.
-        if (!m_settings.columnOrder().isEmpty())
-            sortByColumnOrder(columns, m_settings.columnOrder());
-        if (columns != m_columns) {
-            m_columns = std::move(columns);
-            emit columnsChanged();
-        }
-        updatePresentation();
-    } else if (!shown.sameColumns) {
+    if (!shown.sameColumns) {
         m_columns = std::move(columns);
         emit columnsChanged();
         showPresentation(std::move(shown.presentation));
@@ -311,8 +307,12 @@ void BoardViewModel::clearBoard()
     setError(std::nullopt);
     setLastRefreshTime(std::nullopt);
     setBoardConfiguration(std::nullopt);
-    if (!m_columns.isEmpty())
-        setColumns({});
+    if (!m_columns.isEmpty()) {
+        m_columns.clear();
+        emit columnsChanged();
+        // An empty board is shown at once: the old one must not linger.
+        showPresentation(presentBoard(m_columns, presentationInputs()));
+    }
 }
 
 void BoardViewModel::stop()
@@ -606,13 +606,6 @@ QVariant BoardViewModel::lastRefreshTimeValue() const
     return m_lastRefreshTime ? QVariant(*m_lastRefreshTime) : QVariant();
 }
 
-void BoardViewModel::setColumns(QList<BoardColumn> columns)
-{
-    m_columns = std::move(columns);
-    emit columnsChanged();
-    updatePresentation();
-}
-
 void BoardViewModel::setIsLoading(bool loading)
 {
     if (loading == m_isLoading)
@@ -715,65 +708,6 @@ void BoardViewModel::noteCutShort(const std::optional<qsizetype> &issueCount)
         return;
     m_cutShortNotice = notice;
     emit cutShortNoticeChanged();
-}
-
-void BoardViewModel::updatePresentation()
-{
-    showPresentation(presentBoard(m_columns, presentationInputs()));
-}
-
-void BoardViewModel::showPresentation(BoardPresentation presentation)
-{
-    ++m_presentationVersion;
-    m_columnModel->sync(std::move(presentation.columns));
-    setFilteredIssueCount(presentation.issueCount);
-    // The rows and cards let go stay with the process until the heap is trimmed.
-    m_heapRelease->start();
-}
-
-PresentationInputs BoardViewModel::presentationInputs() const
-{
-    return {m_filterState,
-            m_settings.doneColumnExpirationDays(),
-            m_clock(),
-            m_swimlaneStrategy,
-            m_collapsedSwimlaneIds,
-            cardPresentation()};
-}
-
-void BoardViewModel::presentColumns(const QList<qsizetype> &changed)
-{
-    ++m_presentationVersion;
-    emit columnsChanged();
-    const CardPresentation cards = cardPresentation();
-    const IssueVisibility visibility(m_filterState, m_settings.doneColumnExpirationDays(), m_clock());
-    for (const qsizetype index : changed) {
-        ColumnPresentation shown {m_columns.at(index), {}};
-        shown.column.issues = visibility.narrow(shown.column.issues);
-        shown.lanes = groupIssues(shown.column.issues, m_swimlaneStrategy);
-        m_columnModel->syncColumn(shown, m_collapsedSwimlaneIds, cards);
-    }
-    setFilteredIssueCount(m_columnModel->shownIssueCount());
-}
-
-CardPresentation BoardViewModel::cardPresentation() const
-{
-    CardPresentation cards;
-    cards.estimationFieldId =
-        m_boardConfiguration && m_boardConfiguration->estimation && m_boardConfiguration->estimation->field
-        ? m_boardConfiguration->estimation->field->fieldId
-        : std::nullopt;
-    cards.extraFieldIds = m_settings.cardExtraFieldIds();
-    cards.fieldDefinitions = m_fieldDefinitions;
-    return cards;
-}
-
-void BoardViewModel::setFilteredIssueCount(int count)
-{
-    if (count == m_filteredIssueCount)
-        return;
-    m_filteredIssueCount = count;
-    emit filteredIssueCountChanged();
 }
 
 qsizetype BoardViewModel::columnIndexById(const QString &columnId) const

@@ -2,6 +2,7 @@
 
 #include "BoardColumn.h"
 #include "BoardColumnListModel.h"
+#include "BoardPresentation.h"
 #include "CancellationToken.h"
 #include "FilterState.h"
 #include "IssueTransferItem.h"
@@ -37,8 +38,6 @@ class AppSettings;
 class BoardIssueActions;
 class BoardService;
 class UsageEventSink;
-struct BoardPresentation;
-struct PresentationInputs;
 
 // The board screen's state: the selected board loaded into columns, what the user chose to
 // see of them, and the user's moves, each shown at once and undone when the service refuses.
@@ -124,6 +123,9 @@ public:
     void setLoadStallLimit(std::chrono::milliseconds limit) { m_loadStallLimit = limit; }
     // Whether a load is running now (isLoading() is true before the first one starts, too).
     bool isLoadUnderWay() const { return m_loadUnderWay; }
+    // Whether a change of view (a search, a regroup …) is still being worked out, the board on
+    // screen showing the view before it.
+    bool isWorkingOutView() const { return m_presentationPending; }
     // Reloads the board chosen in the settings, then emits didRefresh().
     QCoro::Task<> refresh();
     Q_INVOKABLE void startRefresh();
@@ -268,7 +270,6 @@ private:
     bool isLive() const { return !m_stopped; }
     // loadBoard() without giving back the heap it freed.
     QCoro::Task<> replaceBoard(qint64 boardId);
-    void setColumns(QList<BoardColumn> columns);
     void setIsLoading(bool loading);
     void setHasStartedLoading(bool started);
     void setLoadProgress(const QString &progress);
@@ -282,7 +283,8 @@ private:
     void noteCutShort(const std::optional<qsizetype> &issueCount);
     void failMove(const MoveIssueError &error);
     void recordUsage(const QString &event, const QString &source);
-    // Rebuilds what the views show from the columns, the filter, the expiry and the lanes.
+    // Works out what the views show from the columns, the filter, the expiry and the lanes on
+    // the board service's worker, and shows it when no newer change came meanwhile.
     void updatePresentation();
     void showPresentation(BoardPresentation presentation);
     // What besides the columns decides what the board shows, as it stands now.
@@ -339,7 +341,9 @@ private:
     bool m_loadUnderWay = false;
     std::chrono::milliseconds m_loadStallLimit {60000};
     quint64 m_columnsEpoch = 0; // moves on whenever a load (or clearBoard) replaces the columns
-    quint64 m_presentationVersion = 0; // moves on whenever the shown board changes
+    quint64 m_presentationVersion = 0; // moves on whenever the shown board changes or is asked to
+    bool m_presentationPending = false; // updatePresentation() is working out the board
+    PresentationInputs m_shownInputs; // what the board on screen was worked out with
     bool m_stopped = false;
 };
 

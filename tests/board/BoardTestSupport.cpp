@@ -114,6 +114,30 @@ void followRows(Model *model, Child *(Model::*childAt)(int) const, void (*attach
 
 } // namespace
 
+QStringList shown(const BoardColumnListModel &model)
+{
+    QStringList described;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const ColumnRowListModel *rows = model.rowsAt(row);
+        QStringList rowTexts;
+        for (int at = 0; at < rows->rowCount(); ++at) {
+            const QModelIndex index = rows->index(at);
+            if (rows->data(index, ColumnRowListModel::RowKindRole) == QLatin1String("card")) {
+                rowTexts.append(rows->data(index, ColumnRowListModel::IssueKeyRole).toString());
+                continue;
+            }
+            const bool collapsed = rows->data(index, ColumnRowListModel::IsCollapsedRole).toBool();
+            rowTexts.append(QStringLiteral("[%1 %2%3]")
+                                .arg(rows->data(index, ColumnRowListModel::LaneIdRole).toString())
+                                .arg(rows->data(index, ColumnRowListModel::IssueCountRole).toInt())
+                                .arg(collapsed ? QStringLiteral(" collapsed") : QString()));
+        }
+        described.append(model.data(model.index(row), BoardColumnListModel::ColumnIdRole).toString()
+                         + QLatin1Char(':') + rowTexts.join(QLatin1Char(',')));
+    }
+    return described;
+}
+
 void attachModelTesters(BoardColumnListModel *columns)
 {
     attachTester(columns);

@@ -63,6 +63,10 @@ struct JiraFixture
     void delay(const QByteArray &method, const QString &pattern, int milliseconds, int calls = 1);
 };
 
+// What the column model shows: "column:rows" for every column, a card row by its key and a
+// lane's header as "[lane id, count]", with " collapsed" when it is.
+QStringList shown(const BoardColumnListModel &model);
+
 // Attaches a QAbstractItemModelTester to the column model and to every lane and card model it
 // holds, now and whenever rows are added; each tester lives as long as its model.
 void attachModelTesters(BoardColumnListModel *columns);

@@ -20,32 +20,6 @@ namespace {
 
 const QDateTime startOfTest(QDate(2026, 11, 20), QTime(10, 0), QTimeZone::utc());
 
-// What the column model shows: "column:rows" for every column, a card row by its key and a
-// lane's header as "[lane id, count]", with " collapsed" when it is.
-QStringList shown(const BoardColumnListModel &model)
-{
-    QStringList described;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const ColumnRowListModel *rows = model.rowsAt(row);
-        QStringList rowTexts;
-        for (int at = 0; at < rows->rowCount(); ++at) {
-            const QModelIndex index = rows->index(at);
-            if (rows->data(index, ColumnRowListModel::RowKindRole) == QLatin1String("card")) {
-                rowTexts.append(rows->data(index, ColumnRowListModel::IssueKeyRole).toString());
-                continue;
-            }
-            const bool collapsed = rows->data(index, ColumnRowListModel::IsCollapsedRole).toBool();
-            rowTexts.append(QStringLiteral("[%1 %2%3]")
-                                .arg(rows->data(index, ColumnRowListModel::LaneIdRole).toString())
-                                .arg(rows->data(index, ColumnRowListModel::IssueCountRole).toInt())
-                                .arg(collapsed ? QStringLiteral(" collapsed") : QString()));
-        }
-        described.append(model.data(model.index(row), BoardColumnListModel::ColumnIdRole).toString()
-                         + QLatin1Char(':') + rowTexts.join(QLatin1Char(',')));
-    }
-    return described;
-}
-
 } // namespace
 
 class BoardViewModelTest : public QObject
@@ -252,6 +226,7 @@ private slots:
         QSignalSpy columnsChanged(&board, &BoardViewModel::columnsChanged);
         m_jira->settings->setColumnOrder({"B"});
         QCOMPARE(columnNames(board.columns()), QStringList({"B", "C", "A"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(shown(*board.columnModel()), QStringList({"B:", "C:", "A:"}));
         m_jira->settings->setColumnOrder({"Z"});
         QCOMPARE(columnNames(board.columns()), QStringList({"B", "C", "A"}));
@@ -439,6 +414,7 @@ private slots:
         QSignalSpy countChanged(&board, &BoardViewModel::filteredIssueCountChanged);
 
         board.setSearchText(QStringLiteral("orb-8"));
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(board.filteredIssueCount(), 1);
         QCOMPARE(model.rowCount(), 5); // columns stay, empty
         QCOMPARE(model.rowsAt(2), inProgress); // the same row list, shrunk
@@ -447,11 +423,13 @@ private slots:
         QCOMPARE(cardResets.count(), 0);
 
         board.setSearchText(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(inProgress->rowCount(), 5);
         QCOMPARE(board.filteredIssueCount(), 40);
         QCOMPARE(countChanged.count(), 2);
 
         board.setHiddenStatusIds({"10006"});
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(model.rowCount(), 4);
         QVERIFY(!shown(model).join(' ').contains("In Progress"));
     }
@@ -467,9 +445,11 @@ private slots:
         run(board.loadBoard(7));
         QCOMPARE(shown(*board.columnModel()), QStringList {"Done:OLD,NEW"});
         m_jira->settings->setDoneColumnExpirationDays(14);
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(shown(*board.columnModel()), QStringList {"Done:NEW"});
         m_now = startOfTest.addDays(30);
         board.setClock([this] { return m_now; });
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(board.filteredIssueCount(), 0);
         QCOMPARE(board.columns().first().issues.size(), 2); // the loaded board is untouched
     }
@@ -486,23 +466,29 @@ private slots:
         ColumnRowListModel *rows = board.columnModel()->rowsAt(0);
 
         board.setSwimlaneStrategy(SwimlaneStrategy::Assignee);
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(board.swimlaneStrategyName(), QStringLiteral("assignee"));
         QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:[u1 1],C,[u2 1],A,[__unassigned__ 1],B"});
         QCOMPARE(board.columnModel()->rowsAt(0), rows);
 
         // A collapsed lane keeps its header and count and lets go of its cards.
         board.toggleSwimlaneCollapsed("__unassigned__");
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(shown(*board.columnModel()),
                  QStringList {"To Do:[u1 1],C,[u2 1],A,[__unassigned__ 1 collapsed]"});
         board.setSwimlaneStrategy(SwimlaneStrategy::Epic);
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:[__unassigned__ 3 collapsed]"});
         board.toggleSwimlaneCollapsed("__unassigned__");
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:[__unassigned__ 3],A,B,C"});
         QVERIFY(board.collapsedSwimlaneIds().isEmpty());
 
         board.setSearchText("zzz");
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:"}); // a grouping makes no empty lane
         board.setSwimlaneStrategy(SwimlaneStrategy::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(shown(*board.columnModel()), QStringList {"To Do:"});
     }
 
@@ -596,6 +582,7 @@ private slots:
         // Built afresh from the board as it stands, the model shows the same.
         board.toggleSwimlaneCollapsed(QStringLiteral("none"));
         board.toggleSwimlaneCollapsed(QStringLiteral("none"));
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
         QCOMPARE(shown(*board.columnModel()), expected);
         QCOMPARE(board.filteredIssueCount(), issueCount);
     }

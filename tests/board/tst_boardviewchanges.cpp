@@ -1,0 +1,184 @@
+#include "BoardFixtures.h"
+#include "BoardPresentation.h"
+#include "BoardTestSupport.h"
+#include "BoardViewModel.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmere;
+using namespace quillmere::testing;
+
+// A change of view is worked out on the board service's worker and shown in one step, while the
+// properties the toolbar reads change at once. The worker is held here to catch the board in
+// between.
+class BoardViewChangesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<JiraFixture> m_jira;
+    ControlledIssueActions m_actions;
+    std::unique_ptr<BoardViewModel> m_board;
+
+    BoardViewModel &board() { return *m_board; }
+    QStringList shownBoard() const { return shown(*m_board->columnModel()); }
+
+    // The board as a model built afresh from its columns and the view as it stands now.
+    QStringList builtAfresh() const
+    {
+        const BoardViewModel &board = *m_board;
+        const PresentationInputs inputs {
+            board.filterState(),          m_jira->settings->doneColumnExpirationDays(),
+            QDateTime::currentDateTime(), board.swimlaneStrategy(),
+            board.collapsedSwimlaneIds(), {}};
+        BoardColumnListModel fresh;
+        fresh.sync(presentBoard(board.columns(), inputs).columns);
+        return shown(fresh);
+    }
+
+    // Keeps the board service's worker busy until the returned semaphore is released.
+    std::shared_ptr<QSemaphore> holdWorker()
+    {
+        auto held = std::make_shared<QSemaphore>();
+        m_jira->boardService.executor().start([held] { held->acquire(); });
+        return held;
+    }
+
+private slots:
+    void init()
+    {
+        m_jira = std::make_unique<JiraFixture>();
+        m_jira->serveBoard(
+            5,
+            {makeColumn(
+                 "To Do", {"1"},
+                 {IssueBuilder("A", "Pantry list").status("1").assignee("u1", "Dev").epicLink("E1", "Sync"),
+                  IssueBuilder("B", "Barcode scan").status("1").type("7", "Bug").parent("P1", "Scanner"),
+                  IssueBuilder("C", "Pantry sync")
+                      .status("1")
+                      .assignee("u2", "Noor")
+                      .epicLink("E2", "Apps")}),
+             makeColumn(
+                 "Doing", {"3"},
+                 {IssueBuilder("D", "Meal plan").status("3").assignee("u1", "Dev").epicLink("E2", "Apps")}),
+             makeColumn("Done", {"4"}, {IssueBuilder("F", "Share list").status("4", "done")})});
+        m_board = std::make_unique<BoardViewModel>(m_jira->boardService, m_actions, *m_jira->settings);
+        attachModelTesters(m_board->columnModel());
+        run(m_board->loadBoard(5));
+        QCOMPARE(shownBoard(), QStringList({"To Do:A,B,C", "Doing:D", "Done:F"}));
+    }
+
+    void cleanup()
+    {
+        m_board.reset();
+        m_actions.failUnanswered();
+        m_jira.reset();
+    }
+
+    // Each change shows the lanes and cards that the board built afresh shows.
+    void changeShowsWhatABoardBuiltAfreshShows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("search") << "search" << QStringList({"To Do:A,C", "Doing:", "Done:"});
+        QTest::newRow("by epic") << "epic"
+                                 << QStringList({"To Do:[E2 1],C,[E1 1],A,[__unassigned__ 1],B",
+                                                 "Doing:[E2 1],D", "Done:[__unassigned__ 1],F"});
+        QTest::newRow("by assignee") << "assignee"
+                                     << QStringList({"To Do:[u1 1],A,[u2 1],C,[__unassigned__ 1],B",
+                                                     "Doing:[u1 1],D", "Done:[__unassigned__ 1],F"});
+        QTest::newRow("by parent") << "parentChild"
+                                   << QStringList({"To Do:[P1 1],B,[__unassigned__ 2],A,C",
+                                                   "Doing:[__unassigned__ 1],D",
+                                                   "Done:[__unassigned__ 1],F"});
+        QTest::newRow("assignee filter") << "assignees" << QStringList({"To Do:A", "Doing:D", "Done:"});
+        QTest::newRow("issue type hidden") << "type" << QStringList({"To Do:A,C", "Doing:D", "Done:F"});
+        QTest::newRow("column hidden") << "status" << QStringList({"To Do:A,B,C", "Done:F"});
+        QTest::newRow("column order") << "order" << QStringList({"Done:F", "To Do:A,B,C", "Doing:D"});
+        QTest::newRow("lane collapsed")
+            << "collapse"
+            << QStringList({"To Do:[E2 1],C,[E1 1],A,[__unassigned__ 1 collapsed]", "Doing:[E2 1],D",
+                            "Done:[__unassigned__ 1 collapsed]"});
+    }
+
+    void changeShowsWhatABoardBuiltAfreshShows()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        if (change == "search")
+            board().setSearchText(QStringLiteral("pantry"));
+        else if (change == "assignees")
+            board().setFilterUserAccountIds({"u1"});
+        else if (change == "type")
+            board().setHiddenIssueTypeIds({"7"});
+        else if (change == "status")
+            board().setHiddenStatusIds({"3"});
+        else if (change == "order")
+            m_jira->settings->setColumnOrder({"Done"});
+        else if (change == "collapse") {
+            board().setSwimlaneStrategy(SwimlaneStrategy::Epic);
+            board().toggleSwimlaneCollapsed(QStringLiteral("__unassigned__"));
+        } else
+            board().setSwimlaneStrategyName(change);
+
+        QTRY_COMPARE_WITH_TIMEOUT(shownBoard(), expected, 5000);
+        QVERIFY(!board().isWorkingOutView());
+        QCOMPARE(shownBoard(), builtAfresh());
+        qsizetype cards = 0;
+        for (const BoardColumn &column : board().filteredColumns())
+            cards += column.issues.size();
+        QCOMPARE(board().filteredIssueCount(), cards);
+    }
+
+    // While a change is worked out the board shows the view before it, whole; the properties
+    // change at once. Changes that follow make it moot: only the newest is shown.
+    void newerChangeWinsOverOneStillWorkedOut()
+    {
+        QSignalSpy countChanged(m_board.get(), &BoardViewModel::filteredIssueCountChanged);
+        const auto held = holdWorker();
+        QSemaphoreReleaser releaser(*held);
+        board().setSearchText(QStringLiteral("pantry"));
+        board().setSwimlaneStrategy(SwimlaneStrategy::Assignee);
+        board().setSearchText(QString());
+
+        QCOMPARE(board().swimlaneStrategyName(), QStringLiteral("assignee"));
+        QVERIFY(board().isWorkingOutView());
+        QCOMPARE(shownBoard(), QStringList({"To Do:A,B,C", "Doing:D", "Done:F"}));
+
+        held->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
+        QCOMPARE(shownBoard(),
+                 QStringList({"To Do:[u1 1],A,[u2 1],C,[__unassigned__ 1],B", "Doing:[u1 1],D",
+                              "Done:[__unassigned__ 1],F"}));
+        QCOMPARE(countChanged.count(), 0); // the search alone never reached the screen
+    }
+
+    // A card moved while a regroup is worked out shows at once in the view on screen, stays
+    // moved in the regrouped board, and a refused move puts it back there.
+    void moveWhileARegroupIsWorkedOut()
+    {
+        const auto held = holdWorker();
+        QSemaphoreReleaser releaser(*held);
+        board().setSwimlaneStrategy(SwimlaneStrategy::Assignee);
+        board().moveIssue(IssueTransferItem {"A", "id-A", "To Do", "1"}, QStringLiteral("Doing"));
+        QCOMPARE(shownBoard(), QStringList({"To Do:B,C", "Doing:D,A", "Done:F"}));
+
+        held->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
+        QCOMPARE(shownBoard(),
+                 QStringList({"To Do:[u2 1],C,[__unassigned__ 1],B", "Doing:[u1 2],D,A",
+                              "Done:[__unassigned__ 1],F"}));
+
+        m_actions.succeed(0, {makeTransition("11", "9")});
+        QCOMPARE(shownBoard(),
+                 QStringList({"To Do:[u1 1],A,[u2 1],C,[__unassigned__ 1],B", "Doing:[u1 1],D",
+                              "Done:[__unassigned__ 1],F"}));
+        QCOMPARE(shownBoard(), builtAfresh());
+    }
+};
+
+QTEST_GUILESS_MAIN(BoardViewChangesTest)
+#include "tst_boardviewchanges.moc"
