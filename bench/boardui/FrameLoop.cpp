@@ -72,6 +72,11 @@ void idle(int ms)
     waitForEvents([] { return false; }, ms);
 }
 
+void until(const std::function<bool()> &done, int limitMs)
+{
+    waitForEvents(done, limitMs);
+}
+
 double untilShown(QQuickWindow *window, const std::function<bool()> &done, int limitMs)
 {
     QElapsedTimer timer;

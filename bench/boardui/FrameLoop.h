@@ -37,6 +37,8 @@ double untilFrame(QQuickWindow *window, const std::function<bool()> &done, int l
 // The same two as the application runs, asking for no frame: the window draws only what it
 // wants to draw. The event loop waits for its next event instead of turning on.
 void idle(int ms);
+// Until `done` holds, looked at after every event, or `limitMs` passed; for states no frame shows.
+void until(const std::function<bool()> &done, int limitMs = 60000);
 double untilShown(QQuickWindow *window, const std::function<bool()> &done, int limitMs = 60000);
 
 } // namespace quillmere

@@ -319,7 +319,7 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
             return;
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(groupingButton));
         QQuickItem *entry = nullptr;
-        untilShown(window, [&] {
+        until([&] {
             entry = findItem(window->contentItem(), [&](QQuickItem *item) {
                 return item->inherits("QQuickMenuItem") && item->property("text").toString() == label
                     && item->isVisible();
@@ -366,7 +366,9 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
                 QWheelEvent wheel(longest->mapFromScene(centre), centre, {}, QPoint(0, -120), Qt::NoButton,
                                   {}, Qt::NoScrollPhase, false);
                 QCoreApplication::sendEvent(window, &wheel);
-                untilShown(window, [] { return true; });
+                // At the column's end a notch moves nothing and draws no frame.
+                untilShown(
+                    window, [] { return true; }, 500);
             }
         }
         longest->setProperty("contentY", longest->property("originY").toReal() - 12);
@@ -395,8 +397,7 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         const auto connection =
             QObject::connect(board, &BoardViewModel::didRefresh, board, [&] { done = true; });
         board->startRefresh();
-        untilShown(
-            window, [&] { return done; }, 600000);
+        until([&] { return done; }, 600000);
         QObject::disconnect(connection);
         idle(200);
     };
