@@ -313,9 +313,8 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
                      [&] { filterTakenAt = now(); });
     // The grouping as a user chooses it: the toolbar's button, then the menu's entry.
     QQuickItem *groupingButton = findItemByName(window->contentItem(), QStringLiteral("groupingButton"));
-    QObject *groupingMenu = window->contentItem()->findChild<QObject *>(QStringLiteral("groupingMenu"));
     const auto chooseGrouping = [&](const QString &label, bool lanes, Change &change) {
-        if (!groupingButton || !groupingMenu)
+        if (!groupingButton)
             return;
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(groupingButton));
         QQuickItem *entry = nullptr;
@@ -324,7 +323,8 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
                 return item->inherits("QQuickMenuItem") && item->property("text").toString() == label
                     && item->isVisible();
             });
-            return entry && groupingMenu->property("opened").toBool();
+            const QObject *menu = entry ? entry->property("menu").value<QObject *>() : nullptr;
+            return menu && menu->property("opened").toBool();
         });
         if (!entry)
             return;
