@@ -157,6 +157,55 @@ private slots:
         QVERIFY(!session.board()->selectedIssueKey());
     }
 
+    // Chosen in the toolbar's menu, a grouping names itself on the button at once and the board
+    // follows with its lanes, worked out away from the window's thread; back to none, they go.
+    void groupingChosenInTheToolbarShowsTheLanes()
+    {
+        DemoSession session(chosenBoard());
+        showWholeBoard(session);
+        QVERIFY(session.waitForBoard());
+        QQuickItem *root = session.window()->contentItem();
+        QQuickItem *button = findItemByName(root, QStringLiteral("groupingButton"));
+        QVERIFY(button);
+        const auto laneNames = [&] {
+            QStringList names;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("laneHeader") && item->isVisible())
+                    names.append(item->parentItem()->property("name").toString());
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(root);
+            return names;
+        };
+        const auto choose = [&](const QString &label) {
+            QTest::mouseClick(
+                session.window(), Qt::LeftButton, {},
+                button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+            QQuickItem *entry = nullptr;
+            const auto opened = [&] {
+                entry = findItem(root, [&](QQuickItem *item) {
+                    return item->inherits("QQuickMenuItem") && item->property("text").toString() == label
+                        && item->isVisible();
+                });
+                const QObject *menu = entry ? entry->property("menu").value<QObject *>() : nullptr;
+                return menu && menu->property("opened").toBool();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(opened(), 5000);
+            QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                              entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+        };
+
+        choose(QStringLiteral("By Epic"));
+        QCOMPARE(button->property("text").toString(), QStringLiteral("By Epic"));
+        QTRY_VERIFY_WITH_TIMEOUT(laneNames().contains(QStringLiteral("No Epic")), 5000);
+        QVERIFY(!session.board()->isWorkingOutView());
+
+        choose(QStringLiteral("No Group"));
+        QCOMPARE(button->property("text").toString(), QStringLiteral("Group"));
+        QTRY_VERIFY_WITH_TIMEOUT(laneNames().isEmpty(), 5000);
+    }
+
     void menuCommandsReachTheBoard()
     {
         DemoSession session(chosenBoard());
