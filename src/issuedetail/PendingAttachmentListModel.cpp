@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -39,13 +38,9 @@ QVariant PendingAttachmentListModel::data(const QModelIndex &index, int role) co
     case MimeTypeRole:
         return attachment.mimeType.value_or(QString());
     case SizeRole:
-        return qint64(attachment.data.size());
+        return attachment.data.size();
     case PreviewSourceRole:
-        if (!attachment.previewImage)
-            return QString();
-        return QStringLiteral("data:%1;base64,")
-                   .arg(attachment.mimeType.value_or(QStringLiteral("image/png")))
-            + QString::fromLatin1(attachment.previewImage->toBase64());
+        return previewSource(attachment);
     case ErrorRole:
         return entry.error.value_or(QString());
     default:
@@ -106,17 +101,15 @@ void PendingAttachmentListModel::addFiles(const QList<QUrl> &urls)
             qCWarning(lcIssueDetailViewModel) << "Not a local file:" << url.scheme();
             continue;
         }
-        QFile file(url.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(lcIssueDetailViewModel).noquote() << "Failed to read file:" << file.errorString();
+        // Only the file's size and time now: its bytes are read as it is sent.
+        const std::optional<LocalFile> file = LocalFile::at(url.toLocalFile());
+        if (!file) {
+            qCWarning(lcIssueDetailViewModel).noquote()
+                << "Failed to read file:" << QFileInfo(url.toLocalFile()).fileName()
+                << "is not a readable file";
             continue;
         }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            qCWarning(lcIssueDetailViewModel).noquote() << "Failed to read file:" << file.errorString();
-            continue;
-        }
-        append(fromData(QFileInfo(file.fileName()).fileName(), bytes));
+        append(fromFile(*file));
     }
 }
 
@@ -152,16 +145,45 @@ void PendingAttachmentListModel::remove(const QString &id)
 
 PendingAttachment PendingAttachmentListModel::fromData(const QString &filename, const QByteArray &data)
 {
+    PendingAttachment attachment = named(filename);
+    attachment.data = data;
+    if (isImage(attachment))
+        attachment.previewImage = data;
+    return attachment;
+}
+
+PendingAttachment PendingAttachmentListModel::fromFile(const LocalFile &file)
+{
+    PendingAttachment attachment = named(file.name());
+    attachment.data = file;
+    return attachment;
+}
+
+PendingAttachment PendingAttachmentListModel::named(const QString &filename)
+{
     PendingAttachment attachment;
     attachment.filename = filename;
-    attachment.data = data;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(filename, QMimeDatabase::MatchExtension);
-    if (!type.isDefault()) {
+    if (!type.isDefault())
         attachment.mimeType = type.name();
-        if (type.name().startsWith(QLatin1String("image/")))
-            attachment.previewImage = data;
-    }
     return attachment;
+}
+
+bool PendingAttachmentListModel::isImage(const PendingAttachment &attachment)
+{
+    return attachment.mimeType && attachment.mimeType->startsWith(QLatin1String("image/"));
+}
+
+QString PendingAttachmentListModel::previewSource(const PendingAttachment &attachment)
+{
+    if (attachment.previewImage)
+        return QStringLiteral("data:%1;base64,")
+                   .arg(attachment.mimeType.value_or(QStringLiteral("image/png")))
+            + QString::fromLatin1(attachment.previewImage->toBase64());
+    // The tile's image loads a chosen picture from disk off the window's thread.
+    if (attachment.data.file() && isImage(attachment))
+        return QUrl::fromLocalFile(attachment.data.file()->path).toString();
+    return QString();
 }
 
 PendingAttachment PendingAttachmentListModel::pastedImage(const QByteArray &png, double secondsSinceEpoch)

@@ -56,7 +56,8 @@ public:
     QList<Entry> takeAll();
     void clear();
 
-    // Reads each local file whole; a file that cannot be read is skipped with a log line.
+    // Adds each local file without reading it; one that is not a readable file is skipped with a
+    // log line.
     Q_INVOKABLE void addFiles(const QList<QUrl> &urls);
     // The clipboard's files, then its image (as PNG), when it holds either.
     Q_INVOKABLE void addFromClipboard();
@@ -65,6 +66,8 @@ public:
     // A pending file made from a name and its bytes: its MIME type from the extension, and the
     // bytes again as the preview when that type is an image.
     static PendingAttachment fromData(const QString &filename, const QByteArray &data);
+    // A pending file on disk, its MIME type from the extension; an image is previewed from the file.
+    static PendingAttachment fromFile(const LocalFile &file);
     // "pasted-image-<seconds since 1970>.png", the seconds with their fraction.
     static PendingAttachment pastedImage(const QByteArray &png, double secondsSinceEpoch);
 
@@ -72,6 +75,12 @@ signals:
     void countChanged();
 
 private:
+    // A pending file with its name and the MIME type its extension gives.
+    static PendingAttachment named(const QString &filename);
+    static bool isImage(const PendingAttachment &attachment);
+    // A data: URL of a pasted image, the file: URL of a chosen one, else empty.
+    static QString previewSource(const PendingAttachment &attachment);
+
     QList<Entry> m_entries;
 };
 

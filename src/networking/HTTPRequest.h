@@ -1,11 +1,14 @@
 #pragma once
 
+#include "FileBody.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 namespace quillmere {
 
@@ -16,6 +19,8 @@ struct HTTPRequest
     QByteArray method = "GET";
     QList<QPair<QByteArray, QByteArray>> headers; // in the order they were set
     QByteArray body;
+    // A body too large for memory, sent in place of `body`.
+    std::optional<FileBody> fileBody;
     std::chrono::milliseconds timeout {60000}; // the longest silence allowed on this request
 
     // A request that changes something on the service. It is sent at most once unless the

@@ -1,5 +1,6 @@
 #include "JiraAPIClient.h"
 
+#include "FileBodyStream.h"
 #include "NetworkingLog.h"
 #include "TransferError.h"
 #include "WriteOnceBody.h"
@@ -221,6 +222,7 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::send(HTTPRequest request, Ca
         if (becomesGet) {
             request.method = "GET";
             request.body.clear();
+            request.fileBody.reset();
             request.headers.removeIf([](const auto &header) {
                 return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
             });
@@ -265,7 +267,16 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request
     // A plain GET also serves URLs that are not HTTP, which custom verbs do not.
     const bool isWrite = request.isWrite();
     QNetworkReply *sent = nullptr;
-    if (!isWrite && request.body.isEmpty()) {
+    FileBodyStream *fileBody = nullptr;
+    if (request.fileBody) {
+        // Streamed as it is read: Qt would otherwise gather the whole body first.
+        fileBody = new FileBodyStream(*request.fileBody);
+        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, request.fileBody->size());
+        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        sent = m_session.sendCustomRequest(networkRequest, request.method, fileBody);
+        fileBody->setParent(sent);
+        connect(fileBody, &FileBodyStream::failed, sent, &QNetworkReply::abort, Qt::QueuedConnection);
+    } else if (!isWrite && request.body.isEmpty()) {
         sent = m_session.get(networkRequest);
     } else if (!isWrite) {
         sent = m_session.sendCustomRequest(networkRequest, request.method, request.body);
@@ -316,6 +327,9 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
+    // The file was cut off before the body's end, so Jira took nothing.
+    if (fileBody && fileBody->failure() && error == QNetworkReply::OperationCanceledError)
+        throw *fileBody->failure();
     if (isTransferFailure(error, status) || (error != QNetworkReply::NoError && !status.isValid())) {
         // Qt reports both time limits as a cancellation; only the token's is one.
         const bool timedOut = error == QNetworkReply::OperationCanceledError && !cancellation.isCancelled();

@@ -12,6 +12,7 @@
 #include "JsonReader.h"
 #include "JsonWriter.h"
 #include "TokenProvider.h"
+#include "UploadData.h"
 
 #include <QCoroTask>
 #include <QIODevice>
@@ -153,8 +154,10 @@ public:
     static constexpr qint64 downloadBufferSize = 256 * 1024;
 
     // Posts one file to an issue as a multipart form and returns the attachments Jira reports.
-    // Sent again only after a 429, which Jira answers without storing the file.
-    QCoro::Task<QList<JiraAttachment>> upload(QString issueIdOrKey, QString filename, QByteArray data,
+    // Sent again only after a 429, which Jira answers without storing the file. A file on disk
+    // is read as it is sent, afresh for each send, and fails with LocalFileError when it cannot
+    // be read or is no longer as it was chosen.
+    QCoro::Task<QList<JiraAttachment>> upload(QString issueIdOrKey, QString filename, UploadData data,
                                               std::optional<QString> mimeType = std::nullopt);
 
     // A MIME type for a file name, from its extension; "application/octet-stream" when unknown.

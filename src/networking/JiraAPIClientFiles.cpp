@@ -71,7 +71,7 @@ QCoro::Task<QByteArray> JiraAPIClient::downloadFromGateway(JiraEndpoint endpoint
 }
 
 QCoro::Task<QList<JiraAttachment>> JiraAPIClient::upload(QString issueIdOrKey, QString filename,
-                                                         QByteArray data, std::optional<QString> mimeType)
+                                                         UploadData data, std::optional<QString> mimeType)
 {
     if (!hasCloudId())
         throw APIError::invalidCloudId();
@@ -83,8 +83,8 @@ QCoro::Task<QList<JiraAttachment>> JiraAPIClient::upload(QString issueIdOrKey, Q
 
     MultipartFormData form;
     form.boundary = MultipartFormData::makeBoundary();
-    form.parts.append(
-        {QStringLiteral("file"), filename, mimeType.value_or(JiraAPIClient::mimeType(filename)), data});
+    form.parts.append({QStringLiteral("file"), filename, mimeType.value_or(JiraAPIClient::mimeType(filename)),
+                       data.bytes()});
 
     HTTPRequest request;
     request.url = *url;
@@ -92,7 +92,10 @@ QCoro::Task<QList<JiraAttachment>> JiraAPIClient::upload(QString issueIdOrKey, Q
     request.setHeader("Authorization", "Bearer " + token.toUtf8());
     request.setHeader("Content-Type", "multipart/form-data; boundary=" + form.boundary.toUtf8());
     request.setHeader("X-Atlassian-Token", "no-check");
-    request.body = form.encoded();
+    if (data.file())
+        request.fileBody = form.encodedWith(*data.file());
+    else
+        request.body = form.encoded();
     qCDebug(lcNetworking, "Uploading attachment: %s to %s", qUtf8Printable(filename),
             qUtf8Printable(issueIdOrKey));
     co_return co_await performWithRetry<QList<JiraAttachment>>(std::move(request));

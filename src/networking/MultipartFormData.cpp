@@ -40,23 +40,36 @@ QString MultipartFormData::makeBoundary()
 
 QByteArray MultipartFormData::encoded() const
 {
-    const QByteArray crlf = "\r\n";
-    const QByteArray delimiter = "--" + boundary.toUtf8();
     QByteArray body;
-    for (const Part &part : parts) {
-        body += delimiter + crlf;
-        body += "Content-Disposition: form-data; name=" + quoted(part.name);
-        if (part.filename)
-            body += "; filename=" + quoted(*part.filename);
-        body += crlf;
-        if (part.contentType)
-            body += "Content-Type: " + part.contentType->toUtf8() + crlf;
-        body += crlf;
-        body += part.data;
-        body += crlf;
-    }
-    body += delimiter + "--" + crlf;
+    for (const Part &part : parts)
+        body += partHead(part) + part.data + "\r\n";
+    return body + closing();
+}
+
+FileBody MultipartFormData::encodedWith(LocalFile file) const
+{
+    FileBody body {QByteArray(), std::move(file), "\r\n" + closing()};
+    for (const Part &part : parts)
+        body.head += partHead(part) + (&part == &parts.constLast() ? QByteArray() : part.data + "\r\n");
     return body;
+}
+
+QByteArray MultipartFormData::partHead(const Part &part) const
+{
+    const QByteArray crlf = "\r\n";
+    QByteArray head = "--" + boundary.toUtf8() + crlf;
+    head += "Content-Disposition: form-data; name=" + quoted(part.name);
+    if (part.filename)
+        head += "; filename=" + quoted(*part.filename);
+    head += crlf;
+    if (part.contentType)
+        head += "Content-Type: " + part.contentType->toUtf8() + crlf;
+    return head + crlf;
+}
+
+QByteArray MultipartFormData::closing() const
+{
+    return "--" + boundary.toUtf8() + "--\r\n";
 }
 
 } // namespace quillmere

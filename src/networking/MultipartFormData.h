@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileBody.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,6 +31,14 @@ struct MultipartFormData
     // or a backslash is escaped with a backslash, and CR and LF become %0D and %0A, so no value
     // can end its header line or its quotes early.
     QByteArray encoded() const;
+    // The body with `file` as the data of the last part, in place of that part's own: the bytes
+    // before the file and after it, the file itself read only as it is sent.
+    FileBody encodedWith(LocalFile file) const;
+
+private:
+    // The delimiter and the headers of a part, up to its data.
+    QByteArray partHead(const Part &part) const;
+    QByteArray closing() const;
 };
 
 } // namespace quillmere

@@ -43,7 +43,7 @@ AttachmentService::AttachmentService(JiraAPIClient &apiClient, QObject *parent)
 }
 
 QCoro::Task<JiraAttachment> AttachmentService::uploadAttachment(QString issueKey, QString filename,
-                                                                QByteArray data,
+                                                                UploadData data,
                                                                 std::optional<QString> mimeType)
 {
     qCDebug(lcAttachmentService, "Uploading attachment '%s' to issue %s", qUtf8Printable(filename),

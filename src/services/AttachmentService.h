@@ -3,6 +3,7 @@
 #include "JiraAttachment.h"
 #include "UnansweredUpload.h"
 #include "UnansweredWrites.h"
+#include "UploadData.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -32,8 +33,15 @@ public:
     // file. Until that is found or known to be missing, the upload stays unanswered and the next
     // upload to the same issue looks again first. That upload sends nothing when the look cannot
     // run (UnsettledWriteError), and is the earlier one when that one arrived with the same file.
-    QCoro::Task<JiraAttachment> uploadAttachment(QString issueKey, QString filename, QByteArray data,
+    QCoro::Task<JiraAttachment> uploadAttachment(QString issueKey, QString filename, UploadData data,
                                                  std::optional<QString> mimeType = std::nullopt);
+    // The same for bytes in memory.
+    QCoro::Task<JiraAttachment> uploadAttachment(QString issueKey, QString filename, QByteArray data,
+                                                 std::optional<QString> mimeType = std::nullopt)
+    {
+        return uploadAttachment(std::move(issueKey), std::move(filename), UploadData(std::move(data)),
+                                std::move(mimeType));
+    }
 
     // Whether an upload to this issue went unanswered and is not settled yet.
     bool hasUnansweredUpload(const QString &issueKey) const { return m_unanswered.contains(issueKey); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UploadData.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUuid>
@@ -8,14 +10,15 @@
 
 namespace quillmere {
 
-// A file the user chose to attach, held in memory until its form uploads or discards it.
+// A file the user chose to attach, kept until its form uploads or discards it: a file on disk
+// is read only when it is sent, a pasted image is held in memory.
 struct PendingAttachment
 {
     QUuid id = QUuid::createUuid();
     QString filename;
-    QByteArray data;
+    UploadData data;
     std::optional<QString> mimeType; // absent: derived from the file name on upload
-    std::optional<QByteArray> previewImage; // shown while waiting, never uploaded
+    std::optional<QByteArray> previewImage; // of a pasted image: shown while waiting, never uploaded
 };
 
 } // namespace quillmere

@@ -7,7 +7,7 @@ std::optional<JiraAttachment> UnansweredUpload::findIn(const QList<JiraAttachmen
 {
     for (const JiraAttachment &attachment : attachments) {
         if (listedBefore.contains(attachment.id) || attachment.filename != filename
-            || attachment.size != qint64(data.size()))
+            || attachment.size != data.size())
             continue;
         if (attachment.author && attachment.author->accountId != uploader)
             continue;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "JiraAttachment.h"
+#include "UploadData.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -15,7 +15,7 @@ namespace quillmere {
 struct UnansweredUpload
 {
     QString filename;
-    QByteArray data;
+    UploadData data;
     QSet<QString> listedBefore; // the issue's attachment ids read just before the upload
 
     // The attachment this upload made: one the issue did not list before it, with the file's
@@ -23,7 +23,7 @@ struct UnansweredUpload
     // earlier, by anyone, is never taken.
     std::optional<JiraAttachment> findIn(const QList<JiraAttachment> &attachments,
                                          const QString &uploader) const;
-    bool isSameFile(const QString &otherName, const QByteArray &otherData) const
+    bool isSameFile(const QString &otherName, const UploadData &otherData) const
     {
         return filename == otherName && data == otherData;
     }

@@ -178,13 +178,14 @@ private slots:
         const auto &entries = model.entries();
         QCOMPARE(entries.at(0).attachment.filename, QStringLiteral("shot.png"));
         QCOMPARE(entries.at(0).attachment.mimeType, std::optional<QString>("image/png"));
-        QCOMPARE(entries.at(0).attachment.previewImage, std::optional<QByteArray>("bytes"));
         QCOMPARE(entries.at(1).attachment.mimeType, std::optional<QString>("text/plain"));
-        QVERIFY(!entries.at(1).attachment.previewImage);
         QVERIFY(entries.at(0).attachment.id != entries.at(2).attachment.id);
-        QVERIFY(model.data(model.index(0), PendingAttachmentListModel::PreviewSourceRole)
-                    .toString()
-                    .startsWith("data:image/png;base64,"));
+        // A chosen picture is previewed from its file, which the list does not read.
+        QCOMPARE(model.data(model.index(0), PendingAttachmentListModel::PreviewSourceRole).toString(),
+                 QUrl::fromLocalFile(image).toString());
+        QCOMPARE(model.data(model.index(1), PendingAttachmentListModel::PreviewSourceRole).toString(),
+                 QString());
+        QVERIFY(entries.at(0).attachment.data.bytes().isEmpty());
         QCOMPARE(model.data(model.index(1), PendingAttachmentListModel::SizeRole).toLongLong(), 5);
 
         model.remove(entries.at(2).attachment.id.toString(QUuid::WithoutBraces));

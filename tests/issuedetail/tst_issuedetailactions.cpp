@@ -1,7 +1,9 @@
 #include "DetailTestSupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -337,6 +339,58 @@ private slots:
         QCOMPARE(attachmentCount(), before + 1);
     }
 
+    // A chosen file is read when it is sent, not when it is chosen: sent as it is on disk then,
+    // and refused, with the file kept and its reason, when it changed or went away meanwhile.
+    void aChosenFileIsReadWhenItIsSent_data()
+    {
+        QTest::addColumn<QByteArray>("onDisk"); // what the file holds once chosen; empty: removed
+        QTest::addColumn<QString>("reason"); // of the file kept, empty when it arrived
+        const QByteArray chosen = "the notes as chosen";
+        QTest::newRow("unchanged") << chosen << QString();
+        QTest::newRow("rewritten")
+            << QByteArray("the notes, rewritten since")
+            << "notes.txt changed after it was chosen. Add it again to send it as it is now.";
+        QTest::newRow("removed") << QByteArray() << "notes.txt could not be read: ";
+    }
+
+    void aChosenFileIsReadWhenItIsSent()
+    {
+        QFETCH(QByteArray, onDisk);
+        QFETCH(QString, reason);
+        IssueDetailViewModel &model = m_jira->model;
+        QTemporaryDir folder;
+        const QString path = folder.filePath("notes.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the notes as chosen");
+        file.close();
+        model.pendingAttachments()->addFiles({QUrl::fromLocalFile(path)});
+        QCOMPARE(model.pendingAttachments()->count(), 1);
+        if (onDisk.isEmpty()) {
+            QVERIFY(file.remove());
+        } else {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(onDisk);
+            file.close();
+        }
+        const qsizetype before = model.attachments().size();
+
+        test::run(model.uploadAttachments());
+
+        if (reason.isEmpty()) {
+            QCOMPARE(model.attachments().size(), before + 1);
+            QCOMPARE(m_jira->site.attachmentContent(model.attachments().last().id), onDisk);
+            QCOMPARE(model.pendingAttachments()->count(), 0);
+            return;
+        }
+        QCOMPARE(m_jira->requestCount("POST", attachments()), 0);
+        QCOMPARE(model.attachments().size(), before);
+        QCOMPARE(model.pendingAttachments()->count(), 1);
+        const std::optional<QString> kept = model.pendingAttachments()->entries().first().error;
+        QVERIFY2(kept && kept->startsWith("Failed to upload notes.txt: " + reason),
+                 qPrintable(kept.value_or("")));
+    }
+
     void filesAddedDuringAnUploadWaitForTheNext()
     {
         IssueDetailViewModel &model = m_jira->model;
@@ -489,7 +543,8 @@ private slots:
         m_jira->fail("GET", comments, 503, 4);
         test::run(model.composer()->submitComment());
         QVERIFY(model.composer()->commentContent());
-        QVERIFY(model.composer()->commentError() && model.composer()->commentError()->contains("Nothing was sent"));
+        QVERIFY(model.composer()->commentError()
+                && model.composer()->commentError()->contains("Nothing was sent"));
         QCOMPARE(m_jira->requestCount("POST", comments), 1);
 
         m_jira->show("ORB-8");

@@ -1,12 +1,17 @@
 #include "FakeJiraServer.h"
+#include "FileBodyStream.h"
 #include "JiraAPIClient.h"
 #include "JiraUser.h"
+#include "LocalFileError.h"
 #include "MultipartFormData.h"
 #include "NetworkTestSupport.h"
 #include "TransferError.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillmere;
@@ -332,7 +337,8 @@ private slots:
 
     void uploadUsesTheGivenType()
     {
-        const auto outcome = run(m_client->upload("X-1", "clip", "abc", QStringLiteral("video/mp4")));
+        const auto outcome =
+            run(m_client->upload("X-1", "clip", QByteArray("abc"), QStringLiteral("video/mp4")));
         QVERIFY(outcome.apiError()); // no route: 404
         QVERIFY(m_gateway->receivedRequests().constFirst().body.contains("Content-Type: video/mp4\r\n"));
     }
@@ -340,34 +346,108 @@ private slots:
     void uploadIsNeverRetried()
     {
         m_gateway->injectFault("POST", ".*", {.status = 503});
-        const std::optional<APIError> error = run(m_client->upload("X-1", "a.txt", "abc")).apiError();
+        const std::optional<APIError> error =
+            run(m_client->upload("X-1", "a.txt", QByteArray("abc"))).apiError();
         QVERIFY(error);
         QCOMPARE(error->kind(), APIError::Kind::ServerError);
         QCOMPARE(m_gateway->receivedRequests().size(), 1);
     }
 
+    // A file on disk goes out as it is read, byte for byte, and read again for the re-send after
+    // a 429; a file changed before the re-send is not sent as something else.
+    void aFileUploadArrivesByteForByte_data()
+    {
+        QTest::addColumn<bool>("rateLimited");
+        QTest::addColumn<bool>("changedBeforeResend");
+        QTest::addColumn<int>("wholeSends");
+        QTest::newRow("once") << false << false << 1;
+        QTest::newRow("again after a 429") << true << false << 2;
+        QTest::newRow("changed before the re-send") << true << true << 1;
+    }
+
+    void aFileUploadArrivesByteForByte()
+    {
+        QFETCH(bool, rateLimited);
+        QFETCH(bool, changedBeforeResend);
+        QFETCH(int, wholeSends);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("big.bin"));
+        // Several reads' worth, with a NUL, a CRLF and something like a boundary in it.
+        QByteArray content = fileBytes;
+        QRandomGenerator random(7);
+        while (content.size() < 3 * FileBodyStream::readAhead + 12345)
+            content += QByteArray::number(random.generate64(), 36) + '\0';
+        writeFile(path, content);
+        const std::optional<LocalFile> file = LocalFile::at(path);
+        QVERIFY(file);
+
+        const QString route = QStringLiteral("/ex/jira/cloud-1/rest/api/3/issue/X-1/attachments");
+        m_gateway->route("POST", route, [](const Request &request) {
+            return Response::json(QJsonArray {
+                QJsonObject {{"id", "10"}, {"filename", "big.bin"}, {"size", request.body.size()}}});
+        });
+        if (rateLimited)
+            m_gateway->injectFault("POST", route, {.status = 429, .retryAfter = "0"});
+        if (changedBeforeResend)
+            connect(m_gateway.get(), &FakeJiraServer::requestReceived, this,
+                    [path] { writeFile(path, "not the file that was chosen"); });
+
+        const auto outcome =
+            run(m_client->upload("X-1", "big.bin", *file, QStringLiteral("application/octet-stream")));
+
+        const QList<Request> received = m_gateway->receivedRequests("POST", route);
+        QCOMPARE(received.size(), wholeSends);
+        for (const Request &request : received) {
+            const QByteArray contentType = request.header("content-type");
+            MultipartFormData form;
+            form.boundary = QString::fromLatin1(contentType.mid(contentType.indexOf('=') + 1));
+            form.parts.append({QStringLiteral("file"), QStringLiteral("big.bin"),
+                               QStringLiteral("application/octet-stream"), content});
+            QVERIFY(request.body == form.encoded());
+        }
+        if (changedBeforeResend) {
+            const std::optional<LocalFileError> error = outcome.errorOf<LocalFileError>();
+            QVERIFY(error);
+            QCOMPARE(
+                error->userMessage(),
+                QStringLiteral("big.bin changed after it was chosen. Add it again to send it as it is now."));
+        } else {
+            QVERIFY2(outcome.value, qPrintable(APIError::describe(outcome.error)));
+        }
+    }
+
     void uploadChecks()
     {
         m_client->clearConfiguration();
-        const std::optional<APIError> noSite = run(m_client->upload("X-1", "a.txt", "abc")).apiError();
+        const std::optional<APIError> noSite =
+            run(m_client->upload("X-1", "a.txt", QByteArray("abc"))).apiError();
         QVERIFY(noSite);
         QCOMPARE(noSite->kind(), APIError::Kind::InvalidCloudId);
 
         m_client->configure(QStringLiteral("cloud-1"), m_provider);
-        const std::optional<APIError> badKey = run(m_client->upload("..", "a.txt", "abc")).apiError();
+        const std::optional<APIError> badKey =
+            run(m_client->upload("..", "a.txt", QByteArray("abc"))).apiError();
         QVERIFY(badKey);
         QCOMPARE(badKey->userMessage(),
                  QStringLiteral("Invalid request: Invalid URL for attachments endpoint"));
         QCOMPARE(m_provider->refreshCalls, 0);
 
         m_client->configure(QStringLiteral("cloud-1"), nullptr);
-        const std::optional<APIError> noProvider = run(m_client->upload("X-1", "a.txt", "abc")).apiError();
+        const std::optional<APIError> noProvider =
+            run(m_client->upload("X-1", "a.txt", QByteArray("abc"))).apiError();
         QVERIFY(noProvider);
         QCOMPARE(noProvider->kind(), APIError::Kind::Unauthorized);
         QVERIFY(m_gateway->receivedRequests().isEmpty());
     }
 
 private:
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
     QUrl gatewayUrl(const QString &path) const { return m_gateway->baseUrl().resolved(QUrl(path)); }
     QUrl elsewhereUrl(const QString &path) const { return m_elsewhere->baseUrl().resolved(QUrl(path)); }
 
