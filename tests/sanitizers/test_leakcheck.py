@@ -39,6 +39,8 @@ OURS_UNDER_ENGINE = ["in QString::QString(QChar const*, long long) (/usr/lib/x86
                      ENGINE.format(0x9abc)]
 OURS_BY_SOURCE_UNDER_ENGINE = ["in quillmere::EditorBridge::ready() /src/quillmere/src/richtext/EditorBridge.cpp:31:5",
                                ENGINE.format(0x9abc)]
+MADE_BY_ENGINE_FOR_US = [ENGINE.format(0x2468),
+                         f"in quillmere::WebEngineEditorPage::evaluate(QString const&) ({PROGRAM}+0x1357)"]
 QT_ONLY = ["in QObject::QObject(QObject*) (/usr/lib/x86_64-linux-gnu/libQt6Core.so.6+0x77)",
            f"in quillmere::Board::load() ({PROGRAM}+0x99)"]
 
@@ -50,7 +52,9 @@ class Judging(unittest.TestCase):
         ("our code called by the engine", [("Direct", OURS_UNDER_ENGINE)], 1),
         ("our source under the engine", [("Direct", OURS_BY_SOURCE_UNDER_ENGINE)], 1),
         ("a leak with no engine in it", [("Direct", QT_ONLY)], 1),
-        ("ours kept only by the engine's", [("Direct", ENGINE_ONLY), ("Indirect", OURS_UNDER_ENGINE)], 0),
+        ("ours kept only by the engine's", [("Direct", ENGINE_ONLY), ("Indirect", OURS_UNDER_ENGINE)], 1),
+        ("the engine's, made for our call", [("Direct", ENGINE_ONLY), ("Indirect", MADE_BY_ENGINE_FOR_US)], 0),
+        ("ours, held only by each other", [("Indirect", QT_ONLY), ("Indirect", QT_ONLY)], 2),
         ("ours among the engine's", [("Direct", ENGINE_ONLY), ("Direct", QT_ONLY)], 1),
         ("ours keeping more of ours", [("Direct", QT_ONLY), ("Indirect", OURS_UNDER_ENGINE)], 2),
     ]
