@@ -74,6 +74,10 @@ class Judging(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(len(leak_check.unforgiven(report(*leaks), OWN)), expected)
 
+    def test_a_lost_qobject_is_reported(self):
+        with open(os.path.join(HERE, "fixtures", "leaked-qobject.txt")) as recorded:
+            self.assertEqual(len(leak_check.unforgiven(recorded.read(), OWN)), 2)
+
     def test_every_frame_of_a_stack_is_read(self):
         (leak,) = leak_check.parse_leaks(report(("Direct", OURS_UNDER_ENGINE)))
         self.assertEqual(len(leak.frames), 1 + len(OURS_UNDER_ENGINE))
