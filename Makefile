@@ -45,7 +45,8 @@ test: build
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its
 # own; the leaks of Qt and the system that are theirs, not ours, are listed in the suppressions,
-# and leak-check forgives the web engine's own (it carries no names to list).
+# and leak-check forgives the web engine's and GLib's own (they carry no names to list, or
+# their allocator is ours to call too).
 # The web engine's Chromium frees some objects with a size other than they were made with,
 # which cannot be told apart by library, so that one check is off. Allocations are traced with
 # the slow, exact unwinder: Qt is built without frame pointers, and the suppressions name

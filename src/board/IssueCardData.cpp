@@ -1,5 +1,7 @@
 #include "IssueCardData.h"
 
+#include "ShownName.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -39,7 +41,7 @@ QVariantMap issueCardData(const JiraIssue &issue)
     const QJsonObject card {{QStringLiteral("id"), issue.id},
                             {QStringLiteral("key"), issue.key},
                             {QStringLiteral("fields"), fields}};
-    return card.toVariantMap();
+    return shownJson(card).toObject().toVariantMap();
 }
 
 } // namespace quillmere

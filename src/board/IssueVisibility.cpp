@@ -1,6 +1,7 @@
 #include "IssueVisibility.h"
 
 #include "JiraDateTime.h"
+#include "ShownName.h"
 
 namespace quillmere {
 
@@ -55,8 +56,9 @@ bool IssueVisibility::matchesFilter(const JiraIssue &issue) const
 
     if (m_loweredSearch.isEmpty())
         return true;
+    // The summary as the card shows it, so what the user reads is what they find.
     return issue.key.toLower().contains(m_loweredSearch)
-        || fields.summary.toLower().contains(m_loweredSearch);
+        || shownName(fields.summary).toLower().contains(m_loweredSearch);
 }
 
 bool IssueVisibility::isExpired(const JiraIssue &issue) const

@@ -8,11 +8,13 @@ import Quillmere.BoardUI
 Rectangle {
     id: card
 
+    // The issue as the board hands it to its cards, its texts already as shown.
     property var issue: ({key: "", fields: {summary: ""}})
     // The estimate as the board writes it ("3 pts"); empty without one.
     property string storyPointsText
     // The additional fields the user chose, as lines {id, name, kind, text, flag, avatarURL}
-    // (kind "text", "flag" or "user"), in the chosen order; empty when none applies.
+    // (kind "text", "flag" or "user"), in the chosen order, their texts as shown; empty when none
+    // applies.
     property var additionalFields: []
     property var settings: null
     property string sourceColumnId
@@ -111,7 +113,7 @@ Rectangle {
                         Text {
                             id: chip
                             anchors.centerIn: parent
-                            text: BoardFormat.shownName(parent.modelData)
+                            text: parent.modelData
                             textFormat: Text.PlainText
                             font.pixelSize: 10 * card.scale_
                             color: SystemColors.named("purple")
@@ -142,7 +144,7 @@ Rectangle {
                 Text {
                     objectName: "cardFixVersions"
                     Layout.fillWidth: true
-                    text: card.fixVersions.map(version => BoardFormat.shownName(version.name ?? "")).join(", ")
+                    text: card.fixVersions.map(version => version.name ?? "").join(", ")
                     textFormat: Text.PlainText
                     font.pixelSize: 10 * card.scale_
                     color: SystemColors.secondary
@@ -159,7 +161,7 @@ Rectangle {
 
                 readonly property color epicColor: SystemColors.named(
                                                        BoardFormat.epicColorName(card.epic?.color?.key ?? ""))
-                readonly property string epicText: BoardFormat.shownName(card.epic?.name ?? card.epic?.summary ?? "")
+                readonly property string epicText: card.epic?.name ?? card.epic?.summary ?? ""
 
                 objectName: "cardEpic"
                 Layout.maximumWidth: content.width
@@ -221,7 +223,7 @@ Rectangle {
 
                         Text {
                             Layout.maximumWidth: content.width * 0.5
-                            text: BoardFormat.shownName(fieldLine.modelData.name)
+                            text: fieldLine.modelData.name
                             textFormat: Text.PlainText
                             font.pixelSize: 10 * card.scale_
                             color: SystemColors.secondary
@@ -263,7 +265,7 @@ Rectangle {
                             objectName: "cardFieldValue"
                             visible: fieldLine.modelData.kind !== "flag"
                             Layout.fillWidth: true
-                            text: BoardFormat.shownName(fieldLine.modelData.text)
+                            text: fieldLine.modelData.text
                             textFormat: Text.PlainText
                             font.pixelSize: 10 * card.scale_
                             color: SystemColors.palette.windowText

@@ -521,7 +521,7 @@ QVariantList CreateIssueViewModel::userSearchResultList() const
 
 QVariant CreateIssueViewModel::selectedParentValue() const
 {
-    return recordValue(m_selectedParent);
+    return shownRecordValue(m_selectedParent);
 }
 
 void CreateIssueViewModel::setSelectedParentValue(const QVariant &issue)
@@ -531,7 +531,7 @@ void CreateIssueViewModel::setSelectedParentValue(const QVariant &issue)
 
 QVariantList CreateIssueViewModel::parentCandidateList() const
 {
-    return jsonList(m_parentCandidates);
+    return shownRecordList(m_parentCandidates);
 }
 
 QVariantMap CreateIssueViewModel::userFieldSelectionMap() const

@@ -16,6 +16,7 @@ ItemDelegate {
 
     readonly property var parent_: button.viewModel.selectedParent
 
+    objectName: "parentChoice"
     Layout.fillWidth: true
     onClicked: {
         button.host.showParentPicker = true

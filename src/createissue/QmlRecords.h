@@ -3,6 +3,7 @@
 #include "DecodingError.h"
 #include "DetailQmlRecords.h"
 #include "JsonReader.h"
+#include "ShownName.h"
 
 #include <QList>
 #include <QVariant>
@@ -17,6 +18,24 @@ template<typename T>
 QVariant recordValue(const std::optional<T> &record)
 {
     return record ? record->toJson().toVariant() : QVariant();
+}
+
+// Records of the service as a picker shows them: every text through shownName. What comes back
+// from such a value is only ever shown or identified by its key.
+template<typename T>
+QVariant shownRecordValue(const std::optional<T> &record)
+{
+    return record ? shownJson(record->toJson()).toVariant() : QVariant();
+}
+
+template<typename T>
+QVariantList shownRecordList(const QList<T> &records)
+{
+    QVariantList list;
+    list.reserve(records.size());
+    for (const T &record : records)
+        list.append(shownJson(record.toJson()).toVariant());
+    return list;
 }
 
 // Null, undefined and a value that is not such a record give nothing.

@@ -9,6 +9,7 @@
 #include "IssueDetailLog.h"
 #include "IssueService.h"
 #include "MediaIdMapping.h"
+#include "ShownName.h"
 #include "StoryPointsField.h"
 #include "UsageEventSink.h"
 
@@ -425,7 +426,7 @@ QVariant IssueDetailViewModel::issueValue() const
     shown.fields.description.reset();
     shown.fields.unreadableDescription.reset();
     shown.renderedDescription.reset();
-    return shown.toJson().toVariant();
+    return shownJson(shown.toJson()).toVariant();
 }
 
 QVariant IssueDetailViewModel::descriptionValue() const

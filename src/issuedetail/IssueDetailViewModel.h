@@ -51,7 +51,8 @@ class IssueDetailViewModel : public QObject
     QML_UNCREATABLE("Owned by the main view model")
 
     // Records cross to QML in their JSON form; an absent record or document is null. The issue's
-    // description and its rendered HTML are left out of it: see `description`.
+    // description and its rendered HTML are left out of it: see `description`; its texts are as
+    // shown (see ShownName.h).
     Q_PROPERTY(QVariant issue READ issueValue NOTIFY issueChanged)
     // The issue's description handed to the renderer as the document itself (a SharedADFDocument),
     // not as JSON: a long one is megabytes that QML would copy, and the renderer read again, on

@@ -1,5 +1,8 @@
 #include "ShownName.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 namespace quillmere {
 
 QString shownName(const QString &name)
@@ -11,6 +14,29 @@ QString shownName(const QString &name)
             || (code >= 0x2066 && code <= 0x2069);
     });
     return shown;
+}
+
+QJsonValue shownJson(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return shownName(value.toString());
+    case QJsonValue::Array: {
+        QJsonArray shown;
+        for (const QJsonValue &element : value.toArray())
+            shown.append(shownJson(element));
+        return shown;
+    }
+    case QJsonValue::Object: {
+        QJsonObject shown;
+        const QJsonObject object = value.toObject();
+        for (auto member = object.constBegin(); member != object.constEnd(); ++member)
+            shown.insert(member.key(), shownJson(member.value()));
+        return shown;
+    }
+    default:
+        return value;
+    }
 }
 
 } // namespace quillmere

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 
 namespace quillmere {
@@ -8,5 +9,9 @@ namespace quillmere {
 // bidirectional controls (overrides, embeddings, isolates, marks) a name could use to show its
 // letters in another order ("\u202Egnp.exe" as "exe.png"). Every view shows names through here.
 QString shownName(const QString &name);
+
+// A record from the service as a view shows it (an issue for a card, the detail panel or a
+// picker): every text in it, at any depth, through shownName. Keys are the client's and stay.
+QJsonValue shownJson(const QJsonValue &value);
 
 } // namespace quillmere

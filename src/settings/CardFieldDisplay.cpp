@@ -1,6 +1,7 @@
 #include "CardFieldDisplay.h"
 
 #include "JiraDateTime.h"
+#include "ShownName.h"
 
 #include <QDate>
 #include <QLocale>
@@ -72,9 +73,9 @@ QVariantMap CardFieldEntry::toVariant() const
 {
     return {
         {u"id"_s, field.id},
-        {u"name"_s, field.name},
+        {u"name"_s, shownName(field.name)},
         {u"kind"_s, kindName(display.kind)},
-        {u"text"_s, display.text},
+        {u"text"_s, shownName(display.text)},
         {u"flag"_s, display.flag},
         {u"avatarURL"_s, display.avatarURL.value_or(QString())},
     };

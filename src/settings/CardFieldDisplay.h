@@ -39,7 +39,8 @@ struct CardFieldEntry
     JiraField field;
     CardFieldDisplay display;
 
-    // {"id", "name", "kind" ("text", "flag" or "user"), "text", "flag", "avatarURL"} for the card.
+    // {"id", "name", "kind" ("text", "flag" or "user"), "text", "flag", "avatarURL"} for the card,
+    // the name and the text as shown (see ShownName.h).
     QVariantMap toVariant() const;
 };
 

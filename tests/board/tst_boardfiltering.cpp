@@ -96,6 +96,12 @@ private slots:
         QTest::newRow("leading blank matching inside the summary")
             << story << filter({}, false, " list") << true;
         QTest::newRow("no match") << story << filter({}, false, "pantry") << false;
+        // The summary as the card shows it, without the control that reverses "gnp.exe".
+        const JiraIssue reversing = IssueBuilder("ORB-15", QStringLiteral("Orbelle 1.5\u202egnp.exe"));
+        QTest::newRow("search as shown across a direction control")
+            << reversing << filter({}, false, "1.5gnp") << true;
+        QTest::newRow("a direction control typed matches nothing shown")
+            << reversing << filter({}, false, QStringLiteral("\u202e")) << false;
         QTest::newRow("search and assignee both needed")
             << story << filter({"u2"}, false, "shopping") << false;
     }

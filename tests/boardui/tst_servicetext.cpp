@@ -31,10 +31,14 @@ const QList<std::pair<QByteArray, QByteArray>> markupNames = {
 
 const QStringList markupMarks = {"<b>", "<i>", "<img", "<font"};
 
-// Names on the sample site with the controls that make letters show in another order: an
-// override, an isolate and an embedding left open, a right-to-left and an Arabic letter mark.
-// The escapes are JSON's.
+// Names and texts on the sample site with the controls that make letters show in another order:
+// overrides, isolates and embeddings, some left open, and the direction marks. A summary, an
+// epic's summary, a label and a field's value among them. The escapes are JSON's.
 const QList<std::pair<QByteArray, QByteArray>> reorderingNames = {
+    {"Checked items reappear after the app comes back online", "Checked items in Orbelle 1.5\\u202egnp.exe"},
+    {"Offline mode for the shopping list", "Offline mode \\u2066for\\u2069 the \\u2068shopping\\u200e list"},
+    {"\"value\": \"Hearth\"", "\"value\": \"Hea\\u202drth\\u202c\""},
+    {"\"Offline list\"", "\"Offline \\u202elist\""},
     {"Orbelle App", "Orbelle \\u202eApp"},
     {"ORB board", "ORB \\u2067board"},
     {"Selected for Development", "Selected for \\u202bDevelopment"},
@@ -246,15 +250,19 @@ private slots:
         }
     }
 
-    // Names with controls that reorder letters are shown in their own order wherever they
-    // appear: each place below is reached as the user reaches it, and shows its name as written
-    // without the controls, nothing on screen keeping one.
+    // Names and texts (summaries, labels, field values) with controls that reorder letters are
+    // shown in their own order wherever they appear: each place below is reached as the user
+    // reaches it, and shows its text as written without the controls, nothing on screen in the
+    // window or the create sheet keeping one.
     void namesKeepTheirOrderInEveryPlace()
     {
         DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
                              {QStringLiteral("selectedBoardId"), 1},
                              {QStringLiteral("cardConfig.showLabels"), true},
-                             {QStringLiteral("cardConfig.showFixVersion"), true}},
+                             {QStringLiteral("cardConfig.showFixVersion"), true},
+                             {QStringLiteral("cardConfig.showEpic"), true},
+                             {QStringLiteral("cardConfig.customFieldIds"),
+                              QStringList {QStringLiteral("customfield_10040")}}},
                             m_reorderingSite.path());
         // Tall enough for the issue's comments to show without scrolling.
         session.window()->resize(2000, 1400);
@@ -302,9 +310,17 @@ private slots:
             QString shown;
         };
         const auto window = [&] { return root(session); };
+        const auto card = [&] { return named(QStringLiteral("card:ORB-8")); };
+        QQuickWindow *sheet = nullptr;
+        const auto parentChoice = [&] {
+            return sheet ? findItemByName(sheet->contentItem(), QStringLiteral("parentChoice")) : nullptr;
+        };
         const QList<Place> places = {
             {"column header", [] {}, window, QStringLiteral("Selected for Development")},
-            {"card label", [] {}, window, QStringLiteral("offline")},
+            {"card summary", [] {}, card, QStringLiteral("Checked items in Orbelle 1.5gnp.exe")},
+            {"card label", [] {}, card, QStringLiteral("offline")},
+            {"card epic", [] {}, card, QStringLiteral("Offline list")},
+            {"card field value", [] {}, card, QStringLiteral("Hearth")},
             {"card fix version", [] {}, window, QStringLiteral("1.5.0")},
             {"project selector", [] {}, [&] { return named(QStringLiteral("projectPicker")); },
              QStringLiteral("Orbelle App (ORB)")},
@@ -329,6 +345,10 @@ private slots:
                                    card->mapToScene(QPointF(40, 10)).toPoint());
              },
              [&] { return named(QStringLiteral("statusBadge")); }, QStringLiteral("Blocked")},
+            {"detail summary", [] {}, [&] { return named(QStringLiteral("summaryText")); },
+             QStringLiteral("Checked items in Orbelle 1.5gnp.exe")},
+            {"detail label", [] {}, [&] { return named(QStringLiteral("labelsRow")); },
+             QStringLiteral("offline")},
             {"comment author", [] {}, marensComment, QStringLiteral("Maren Achterberg")},
             {"reply banner",
              [&] {
@@ -341,14 +361,66 @@ private slots:
              },
              [&] { return named(QStringLiteral("replyBannerText")); },
              QStringLiteral("Replying to Maren Achterberg")},
+            {"lane of the epic", [&] { session.board()->setSwimlaneStrategyName(QStringLiteral("epic")); },
+             window, QStringLiteral("Offline mode for the shopping list")},
+            {"parent picker",
+             [&] {
+                 session.app().commands()->setShowCreateIssueSheet(true);
+                 QTRY_VERIFY((sheet = createSheetWindow()));
+                 QVERIFY(QTest::qWaitForWindowExposed(sheet));
+                 // A story has a parent; the sheet starts on the project's first type, an epic.
+                 const auto inSheet = [&](const QString &text) {
+                     return findItem(sheet->contentItem(), [&](QQuickItem *item) {
+                         return item->isVisible() && item->property("text").toString() == text;
+                     });
+                 };
+                 QQuickItem *types = nullptr;
+                 QTRY_VERIFY_WITH_TIMEOUT(
+                     (types = findItemByName(sheet->contentItem(), QStringLiteral("issueTypePicker")))
+                         && types->isVisible() && types->isEnabled(),
+                     10000);
+                 QObject *typeMenu = types->property("popup").value<QObject *>();
+                 QVERIFY(typeMenu);
+                 QMetaObject::invokeMethod(typeMenu, "open");
+                 QTRY_VERIFY(typeMenu->property("opened").toBool());
+                 QQuickItem *story = nullptr;
+                 QTRY_VERIFY((story = inSheet(QStringLiteral("Story"))));
+                 QTest::mouseClick(
+                     sheet, Qt::LeftButton, {},
+                     story->mapToScene(QPointF(story->width() / 2, story->height() / 2)).toPoint());
+                 QTRY_VERIFY_WITH_TIMEOUT(parentChoice() && parentChoice()->isVisible(), 10000);
+                 // The button lies below the sheet's fold: pressed as a click would press it.
+                 QMetaObject::invokeMethod(parentChoice(), "clicked");
+             },
+             [&] { return findItemByName(sheet->contentItem(), QStringLiteral("parentCandidates")); },
+             QStringLiteral("Offline mode for the shopping list")},
+            {"parent choice",
+             [&] {
+                 QQuickItem *candidate = nullptr;
+                 QTRY_VERIFY((candidate = findItem(sheet->contentItem(), [](QQuickItem *item) {
+                                  return item->isVisible()
+                                      && item->property("text").toString() == QLatin1String("ORB-1");
+                              })));
+                 QTest::mouseClick(
+                     sheet, Qt::LeftButton, {},
+                     candidate->mapToScene(QPointF(candidate->width() / 2, candidate->height() / 2))
+                         .toPoint());
+             },
+             parentChoice, QStringLiteral("Offline mode for the shopping list")},
         };
         for (const Place &place : places) {
             place.reach();
             if (QTest::currentTestFailed())
                 return;
-            QTRY_VERIFY2(place.shownIn() && visibleTexts(place.shownIn()).contains(place.shown), place.where);
+            QTRY_VERIFY2(
+                place.shownIn() && visibleTexts(place.shownIn()).contains(place.shown),
+                qPrintable(QStringLiteral("%1 shows: %2")
+                               .arg(QLatin1String(place.where),
+                                    place.shownIn() ? visibleTexts(place.shownIn()).join(QLatin1String(" | "))
+                                                    : QString())));
             QStringList reordering;
-            for (const QString &text : visibleTexts(root(session))) {
+            for (const QString &text :
+                 visibleTexts(root(session)) + (sheet ? visibleTexts(sheet->contentItem()) : QStringList())) {
                 if (std::any_of(text.cbegin(), text.cend(), isDirectionControl))
                     reordering.append(text);
             }

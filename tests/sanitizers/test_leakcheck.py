@@ -1,4 +1,4 @@
-"""The sanitized run forgives the web engine's own leaks and nothing else."""
+"""The sanitized run forgives the web engine's and GLib's own leaks and nothing else."""
 
 import importlib.machinery
 import importlib.util
@@ -39,6 +39,16 @@ OURS_UNDER_ENGINE = ["in QString::QString(QChar const*, long long) (/usr/lib/x86
                      ENGINE.format(0x9abc)]
 OURS_BY_SOURCE_UNDER_ENGINE = ["in quillmere::EditorBridge::ready() /src/quillmere/src/richtext/EditorBridge.cpp:31:5",
                                ENGINE.format(0x9abc)]
+MADE_BY_ENGINE_FOR_US = [ENGINE.format(0x2468),
+                         f"in quillmere::WebEngineEditorPage::evaluate(QString const&) ({PROGRAM}+0x1357)"]
+GLIB = "(/lib/x86_64-linux-gnu/libglib-2.0.so.0+0x{:x})"
+# As a sanitized program reported a buffer our code took from GLib's allocator and lost.
+OURS_FROM_GLIB = [f"in g_malloc {GLIB.format(0x5a658)}",
+                  "in keepBuffer /src/quillmere/tests/sanitizers/probe.cpp:9",
+                  "in main /src/quillmere/tests/sanitizers/probe.cpp:16"]
+GLIB_ONLY = [f"in g_malloc0 {GLIB.format(0x5a6b8)}", f"in g_source_new {GLIB.format(0x55a1e)}",
+             "in QEventDispatcherGlib::QEventDispatcherGlib(QObject*) (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x3a1)",
+             f"in quillmere::Board::load() ({PROGRAM}+0x99)"]
 QT_ONLY = ["in QObject::QObject(QObject*) (/usr/lib/x86_64-linux-gnu/libQt6Core.so.6+0x77)",
            f"in quillmere::Board::load() ({PROGRAM}+0x99)"]
 
@@ -50,15 +60,23 @@ class Judging(unittest.TestCase):
         ("our code called by the engine", [("Direct", OURS_UNDER_ENGINE)], 1),
         ("our source under the engine", [("Direct", OURS_BY_SOURCE_UNDER_ENGINE)], 1),
         ("a leak with no engine in it", [("Direct", QT_ONLY)], 1),
-        ("ours kept only by the engine's", [("Direct", ENGINE_ONLY), ("Indirect", OURS_UNDER_ENGINE)], 0),
+        ("ours kept only by the engine's", [("Direct", ENGINE_ONLY), ("Indirect", OURS_UNDER_ENGINE)], 1),
+        ("the engine's, made for our call", [("Direct", ENGINE_ONLY), ("Indirect", MADE_BY_ENGINE_FOR_US)], 0),
+        ("ours, held only by each other", [("Indirect", QT_ONLY), ("Indirect", QT_ONLY)], 2),
         ("ours among the engine's", [("Direct", ENGINE_ONLY), ("Direct", QT_ONLY)], 1),
         ("ours keeping more of ours", [("Direct", QT_ONLY), ("Indirect", OURS_UNDER_ENGINE)], 2),
+        ("what GLib keeps for Qt", [("Direct", GLIB_ONLY)], 0),
+        ("ours from GLib's allocator", [("Direct", OURS_FROM_GLIB)], 1),
     ]
 
     def test_only_the_engines_own_leaks_are_forgiven(self):
         for name, leaks, expected in self.CASES:
             with self.subTest(name):
                 self.assertEqual(len(leak_check.unforgiven(report(*leaks), OWN)), expected)
+
+    def test_a_lost_qobject_is_reported(self):
+        with open(os.path.join(HERE, "fixtures", "leaked-qobject.txt")) as recorded:
+            self.assertEqual(len(leak_check.unforgiven(recorded.read(), OWN)), 2)
 
     def test_every_frame_of_a_stack_is_read(self):
         (leak,) = leak_check.parse_leaks(report(("Direct", OURS_UNDER_ENGINE)))
