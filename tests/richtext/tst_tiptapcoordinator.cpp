@@ -219,6 +219,30 @@ private slots:
         QTRY_COMPARE(page->scriptsStartingWith("delete window.__quillmereIncoming").size(), 1);
     }
 
+    // A document is written for the page and read back from it on a thread of its own: the call
+    // returns to the event loop before that work is done, so a long description never stops
+    // the window; what it ends with is the document all the same.
+    void documentsAreWrittenAndReadOffTheWindowsThread()
+    {
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        const qsizetype sent = page->scriptsStartingWith("window.editorAPI.setADF").size();
+
+        coordinator->setDocument(paragraphDocument("written"));
+        QVERIFY(coordinator->isPushingContent());
+        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent);
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent + 1);
+        QVERIFY(page->scripts.last().contains(pushed(paragraphDocument("written"))));
+
+        page->answerRead(pushed(paragraphDocument("read")));
+        QCoro::Task<std::optional<ADFDocument>> reading = coordinator->getADFContent();
+        QVERIFY(!reading.isReady());
+        const auto read = test::run(std::move(reading));
+        QVERIFY(read.value);
+        QCOMPARE(*read.value, std::optional(paragraphDocument("read")));
+    }
+
     // A document the page refused does not count as shown, so it is sent again next time.
     void refusedDocumentIsSentAgain()
     {
