@@ -227,20 +227,24 @@ private slots:
         message(*coordinator, R"({"type": "ready"})");
         coordinator->navigationFinished(true);
         QTRY_VERIFY(!coordinator->isPushingContent());
-        const qsizetype sent = page->scriptsStartingWith("window.editorAPI.setADF").size();
+        const qsizetype sent = page->scriptsStartingWith("(window.__quillmereIncoming").size();
+        // Long enough that the thread cannot be done with it before the call returns.
+        ADFDocument long_;
+        for (int i = 0; i < 3000; ++i)
+            long_.content.append(ADFNode::paragraph({ADFNode::text(QString(u'a').repeated(100))}));
 
-        coordinator->setDocument(paragraphDocument("written"));
+        coordinator->setDocument(long_);
         QVERIFY(coordinator->isPushingContent());
-        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent);
-        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent + 1);
-        QVERIFY(page->scripts.last().contains(pushed(paragraphDocument("written"))));
+        QCOMPARE(page->scriptsStartingWith("(window.__quillmereIncoming").size(), sent);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        QCOMPARE(coordinator->currentContent(), long_);
 
-        page->answerRead(pushed(paragraphDocument("read")));
+        page->answerRead(pushed(long_));
         QCoro::Task<std::optional<ADFDocument>> reading = coordinator->getADFContent();
         QVERIFY(!reading.isReady());
         const auto read = test::run(std::move(reading));
         QVERIFY(read.value);
-        QCOMPARE(*read.value, std::optional(paragraphDocument("read")));
+        QCOMPARE(*read.value, std::optional(long_));
     }
 
     // A document the page refused does not count as shown, so it is sent again next time.
