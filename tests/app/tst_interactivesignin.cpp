@@ -174,8 +174,8 @@ class TestInteractiveSignIn : public QObject
 
         QTRY_COMPARE(session.screen(), QString("mainView"));
         QTRY_VERIFY_WITH_TIMEOUT(session.projectKeys().contains("ORB"), 10000);
-        QVERIFY(session.item("projectPicker")->isVisible());
-        QVERIFY(!session.item("noProjects")->isVisible());
+        QVERIFY(propertyOf(session.item("projectPicker"), "visible").toBool());
+        QCOMPARE(propertyOf(session.item("noProjects"), "visible"), QVariant(false));
         QTRY_VERIFY_WITH_TIMEOUT(session.showsCard("ORB-8"), 10000);
     }
 
@@ -196,7 +196,7 @@ private slots:
         Session::click(session.item("signOutButton"));
         QTRY_COMPARE(session.screen(), QString("loginView"));
         QVERIFY(!QFile::exists(stored.storagePath()));
-        QCOMPARE(session.item("startupNotice")->isVisible(), false);
+        QCOMPARE(propertyOf(session.item("startupNotice"), "visible"), QVariant(false));
 
         signInThroughTheBrowser(session);
         QVERIFY(!QTest::currentTestFailed());

@@ -1,4 +1,5 @@
 #include "AuthTestSupport.h"
+#include "HeldAnswers.h"
 #include "OAuthError.h"
 
 #include <QJsonArray>
@@ -256,8 +257,8 @@ private Q_SLOTS:
         fixture.manager->cancelLogin();
         QCOMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
 
-        // Long enough for the delayed answer to arrive and be dropped.
-        QTest::qWait(200);
+        // Once the delayed answer has arrived and been dropped.
+        QVERIFY(waitForHeldAnswers(fixture.server, std::chrono::milliseconds(50)));
         QCOMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
         QVERIFY(!fixture.store.hasTokens());
         QVERIFY(fixture.server.receivedRequests("GET", "/oauth/token/accessible-resources").isEmpty());
@@ -284,8 +285,8 @@ private Q_SLOTS:
             fixture.manager->logout();
         QCOMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
 
-        // Long enough for the sites to arrive and be dropped.
-        QTest::qWait(300);
+        // Once the sites have arrived and been dropped.
+        QVERIFY(waitForHeldAnswers(fixture.server, std::chrono::milliseconds(100)));
         QCOMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
         QVERIFY(!QFile::exists(fixture.store.storagePath()));
         TokenStore reopened(fixture.directory.path());

@@ -550,12 +550,14 @@ private slots:
         BoardViewModel &board = makeBoard();
 
         // The worker is held when the configuration is stored, just before the board is handed to
-        // it; the change comes from the event loop, while the load waits for the worker.
-        QSemaphore held;
+        // it; the change comes from the event loop, while the load waits for the worker. A load
+        // that no longer waits for the worker fails the checks below instead of holding the
+        // worker past the test.
+        const auto held = std::make_shared<QSemaphore>();
         bool changed = false;
         QObject changer;
         connect(&board, &BoardViewModel::boardConfigurationChanged, &changer,
-                [&] { m_jira->boardService.executor().start([&held] { held.acquire(); }); });
+                [&] { m_jira->boardService.executor().start([held] { held->tryAcquire(1, 10000); }); });
         connect(
             &board, &BoardViewModel::boardConfigurationChanged, &changer,
             [&] {
@@ -570,7 +572,7 @@ private slots:
                 else if (change == "expiry")
                     m_jira->settings->setDoneColumnExpirationDays(14);
                 changed = true;
-                held.release();
+                held->release();
             },
             Qt::QueuedConnection);
 

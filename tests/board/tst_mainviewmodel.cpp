@@ -1,5 +1,6 @@
 #include "BoardFixtures.h"
 #include "BoardTestSupport.h"
+#include "HeldAnswers.h"
 #include "MainViewModel.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 
 using namespace quillmere;
 using namespace quillmere::testing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -247,7 +249,7 @@ private slots:
         const qsizetype fieldLoads = requests(m_jira->platform("field"));
 
         run(model.boardViewModel()->refresh());
-        QTest::qWait(50);
+        QVERIFY(waitForHeldAnswers(m_jira->server, 0ms));
         QCOMPARE(requests(m_jira->platform("field")), fieldLoads);
     }
 
@@ -294,7 +296,7 @@ private slots:
         // Lists that loaded are not asked for again.
         const qsizetype loaded = requests(m_jira->platform(path));
         run(model.refresh());
-        QTest::qWait(50);
+        QVERIFY(waitForHeldAnswers(m_jira->server, 0ms));
         QCOMPARE(requests(m_jira->platform(path)), loaded);
     }
 
@@ -349,7 +351,7 @@ private slots:
 
         board.changeStatus(QStringLiteral("ORB-4"), transitionTo(board, "ORB-4", "10004"));
         QVERIFY(waitUntil([&] { return siteStatus("ORB-4") == QStringLiteral("10004"); }));
-        QTest::qWait(100);
+        QVERIFY(waitForHeldAnswers(m_jira->server, 0ms));
         QCOMPARE(issueLoads(), loadsBefore + 1);
     }
 

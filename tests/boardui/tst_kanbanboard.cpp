@@ -5,6 +5,7 @@
 #include "BoardViewModel.h"
 #include "FakeJiraServer.h"
 #include "FakeJiraSite.h"
+#include "HeldAnswers.h"
 #include "IssueService.h"
 #include "JiraAPIClient.h"
 #include "JsonSettingsFormat.h"
@@ -300,10 +301,11 @@ private slots:
         board.model->startRefresh();
         QTRY_VERIFY(notice->isVisible());
         QCOMPARE(board.shownState(), QStringLiteral("boardState"));
-        QCOMPARE(board.named(QStringLiteral("loadFailureText"))->property("text").toString(),
+        QCOMPARE(propertyOf(board.named(QStringLiteral("loadFailureText")), "text").toString(),
                  QStringLiteral("Could not refresh the board: Server error (503): Injected failure"));
 
         QQuickItem *retry = board.named(QStringLiteral("loadFailureRetry"));
+        QVERIFY(retry);
         QTest::mouseClick(board.window.get(), Qt::LeftButton, {},
                           retry->mapToScene(QPointF(10, 10)).toPoint());
         QTRY_VERIFY(!notice->isVisible());
@@ -338,7 +340,7 @@ private slots:
         QQuickItem *notice = board.named(QStringLiteral("cutShortNotice"));
         QVERIFY(notice);
         QTRY_VERIFY(notice->isVisible());
-        const QString text = board.named(QStringLiteral("cutShortText"))->property("text").toString();
+        const QString text = propertyOf(board.named(QStringLiteral("cutShortText")), "text").toString();
         QVERIFY2(text.contains(QStringLiteral("cut at %1 issues").arg(QLocale().toString(1000))),
                  qPrintable(text));
         // Whole, inside the window.
@@ -521,8 +523,8 @@ private slots:
         QVERIFY(card);
         const qsizetype requests = board.server.receivedRequests().size();
         board.drag(card, card->mapToScene(QPointF(60, card->height() * 0.75)));
-        QTest::qWait(50);
-        QCOMPARE(board.server.receivedRequests().size(), requests);
+        QVERIFY(waitForHeldAnswers(board.server, 0ms));
+        QCOMPARE(board.server.receivedRequests().size(), requests + 1); // the test's own
     }
 
     // A long column builds the cards in sight and a few more, and builds the others as they
@@ -584,6 +586,7 @@ private slots:
         QTRY_VERIFY(board.card(QStringLiteral("LONG-2")));
         auto *list = board.named(QStringLiteral("laneList"));
         QQuickItem *source = board.card(QStringLiteral("LONG-2"));
+        QVERIFY(list && source);
         const QPointF from = source->mapToScene(QPointF(30, 12));
         const QPointF nearBottom = list->mapToScene(QPointF(list->width() / 2, list->height() - 8));
         QTest::mousePress(board.window.get(), Qt::LeftButton, {}, from.toPoint());
@@ -687,8 +690,7 @@ private slots:
         QTRY_VERIFY(board.named(QStringLiteral("laneHeader")));
         QTRY_COMPARE(mismatches().join(u'\n'), QString());
         board.model->setSwimlaneStrategyName(QStringLiteral("none"));
-        QTRY_VERIFY(!board.named(QStringLiteral("laneHeader"))
-                    || !board.named(QStringLiteral("laneHeader"))->isVisible());
+        QTRY_VERIFY(!propertyOf(board.named(QStringLiteral("laneHeader")), "visible").toBool());
         QTRY_COMPARE(mismatches().join(u'\n'), QString());
     }
 
@@ -719,16 +721,17 @@ private slots:
         QTRY_VERIFY(board.builtCards().contains(QStringLiteral("ORB-6")));
 
         card = board.card(QStringLiteral("ORB-6"));
+        QVERIFY(card);
         card->forceActiveFocus();
         QVERIFY(card->hasActiveFocus());
         board.model->setSearchText(QStringLiteral("offline"));
         QTRY_VERIFY(!board.builtCards().contains(QStringLiteral("ORB-6")));
         for (const QString &key : board.builtCards())
-            QVERIFY2(!board.card(key)->hasActiveFocus(), qPrintable(key));
+            QVERIFY2(!propertyOf(board.card(key), "activeFocus").toBool(), qPrintable(key));
         board.model->setSearchText(QString());
         QTRY_VERIFY(board.builtCards().contains(QStringLiteral("ORB-6")));
         for (const QString &key : board.builtCards())
-            QVERIFY2(!board.card(key)->hasActiveFocus(), qPrintable(key));
+            QVERIFY2(!propertyOf(board.card(key), "activeFocus").toBool(), qPrintable(key));
     }
 
     // Without a mouse: a card takes the focus, Return selects it and Shift+F10 opens its menu.

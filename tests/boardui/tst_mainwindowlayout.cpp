@@ -5,6 +5,7 @@
 
 #include <QQuickStyle>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace quillmere;
 
@@ -55,6 +56,7 @@ private:
 
     static void click(const DemoSession &session, QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
     {
+        QVERIFY(target);
         QTest::mouseClick(session.window(), button, {},
                           target->mapToScene(QPointF(target->width() / 2, 8)).toPoint());
     }
@@ -69,12 +71,20 @@ private:
             : nullptr;
     }
 
+    // Waits until the board has built its columns with the cards in sight, and the window has
+    // laid everything out.
+    static void waitUntilSettled(const DemoSession &session)
+    {
+        QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+    }
+
     static void selectCard(const DemoSession &session, const QString &key)
     {
         QQuickItem *card = builtCard(session, key);
         QVERIFY(card);
         QTRY_VERIFY(card->isVisible() && card->height() > 0);
-        QTest::qWait(100); // the columns settle after the load
+        waitUntilSettled(session);
         click(session, card);
         QTRY_COMPARE(session.board()->property("selectedIssueKey").toString(), key);
     }
@@ -98,7 +108,7 @@ private slots:
         QVERIFY(session.waitForBoard());
         QQuickItem *firstToolbarItem = item(session, QStringLiteral("groupingButton"));
         QVERIFY(firstToolbarItem);
-        QTest::qWait(100);
+        waitUntilSettled(session);
         const double toolbarStart = sceneRect(firstToolbarItem).left();
 
         click(session, item(session, QStringLiteral("hideSidebar")));
@@ -174,7 +184,7 @@ private slots:
         preferences.insert(QStringLiteral("ui.sidebarVisible"), false);
         DemoSession session(preferences);
         QVERIFY(session.waitForBoard());
-        QVERIFY(!item(session, QStringLiteral("sidebarColumn"))->isVisible());
+        QCOMPARE(propertyOf(item(session, QStringLiteral("sidebarColumn")), "visible"), QVariant(false));
         selectCard(session, QStringLiteral("ORB-6"));
         QTRY_VERIFY(isReachable(session, item(session, QStringLiteral("closeDetail"))));
         QTRY_VERIFY(isReachable(session, item(session, QStringLiteral("issueKey"))));
@@ -189,13 +199,13 @@ private slots:
         QQuickItem *search = item(session, QStringLiteral("searchField"));
         QQuickItem *board = item(session, QStringLiteral("boardState"));
         QVERIFY(search && board);
-        QTest::qWait(100);
+        waitUntilSettled(session);
         const QRectF boardBefore = sceneRect(board);
         emit session.app().commands()->focusSearch();
         QTRY_VERIFY(search->hasActiveFocus());
         QTest::keyClick(session.window(), 'r');
         QTRY_VERIFY(item(session, QStringLiteral("clearSearchButton")));
-        QTest::qWait(100);
+        waitUntilSettled(session);
         QCOMPARE(sceneRect(board), boardBefore);
     }
 
@@ -205,8 +215,8 @@ private slots:
         DemoSession session(chosenBoard());
         resize(session, 900, 630);
         QVERIFY(session.waitForBoard());
-        QVERIFY(item(session, QStringLiteral("sidebarColumn"))->isVisible());
-        QTest::qWait(100);
+        QVERIFY(propertyOf(item(session, QStringLiteral("sidebarColumn")), "visible").toBool());
+        waitUntilSettled(session);
         QQuickItem *column = item(session, QStringLiteral("detailColumn"));
         QVERIFY(column);
         const QRectF detail = sceneRect(column);
@@ -226,6 +236,7 @@ private slots:
         selectCard(session, QStringLiteral("ORB-6"));
 
         QQuickItem *search = item(session, QStringLiteral("searchField"));
+        QVERIFY(search);
         emit session.app().commands()->focusSearch();
         QTRY_VERIFY(search->hasActiveFocus());
         for (const char letter : {'r', 'e', 'p', 'l', 'a', 'y'})
@@ -265,8 +276,9 @@ private slots:
         QQuickItem *canvas = item(session, QStringLiteral("boardState"));
         QVERIFY(canvas);
         QObject *flickable = canvas->property("contentItem").value<QObject *>();
+        QVERIFY(flickable);
         QTRY_VERIFY(flickable->property("contentWidth").toDouble() > canvas->width());
-        QTest::qWait(100);
+        waitUntilSettled(session);
 
         // The columns overflow: the scroll bar stays in sight.
         QQuickItem *scrollBar = findItem(canvas, [](QQuickItem *candidate) {
@@ -300,7 +312,7 @@ private slots:
         QVERIFY(session.waitForBoard());
         QQuickItem *card = builtCard(session, QStringLiteral("ORB-11"));
         QVERIFY(card);
-        QTest::qWait(100);
+        waitUntilSettled(session);
         click(session, card, Qt::RightButton);
         QTRY_COMPARE(session.board()->property("selectedIssueKey").toString(), QStringLiteral("ORB-11"));
     }
@@ -313,7 +325,7 @@ private slots:
         QVERIFY(session.waitForBoard());
         for (const char *strategy : {"epic", "assignee", "parentChild", "none"}) {
             session.board()->setSwimlaneStrategyName(QString::fromLatin1(strategy));
-            QTest::qWait(50);
+            waitUntilSettled(session);
         }
         mainViewModel(session)->startSelectBoard(2);
         QTRY_COMPARE(mainViewModel(session)->selectedBoardIdValue().toLongLong(), 2);

@@ -8,6 +8,7 @@
 #include <QQuickStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace quillmere;
 
@@ -209,7 +210,8 @@ private slots:
                          return item->objectName() == QLatin1String("card:ORB-5") && item->isVisible()
                              && item->property("dropInsertion").isValid();
                      })));
-        QTest::qWait(200);
+        QTRY_VERIFY(boardColumnsBuilt(root(session)));
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
         clickOn(session, card, Qt::RightButton);
         QQuickItem *changeStatus = nullptr;
         QTRY_VERIFY((changeStatus = itemWithText(session, QStringLiteral("Change status"))));
@@ -327,14 +329,14 @@ private slots:
             {"board selector", [] {}, [&] { return named(QStringLiteral("boardPicker")); },
              QStringLiteral("ORB board")},
             {"project menu", [&] { setPickerOpen("projectPicker", true); },
-             [&] { return popupOf("projectPicker")->property("contentItem").value<QQuickItem *>(); },
+             [&] { return propertyOf(popupOf("projectPicker"), "contentItem").value<QQuickItem *>(); },
              QStringLiteral("Orbelle App (ORB)")},
             {"board menu",
              [&] {
                  setPickerOpen("projectPicker", false);
                  setPickerOpen("boardPicker", true);
              },
-             [&] { return popupOf("boardPicker")->property("contentItem").value<QQuickItem *>(); },
+             [&] { return propertyOf(popupOf("boardPicker"), "contentItem").value<QQuickItem *>(); },
              QStringLiteral("ORB board")},
             {"status badge",
              [&] {

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QQuickStyle>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace quillmere;
 
@@ -47,18 +48,21 @@ void waitUntilLoaded(QQuickWindow *sheet)
     };
     QTRY_VERIFY_WITH_TIMEOUT(loaded(), 10000);
     QVERIFY(window && QTest::qWaitForWindowExposed(window));
-    QTest::qWait(100);
+    QVERIFY(QQuickTest::qWaitForPolish(window));
 }
 
 // Puts the keyboard focus into the page of the sheet's description editor once it is ready.
 void focusDescriptionEditor(QQuickWindow *sheet)
 {
+    QVERIFY(sheet);
     QQuickItem *editor = findItemByName(sheet->contentItem(), QStringLiteral("descriptionEditor"));
     QVERIFY(editor);
     auto *coordinator = editor->findChild<TipTapCoordinator *>();
     QVERIFY(coordinator);
     QTRY_VERIFY_WITH_TIMEOUT(coordinator->isReady() && coordinator->navigationComplete(), 30000);
-    editor->findChild<QQuickItem *>(QStringLiteral("editorWebView"))->forceActiveFocus();
+    auto *webView = editor->findChild<QQuickItem *>(QStringLiteral("editorWebView"));
+    QVERIFY(webView);
+    webView->forceActiveFocus();
     const auto focused = [coordinator] {
         const EditorPage::Result result = QCoro::waitFor(coordinator->page()->evaluate(
             QStringLiteral("window.editorAPI.focus(); "
@@ -115,8 +119,8 @@ void TestCreateIssueDemo::eachTypeIsCreatedAndShown()
     QVERIFY(newIssue);
     QTest::mouseClick(session.window(), Qt::LeftButton, {},
                       newIssue->mapToScene(QPointF(newIssue->width() / 2, newIssue->height() / 2)).toPoint());
-    QTRY_VERIFY(sheetWindow());
-    QQuickWindow *sheet = sheetWindow();
+    QQuickWindow *sheet = nullptr;
+    QTRY_VERIFY((sheet = sheetWindow()));
     auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
     QVERIFY(model);
     QTRY_VERIFY_WITH_TIMEOUT(model->createMeta() && !model->isLoadingMeta(), 10000);
@@ -139,6 +143,7 @@ void TestCreateIssueDemo::eachTypeIsCreatedAndShown()
     for (const QChar c : text)
         QTest::keyClick(sheet, c.toLatin1());
     QQuickItem *create = findItemByName(sheet->contentItem(), QStringLiteral("createButton"));
+    QVERIFY(create);
     QTRY_VERIFY(create->isEnabled());
     QTest::mouseClick(sheet, Qt::LeftButton, {},
                       create->mapToScene(QPointF(create->width() / 2, create->height() / 2)).toPoint());
@@ -159,10 +164,11 @@ void TestCreateIssueDemo::descriptionAndAttachmentsAreSent()
                          {QStringLiteral("selectedBoardId"), 1}});
     QVERIFY(session.waitForBoard());
     session.app().commands()->setShowCreateIssueSheet(true);
-    QTRY_VERIFY(sheetWindow());
-    QQuickWindow *sheet = sheetWindow();
+    QQuickWindow *sheet = nullptr;
+    QTRY_VERIFY((sheet = sheetWindow()));
     waitUntilLoaded(sheet);
     auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    QVERIFY(model);
     for (const JiraIssueType &type : model->issueTypes()) {
         if (type.name == QLatin1String("Task"))
             model->setSelectedIssueType(type);
@@ -196,6 +202,7 @@ void TestCreateIssueDemo::descriptionAndAttachmentsAreSent()
     QCOMPARE(model->summary(), QStringLiteral("With notes"));
 
     QQuickItem *create = findItemByName(sheet->contentItem(), QStringLiteral("createButton"));
+    QVERIFY(create);
     QTRY_VERIFY(create->isEnabled());
     QTest::mouseClick(sheet, Qt::LeftButton, {},
                       create->mapToScene(QPointF(create->width() / 2, create->height() / 2)).toPoint());
@@ -318,7 +325,7 @@ void TestCreateIssueDemo::newIssueNeedsAProject()
     QTest::mouseClick(session.window(), Qt::LeftButton, {},
                       newIssue->mapToScene(QPointF(newIssue->width() / 2, newIssue->height() / 2)).toPoint());
     QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
-    QTest::qWait(300);
+    // The click and the key are handled as they are sent: a sheet asked for is asked for by now.
     QVERIFY(!session.app().commands()->showCreateIssueSheet());
     QVERIFY(!sheetWindow());
 }

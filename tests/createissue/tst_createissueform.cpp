@@ -91,6 +91,8 @@ private slots:
     void requiredFieldQuestion_data();
     void requiredFieldQuestion();
     void storedValuesOfFurtherFields();
+    void textThatIsNoDayLeavesNoEarlierDay_data();
+    void textThatIsNoDayLeavesNoEarlierDay();
     void requestBody_data();
     void requestBody();
     void parentTravelsAsTheTypeOffersIt_data();
@@ -377,6 +379,40 @@ void TestCreateIssueForm::storedValuesOfFurtherFields()
 
     model.setSelectedOption(model.allowedValues("customfield_1").at(1), "customfield_1");
     QCOMPARE(model.selectedOption("customfield_1")->name, QStringLiteral("Blue"));
+}
+
+void TestCreateIssueForm::textThatIsNoDayLeavesNoEarlierDay_data()
+{
+    QTest::addColumn<QString>("fieldId");
+    QTest::newRow("due date") << "duedate";
+    QTest::newRow("date-time field") << "customfield_2";
+}
+
+// A day typed over an earlier one and then spoilt takes the earlier day away: nothing the field
+// no longer shows is sent, and the field keeps the text and says why.
+void TestCreateIssueForm::textThatIsNoDayLeavesNoEarlierDay()
+{
+    QFETCH(QString, fieldId);
+    CreateIssueFixture fixture;
+    fixture.serveIssueTypes({issueType("1", "Story")});
+    fixture.serveCreateMeta(storyScreen());
+    QVERIFY(fixture.openForm());
+    CreateIssueViewModel &model = *fixture.model;
+    const bool dueDate = fieldId == QLatin1String("duedate");
+    const auto type = [&](const QString &text) {
+        if (dueDate)
+            model.setDueDateText(text);
+        else
+            model.setDateTextOf(fieldId, text);
+    };
+    const auto sent = [&] { return jsonOf(model.buildFields(*model.selectedIssueType())).value(fieldId); };
+
+    type(QStringLiteral("2026-12-24"));
+    QVERIFY2(sent().toString().startsWith(QLatin1String("2026-12-24")), qPrintable(sent().toString()));
+    type(QStringLiteral("2026-12-32"));
+    QCOMPARE(sent(), QJsonValue(QJsonValue::Undefined));
+    QCOMPARE(dueDate ? model.dueDateText() : model.dateText(fieldId), QStringLiteral("2026-12-32"));
+    QVERIFY(model.fieldMessage(fieldId).contains(QStringLiteral("\u201c2026-12-32\u201d is not a date")));
 }
 
 void TestCreateIssueForm::requestBody_data()

@@ -1,12 +1,14 @@
 // The create form's loads against the fake Jira Cloud: issue types and the default type, create
 // metadata with its defaults and the reporter, and the answers that arrive too late to count.
 #include "CreateIssueFixture.h"
+#include "HeldAnswers.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace quillmere;
 using namespace quillmere::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -145,7 +147,7 @@ void TestCreateIssueLoading::aLateMetadataAnswerIsDropped()
                                      == 1
                                  && !model.isLoadingMeta(),
                              10000);
-    QTest::qWait(600); // the bug's answer arrives meanwhile
+    QVERIFY(waitForHeldAnswers(fixture.server, 400ms)); // the bug's answer arrives meanwhile
     QCOMPARE(model.selectedIssueType()->name, QStringLiteral("Story"));
     QVERIFY(model.createMeta()->fields.contains("parent"));
     QVERIFY(!model.createMeta()->fields.contains("environment"));
@@ -160,16 +162,18 @@ void TestCreateIssueLoading::aLateUserSearchIsDropped()
     model.startSearchUsers("ma");
     model.startSearchUsers("  ");
     QTRY_COMPARE(fixture.platformRequests("GET", "user/search").size(), 1);
-    QTest::qWait(600);
+    QVERIFY(waitForHeldAnswers(fixture.server, 400ms));
     QVERIFY(model.userSearchResults().isEmpty());
 
     model.startSearchUsers("zz-nobody");
     QTRY_COMPARE(fixture.platformRequests("GET", "user/search").size(), 2);
+    // The held search reaches the server first, so the delay is its own.
     delayNext(fixture, "GET", "user/search", 400);
     model.startSearchUsers(" Ma");
+    QTRY_COMPARE(fixture.platformRequests("GET", "user/search").size(), 3);
     model.startSearchUsers("Ines");
     QTRY_COMPARE(fixture.platformRequests("GET", "user/search").size(), 4);
-    QTest::qWait(600);
+    QVERIFY(waitForHeldAnswers(fixture.server, 400ms));
     QVERIFY(!model.userSearchResults().isEmpty());
     for (const JiraUser &user : model.userSearchResults())
         QVERIFY2(user.displayName.startsWith("Ines"), qPrintable(user.displayName));
@@ -222,7 +226,8 @@ void TestCreateIssueLoading::parentCandidatesFollowTheIssueType()
     QVERIFY(model.isLoadingParents());
     QVERIFY(fixture.chooseType("10001"));
     QVERIFY(!model.isLoadingParents());
-    QTest::qWait(600);
+    QTRY_COMPARE(fixture.platformRequests("GET", "search/jql").size(), 2);
+    QVERIFY(waitForHeldAnswers(fixture.server, 400ms));
     QVERIFY(model.parentCandidates().isEmpty());
     QCOMPARE(fixture.platformRequests("GET", "search/jql").size(), 2);
 }

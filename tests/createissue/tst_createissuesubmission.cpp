@@ -56,6 +56,7 @@ private slots:
     void aSecondPressCreatesNothing();
     void anUnansweredCreateIsLookedForBeforeSendingAgain_data();
     void anUnansweredCreateIsLookedForBeforeSendingAgain();
+    void noCreateIsSentWhileTheLostOneCannotBeLookedFor();
     void valuesOfAnotherTypeAreNotSent();
     void dateTimeFieldsTravelAsInstants();
 };
@@ -365,6 +366,35 @@ void TestCreateIssueSubmission::anUnansweredCreateIsLookedForBeforeSendingAgain(
     QCOMPARE(fixture.handedOver.last(), key);
     // The attachment goes to the issue this create made.
     QCOMPARE(fixture.platformRequests("POST", "issue/" + key + "/attachments").size(), 1);
+    QVERIFY(!fixture.issueService.hasUnansweredCreate("ORB"));
+}
+
+// A create whose answer was lost, while the project's issues cannot be searched: a press then
+// sends nothing, as it cannot tell whether the lost one made the issue; once the search works
+// again and shows no such issue, the next press sends the create.
+void TestCreateIssueSubmission::noCreateIsSentWhileTheLostOneCannotBeLookedFor()
+{
+    Opened opened = openSampleForm();
+    QVERIFY(opened.fixture);
+    CreateIssueFixture &fixture = *opened.fixture;
+    fixture.model->setSummary(QStringLiteral("Sync stalls on resume"));
+    fixture.server.injectFault("POST", fixture.site.platformPattern("issue"),
+                               {.connection = FakeJiraServer::Connection::DropBeforeActing});
+    // The look right after the loss and the one before the next press both fail.
+    fixture.server.injectFault("GET", fixture.site.platformPattern("search/jql"), {.status = 503},
+                               2 * (1 + JiraAPIClient::maxRetries));
+
+    auto outcome = run(fixture.model->createIssue());
+    QVERIFY(outcome.value && !outcome.value->has_value());
+    outcome = run(fixture.model->createIssue());
+    QVERIFY(outcome.value && !outcome.value->has_value());
+    QCOMPARE(fixture.createdFields().size(), 1);
+    QVERIFY(fixture.issueService.hasUnansweredCreate("ORB"));
+
+    outcome = run(fixture.model->createIssue());
+    QVERIFY(outcome.value);
+    QVERIFY2(outcome.value->has_value(), qPrintable(fixture.model->errorText()));
+    QCOMPARE(fixture.createdFields().size(), 2);
     QVERIFY(!fixture.issueService.hasUnansweredCreate("ORB"));
 }
 

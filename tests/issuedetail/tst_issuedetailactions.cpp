@@ -1,4 +1,5 @@
 #include "DetailTestSupport.h"
+#include "HeldAnswers.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -187,11 +188,11 @@ private slots:
         // A confirmation opened for ORB-8 deletes nothing once ORB-22 is shown.
         model.startDeleteIssue("ORB-8");
         model.startArchiveIssue("ORB-8");
-        QTest::qWait(100);
-        QCOMPARE(m_jira->requestCount("DELETE", m_jira->platform("issue/.*")), 0);
-        QCOMPARE(m_jira->requestCount("PUT", m_jira->platform("issue/archive")), 0);
+        // The delete confirmed for ORB-22, asked for after them, ends after anything they sent.
         model.startDeleteIssue("ORB-22");
         QVERIFY(waitUntil([&] { return m_jira->removedKeys == QStringList {"ORB-22"}; }));
+        QCOMPARE(m_jira->requestCount("DELETE", m_jira->platform("issue/.*")), 1);
+        QCOMPARE(m_jira->requestCount("PUT", m_jira->platform("issue/archive")), 0);
     }
 
     void uploadsSendEachFileOnceAndKeepTheFailedOnes()
@@ -413,7 +414,7 @@ private slots:
         const QList<JiraUser> newest = model.userSearchResults();
         QVERIFY(!newest.isEmpty());
         QVERIFY(waitUntil([&] { return m_jira->requestCount("GET", m_jira->platform("user/search")) == 2; }));
-        QTest::qWait(600);
+        QVERIFY(waitForHeldAnswers(m_jira->server, 400ms));
         QCOMPARE(model.userSearchResults(), newest);
         const auto requests = m_jira->server.receivedRequests("GET", m_jira->platform("user/search"));
         QCOMPARE(requests.last().queryValue("query"), QStringLiteral("felix"));
@@ -583,7 +584,7 @@ private slots:
         test::run(model.load("ORB-4"));
         const QList<JiraComment> shown = model.comments();
         QVERIFY(waitUntil([&] { return m_jira->site.comments("ORB-8").size() == posted + 1; }));
-        QTest::qWait(300);
+        QVERIFY(waitForHeldAnswers(m_jira->server, 400ms));
         QCOMPARE(model.comments(), shown);
         QVERIFY(!model.composer()->isSubmittingComment());
         QVERIFY(!model.composer()->commentContent());

@@ -1,4 +1,5 @@
 #include "DetailTestSupport.h"
+#include "HeldAnswers.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -117,8 +118,11 @@ private slots:
         const qsizetype comments = model.comments().size();
 
         // Both late answers arrive, and neither replaces what is shown nor lowers a flag.
-        QVERIFY(waitUntil([&] { return m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")) == 1; }));
-        QTest::qWait(700);
+        QVERIFY(waitUntil([&] {
+            return m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")) == 1
+                && m_jira->requestCount("GET", m_jira->platform("issue/ORB-8/comment")) == 1;
+        }));
+        QVERIFY(waitForHeldAnswers(m_jira->server, 400ms));
         QCOMPARE(model.issue()->key, QStringLiteral("ORB-4"));
         QCOMPARE(model.comments().size(), comments);
         QCOMPARE(model.issueKey(), std::optional<QString>("ORB-4"));

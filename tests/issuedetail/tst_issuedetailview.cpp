@@ -122,6 +122,12 @@ struct Panel : testing::DetailFixture
         QObject *dialog = window->findChild<QObject *>(dialogName);
         return dialog ? dialog->property("title").toString() : QString();
     }
+    // The child `childName` of the named item; null when either is missing.
+    QQuickItem *childOf(const QString &name, const QString &childName) const
+    {
+        QQuickItem *item = named(name);
+        return item ? item->findChild<QQuickItem *>(childName) : nullptr;
+    }
     QString text(const QString &name) const
     {
         QQuickItem *item = named(name);
@@ -133,7 +139,8 @@ struct Panel : testing::DetailFixture
         window->setProperty("issueKey", key);
         QVERIFY(QTest::qWaitFor(
             [&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); }, timeoutMs));
-        QVERIFY(QTest::qWaitFor([&] { return named(QStringLiteral("summaryText"))->height() > 0; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return propertyOf(named(QStringLiteral("summaryText")), "height").toReal() > 0; }));
     }
     void click(QQuickItem *item, QPointF at = {-1, -1}) const
     {
@@ -340,6 +347,7 @@ private slots:
         panel.doubleClick(panel.named(QStringLiteral("summaryText")));
         QTRY_VERIFY(panel.named(QStringLiteral("summaryField")));
         QQuickItem *field = panel.named(QStringLiteral("summaryField"));
+        QVERIFY(field);
         QTRY_VERIFY(field->hasActiveFocus());
         QTest::keySequence(panel.window.get(), QKeySequence::SelectAll);
         QTest::keyClick(panel.window.get(), Qt::Key_Space);
@@ -423,11 +431,14 @@ private slots:
         Panel panel;
         panel.show(QStringLiteral("ORB-7"));
         QQuickItem *badge = panel.named(QStringLiteral("statusBadge"));
+        QVERIFY(badge);
         QCOMPARE(badge->property("text").toString(), QStringLiteral("In Review"));
 
         // A single click does nothing; a double click opens the picker with the transitions.
         panel.click(badge);
-        QTest::qWait(100);
+        QCOMPARE(panel.model.editingFieldValue(), IssueDetailViewModel::None);
+        QVERIFY(!propertyOf(panel.window->findChild<QObject *>(QStringLiteral("statusPopover")), "visible")
+                     .toBool());
         QVERIFY(!panel.isOpen(QStringLiteral("statusPopover")));
         panel.doubleClick(badge);
         QTRY_VERIFY(panel.named(QStringLiteral("transitionList")));
@@ -452,7 +463,7 @@ private slots:
                      .json()[QLatin1String("transition")][QLatin1String("id")]
                      .toString(),
                  target.id);
-        QTRY_COMPARE(panel.named(QStringLiteral("statusBadge"))->property("text").toString(), target.to.name);
+        QTRY_COMPARE(panel.text(QStringLiteral("statusBadge")), target.to.name);
     }
 
     void confirmationsActOnTheIssueTheyName()
@@ -504,14 +515,12 @@ private slots:
     {
         Panel panel;
         panel.show(QStringLiteral("ORB-7"));
-        panel.doubleClick(
-            panel.named(QStringLiteral("labelsRow"))->findChild<QQuickItem *>(QStringLiteral("readContent")));
+        panel.doubleClick(panel.childOf(QStringLiteral("labelsRow"), QStringLiteral("readContent")));
         QTRY_VERIFY(panel.named(QStringLiteral("labelInput")));
         // A click soon after the double click would be read as part of it.
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         panel.click(panel.named(QStringLiteral("labelInput")));
-        QTRY_VERIFY(panel.named(QStringLiteral("labelInput"))
-                    && panel.named(QStringLiteral("labelInput"))->hasActiveFocus());
+        QTRY_VERIFY(propertyOf(panel.named(QStringLiteral("labelInput")), "activeFocus").toBool());
         panel.type(QStringLiteral("needs review"));
         QTest::keyClick(panel.window.get(), Qt::Key_Return);
         QTRY_COMPARE(panel.text(QStringLiteral("labelInputError")),
@@ -523,8 +532,7 @@ private slots:
         QTest::keyClick(panel.window.get(), Qt::Key_Return);
         QVERIFY(!panel.named(QStringLiteral("labelInputError")));
         QCOMPARE(panel.model.draftLabels(), QStringList({"offline", "ui", "sync"}));
-        panel.click(
-            panel.named(QStringLiteral("labelsRow"))->findChild<QQuickItem *>(QStringLiteral("saveButton")));
+        panel.click(panel.childOf(QStringLiteral("labelsRow"), QStringLiteral("saveButton")));
         QTRY_COMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 1);
         QCOMPARE(panel.updates(QStringLiteral("ORB-7")).first(),
                  json(R"({"fields": {"labels": ["offline", "ui", "sync"]}})"));
@@ -543,7 +551,7 @@ private slots:
                      comments.first().author ? comments.first().author->displayName
                                              : QStringLiteral("Unknown"));
         // Nothing typed: the button waits, and no editor page is made until one is wanted.
-        QVERIFY(!panel.named(QStringLiteral("addComment"))->isEnabled());
+        QCOMPARE(propertyOf(panel.named(QStringLiteral("addComment")), "enabled"), QVariant(false));
         QVERIFY(panel.named(QStringLiteral("commentPlaceholder")));
     }
 
@@ -575,6 +583,7 @@ private slots:
                  QUrl(QStringLiteral("image://attachment/thumbnail/10200")));
         // The picture made the top grow; the summary stays in view.
         QQuickItem *summary = panel.named(QStringLiteral("summaryText"));
+        QVERIFY(summary);
         QTRY_VERIFY(summary->mapToScene(QPointF(0, 0)).y() >= 0);
         const auto requests =
             panel.server.receivedRequests("GET", panel.platform(QStringLiteral("issue/") + key));
@@ -596,8 +605,10 @@ private slots:
                                                   && item->height() > 100;
                                           }),
                                  10000);
-        QTest::qWait(200);
-        QVERIFY(panel.named(QStringLiteral("summaryText"))->mapToScene(QPointF(0, 0)).y() >= 0);
+        QVERIFY(QQuickTest::qWaitForPolish(panel.window.get()));
+        QQuickItem *summary = panel.named(QStringLiteral("summaryText"));
+        QVERIFY(summary);
+        QVERIFY(summary->mapToScene(QPointF(0, 0)).y() >= 0);
     }
 
     // The viewer scales a large picture down to fit, but shows a small one at its own size.
@@ -672,6 +683,7 @@ private slots:
         }
         for (const char *label : {"reporterName", "assigneeName"}) {
             QQuickItem *item = panel.named(QLatin1String(label));
+            QVERIFY2(item, label);
             const QRectF shown = item->mapRectToScene(item->boundingRect());
             QVERIFY2(shown.right() <= windowWidth, label);
         }
@@ -761,13 +773,12 @@ private slots:
         panel.model.setEstimationFieldId(std::nullopt);
         panel.show(QStringLiteral("ORB-8"));
         const auto editRow = [&] {
-            panel.doubleClick(panel.named(QStringLiteral("storyPointsRow"))
-                                  ->findChild<QQuickItem *>(QStringLiteral("readContent")));
+            panel.doubleClick(panel.childOf(QStringLiteral("storyPointsRow"), QStringLiteral("readContent")));
         };
         QCOMPARE(panel.text(QStringLiteral("storyPointsUnavailable")),
                  panel.model.storyPointsUnavailableReason());
         editRow();
-        QTest::qWait(100);
+        QCOMPARE(panel.model.editingFieldValue(), IssueDetailViewModel::None);
         QVERIFY(!panel.named(QStringLiteral("storyPointsField")));
 
         panel.model.setEstimationFieldId(QStringLiteral("customfield_10016"));
@@ -806,8 +817,7 @@ private slots:
         panel.model.setEstimationFieldId(QStringLiteral("customfield_10016"));
         panel.show(QStringLiteral("ORB-8"));
         const auto editRow = [&] {
-            panel.doubleClick(panel.named(QStringLiteral("storyPointsRow"))
-                                  ->findChild<QQuickItem *>(QStringLiteral("readContent")));
+            panel.doubleClick(panel.childOf(QStringLiteral("storyPointsRow"), QStringLiteral("readContent")));
             QTRY_VERIFY(panel.named(QStringLiteral("storyPointsField")));
         };
         editRow();
@@ -880,6 +890,7 @@ private slots:
                                 30000));
         const QString ending = lastLine(panel.model.draftDescription());
         QQuickItem *editor = panel.named(QStringLiteral("descriptionEditorView"));
+        QVERIFY(editor);
         QVERIFY(editor->mapToScene(QPointF(0, editor->height())).y() < panel.window->height());
         panel.click(editor, QPointF(editor->width() / 2, editor->height() - 6));
         // The page takes the click in its own time: the editor has the focus once it has.
@@ -963,11 +974,11 @@ private slots:
         panel.show(QStringLiteral("ORB-8"));
         QVERIFY(composer.isSubmittingComment());
         QCOMPARE(composer.commentContent(), written);
-        QVERIFY(!panel.named(QStringLiteral("addComment"))->isEnabled());
+        QCOMPARE(propertyOf(panel.named(QStringLiteral("addComment")), "enabled"), QVariant(false));
 
         QTRY_VERIFY_WITH_TIMEOUT(
             panel.text(QStringLiteral("commentError")).startsWith("Failed to add comment: "), 30000);
-        QVERIFY(panel.named(QStringLiteral("addComment"))->isEnabled());
+        QVERIFY(propertyOf(panel.named(QStringLiteral("addComment")), "enabled").toBool());
         QCOMPARE(composer.commentContent(), written);
         QVERIFY(QTest::qWaitFor([&] { return shown() == written; }, 10000));
         QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 1);
@@ -983,8 +994,10 @@ private slots:
         panel.show(QStringLiteral("ORB-900"));
         QCOMPARE(panel.model.comments().size(), 150);
         QTRY_COMPARE(panel.text(QStringLiteral("commentsHeading")), QStringLiteral("Comments (150)"));
-        QTest::qWait(100);
-        // The description fills the window: hardly a comment is made before the user scrolls.
+        // The description fills the window: hardly a comment is made before the user scrolls,
+        // counted once the description is all there and laid out.
+        QTRY_VERIFY_WITH_TIMEOUT(showsWholeLongDescription(panel), 20000);
+        QVERIFY(QQuickTest::qWaitForPolish(panel.window.get()));
         QVERIFY2(builtComments(panel.window->contentItem()).size() < 20,
                  qPrintable(QString::number(builtComments(panel.window->contentItem()).size())));
 
@@ -1037,6 +1050,7 @@ private slots:
         auto *contentItem = content->property("contentItem").value<QQuickItem *>();
         QVERIFY(contentItem);
         QQuickItem *more = panel.named(QStringLiteral("showMoreBlocks"));
+        QVERIFY(more);
         // Blocks above may still settle their heights: scroll again until the offer stays in view.
         const auto scrolledIntoView = [&] {
             content->setProperty("contentY", more->mapToItem(contentItem, QPointF(0, 0)).y() - 100);

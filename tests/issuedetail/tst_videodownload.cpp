@@ -1,4 +1,5 @@
 #include "DetailTestSupport.h"
+#include "HeldAnswers.h"
 #include "JiraAPIClient.h"
 #include "VideoDownload.h"
 
@@ -222,7 +223,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->server.receivedRequests().isEmpty(), 10000);
 
         download.reset();
-        QTest::qWait(600);
+        QVERIFY(waitForHeldAnswers(m_fixture->server, 300ms));
 
         QCOMPARE(temporaryFiles(), QStringList());
     }

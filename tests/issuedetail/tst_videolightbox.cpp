@@ -1,6 +1,7 @@
 #include "ApplicationQml.h"
 #include "DetailTestSupport.h"
 #include "QmlWarnings.h"
+#include "QuickItemSearch.h"
 #include "VideoDownload.h"
 
 #include <QDir>
@@ -145,7 +146,8 @@ private slots:
         QVERIFY(button);
         QTRY_COMPARE_WITH_TIMEOUT(button->property("text").toString(), QStringLiteral("Pause"), 10000);
         QVERIFY(button->isVisible());
-        QVERIFY(!window->findChild<QQuickItem *>(QStringLiteral("videoFailure"))->isVisible());
+        QCOMPARE(propertyOf(window->findChild<QQuickItem *>(QStringLiteral("videoFailure")), "visible"),
+                 QVariant(false));
 
         window->close();
         QVERIFY(!QFile::exists(path));
@@ -176,10 +178,11 @@ private slots:
         auto *failure = window->findChild<QQuickItem *>(QStringLiteral("videoFailure"));
         QVERIFY(failure);
         QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 30000);
-        QCOMPARE(
-            window->findChild<QQuickItem *>(QStringLiteral("videoFailureText"))->property("text").toString(),
-            QStringLiteral("This video cannot be played"));
-        QVERIFY(!window->findChild<QQuickItem *>(QStringLiteral("playPauseButton"))->isVisible());
+        QCOMPARE(propertyOf(window->findChild<QQuickItem *>(QStringLiteral("videoFailureText")), "text")
+                     .toString(),
+                 QStringLiteral("This video cannot be played"));
+        QCOMPARE(propertyOf(window->findChild<QQuickItem *>(QStringLiteral("playPauseButton")), "visible"),
+                 QVariant(false));
     }
 };
 

@@ -394,9 +394,12 @@ private slots:
         QCOMPARE(texts(view).last(), u"Paragraph 200"_s);
 
         // The button is brought into the window and pressed.
-        view->setY(-more()->mapToItem(view, QPointF(0, 0)).y());
-        const QPointF centre(more()->width() / 2, more()->height() / 2);
-        QTest::mouseClick(window, Qt::LeftButton, {}, more()->mapToScene(centre).toPoint());
+        QQuickItem *button = more();
+        QVERIFY(button);
+        view->setY(-button->mapToItem(view, QPointF(0, 0)).y());
+        QVERIFY((button = more()));
+        const QPointF centre(button->width() / 2, button->height() / 2);
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(centre).toPoint());
         QTRY_COMPARE_WITH_TIMEOUT(texts(view).size(), 400, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(more(), 20000);
         QCOMPARE(texts(view).last(), u"Paragraph 400"_s);

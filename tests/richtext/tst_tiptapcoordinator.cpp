@@ -219,6 +219,34 @@ private slots:
         QTRY_COMPARE(page->scriptsStartingWith("delete window.__quillmereIncoming").size(), 1);
     }
 
+    // A document is written for the page and read back from it on a thread of its own: the call
+    // returns to the event loop before that work is done, so a long description never stops
+    // the window; what it ends with is the document all the same.
+    void documentsAreWrittenAndReadOffTheWindowsThread()
+    {
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        const qsizetype sent = page->scriptsStartingWith("(window.__quillmereIncoming").size();
+        // Long enough that the thread cannot be done with it before the call returns.
+        ADFDocument long_;
+        for (int i = 0; i < 3000; ++i)
+            long_.content.append(ADFNode::paragraph({ADFNode::text(QString(u'a').repeated(100))}));
+
+        coordinator->setDocument(long_);
+        QVERIFY(coordinator->isPushingContent());
+        QCOMPARE(page->scriptsStartingWith("(window.__quillmereIncoming").size(), sent);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        QCOMPARE(coordinator->currentContent(), long_);
+
+        page->answerRead(pushed(long_));
+        QCoro::Task<std::optional<ADFDocument>> reading = coordinator->getADFContent();
+        QVERIFY(!reading.isReady());
+        const auto read = test::run(std::move(reading));
+        QVERIFY(read.value);
+        QCOMPARE(*read.value, std::optional(long_));
+    }
+
     // A document the page refused does not count as shown, so it is sent again next time.
     void refusedDocumentIsSentAgain()
     {

@@ -234,6 +234,47 @@ private slots:
         QVERIFY(!service.hasUnansweredUpload(issue));
     }
 
+    // A file of the same name and size that another user attached after a lost upload is not
+    // that upload: the upload stays unanswered, and the next one sends the file again.
+    void anotherUsersFileIsNotTheLostUpload()
+    {
+        SiteFixture fixture;
+        const QString issue = QStringLiteral("ORB-7");
+        const QString upload = fixture.site.platformPattern(QStringLiteral("issue/ORB-7/attachments"));
+        AttachmentService service(fixture.client);
+        fixture.server.injectFault("POST", upload,
+                                   {.connection = FakeJiraServer::Connection::DropBeforeActing});
+        // Someone else's report.txt shows on the issue once the upload is on its way.
+        bool sent = false;
+        QObject::connect(&fixture.server, &FakeJiraServer::requestReceived, &fixture.server,
+                         [&](const QByteArray &method, const QString &) { sent = sent || method == "POST"; });
+        fixture.answerPlatform("GET", QStringLiteral("issue/ORB-7"), [&](const Request &) {
+            QJsonObject record = fixture.site.issue(issue);
+            if (sent) {
+                QJsonObject fields = record["fields"].toObject();
+                QJsonArray attachments = fields["attachment"].toArray();
+                attachments.append(QJsonObject {
+                    {"id", "99999"},
+                    {"filename", "report.txt"},
+                    {"size", 10},
+                    {"author", QJsonObject {{"accountId", "someone-else"}, {"displayName", "Ines"}}}});
+                fields.insert("attachment", attachments);
+                record.insert("fields", fields);
+            }
+            return Response::json(record);
+        });
+
+        const auto first = run(service.uploadAttachment(issue, QStringLiteral("report.txt"), "the report"));
+        QVERIFY(first.apiError() && first.apiError()->isOutcomeUnknown());
+        QVERIFY(service.hasUnansweredUpload(issue));
+
+        const auto next = run(service.uploadAttachment(issue, QStringLiteral("report.txt"), "the report"));
+        QVERIFY(next.value);
+        QVERIFY(next.value->id != QLatin1String("99999"));
+        QCOMPARE(fixture.server.receivedRequests("POST", upload).size(), 2);
+        QVERIFY(!service.hasUnansweredUpload(issue));
+    }
+
     void errorMessages_data()
     {
         QTest::addColumn<int>("which");

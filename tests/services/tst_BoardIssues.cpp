@@ -317,6 +317,52 @@ private slots:
                 .arg(maxPagesPerRead + 1)));
     }
 
+    // A read stopped at the bound tells how many issues it kept, whichever way the board was
+    // read, so that the board can say it was cut; the next read that ends by itself tells none.
+    void aBoundedReadTellsWhereItWasCut_data()
+    {
+        QTest::addColumn<bool>("boardScope"); // else the project's search
+        QTest::newRow("board's own issues") << true;
+        QTest::newRow("project search") << false;
+    }
+
+    void aBoundedReadTellsWhereItWasCut()
+    {
+        QFETCH(bool, boardScope);
+        SiteFixture fixture;
+        bool endless = true;
+        if (boardScope) {
+            fixture.answerAgile("GET", QStringLiteral("board/1/issue"), [&](const Request &request) {
+                const int startAt = request.queryValue("startAt").toInt();
+                return Response::json(QJsonObject {{"startAt", startAt},
+                                                   {"maxResults", 50},
+                                                   {"total", endless ? startAt + 2 : 1},
+                                                   {"issues", QJsonArray {issueJson(startAt)}}});
+            });
+        } else {
+            fixture.site.withholdAgileScope();
+            fixture.answerPlatform("GET", QStringLiteral("search/jql"), [&](const Request &request) {
+                const int page = request.queryValue("nextPageToken").mid(1).toInt();
+                return Response::json(
+                    searchPage(QJsonArray {issueJson(page)},
+                               endless ? std::optional(QStringLiteral("t%1").arg(page + 1)) : std::nullopt));
+            });
+        }
+        BoardService service(fixture.client);
+        service.setCurrentProjectKey(QStringLiteral("ORB"));
+
+        const auto cut = run(service.fetchBoardIssues(1));
+        QVERIFY(cut.value);
+        QCOMPARE(cut.value->size(), maxPagesPerRead);
+        QCOMPARE(service.issuesCutShortAt(), std::optional<qsizetype>(maxPagesPerRead));
+
+        endless = false;
+        const auto whole = run(service.fetchBoardIssues(1));
+        QVERIFY(whole.value);
+        QCOMPARE(whole.value->size(), 1);
+        QCOMPARE(service.issuesCutShortAt(), std::nullopt);
+    }
+
     // A failure that is not a refusal is the load's error: no made-up board from the project.
     void agileServerErrorOnALaterPageIsTheError()
     {

@@ -34,6 +34,13 @@ class SettingsDemoTest : public QObject
         return findItemByName(m_session->window()->contentItem(), objectName);
     }
 
+    void showTab(int index)
+    {
+        QQuickItem *tabs = item("settingsTabs");
+        QVERIFY(tabs);
+        tabs->setProperty("currentIndex", index);
+    }
+
     // Works a switch or button as a click does (the rows may lie below the tab's fold).
     void activate(QQuickItem *target)
     {
@@ -72,7 +79,7 @@ private slots:
     void additionalFieldReachesTheCards()
     {
         QVERIFY(!boardItem("cardField:customfield_10040"));
-        item("settingsTabs")->setProperty("currentIndex", 1);
+        showTab(1);
         QTRY_VERIFY_WITH_TIMEOUT(item("field:customfield_10040"), 10000);
         activate(item("field:customfield_10040"));
         QCOMPARE(m_session->app().appState()->settings()->cardExtraFieldIds(),
@@ -85,7 +92,7 @@ private slots:
     {
         BoardViewModel *board = m_session->board();
         const QStringList before = columnNames(*board);
-        item("settingsTabs")->setProperty("currentIndex", 2);
+        showTab(2);
         const QVariantMap status = board->discoveredStatusList().first().toMap();
         QTRY_VERIFY(item("status:" + status.value("id").toString()));
         activate(item("status:" + status.value("id").toString()));
@@ -98,7 +105,7 @@ private slots:
     {
         BoardViewModel *board = m_session->board();
         const QStringList before = columnNames(*board);
-        item("settingsTabs")->setProperty("currentIndex", 3);
+        showTab(3);
         QTRY_VERIFY(item("column:" + before.at(1)));
         activate(findItemByName(item("column:" + before.at(1)), "moveUp"));
         QTRY_COMPARE(columnNames(*board).first(), before.at(1));

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 Q_IMPORT_QML_PLUGIN(Quillmere_SettingsPlugin)
 
@@ -70,8 +71,26 @@ class SettingsViewTest : public QObject
         }
 
         QQuickItem *item(const QString &objectName) const { return findItem(root.get(), objectName); }
+        // A property of the named item; invalid when the view has no such item, so that the
+        // check fails instead of the test program.
+        QVariant value(const QString &objectName, const char *property) const
+        {
+            QQuickItem *found = item(objectName);
+            return found ? found->property(property) : QVariant();
+        }
+        // Whether the switch of the named toggle row is on; false when there is none.
+        bool isSwitchedOn(const QString &objectName) const
+        {
+            QQuickItem *toggle = findItem(item(objectName), QStringLiteral("toggle"));
+            return toggle && toggle->property("checked").toBool();
+        }
 
-        void showTab(int index) { item("settingsTabs")->setProperty("currentIndex", index); }
+        void showTab(int index)
+        {
+            QQuickItem *tabs = item("settingsTabs");
+            QVERIFY(tabs);
+            tabs->setProperty("currentIndex", index);
+        }
 
         // Clicks the middle of the named item, or of its switch when it is a toggle row.
         void click(const QString &objectName)
@@ -112,17 +131,16 @@ private slots:
         AppStateFixture fixture;
         fixture.startSignedIn(3600);
         View view(fixture.state.get(), nullptr);
-        QTRY_VERIFY(view.item("connectedSiteRow")->isVisible());
-        QCOMPARE(view.item("connectedSite")->property("text").toString(),
-                 QStringLiteral("https://a.example.test"));
-        QCOMPARE(view.item("cloudId")->property("text").toString(), QStringLiteral("cloud-1"));
+        QTRY_VERIFY(view.value("connectedSiteRow", "visible").toBool());
+        QCOMPARE(view.value("connectedSite", "text").toString(), QStringLiteral("https://a.example.test"));
+        QCOMPARE(view.value("cloudId", "text").toString(), QStringLiteral("cloud-1"));
 
         view.click("signOutButton");
         QTRY_COMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
         QVERIFY(!fixture.store.loadAuthData().accessToken);
         QVERIFY(fixture.usage.events.contains("signed_out"));
-        QTRY_VERIFY(!view.item("connectedSiteRow")->isVisible());
-        QVERIFY(!view.item("cloudIdRow")->isVisible());
+        QTRY_COMPARE(view.value("connectedSiteRow", "visible"), QVariant(false));
+        QCOMPARE(view.value("cloudIdRow", "visible"), QVariant(false));
     }
 
     // Showing the tab neither opts in nor out; each switch does, and is stored.
@@ -134,7 +152,7 @@ private slots:
         analytics.setup({QStringLiteral("token"), QUrl("http://127.0.0.1:9")});
         QSignalSpy optedOut(&analytics, &AnalyticsClient::optedOutChanged);
         View view(fixture.state.get(), &analytics);
-        QVERIFY(findItem(view.item("shareUsageData"), "toggle")->property("checked").toBool());
+        QVERIFY(view.isSwitchedOn("shareUsageData"));
         QVERIFY(!fixture.preferences.contains("analytics.enabled"));
         QCOMPARE(optedOut.size(), 0);
 
@@ -157,17 +175,17 @@ private slots:
         fixture.createState();
         View view(fixture.state.get(), nullptr);
         view.showTab(4);
-        QTRY_VERIFY(view.item("intervalRow")->isVisible());
-        QCOMPARE(view.item("intervalPicker")->property("currentIndex").toInt(), -1);
+        QTRY_VERIFY(view.value("intervalRow", "visible").toBool());
+        QCOMPARE(view.value("intervalPicker", "currentIndex").toInt(), -1);
 
         view.click("autoRefreshEnabled");
-        QTRY_VERIFY(!view.item("intervalRow")->isVisible());
+        QTRY_COMPARE(view.value("intervalRow", "visible"), QVariant(false));
         QVERIFY(!fixture.settings->autoRefreshEnabled());
         fixture.settings->setAutoRefreshEnabled(true);
-        QTRY_VERIFY(view.item("intervalRow")->isVisible());
+        QTRY_VERIFY(view.value("intervalRow", "visible").toBool());
         QCOMPARE(fixture.settings->autoRefreshInterval(), 7);
         fixture.settings->setAutoRefreshInterval(15);
-        QTRY_COMPARE(view.item("intervalPicker")->property("currentIndex").toInt(), 4);
+        QTRY_COMPARE(view.value("intervalPicker", "currentIndex").toInt(), 4);
     }
 
     // Without a loaded board the column list says so; presets follow the scale.
@@ -177,27 +195,27 @@ private slots:
         fixture.createState();
         View view(fixture.state.get(), nullptr);
         view.showTab(3);
-        QTRY_VERIFY(view.item("noBoard")->isVisible());
-        QVERIFY(!view.item("resetColumnOrder")->isVisible());
-        QVERIFY(view.item("preset:Default")->property("highlighted").toBool());
+        QTRY_VERIFY(view.value("noBoard", "visible").toBool());
+        QCOMPARE(view.value("resetColumnOrder", "visible"), QVariant(false));
+        QVERIFY(view.value("preset:Default", "highlighted").toBool());
         // The expiry counts from the resolution date, else the last update; the footer says so.
         QVERIFY(findText(view.item("boardTab"), "resolved"));
         QVERIFY(findText(view.item("boardTab"), "last update"));
 
         view.click("preset:Large");
         QCOMPARE(fixture.settings->fontSizeScale(), 1.2);
-        QTRY_VERIFY(view.item("preset:Large")->property("highlighted").toBool());
-        QVERIFY(!view.item("preset:Default")->property("highlighted").toBool());
-        QVERIFY(view.item("fontPreview")->property("font").value<QFont>().pixelSize() > 13);
+        QTRY_VERIFY(view.value("preset:Large", "highlighted").toBool());
+        QVERIFY(!view.value("preset:Default", "highlighted").toBool());
+        QVERIFY(view.value("fontPreview", "font").value<QFont>().pixelSize() > 13);
 
         fixture.settings->setAvailableColumnNames({"To Do", "Done"});
-        QTRY_VERIFY(!view.item("noBoard")->isVisible());
+        QTRY_COMPARE(view.value("noBoard", "visible"), QVariant(false));
         QTRY_VERIFY(view.item("moveDown") && view.item("moveDown")->isVisible()
                     && view.item("moveDown")->width() > 0);
-        QTest::qWait(50); // the list lays its rows out
+        QVERIFY(QQuickTest::qWaitForPolish(&view.window)); // the list lays its rows out
         view.click("moveDown");
         QCOMPARE(fixture.settings->columnOrder(), (QStringList {"Done", "To Do"}));
-        QTRY_VERIFY(view.item("resetColumnOrder")->isVisible());
+        QTRY_VERIFY(view.value("resetColumnOrder", "visible").toBool());
     }
 
     // The standard switches write their settings.
@@ -207,16 +225,16 @@ private slots:
         fixture.createState();
         View view(fixture.state.get(), nullptr);
         view.showTab(1);
-        QTRY_VERIFY(view.item("showLabels")->isVisible());
+        QTRY_VERIFY(view.value("showLabels", "visible").toBool());
         view.click("showLabels");
         QVERIFY(fixture.settings->cardShowLabels());
         view.click("showAssignee");
         QVERIFY(!fixture.settings->cardShowAssignee());
         fixture.settings->setCardShowAssignee(true);
-        QTRY_VERIFY(findItem(view.item("showAssignee"), "toggle")->property("checked").toBool());
+        QTRY_VERIFY(view.isSwitchedOn("showAssignee"));
         // Signed out, the field list cannot load: the tab says why and offers Retry.
-        QTRY_VERIFY(view.item("loadFailure")->isVisible());
-        QVERIFY(!view.item("loadError")->property("text").toString().isEmpty());
+        QTRY_VERIFY(view.value("loadFailure", "visible").toBool());
+        QVERIFY(!view.value("loadError", "text").toString().isEmpty());
     }
 };
 

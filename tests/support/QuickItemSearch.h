@@ -25,6 +25,13 @@ inline QQuickItem *findItemByName(QQuickItem *root, const QString &objectName)
     return findItem(root, [&](QQuickItem *item) { return item->objectName() == objectName; });
 }
 
+// A property of `object`, or an invalid value when there is no object: a check on an item the
+// view lacks then fails instead of stopping the test program.
+inline QVariant propertyOf(const QObject *object, const char *name)
+{
+    return object ? object->property(name) : QVariant();
+}
+
 // Whether the board under `root` shows columns and every one of them has built its list, and
 // with it the cards in sight: the board builds them a piece at a time between frames, after the
 // columns themselves have come.

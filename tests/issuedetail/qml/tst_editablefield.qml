@@ -45,8 +45,8 @@ TestCase {
         const row = make(false, false)
         const value = findChild(row, "readContent")
         mouseClick(value, value.width - 10, value.height - 5)
-        wait(1000)
         compare(beginSpy.count, 0)
+        // The double click that follows counts once: the single click left nothing pending.
         mouseDoubleClickSequence(value, value.width - 10, value.height - 5)
         compare(beginSpy.count, 1)
         // The row does not switch itself.
