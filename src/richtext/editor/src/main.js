@@ -114,18 +114,21 @@ function deleteBackward() {
   editor.view.dispatch(editor.state.tr.delete($from.pos - size, $from.pos))
 }
 
+// A document the application sets is where undo stops: no step of the user's.
+function setDocument(adf) {
+  editor.chain().setMeta('addToHistory', false).setContent(adfToEditor(adf), { emitUpdate: false }).run()
+}
+
 window.editorAPI = {
   getADF: () => editorToADF(editor.getJSON()),
-  setADF: (adf) => {
-    editor.commands.setContent(adfToEditor(adf), { emitUpdate: false })
-  },
+  setADF: setDocument,
   setEditable: (editable) => editor.setEditable(Boolean(editable), false),
   provideMentionResults: (users) => {
     const results = Array.isArray(users) ? users : []
     for (const resolve of mention.pending.splice(0)) resolve(results)
   },
   commitMention: (index) => { choose(index) },
-  clear: () => editor.commands.clearContent(false),
+  clear: () => setDocument(null),
   focus: caretAtEnd,
   // Types text at the caret as keys would: a line break ("\n") is Enter, "\b" is Backspace.
   typeText: (text) => {
