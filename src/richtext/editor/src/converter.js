@@ -113,9 +113,23 @@ function nodeToEditor(node, inline) {
   return result
 }
 
-// The editor's document for an ADF document (null: an empty editor).
-export function adfToEditor(adf) {
-  const blocks = adf && Array.isArray(adf.content) ? adf.content.map((node) => nodeToEditor(node, false)) : []
+// A top-level block as the editor holds it, or, when the editor's schema refuses what the
+// converter made of it (a list item that is no list item, a text among the blocks, a code block
+// with marks), as it came: a save then gives it back untouched.
+function blockToEditor(node, schema) {
+  try {
+    const block = nodeToEditor(node, false)
+    schema.nodeFromJSON({ type: 'doc', content: [block] }).check()
+    return block
+  } catch {
+    return { type: 'adfBlock', attrs: { adfRaw: clone(node) } }
+  }
+}
+
+// The editor's document for an ADF document (null: an empty editor), each block fitting the
+// editor's schema.
+export function adfToEditor(adf, schema) {
+  const blocks = adf && Array.isArray(adf.content) ? adf.content.map((node) => blockToEditor(node, schema)) : []
   const doc = { type: 'doc', attrs: { adfRaw: adf ? withoutContent(adf) : null }, content: blocks }
   // The editor always holds one block; this one is written back as nothing while it stays empty.
   if (!doc.content.length) {

@@ -114,9 +114,13 @@ function deleteBackward() {
   editor.view.dispatch(editor.state.tr.delete($from.pos - size, $from.pos))
 }
 
-// A document the application sets is where undo stops: no step of the user's.
+// A document the application sets is where undo stops: no step of the user's. It goes in whole
+// or not at all: a document the editor cannot hold throws, and the page keeps what it had.
 function setDocument(adf) {
-  editor.chain().setMeta('addToHistory', false).setContent(adfToEditor(adf), { emitUpdate: false }).run()
+  editor.chain()
+    .setMeta('addToHistory', false)
+    .setContent(adfToEditor(adf, editor.schema), { emitUpdate: false, errorOnInvalidContent: true })
+    .run()
 }
 
 window.editorAPI = {

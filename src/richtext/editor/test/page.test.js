@@ -88,3 +88,29 @@ for (const { name, steps } of undoCases) {
   })
 }
 
+// Nodes of shapes the read view skips: the editor keeps each as it came, shows the rest, and an
+// edit beside it gives it back untouched.
+const malformedCases = [
+  { name: 'a paragraph whose content is a text', node: { type: 'paragraph', content: 'not a list' } },
+  { name: 'a text whose text is a number', node: p(text('Price: '), { type: 'text', text: 42 }) },
+  { name: 'a list item whose content is an object',
+    node: { type: 'bulletList', content: [{ type: 'listItem', content: { type: 'paragraph', content: [text('one')] } }] } },
+  { name: 'a text among the blocks', node: text('stray') },
+]
+
+for (const { name, node } of malformedCases) {
+  test(`the page takes ${name} and keeps it through an edit`, async () => {
+    const page = await openPage()
+    try {
+      const adf = doc(p(text('Before')), node, p(text('After')))
+      page.api.setADF(adf)
+      assert.deepEqual(page.api.getADF(), adf)
+      assert.match(page.editorElement.textContent, /^Before.*After$/s)
+      page.api.focus()
+      page.api.typeText(' and more')
+      assert.deepEqual(page.api.getADF(), doc(p(text('Before')), node, p(text('After and more'))))
+    } finally {
+      page.close()
+    }
+  })
+}
