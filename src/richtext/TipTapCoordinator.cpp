@@ -1,6 +1,7 @@
 #include "TipTapCoordinator.h"
 
 #include "APIError.h"
+#include "FileSizeText.h"
 #include "JsonVariant.h"
 #include "RichTextLog.h"
 #include "SharedADFDocument.h"
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -202,11 +202,8 @@ void TipTapCoordinator::pushMediaFiles()
         const QJsonObject attachment = jsonFromVariant(it.value()).toObject();
         const QString name = attachment.value(u"filename"_s).toString();
         const QJsonValue size = attachment.value(u"size"_s);
-        names.insert(
-            it.key(),
-            size.isDouble() ? u"%1 (%2)"_s.arg(
-                name, QLocale().formattedDataSize(qint64(size.toDouble()), 1, QLocale::DataSizeSIFormat))
-                            : name);
+        names.insert(it.key(),
+                     size.isDouble() ? u"%1 (%2)"_s.arg(name, fileSizeText(qint64(size.toDouble()))) : name);
     }
     evaluateUnawaited(u"window.editorAPI.setMediaFiles("_s
                           + QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)) + u")"_s,
