@@ -327,14 +327,29 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
     }
     if (!self)
         co_return;
-    if (!push.error.isEmpty())
+    if (!push.error.isEmpty()) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(push.error));
-    else if (shown)
+        setContentFailure(push.error);
+    } else if (shown) {
         m_currentContent = std::move(document);
-    else if (result && !result->ok)
+        setContentFailure({});
+    } else if (result && !result->ok) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result->error));
+        setContentFailure(result->error);
+    }
     if (--m_pushesUnderWay == 0)
         emit pushingContentChanged();
+}
+
+void TipTapCoordinator::setContentFailure(const QString &failure)
+{
+    if (m_contentFailure == failure)
+        return;
+    const bool wasEditable = m_contentFailure.isEmpty();
+    m_contentFailure = failure;
+    emit contentFailureChanged();
+    if (wasEditable != failure.isEmpty())
+        sendEditable(m_editable && failure.isEmpty());
 }
 
 QCoro::Task<> TipTapCoordinator::sendEditable(bool editable)
@@ -383,9 +398,10 @@ QCoro::Task<> TipTapCoordinator::readEdit()
     try {
         QPointer<TipTapCoordinator> self = this;
         const std::optional<ADFDocument> read = co_await getADFContent();
-        // A read that failed or found nothing leaves the owner's document alone. A long one is
-        // compared once: that alone takes milliseconds.
-        if (!self || !read || read == m_document)
+        // A read that failed or found nothing leaves the owner's document alone, and so does
+        // one from a page that does not hold it. A long one is compared once: that alone takes
+        // milliseconds.
+        if (!self || !read || !m_contentFailure.isEmpty() || read == m_document)
             co_return;
         writePageDocument(*read);
         emit contentEdited();
@@ -399,8 +415,9 @@ QCoro::Task<> TipTapCoordinator::readSubmit()
     try {
         QPointer<TipTapCoordinator> self = this;
         const std::optional<ADFDocument> read = co_await getADFContent();
-        // Without the page's document there is nothing trustworthy to submit.
-        if (!self || !read)
+        // Without the page's document, or with a page that does not hold the owner's, there is
+        // nothing trustworthy to submit.
+        if (!self || !read || !m_contentFailure.isEmpty())
             co_return;
         adoptPageDocument(*read);
         emit submitted();
@@ -450,7 +467,7 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
         qCDebug(lcTipTapEditor, "Editor ready");
         const bool wasReady = m_isReady;
         m_isReady = true;
-        sendEditable(m_editable);
+        sendEditable(m_editable && m_contentFailure.isEmpty());
         // With the web channel, "ready" usually follows the load; the waiting document goes now.
         if (m_navigationComplete && m_hasPending)
             pushPending();
