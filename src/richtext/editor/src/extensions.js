@@ -62,7 +62,8 @@ export function atomLabel(node) {
     case 'blockCard':
     case 'embedCard': return cardLabel(attrs)
     case 'status': return String(attrs.text || '').toUpperCase()
-    case 'text': return textOf(node.text)
+    // A text of another kind than text shows as the reader shows it.
+    case 'text': return typeof node.text === 'string' ? node.text : '[text]'
     case 'date': {
       const day = new Date(Number(attrs.timestamp))
       return attrs.timestamp && Number.isFinite(day.getTime()) ? day.toISOString().slice(0, 10) : ''
