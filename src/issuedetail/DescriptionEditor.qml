@@ -36,6 +36,11 @@ Rectangle {
         mediaContext: frame.mediaContext
         onAdfContentChanged: frame.viewModel.draftDescription = editor.adfContent
         onSubmit: frame.viewModel.startSaveDescription()
+        // A description the page cannot take is never edited blind: the reader stays.
+        onContentFailureChanged: {
+            if (editor.contentFailure !== "")
+                frame.viewModel.closeUneditableDescription()
+        }
     }
     // The draft reaches the editor also after the editor wrote its own.
     Binding {

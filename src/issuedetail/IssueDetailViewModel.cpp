@@ -318,6 +318,14 @@ void IssueDetailViewModel::startEditing(EditingField field)
     }
 }
 
+void IssueDetailViewModel::closeUneditableDescription()
+{
+    if (m_editingField != Description)
+        return;
+    setEditingField(std::nullopt);
+    setSaveError(uneditableDescriptionMessage());
+}
+
 void IssueDetailViewModel::setEstimationFieldId(const std::optional<QString> &fieldId)
 {
     assign(m_estimationFieldId, fieldId, &IssueDetailViewModel::storyPointsFieldChanged);
@@ -450,6 +458,12 @@ QString IssueDetailViewModel::unreadableDescriptionMessage()
 {
     return QStringLiteral(
         "The description cannot be read here. Edit it in Jira: saving it here would replace it.");
+}
+
+QString IssueDetailViewModel::uneditableDescriptionMessage()
+{
+    return QStringLiteral(
+        "The description cannot be edited here. Edit it in Jira: saving it here would replace it.");
 }
 
 bool IssueDetailViewModel::isDescriptionUnreadable() const

@@ -207,6 +207,8 @@ public:
     {
         startEditing(field);
     }
+    // The editor could not take the description: editing ends with nothing sent, and says why.
+    Q_INVOKABLE void closeUneditableDescription();
     Q_INVOKABLE void startSaveField(const QString &fieldKey, const QVariant &value);
     Q_INVOKABLE void startSaveSummary();
     Q_INVOKABLE void startSaveDescription();
@@ -338,6 +340,8 @@ signals:
 private:
     // Why an unreadable description is not opened in the editor nor saved over.
     static QString unreadableDescriptionMessage();
+    // Why a description the editor could not take is not edited nor saved over.
+    static QString uneditableDescriptionMessage();
     // Stores a value and notifies only when it differs from the stored one.
     template<typename T>
     void assign(T &member, const T &value, void (IssueDetailViewModel::*changed)())

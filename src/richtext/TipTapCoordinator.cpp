@@ -1,6 +1,7 @@
 #include "TipTapCoordinator.h"
 
 #include "APIError.h"
+#include "FileSizeText.h"
 #include "JsonVariant.h"
 #include "RichTextLog.h"
 #include "SharedADFDocument.h"
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -202,11 +202,8 @@ void TipTapCoordinator::pushMediaFiles()
         const QJsonObject attachment = jsonFromVariant(it.value()).toObject();
         const QString name = attachment.value(u"filename"_s).toString();
         const QJsonValue size = attachment.value(u"size"_s);
-        names.insert(
-            it.key(),
-            size.isDouble() ? u"%1 (%2)"_s.arg(
-                name, QLocale().formattedDataSize(qint64(size.toDouble()), 1, QLocale::DataSizeSIFormat))
-                            : name);
+        names.insert(it.key(),
+                     size.isDouble() ? u"%1 (%2)"_s.arg(name, fileSizeText(qint64(size.toDouble()))) : name);
     }
     evaluateUnawaited(u"window.editorAPI.setMediaFiles("_s
                           + QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)) + u")"_s,
@@ -330,14 +327,29 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
     }
     if (!self)
         co_return;
-    if (!push.error.isEmpty())
+    if (!push.error.isEmpty()) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(push.error));
-    else if (shown)
+        setContentFailure(push.error);
+    } else if (shown) {
         m_currentContent = std::move(document);
-    else if (result && !result->ok)
+        setContentFailure({});
+    } else if (result && !result->ok) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result->error));
+        setContentFailure(result->error);
+    }
     if (--m_pushesUnderWay == 0)
         emit pushingContentChanged();
+}
+
+void TipTapCoordinator::setContentFailure(const QString &failure)
+{
+    if (m_contentFailure == failure)
+        return;
+    const bool wasEditable = m_contentFailure.isEmpty();
+    m_contentFailure = failure;
+    emit contentFailureChanged();
+    if (wasEditable != failure.isEmpty())
+        sendEditable(m_editable && failure.isEmpty());
 }
 
 QCoro::Task<> TipTapCoordinator::sendEditable(bool editable)
@@ -386,9 +398,10 @@ QCoro::Task<> TipTapCoordinator::readEdit()
     try {
         QPointer<TipTapCoordinator> self = this;
         const std::optional<ADFDocument> read = co_await getADFContent();
-        // A read that failed or found nothing leaves the owner's document alone. A long one is
-        // compared once: that alone takes milliseconds.
-        if (!self || !read || read == m_document)
+        // A read that failed or found nothing leaves the owner's document alone, and so does
+        // one from a page that does not hold it. A long one is compared once: that alone takes
+        // milliseconds.
+        if (!self || !read || !m_contentFailure.isEmpty() || read == m_document)
             co_return;
         writePageDocument(*read);
         emit contentEdited();
@@ -402,8 +415,9 @@ QCoro::Task<> TipTapCoordinator::readSubmit()
     try {
         QPointer<TipTapCoordinator> self = this;
         const std::optional<ADFDocument> read = co_await getADFContent();
-        // Without the page's document there is nothing trustworthy to submit.
-        if (!self || !read)
+        // Without the page's document, or with a page that does not hold the owner's, there is
+        // nothing trustworthy to submit.
+        if (!self || !read || !m_contentFailure.isEmpty())
             co_return;
         adoptPageDocument(*read);
         emit submitted();
@@ -453,7 +467,7 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
         qCDebug(lcTipTapEditor, "Editor ready");
         const bool wasReady = m_isReady;
         m_isReady = true;
-        sendEditable(m_editable);
+        sendEditable(m_editable && m_contentFailure.isEmpty());
         // With the web channel, "ready" usually follows the load; the waiting document goes now.
         if (m_navigationComplete && m_hasPending)
             pushPending();

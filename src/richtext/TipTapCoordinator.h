@@ -43,6 +43,9 @@ class TipTapCoordinator : public QObject
     // A document sent to the page has not been taken yet: keys given to the page now could land
     // before it and be replaced by it.
     Q_PROPERTY(bool isPushingContent READ isPushingContent NOTIFY pushingContentChanged)
+    // Why the page could not take the owner's document; empty while it holds it. Meanwhile the
+    // page is read-only and what it reports is not the owner's: nothing of it is written back.
+    Q_PROPERTY(QString contentFailure READ contentFailure NOTIFY contentFailureChanged)
 
 public:
     explicit TipTapCoordinator(QObject *parent = nullptr);
@@ -60,6 +63,7 @@ public:
     bool isReady() const { return m_isReady; }
     bool navigationComplete() const { return m_navigationComplete; }
     bool isPushingContent() const { return m_pushesUnderWay > 0; }
+    QString contentFailure() const { return m_contentFailure; }
 
     const std::optional<ADFDocument> &document() const { return m_document; }
     QVariant documentJson() const;
@@ -102,6 +106,7 @@ signals:
     void isReadyChanged();
     void navigationCompleteChanged();
     void pushingContentChanged();
+    void contentFailureChanged();
     // `document` now holds what the page read back.
     void documentWritten();
     // The page reported an edit, and `document` holds it.
@@ -119,6 +124,8 @@ private:
     QCoro::Task<> typeIntoPage(QString script);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
+    // Records whether the page took the owner's document; a page that did not takes no edits.
+    void setContentFailure(const QString &failure);
     // Takes a document read from the page as shown, and writes it to the owner's when it differs.
     void adoptPageDocument(const ADFDocument &document);
     // Writes a document read from the page, known to differ, to the owner's.
@@ -137,6 +144,7 @@ private:
     std::optional<ADFDocument> m_pendingContent;
     bool m_hasPending = false;
     std::optional<ADFDocument> m_currentContent;
+    QString m_contentFailure;
     // Documents sent to the page that it has not taken yet.
     int m_pushesUnderWay = 0;
     quint64 m_pushesStarted = 0;

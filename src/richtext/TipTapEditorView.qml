@@ -28,10 +28,13 @@ Item {
     // sent to it. Until then clicks and keys stay here: the web engine may run a key before a
     // script sent earlier, and the document would then replace what was typed.
     readonly property bool pageUsable: coordinator.isReady && coordinator.navigationComplete
-                                       && !coordinator.isPushingContent
+                                       && !coordinator.isPushingContent && root.contentFailure === ""
 
     // Why the page could not be loaded; empty while it could.
     property string loadFailure
+    // Why the page could not take the document it was given; empty while it holds it. Until it
+    // takes one, nothing is edited or submitted.
+    readonly property string contentFailure: coordinator.contentFailure
 
     implicitWidth: 400
     implicitHeight: 160
@@ -102,6 +105,8 @@ Item {
 
         objectName: "editorWebView"
         anchors.fill: parent
+        // What it shows is not the document given: the box says so instead.
+        visible: root.contentFailure === ""
         backgroundColor: "transparent"
         webChannel: channel
 
@@ -184,9 +189,11 @@ Item {
         visible: !root.pageUsable && text !== ""
         text: {
             const held = keyHolder.held.replace(/\x08/g, "")
-            if (root.loadFailure === "")
+            const failure = root.loadFailure !== "" ? qsTr("The editor could not be loaded: %1").arg(root.loadFailure)
+                          : root.contentFailure !== "" ? qsTr("This text cannot be edited here: %1").arg(root.contentFailure)
+                          : ""
+            if (failure === "")
                 return held
-            const failure = qsTr("The editor could not be loaded: %1").arg(root.loadFailure)
             return held === "" ? failure : failure + "\n\n" + held
         }
         textFormat: Text.PlainText

@@ -393,6 +393,141 @@ private slots:
         QVERIFY(panel.updates(QStringLiteral("ORB-99")).isEmpty());
     }
 
+    // A description with a node of a shape the reader skips is edited around it, and saved with
+    // that node as it came.
+    void descriptionWithAnOddNodeIsEditedAroundIt_data()
+    {
+        QTest::addColumn<QByteArray>("oddNode");
+        QTest::newRow("paragraph whose content is a text")
+            << QByteArray(R"({"type": "paragraph", "content": "not a list"})");
+        QTest::newRow("text whose text is a number")
+            << QByteArray(R"({"type": "paragraph", "content": [{"type": "text", "text": 42}]})");
+        QTest::newRow("list item whose content is an object") << QByteArray(
+            R"({"type": "bulletList", "content": [{"type": "listItem", "content": {"type": "paragraph"}}]})");
+    }
+
+    void descriptionWithAnOddNodeIsEditedAroundIt()
+    {
+        QFETCH(QByteArray, oddNode);
+        Panel panel;
+        const auto description = [&](const QString &last) {
+            return QJsonDocument::fromJson(R"({"type": "doc", "version": 1, "content": [
+                {"type": "paragraph", "content": [{"type": "text", "text": "Before"}]}, )"
+                                           + oddNode + R"(,
+                {"type": "paragraph", "content": [{"type": "text", "text": ")"
+                                           + last.toUtf8() + R"("}]}]})")
+                .object();
+        };
+        panel.site.addIssue(copyOfOrb7(panel.site, QStringLiteral("ORB-97"), [&](QJsonObject &fields) {
+            fields.insert(QStringLiteral("description"), description(QStringLiteral("After")));
+        }));
+        panel.show(QStringLiteral("ORB-97"));
+
+        panel.clickNamed(QStringLiteral("editDescription"));
+        panel.type(QStringLiteral(" and more"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const std::optional<ADFDocument> &draft = panel.model.draftDescription();
+                return draft && draft->content.last().plainText() == QLatin1String("After and more");
+            },
+            30000));
+        panel.clickNamed(QStringLiteral("saveDescription"));
+        QVERIFY(
+            QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); }, 30000));
+        QCOMPARE(panel.model.saveError(), std::nullopt);
+        const QList<QJsonValue> updates = panel.updates(QStringLiteral("ORB-97"));
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(updates.first()[u"fields"][u"description"].toObject(),
+                 description(QStringLiteral("After and more")));
+    }
+
+    // When the editor page fails to take the description, the editor closes and says why, the
+    // reader stays, and nothing is sent.
+    void descriptionThePageCannotTakeIsNotEditedBlind()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        const std::optional<ADFDocument> loaded = panel.model.issue()->fields.description;
+        panel.clickNamed(QStringLiteral("editDescription"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return panel.named(QStringLiteral("descriptionEditorView"))
+                    && panel.named(QStringLiteral("descriptionEditorView"))->property("pageUsable").toBool();
+            },
+            30000));
+        auto *coordinator =
+            panel.named(QStringLiteral("descriptionEditorView"))->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator && coordinator->page());
+        const EditorPage::Result broken = QCoro::waitFor(coordinator->page()->evaluate(
+            QStringLiteral("window.editorAPI.setADF = () => { throw new TypeError('(t.content || []).map is "
+                           "not a function') }")));
+        QVERIFY(broken.ok);
+
+        // A document the application gives the editor, as a restored draft is.
+        ADFDocument draft = *loaded;
+        draft.content.append(ADFNode::paragraph({ADFNode::text(QStringLiteral("restored"))}));
+        panel.model.setDraftDescription(draft);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            panel.text(QStringLiteral("saveErrorText")),
+            QStringLiteral(
+                "The description cannot be edited here. Edit it in Jira: saving it here would replace it."),
+            10000);
+        QVERIFY(!panel.model.editingField());
+        QVERIFY(!panel.named(QStringLiteral("descriptionEditor")));
+        QVERIFY(panel.named(QStringLiteral("descriptionReader")));
+        QVERIFY(!panel.named(QStringLiteral("saveDescription")));
+        QVERIFY(panel.updates(QStringLiteral("ORB-8")).isEmpty());
+    }
+
+    // Undo in an editor stops at the document the application gave it: typing, then Ctrl+Z
+    // twice, leaves that document, and what is typed next goes after its text.
+    void undoStopsAtTheDocumentGiven_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("editorName");
+        QTest::newRow("description as loaded")
+            << QStringLiteral("editDescription") << QStringLiteral("descriptionEditorView");
+        QTest::newRow("composer with a reply's quote")
+            << QStringLiteral("replyButton") << QStringLiteral("commentEditorView");
+    }
+
+    void undoStopsAtTheDocumentGiven()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, editorName);
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        panel.clickNamed(opener);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return panel.named(editorName) && panel.named(editorName)->property("pageUsable").toBool();
+            },
+            30000));
+        const std::optional<ADFDocument> given = panel.editorDocument(editorName);
+        QVERIFY(given && !given->content.isEmpty());
+        const QString lastLine = given->content.last().plainText();
+        const auto endsWith = [&](const QString &typed) {
+            const std::optional<ADFDocument> shown = panel.editorDocument(editorName);
+            return shown && shown->content.size() == given->content.size()
+                && shown->content.last().plainText() == lastLine + typed;
+        };
+        panel.type(QStringLiteral("X"));
+        QVERIFY(QTest::qWaitFor([&] { return endsWith(QStringLiteral("X")); }, 30000));
+        auto *web = panel.named(editorName)->findChild<QQuickItem *>(QStringLiteral("editorWebView"));
+        QVERIFY(web);
+        QTRY_VERIFY(
+            web->hasActiveFocus()
+            || (panel.window->activeFocusItem() && web->isAncestorOf(panel.window->activeFocusItem())));
+
+        QTest::keyClick(panel.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(panel.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        panel.type(QStringLiteral("Y"));
+        QVERIFY2(QTest::qWaitFor([&] { return endsWith(QStringLiteral("Y")); }, 10000),
+                 qPrintable(panel.editorDocument(editorName) ? panel.editorDocument(editorName)->plainText()
+                                                             : QStringLiteral("no document")));
+        QCOMPARE(panel.editorDocument(editorName)->content.first(), given->content.first());
+    }
+
     void pickersSaveTheChoice()
     {
         Panel panel;

@@ -259,8 +259,45 @@ private slots:
         page->answers.remove("window.editorAPI.setADF");
         coordinator->setDocument(paragraphDocument("a"));
         QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 3);
-        QVERIFY(page->scripts.last().contains(pushed(paragraphDocument("a"))));
+        QVERIFY(page->scriptsStartingWith("window.editorAPI.setADF")
+                    .last()
+                    .contains(pushed(paragraphDocument("a"))));
         QTRY_COMPARE(coordinator->currentContent(), paragraphDocument("a"));
+    }
+
+    // A page that could not take the owner's document says why and turns read-only; what it
+    // reports meanwhile is not the owner's, so nothing of it is written back or submitted. The
+    // next document it takes makes it editable again.
+    void aPageThatCannotTakeTheDocumentTakesNoEdits()
+    {
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        const QString failure = u"TypeError: (t.content || []).map is not a function"_s;
+        page->answers.insert("window.editorAPI.setADF", {false, {}, failure});
+        coordinator->setDocument(paragraphDocument("loaded"));
+        QTRY_COMPARE(coordinator->contentFailure(), failure);
+        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setEditable").last(),
+                 u"window.editorAPI.setEditable(false)"_s);
+
+        // What the page holds instead: the empty editor, and a key typed into it.
+        page->answerRead(pushed(paragraphDocument("X")));
+        QSignalSpy written(coordinator.get(), &TipTapCoordinator::documentWritten);
+        QSignalSpy submitted(coordinator.get(), &TipTapCoordinator::submitted);
+        message(*coordinator, R"({"type": "contentChanged"})");
+        message(*coordinator, R"({"type": "submit"})");
+        QTRY_COMPARE(page->answered, page->scripts.size());
+        QTest::qWait(10);
+        QCOMPARE(coordinator->document(), paragraphDocument("loaded"));
+        QVERIFY(written.isEmpty());
+        QVERIFY(submitted.isEmpty());
+
+        page->answers.remove("window.editorAPI.setADF");
+        coordinator->setDocument(paragraphDocument("another"));
+        QTRY_COMPARE(coordinator->currentContent(), paragraphDocument("another"));
+        QCOMPARE(coordinator->contentFailure(), QString());
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setEditable").last(),
+                     u"window.editorAPI.setEditable(true)"_s);
     }
 
     void contentChangedWritesTheDocument()

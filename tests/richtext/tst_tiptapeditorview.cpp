@@ -436,6 +436,7 @@ private slots:
         view->setProperty("adfContent",
                           QJsonDocument::fromJson(R"({"version": 1, "type": "doc", "content": [
             {"type": "mediaSingle", "attrs": {"layout": "center"}, "content": [{"type": "media", "attrs": {"id": "a1b2", "type": "file", "collection": "c"}}]},
+            {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "c3d4", "type": "file", "collection": "c"}}]},
             {"type": "paragraph", "content": [{"type": "inlineCard", "attrs": {"data": {"@type": "Document", "name": "Double chime on tablets"}}}]},
             {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"type": "external", "url": "https:\/\/tablets.example.test/chime.png"}}]}]})")
                               .object()
@@ -444,18 +445,23 @@ private slots:
         const QString shown =
             u"Array.from(document.querySelectorAll('#editor .adf-text, #editor .adf-inline'))"
             ".map((element) => element.textContent).join(' | ')"_s;
-        QCOMPARE(evaluate(*coordinator, shown).toString(),
-                 u"[attachment] | Double chime on tablets | https://tablets.example.test/chime.png"_s);
+        QCOMPARE(
+            evaluate(*coordinator, shown).toString(),
+            u"[attachment] | [attachment] | Double chime on tablets | https://tablets.example.test/chime.png"_s);
 
+        // Sizes read as everywhere else in the application.
         ADFMediaContext context;
-        context.setAttachments({QVariantMap {
-            {"id", "10200"}, {"filename", "plan.png"}, {"size", 1500000}, {"mimeType", "image/png"}}});
-        context.setMediaIdToAttachmentId({{"a1b2", "10200"}});
+        context.setAttachments(
+            {QVariantMap {
+                 {"id", "10200"}, {"filename", "plan.png"}, {"size", 1500000}, {"mimeType", "image/png"}},
+             QVariantMap {
+                 {"id", "10201"}, {"filename", "notes.txt"}, {"size", 32}, {"mimeType", "text/plain"}}});
+        context.setMediaIdToAttachmentId({{"a1b2", "10200"}, {"c3d4", "10201"}});
         view->setProperty("mediaContext", QVariant::fromValue(&context));
-        const QString size = QLocale().formattedDataSize(1500000, 1, QLocale::DataSizeSIFormat);
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(*coordinator, shown).toString(),
-            u"plan.png (%1) | Double chime on tablets | https://tablets.example.test/chime.png"_s.arg(size),
+            u"plan.png (%1 MB) | notes.txt (32 bytes) | Double chime on tablets | "
+            "https://tablets.example.test/chime.png"_s.arg(QLocale().toString(1.5, 'f', 1)),
             10000);
     }
 

@@ -113,9 +113,23 @@ function nodeToEditor(node, inline) {
   return result
 }
 
-// The editor's document for an ADF document (null: an empty editor).
-export function adfToEditor(adf) {
-  const blocks = adf && Array.isArray(adf.content) ? adf.content.map((node) => nodeToEditor(node, false)) : []
+// A top-level block as the editor holds it, or, when the editor's schema refuses what the
+// converter made of it (a list item that is no list item, a text among the blocks, a code block
+// with marks), as it came: a save then gives it back untouched.
+function blockToEditor(node, schema) {
+  try {
+    const block = nodeToEditor(node, false)
+    schema.nodeFromJSON({ type: 'doc', content: [block] }).check()
+    return block
+  } catch {
+    return { type: 'adfBlock', attrs: { adfRaw: clone(node) } }
+  }
+}
+
+// The editor's document for an ADF document (null: an empty editor), each block fitting the
+// editor's schema.
+export function adfToEditor(adf, schema) {
+  const blocks = adf && Array.isArray(adf.content) ? adf.content.map((node) => blockToEditor(node, schema)) : []
   const doc = { type: 'doc', attrs: { adfRaw: adf ? withoutContent(adf) : null }, content: blocks }
   // The editor always holds one block; this one is written back as nothing while it stays empty.
   if (!doc.content.length) {
@@ -147,10 +161,30 @@ function marksToADF(marks) {
   return known.map((entry) => entry.adf).concat(added)
 }
 
-// `written` holds the sources already written back: a block split in two shares its source with
-// the new half (TipTap copies it when the split is not at the block's end), and only the first
-// half is that block; the other is new, with no localId or attributes of the old one.
-function nodeToADF(node, written) {
+// Whether a node of the editor holds anything but empty blocks.
+function holdsContent(node) {
+  return !(BLOCK_ADF_NAME[node.type] && node.type !== 'horizontalRule') || (node.content || []).some(holdsContent)
+}
+
+// Which node writes back each source. A block split in two shares its source with the new half
+// (TipTap copies it unless the split is at the block's end): the block is the half that kept
+// some of its content, the first of two that did; the other half is new, with no localId or
+// attributes of the old one. Enter at a block's start leaves the empty half above.
+function sourceOwners(doc) {
+  const owners = new Map()
+  const visit = (node) => {
+    const source = node.attrs && node.attrs.adfRaw
+    if (source && BLOCK_ADF_NAME[node.type]) {
+      const owner = owners.get(source)
+      if (!owner || (!holdsContent(owner) && holdsContent(node))) owners.set(source, node)
+    }
+    for (const child of node.content || []) visit(child)
+  }
+  visit(doc)
+  return owners
+}
+
+function nodeToADF(node, owners) {
   const attrs = node.attrs || {}
   if (node.type === 'text') {
     const text = { type: 'text', text: node.text }
@@ -172,8 +206,7 @@ function nodeToADF(node, written) {
   const type = BLOCK_ADF_NAME[node.type]
   if (!type) return undefined
   const source = attrs.adfRaw && attrs.adfRaw.node && attrs.adfRaw.node.type === type ? attrs.adfRaw : null
-  const raw = source && !written.has(source) ? source : null
-  if (source) written.add(source)
+  const raw = source && owners.get(source) === node ? source : null
   const result = raw ? clone(raw.node) : { type }
   const rawAttrs = (raw && raw.node.attrs) || {}
   const adfAttrs = { ...rawAttrs }
@@ -187,7 +220,7 @@ function nodeToADF(node, written) {
   if (Object.keys(adfAttrs).length) result.attrs = adfAttrs
   else if (!(raw && 'attrs' in raw.node)) delete result.attrs
   if (type === 'rule') return result
-  const content = (node.content || []).map((child) => nodeToADF(child, written)).filter((child) => child !== undefined)
+  const content = (node.content || []).map((child) => nodeToADF(child, owners)).filter((child) => child !== undefined)
   const keepsEmpty = raw ? raw.hadContent : !['paragraph', 'heading', 'codeBlock'].includes(type)
   if (content.length || keepsEmpty) result.content = content
   return result
@@ -196,10 +229,10 @@ function nodeToADF(node, written) {
 // The ADF document of the editor's document.
 export function editorToADF(doc) {
   const raw = doc && doc.attrs && doc.attrs.adfRaw
-  const written = new Set()
+  const owners = sourceOwners(doc || {})
   const content = ((doc && doc.content) || [])
     .filter((node) => !(node.attrs && node.attrs.adfRaw && node.attrs.adfRaw.placeholder && !(node.content || []).length))
-    .map((node) => nodeToADF(node, written))
+    .map((node) => nodeToADF(node, owners))
     .filter((node) => node !== undefined)
   // The root's own members (its version, anything beside) go back as they came.
   return raw ? { ...clone(raw), content } : { version: 1, type: 'doc', content }

@@ -47,35 +47,44 @@ function cardLabel(attrs) {
   return String(attrs.url || data.name || data.title || data.url || '')
 }
 
-// What an atom shows of its ADF node: its text where it has one, else its kind.
+// A node's text where it is one: a malformed node may carry a number or an object there.
+const textOf = (value) => (typeof value === 'string' ? value : '')
+const childrenOf = (node) => (Array.isArray(node.content) ? node.content : [])
+
+// What an atom shows of its ADF node: its text where it has one, else its kind. Always a text,
+// whatever shape the node has.
 export function atomLabel(node) {
   if (!node || typeof node !== 'object') return ''
-  const attrs = node.attrs || {}
+  const attrs = node.attrs && typeof node.attrs === 'object' ? node.attrs : {}
   switch (node.type) {
-    case 'emoji': return attrs.text || node.text || (attrs.shortName ? ':' + String(attrs.shortName).replace(/^:|:$/g, '') + ':' : '')
+    case 'emoji': return textOf(attrs.text) || textOf(node.text) || (attrs.shortName ? ':' + String(attrs.shortName).replace(/^:|:$/g, '') + ':' : '')
     case 'inlineCard':
     case 'blockCard':
     case 'embedCard': return cardLabel(attrs)
     case 'status': return String(attrs.text || '').toUpperCase()
-    case 'text': return node.text || ''
-    case 'date': return attrs.timestamp ? new Date(Number(attrs.timestamp)).toISOString().slice(0, 10) : ''
+    // A text of another kind than text shows as the reader shows it.
+    case 'text': return typeof node.text === 'string' ? node.text : '[text]'
+    case 'date': {
+      const day = new Date(Number(attrs.timestamp))
+      return attrs.timestamp && Number.isFinite(day.getTime()) ? day.toISOString().slice(0, 10) : ''
+    }
     case 'media':
       if (attrs.type === 'external') return String(attrs.url || '')
       return mediaFiles.get(String(attrs.id)) || '[' + (attrs.alt || 'attachment') + ']'
     case 'mediaSingle':
-    case 'mediaGroup': return (node.content || []).map(atomLabel).filter(Boolean).join(', ') || '[' + node.type + ']'
+    case 'mediaGroup': return childrenOf(node).map(atomLabel).filter(Boolean).join(', ') || '[' + node.type + ']'
     default: break
   }
   const text = plainText(node)
-  return text ? text : '[' + node.type + ']'
+  return text ? text : '[' + String(node.type) + ']'
 }
 
 function plainText(node) {
   if (!node || typeof node !== 'object') return ''
-  if (node.type === 'text') return node.text || ''
-  if (node.type === 'mention') return (node.attrs && node.attrs.text) || ''
+  if (node.type === 'text') return textOf(node.text)
+  if (node.type === 'mention') return textOf(node.attrs && node.attrs.text)
   if (node.type === 'emoji' || node.type === 'inlineCard' || node.type === 'status') return atomLabel(node)
-  return (node.content || []).map(plainText).join(node.type === 'tableRow' ? ' | ' : node.type === 'table' ? '\n' : ' ').trim()
+  return childrenOf(node).map(plainText).join(node.type === 'tableRow' ? ' | ' : node.type === 'table' ? '\n' : ' ').trim()
 }
 
 const AdfBlock = Node.create({

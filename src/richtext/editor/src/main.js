@@ -114,18 +114,25 @@ function deleteBackward() {
   editor.view.dispatch(editor.state.tr.delete($from.pos - size, $from.pos))
 }
 
+// A document the application sets is where undo stops: no step of the user's. It goes in whole
+// or not at all: a document the editor cannot hold throws, and the page keeps what it had.
+function setDocument(adf) {
+  editor.chain()
+    .setMeta('addToHistory', false)
+    .setContent(adfToEditor(adf, editor.schema), { emitUpdate: false, errorOnInvalidContent: true })
+    .run()
+}
+
 window.editorAPI = {
   getADF: () => editorToADF(editor.getJSON()),
-  setADF: (adf) => {
-    editor.commands.setContent(adfToEditor(adf), { emitUpdate: false })
-  },
+  setADF: setDocument,
   setEditable: (editable) => editor.setEditable(Boolean(editable), false),
   provideMentionResults: (users) => {
     const results = Array.isArray(users) ? users : []
     for (const resolve of mention.pending.splice(0)) resolve(results)
   },
   commitMention: (index) => { choose(index) },
-  clear: () => editor.commands.clearContent(false),
+  clear: () => setDocument(null),
   focus: caretAtEnd,
   // Types text at the caret as keys would: a line break ("\n") is Enter, "\b" is Backspace.
   typeText: (text) => {

@@ -9,7 +9,7 @@ const schema = getSchema(editorExtensions())
 
 // Through the editor's own schema, as setContent and getJSON take it: ADF -> editor -> ADF.
 function roundTrip(adf) {
-  const node = schema.nodeFromJSON(adfToEditor(adf))
+  const node = schema.nodeFromJSON(adfToEditor(adf, schema))
   node.check()
   return editorToADF(node.toJSON())
 }
@@ -100,7 +100,7 @@ for (const file of readdirSync(corpusDir).filter((name) => name.endsWith('.json'
 test('an edit beside a malformed link keeps the link as it came', () => {
   const adf = doc(p(text('a', { type: 'link', attrs: { title: 'no address' } }), text(' b')),
     { type: 'heading', content: [text('no level')] }, p(text('c')))
-  const edited = schema.nodeFromJSON(adfToEditor(adf)).toJSON()
+  const edited = schema.nodeFromJSON(adfToEditor(adf, schema)).toJSON()
   edited.content[2].content[0].text = 'c, edited'
   assert.deepEqual(editorToADF(edited), doc(adf.content[0], adf.content[1], p(text('c, edited'))))
 })
@@ -119,7 +119,7 @@ test('no document opens as an empty editor and reads back empty', () => {
 // What the user changes is written back; what they did not touch stays as it came.
 test('an edit keeps everything it did not touch', () => {
   const adf = corpus['panel with an image']
-  const edited = schema.nodeFromJSON(adfToEditor(adf)).toJSON()
+  const edited = schema.nodeFromJSON(adfToEditor(adf, schema)).toJSON()
   edited.content[2].content[0].text = 'after, edited'
   edited.content.push({ type: 'heading', attrs: { level: 2 }, content: [{ type: 'text', text: 'New', marks: [{ type: 'bold' }] }] })
   assert.deepEqual(editorToADF(edited), doc(
@@ -136,7 +136,7 @@ test('typing into the empty editor gives a paragraph', () => {
 
 test('marks the user adds follow the marks that came with the text', () => {
   const adf = doc(p(text('x', { type: 'textColor', attrs: { color: '#ff5630' } }, { type: 'em' })))
-  const edited = schema.nodeFromJSON(adfToEditor(adf)).toJSON()
+  const edited = schema.nodeFromJSON(adfToEditor(adf, schema)).toJSON()
   edited.content[0].content[0].marks.push({ type: 'bold' })
   assert.deepEqual(editorToADF(edited).content[0].content[0].marks,
     [{ type: 'textColor', attrs: { color: '#ff5630' } }, { type: 'em' }, { type: 'strong' }])
@@ -144,7 +144,7 @@ test('marks the user adds follow the marks that came with the text', () => {
 
 test('a changed link drops the old title; a new mention gets the ADF form', () => {
   const adf = doc(p(text('l', { type: 'link', attrs: { href: 'https://a.test', title: 'A' } })))
-  const edited = schema.nodeFromJSON(adfToEditor(adf)).toJSON()
+  const edited = schema.nodeFromJSON(adfToEditor(adf, schema)).toJSON()
   edited.content[0].content[0].marks[0].attrs.href = 'https://b.test'
   edited.content[0].content.push({ type: 'mention', attrs: { id: 'u-9', label: 'Bo', mentionSuggestionChar: '@' } })
   assert.deepEqual(editorToADF(edited), doc(p(
@@ -161,11 +161,11 @@ function pressEnter(editor) {
     () => commands.splitBlock()])
 }
 
-// The text position just after `before` in the editor's document.
-function positionAfter(editor, before) {
+// The text position `offset` characters into the text "abcd" that each block of the table holds.
+function positionIn(editor, offset) {
   let found = null
   editor.state.doc.descendants((node, pos) => {
-    if (found === null && node.isText && node.text.includes(before)) found = pos + node.text.indexOf(before) + before.length
+    if (found === null && node.isText && node.text === 'abcd') found = pos + offset
   })
   return found
 }
@@ -174,33 +174,43 @@ const alignment = { type: 'alignment', attrs: { align: 'center' } }
 const item = (localId, ...content) => ({ type: 'listItem', attrs: { localId }, content })
 const splits = [
   { name: 'paragraph', block: { type: 'paragraph', attrs: { localId: 'p-1' }, marks: [alignment], content: [text('abcd')] },
+    start: [{ type: 'paragraph' }, { type: 'paragraph', attrs: { localId: 'p-1' }, marks: [alignment], content: [text('abcd')] }],
     middle: [{ type: 'paragraph', attrs: { localId: 'p-1' }, marks: [alignment], content: [text('ab')] }, p(text('cd'))],
     end: [{ type: 'paragraph', attrs: { localId: 'p-1' }, marks: [alignment], content: [text('abcd')] }, { type: 'paragraph' }] },
   { name: 'heading', block: { type: 'heading', attrs: { level: 2, localId: 'h-1' }, marks: [alignment], content: [text('abcd')] },
+    start: [{ type: 'paragraph' }, { type: 'heading', attrs: { level: 2, localId: 'h-1' }, marks: [alignment], content: [text('abcd')] }],
     middle: [{ type: 'heading', attrs: { level: 2, localId: 'h-1' }, marks: [alignment], content: [text('ab')] },
       { type: 'heading', attrs: { level: 2 }, content: [text('cd')] }],
     end: [{ type: 'heading', attrs: { level: 2, localId: 'h-1' }, marks: [alignment], content: [text('abcd')] }, { type: 'paragraph' }] },
+  { name: 'quoted paragraph', block: { type: 'blockquote', content: [{ type: 'paragraph', attrs: { localId: 'p-4' }, marks: [alignment], content: [text('abcd')] }] },
+    start: [{ type: 'blockquote', content: [{ type: 'paragraph' }, { type: 'paragraph', attrs: { localId: 'p-4' }, marks: [alignment], content: [text('abcd')] }] }],
+    middle: [{ type: 'blockquote', content: [{ type: 'paragraph', attrs: { localId: 'p-4' }, marks: [alignment], content: [text('ab')] }, p(text('cd'))] }],
+    end: [{ type: 'blockquote', content: [{ type: 'paragraph', attrs: { localId: 'p-4' }, marks: [alignment], content: [text('abcd')] }, { type: 'paragraph' }] }] },
   { name: 'bullet list item', block: { type: 'bulletList', content: [item('i-1', { type: 'paragraph', attrs: { localId: 'p-2' }, content: [text('abcd')] })] },
+    start: [{ type: 'bulletList', content: [{ type: 'listItem', content: [{ type: 'paragraph' }] },
+      item('i-1', { type: 'paragraph', attrs: { localId: 'p-2' }, content: [text('abcd')] })] }],
     middle: [{ type: 'bulletList', content: [item('i-1', { type: 'paragraph', attrs: { localId: 'p-2' }, content: [text('ab')] }),
       { type: 'listItem', content: [p(text('cd'))] }] }],
     end: [{ type: 'bulletList', content: [item('i-1', { type: 'paragraph', attrs: { localId: 'p-2' }, content: [text('abcd')] }),
       { type: 'listItem', content: [{ type: 'paragraph' }] }] }] },
   { name: 'numbered list item', block: { type: 'orderedList', attrs: { order: 1 }, content: [item('i-2', { type: 'paragraph', attrs: { localId: 'p-3' }, content: [text('abcd')] })] },
+    start: [{ type: 'orderedList', attrs: { order: 1 }, content: [{ type: 'listItem', content: [{ type: 'paragraph' }] },
+      item('i-2', { type: 'paragraph', attrs: { localId: 'p-3' }, content: [text('abcd')] })] }],
     middle: [{ type: 'orderedList', attrs: { order: 1 }, content: [item('i-2', { type: 'paragraph', attrs: { localId: 'p-3' }, content: [text('ab')] }),
       { type: 'listItem', content: [p(text('cd'))] }] }],
     end: [{ type: 'orderedList', attrs: { order: 1 }, content: [item('i-2', { type: 'paragraph', attrs: { localId: 'p-3' }, content: [text('abcd')] }),
       { type: 'listItem', content: [{ type: 'paragraph' }] }] }] },
 ]
 
-// Enter in a real editor, in the middle and at the end of each kind of block the user splits:
-// the block keeps its identity, the new half is new and holds its own text.
-for (const { name, block, middle, end } of splits) {
-  for (const [where, after, expected] of [['middle', 'ab', middle], ['end', 'abcd', end]]) {
+// Enter in a real editor, at the start, in the middle and at the end of each kind of block the
+// user splits: the block's identity and marks stay with its text, the new half is new.
+for (const { name, block, start, middle, end } of splits) {
+  for (const [where, offset, expected] of [['start', 0, start], ['middle', 2, middle], ['end', 4, end]]) {
     test(`Enter at the ${where} of a ${name} gives the new half no copy of the block`, () => {
       const before = p(text('before'))
-      const editor = new Editor({ element: null, extensions: editorExtensions(), content: adfToEditor(doc(before, block)) })
+      const editor = new Editor({ element: null, extensions: editorExtensions(), content: adfToEditor(doc(before, block), schema) })
       try {
-        assert.ok(editor.commands.setTextSelection(positionAfter(editor, after)))
+        assert.ok(editor.commands.setTextSelection(positionIn(editor, offset)))
         assert.ok(pressEnter(editor))
         assert.deepEqual(editorToADF(editor.getJSON()), doc(before, ...expected))
       } finally {

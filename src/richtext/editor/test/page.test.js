@@ -1,0 +1,116 @@
+import assert from 'node:assert/strict'
+import { test } from 'node:test'
+import { JSDOM } from 'jsdom'
+
+// The editor page as the web view loads it, in a document of jsdom: its own script, its own
+// window.editorAPI, and the messages it posts.
+let pages = 0
+async function openPage() {
+  const dom = new JSDOM('<!DOCTYPE html><div id="editor-container"><div id="editor"></div></div>', {
+    url: 'file:///editor/index.html?placeholder=Enter%20description...',
+    pretendToBeVisual: true,
+  })
+  const { window } = dom
+  const posted = []
+  window.webkit = { messageHandlers: { editorBridge: { postMessage: (message) => posted.push(message) } } }
+  for (const name of ['window', 'document', 'navigator', 'Node', 'Element', 'HTMLElement', 'KeyboardEvent',
+    'MutationObserver', 'getComputedStyle', 'requestAnimationFrame', 'cancelAnimationFrame']) {
+    Object.defineProperty(globalThis, name, { value: window[name], configurable: true, writable: true })
+  }
+  // A page of its own each time: the module runs anew under another address.
+  pages += 1
+  await import(`../src/main.js?page=${pages}`)
+  const editorElement = window.document.querySelector('.ProseMirror')
+  return {
+    api: window.editorAPI,
+    posted,
+    editorElement,
+    // A key with Ctrl held, as the keyboard gives it to the editor.
+    pressCtrl: (key) => editorElement.dispatchEvent(
+      new window.KeyboardEvent('keydown', { key, ctrlKey: true, bubbles: true, cancelable: true })),
+    close: () => window.close(),
+  }
+}
+
+const doc = (...content) => ({ version: 1, type: 'doc', content })
+const p = (...content) => ({ type: 'paragraph', content })
+const text = (value, ...marks) => (marks.length ? { type: 'text', text: value, marks } : { type: 'text', text: value })
+
+// A document's JSON goes to the page in slices when it is long, as the application sends it.
+function sendInSlices(page, adf) {
+  const json = JSON.stringify(adf)
+  const incoming = []
+  for (let from = 0; from < json.length; from += 256 * 1024) incoming.push(json.slice(from, from + 256 * 1024))
+  assert.ok(incoming.length > 1)
+  page.api.setADF(JSON.parse(incoming.join('')))
+}
+
+const loaded = doc(p(text('Offer a reading font with heavier letter bottoms.')))
+const quote = doc(
+  { type: 'blockquote', content: [p(text('Ann Lee wrote: ', { type: 'em' }), text('Ship it on Friday'))] },
+  { type: 'paragraph' })
+const long = doc(...Array.from({ length: 3000 }, (_, i) => p(text(`"Absatz" ${i + 1} \\ `.repeat(8)))))
+
+// What the application sets (and what the user typed before), in order: undo stops at the last
+// document set.
+const undoCases = [
+  { name: 'a description as loaded', steps: [{ set: loaded }] },
+  { name: 'a draft restored on return', steps: [{ set: loaded }, { set: doc(p(text('Offer a reading font, edited'))) }] },
+  { name: "a reply's quote in an empty composer", steps: [{ set: null }, { set: quote }] },
+  { name: 'a composer emptied after a post', steps: [{ set: null }, { typed: 'posted words' }, { set: null }] },
+  { name: 'a long document sent in slices', steps: [{ set: long, slices: true }] },
+]
+
+for (const { name, steps } of undoCases) {
+  test(`undo stops at ${name}`, async () => {
+    const page = await openPage()
+    try {
+      for (const step of steps) {
+        if ('typed' in step) page.api.typeText(step.typed)
+        else if (step.slices) sendInSlices(page, step.set)
+        else page.api.setADF(step.set)
+      }
+      const last = steps.at(-1).set
+      const set = page.api.getADF()
+      assert.deepEqual(set, last || doc())
+      page.api.focus()
+      page.api.typeText('X')
+      assert.notDeepEqual(page.api.getADF(), set)
+      for (let press = 1; press <= 3; press += 1) {
+        page.pressCtrl('z')
+        assert.deepEqual(page.api.getADF(), set, `after Ctrl+Z number ${press}`)
+      }
+      page.pressCtrl('y')
+      assert.notDeepEqual(page.api.getADF(), set)
+    } finally {
+      page.close()
+    }
+  })
+}
+
+// Nodes of shapes the read view skips: the editor keeps each as it came, shows the rest, and an
+// edit beside it gives it back untouched.
+const malformedCases = [
+  { name: 'a paragraph whose content is a text', node: { type: 'paragraph', content: 'not a list' } },
+  { name: 'a text whose text is a number', node: p(text('Price: '), { type: 'text', text: 42 }) },
+  { name: 'a list item whose content is an object',
+    node: { type: 'bulletList', content: [{ type: 'listItem', content: { type: 'paragraph', content: [text('one')] } }] } },
+  { name: 'a text among the blocks', node: text('stray') },
+]
+
+for (const { name, node } of malformedCases) {
+  test(`the page takes ${name} and keeps it through an edit`, async () => {
+    const page = await openPage()
+    try {
+      const adf = doc(p(text('Before')), node, p(text('After')))
+      page.api.setADF(adf)
+      assert.deepEqual(page.api.getADF(), adf)
+      assert.match(page.editorElement.textContent, /^Before.*After$/s)
+      page.api.focus()
+      page.api.typeText(' and more')
+      assert.deepEqual(page.api.getADF(), doc(p(text('Before')), node, p(text('After and more'))))
+    } finally {
+      page.close()
+    }
+  })
+}
