@@ -15,7 +15,7 @@ Page {
 
     required property CreateIssueViewModel viewModel
 
-    // Cancel, Escape, or a complete creation.
+    // Cancel, or a complete creation.
     signal dismiss()
 
     property bool showAssigneePopover: false
@@ -47,21 +47,6 @@ Page {
     title: qsTr("Create Issue")
 
     Component.onCompleted: sheet.viewModel.startLoadIssueTypes()
-
-    // The description editor's page keeps the keys it is given: Escape in it closes the sheet
-    // as it does from every other field.
-    Shortcut {
-        readonly property bool inEditor: {
-            for (let item = sheet.Window.activeFocusItem; item; item = item.parent) {
-                if (item === descriptionEditor)
-                    return true
-            }
-            return false
-        }
-        sequence: "Escape"
-        enabled: inEditor
-        onActivated: sheet.dismiss()
-    }
 
     Connections {
         target: sheet.viewModel
