@@ -22,6 +22,9 @@ Page {
     property string openUserFieldId: ""
     property bool showParentPicker: false
     property string parentFilter: ""
+    // From a failed Create until the user scrolls: the form lays out the messages the failure
+    // put into it after the failure, moving the failure's own message further down.
+    property bool revealingError: false
 
     readonly property var fieldIds: sheet.viewModel.createMetaFieldIds
     readonly property bool isLoadingFields: !sheet.viewModel.hasCreateMeta
@@ -51,9 +54,31 @@ Page {
     Connections {
         target: sheet.viewModel
         function onIssueCreationFinished(created: bool) {
-            if (created)
+            if (created) {
                 sheet.dismiss()
+                return
+            }
+            sheet.revealingError = true
+            sheet.revealError()
         }
+    }
+
+    Connections {
+        target: scroll.contentItem as Flickable
+        function onMovementStarted() {
+            sheet.revealingError = false
+        }
+    }
+
+    // Why Create failed stands below the last row, often out of view: it is scrolled into view.
+    function revealError() {
+        const flickable = scroll.contentItem as Flickable
+        const top = form.y + errorText.y
+        const bottom = top + errorText.height
+        if (bottom > flickable.contentY + flickable.height)
+            flickable.contentY = Math.max(0, Math.min(top, bottom - flickable.height))
+        else if (top < flickable.contentY)
+            flickable.contentY = top
     }
 
     header: ToolBar {
@@ -103,6 +128,7 @@ Page {
         ScrollBar.vertical.policy: ScrollBar.AsNeeded
 
         ColumnLayout {
+            id: form
             objectName: "form"
             width: scroll.availableWidth - 40
             x: 20
@@ -336,7 +362,16 @@ Page {
             }
 
             Label {
+                id: errorText
                 objectName: "errorText"
+                onYChanged: {
+                    if (sheet.revealingError)
+                        sheet.revealError()
+                }
+                onHeightChanged: {
+                    if (sheet.revealingError)
+                        sheet.revealError()
+                }
                 visible: text.length > 0
                 Layout.fillWidth: true
                 text: sheet.viewModel.error
