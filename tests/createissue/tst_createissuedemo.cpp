@@ -341,10 +341,12 @@ void TestCreateIssueDemo::escapeClosesOnlyAnOpenPopup()
     }
     QTRY_VERIFY_WITH_TIMEOUT(openPopups(sheet) == 1, 10000);
 
+    // The sheet goes when Escape closes it, and its view model with it.
+    const QPointer<QQuickWindow> open(sheet);
     QTest::keyClick(sheet, Qt::Key_Escape);
-    QTRY_COMPARE(openPopups(sheet), 0);
+    QTRY_VERIFY(!open || openPopups(open) == 0);
     QTest::qWait(200);
-    QVERIFY(sheetWindow());
+    QVERIFY2(open && sheetWindow(), "Escape closed the sheet");
     QCOMPARE(model->summary(), u"Kept"_s);
 
     QTest::keyClick(sheet, Qt::Key_Escape);
