@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmere.App
 import Quillmere.Board
 import Quillmere.BoardUI
 
@@ -24,12 +25,17 @@ Item {
         content.appState.settings.sidebarVisible = shown
     }
 
+    WindowPopups {
+        id: popups
+        overlay: content.Overlay.overlay
+    }
+
     // Escape empties the search while the search field has the focus and holds text, else
-    // closes the detail panel.
+    // closes the detail panel; while a popup is open it closes only the popup.
     Shortcut {
         readonly property bool clearsSearch: toolbar.searchHasFocus && toolbar.hasSearchText
         sequence: "Escape"
-        enabled: clearsSearch || content.detailShown
+        enabled: (clearsSearch || content.detailShown) && !popups.anyOpen
         onActivated: {
             if (clearsSearch)
                 toolbar.clearSearch()

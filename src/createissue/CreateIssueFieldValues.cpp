@@ -22,16 +22,39 @@ QString dayText(const QDateTime &date)
     return date.toLocalTime().date().toString(dayFormat);
 }
 
-// Typed text as a calendar day; never read as an instant, so no time zone moves it.
+// The user's short date form with the year written out: "dd.MM.yyyy" for a German user.
+QString longYearFormat(const QLocale &locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+// Typed text as a calendar day: "2026-12-24", or the user's short form with the year written
+// out ("24.12.2026") or in two digits ("24.12.26", this century). Never read as an instant, so
+// no time zone moves it.
 QDate dayOf(const QString &text)
 {
-    return QDate::fromString(text.trimmed(), dayFormat);
+    const QString typed = text.trimmed();
+    const QLocale locale;
+    if (const QDate day = QDate::fromString(typed, dayFormat); day.isValid())
+        return day;
+    // Two-digit years read as 19xx. Tried first: the written-out year would take "26" as the
+    // year 26.
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    if (!shortFormat.contains(QLatin1String("yyyy"))) {
+        if (const QDate day = locale.toDate(typed, shortFormat); day.isValid())
+            return day.addYears(100);
+    }
+    return locale.toDate(typed, longYearFormat(locale));
 }
 
 QString dateProblemText(const QString &fieldName, const QString &typed)
 {
+    const QLocale locale;
     return QStringLiteral("%1: \u201c%2\u201d is not a date; write dates like %3")
-        .arg(fieldName, typed.trimmed(), QDate::currentDate().toString(dayFormat));
+        .arg(fieldName, typed.trimmed(), locale.toString(QDate::currentDate(), longYearFormat(locale)));
 }
 
 // "2026-12-13T09:30:00.000+0100": the instant with the local offset, as Jira's date-time fields

@@ -15,13 +15,16 @@ Page {
 
     required property CreateIssueViewModel viewModel
 
-    // Cancel, Escape, or a complete creation.
+    // Cancel, or a complete creation.
     signal dismiss()
 
     property bool showAssigneePopover: false
     property string openUserFieldId: ""
     property bool showParentPicker: false
     property string parentFilter: ""
+    // From a failed Create until the user scrolls: the form lays out the messages the failure
+    // put into it after the failure, moving the failure's own message further down.
+    property bool revealingError: false
 
     readonly property var fieldIds: sheet.viewModel.createMetaFieldIds
     readonly property bool isLoadingFields: !sheet.viewModel.hasCreateMeta
@@ -48,27 +51,34 @@ Page {
 
     Component.onCompleted: sheet.viewModel.startLoadIssueTypes()
 
-    // The description editor's page keeps the keys it is given: Escape in it closes the sheet
-    // as it does from every other field.
-    Shortcut {
-        readonly property bool inEditor: {
-            for (let item = sheet.Window.activeFocusItem; item; item = item.parent) {
-                if (item === descriptionEditor)
-                    return true
-            }
-            return false
-        }
-        sequence: "Escape"
-        enabled: inEditor
-        onActivated: sheet.dismiss()
-    }
-
     Connections {
         target: sheet.viewModel
         function onIssueCreationFinished(created: bool) {
-            if (created)
+            if (created) {
                 sheet.dismiss()
+                return
+            }
+            sheet.revealingError = true
+            sheet.revealError()
         }
+    }
+
+    Connections {
+        target: scroll.contentItem as Flickable
+        function onMovementStarted() {
+            sheet.revealingError = false
+        }
+    }
+
+    // Why Create failed stands below the last row, often out of view: it is scrolled into view.
+    function revealError() {
+        const flickable = scroll.contentItem as Flickable
+        const top = form.y + errorText.y
+        const bottom = top + errorText.height
+        if (bottom > flickable.contentY + flickable.height)
+            flickable.contentY = Math.max(0, Math.min(top, bottom - flickable.height))
+        else if (top < flickable.contentY)
+            flickable.contentY = top
     }
 
     header: ToolBar {
@@ -118,6 +128,7 @@ Page {
         ScrollBar.vertical.policy: ScrollBar.AsNeeded
 
         ColumnLayout {
+            id: form
             objectName: "form"
             width: scroll.availableWidth - 40
             x: 20
@@ -351,7 +362,16 @@ Page {
             }
 
             Label {
+                id: errorText
                 objectName: "errorText"
+                onYChanged: {
+                    if (sheet.revealingError)
+                        sheet.revealError()
+                }
+                onHeightChanged: {
+                    if (sheet.revealingError)
+                        sheet.revealError()
+                }
                 visible: text.length > 0
                 Layout.fillWidth: true
                 text: sheet.viewModel.error

@@ -49,15 +49,26 @@ ApplicationWindow {
         }
     }
 
-    Loader {
-        id: sheet
-        anchors.fill: parent
-        // Escape reaches the sheet from whichever of its fields has the focus.
-        focus: true
-        Keys.onEscapePressed: {
+    WindowPopups {
+        id: popups
+        overlay: sheet.Overlay.overlay
+    }
+
+    // Escape closes the sheet from any of its fields, the description's page too; while a popup
+    // is open it closes only the popup.
+    Shortcut {
+        sequence: "Escape"
+        enabled: !popups.anyOpen
+        onActivated: {
             if (!window.viewModel.isSubmitting)
                 window.close()
         }
+    }
+
+    Loader {
+        id: sheet
+        anchors.fill: parent
+        focus: true
     }
 
     Connections {

@@ -8,36 +8,75 @@
 #include "UsageEventSink.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 
 namespace quillmere {
 
-bool CreateIssueViewModel::validate()
+std::optional<QString> CreateIssueViewModel::fieldProblem(const QString &fieldId) const
 {
-    QHash<QString, QString> errors;
-    if (m_summary.trimmed().isEmpty())
-        errors.insert(QStringLiteral("summary"), QStringLiteral("Summary is required"));
-    if (m_createMeta) {
-        for (auto it = m_createMeta->fields.constBegin(); it != m_createMeta->fields.constEnd(); ++it) {
-            const QString &fieldId = it.key();
-            if (!it->required || fieldId == QLatin1String("summary") || fieldId == QLatin1String("issuetype")
-                || fieldId == QLatin1String("project") || hasValue(fieldId))
-                continue;
-            errors.insert(fieldId, it->name + QStringLiteral(" is required"));
-        }
+    if (fieldId == QLatin1String("summary")) {
+        if (m_summary.trimmed().isEmpty())
+            return QStringLiteral("Summary is required");
+        return std::nullopt;
     }
     // A number or a date that does not read is refused rather than sent as something else.
-    for (auto it = m_numberInputs.constBegin(); it != m_numberInputs.constEnd(); ++it) {
-        if (const std::optional<QString> problem = numberProblem(it.key()))
-            errors.insert(it.key(), *problem);
+    if (std::optional<QString> problem = numberProblem(fieldId))
+        return problem;
+    if (std::optional<QString> problem = dateProblem(fieldId))
+        return problem;
+    const CreateMetaField *field = metaField(fieldId);
+    if (!field || !field->required || fieldId == QLatin1String("issuetype")
+        || fieldId == QLatin1String("project") || hasValue(fieldId))
+        return std::nullopt;
+    return field->name + QStringLiteral(" is required");
+}
+
+QString CreateIssueViewModel::validationMessage(const QHash<QString, QString> &errors)
+{
+    if (errors.size() == 1)
+        return errors.constBegin().value();
+    QStringList messages = errors.values();
+    std::sort(messages.begin(), messages.end());
+    for (QString &line : messages)
+        line.prepend(QStringLiteral("\u2022 "));
+    return QStringLiteral("Please fill in all required fields:\n") + messages.join(u'\n');
+}
+
+bool CreateIssueViewModel::validate()
+{
+    QSet<QString> fieldIds {QStringLiteral("summary")};
+    if (m_createMeta) {
+        for (auto it = m_createMeta->fields.constBegin(); it != m_createMeta->fields.constEnd(); ++it)
+            fieldIds.insert(it.key());
     }
-    for (auto it = m_dateInputs.constBegin(); it != m_dateInputs.constEnd(); ++it) {
-        if (const std::optional<QString> problem = dateProblem(it.key()))
-            errors.insert(it.key(), *problem);
+    for (auto it = m_numberInputs.constBegin(); it != m_numberInputs.constEnd(); ++it)
+        fieldIds.insert(it.key());
+    for (auto it = m_dateInputs.constBegin(); it != m_dateInputs.constEnd(); ++it)
+        fieldIds.insert(it.key());
+    QHash<QString, QString> errors;
+    for (const QString &fieldId : std::as_const(fieldIds)) {
+        if (const std::optional<QString> problem = fieldProblem(fieldId))
+            errors.insert(fieldId, *problem);
     }
     setValidationErrors(errors);
     return errors.isEmpty();
+}
+
+void CreateIssueViewModel::recheckMessages()
+{
+    if (m_validationErrors.isEmpty())
+        return;
+    const bool errorIsTheCheck = m_error == validationMessage(m_validationErrors);
+    QHash<QString, QString> errors;
+    for (auto it = m_validationErrors.constBegin(); it != m_validationErrors.constEnd(); ++it) {
+        if (const std::optional<QString> problem = fieldProblem(it.key()))
+            errors.insert(it.key(), *problem);
+    }
+    setValidationErrors(errors);
+    if (errorIsTheCheck)
+        setError(errors.isEmpty() ? std::nullopt : std::optional<QString>(validationMessage(errors)));
 }
 
 QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::createIssue()
@@ -59,17 +98,7 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
         co_return std::nullopt;
     }
     if (!validate()) {
-        QString message;
-        if (m_validationErrors.size() == 1) {
-            message = m_validationErrors.constBegin().value();
-        } else {
-            QStringList messages = m_validationErrors.values();
-            std::sort(messages.begin(), messages.end());
-            for (QString &line : messages)
-                line.prepend(QStringLiteral("\u2022 "));
-            message = QStringLiteral("Please fill in all required fields:\n") + messages.join(u'\n');
-        }
-        setError(message);
+        setError(validationMessage(m_validationErrors));
         QStringList keys = m_validationErrors.keys();
         std::sort(keys.begin(), keys.end());
         qCCritical(lcCreateIssue, "Form validation failed: %s",

@@ -28,6 +28,14 @@ CreateIssueViewModel::CreateIssueViewModel(QString projectKey, const Services &s
     , m_pendingAttachments(new PendingAttachmentListModel(this))
     , m_additionalFieldModel(new AdditionalFieldListModel(*this))
 {
+    for (const auto edited :
+         {&CreateIssueViewModel::summaryChanged, &CreateIssueViewModel::descriptionChanged,
+          &CreateIssueViewModel::selectedPriorityChanged, &CreateIssueViewModel::selectedAssigneeChanged,
+          &CreateIssueViewModel::labelsChanged, &CreateIssueViewModel::selectedFixVersionsChanged,
+          &CreateIssueViewModel::selectedComponentsChanged, &CreateIssueViewModel::dueDateChanged,
+          &CreateIssueViewModel::selectedParentChanged, &CreateIssueViewModel::additionalFieldValuesChanged,
+          &CreateIssueViewModel::createMetaChanged})
+        connect(this, edited, this, &CreateIssueViewModel::recheckMessages);
 }
 
 // Loads

@@ -346,6 +346,14 @@ private:
     std::optional<QString> numberProblem(const QString &fieldId) const;
     // The field's message when what was typed into it does not read as a day.
     std::optional<QString> dateProblem(const QString &fieldId) const;
+    // What the check before a create finds wrong with one field.
+    std::optional<QString> fieldProblem(const QString &fieldId) const;
+    // The form's message for the fields' messages.
+    static QString validationMessage(const QHash<QString, QString> &errors);
+    // The messages of the last check follow the fields as they are edited: a field's message
+    // goes once it is right, and says what is wrong with it now while it is not; the form's
+    // message below follows when it is the check's.
+    void recheckMessages();
     // A picked or typed day; a date-time field keeps the time of day it had.
     void setDay(const QString &fieldId, QDate day);
     // One change of additionalFieldValues by the user: the default it held stops counting.

@@ -175,6 +175,10 @@ Item {
             else if (plain && event.text.length > 0 && event.text >= " " && event.text !== "\u007f")
                 keyHolder.held += event.text
             event.accepted = true
+            // The page became usable while the focus was not here (the window was not active
+            // yet): nothing else would hand these keys over.
+            if (root.pageUsable && !keyHolder.handingOver && keyHolder.held !== "")
+                root.handOver()
         }
     }
 

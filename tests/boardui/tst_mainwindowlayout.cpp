@@ -2,7 +2,9 @@
 #include "BoardViewModel.h"
 #include "DemoSession.h"
 #include "MainViewModel.h"
+#include "WebEngineStartup.h"
 
+#include <QGuiApplication>
 #include <QQuickStyle>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -252,6 +254,86 @@ private slots:
         QTRY_VERIFY(!session.board()->selectedIssueKey());
     }
 
+    // The visible item of this name in the window; "row/name" looks inside the row.
+    static QQuickItem *shown(const DemoSession &session, const QString &path)
+    {
+        QQuickItem *found = session.window()->contentItem();
+        for (const QString &name : path.split(u'/')) {
+            found = findItem(
+                found, [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
+            if (!found)
+                break;
+        }
+        return found;
+    }
+
+    // The popups open over the window, tool tips aside.
+    static int openPopups(const DemoSession &session)
+    {
+        const QQuickItem *overlay = findItem(session.window()->contentItem(), [](QQuickItem *item) {
+            return item->inherits("QQuickOverlay");
+        });
+        int open = 0;
+        for (const QQuickItem *item : overlay->childItems())
+            open += item->isVisible() && !item->parent()->inherits("QQuickToolTip");
+        return open;
+    }
+
+    void escapeClosesOnlyAnOpenPopup_data()
+    {
+        // Clicked in this order (a name twice: a double click), then the keys are typed.
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("calendar") << QStringList {QStringLiteral("dueDateRow/readContent"),
+                                                  QStringLiteral("dueDateRow/readContent"),
+                                                  QStringLiteral("dueDateRow/setDate"),
+                                                  QStringLiteral("dueDateRow/datePicker")}
+                                  << QString();
+        QTest::newRow("assignee") << QStringList {QStringLiteral("assigneeButton")} << QString();
+        QTest::newRow("priority") << QStringList {QStringLiteral("priorityButton")} << QString();
+        QTest::newRow("mention list")
+            << QStringList {QStringLiteral("commentPlaceholder"), QStringLiteral("commentEditor")}
+            << QStringLiteral("@ma");
+    }
+
+    // Escape with a popup of the detail panel open closes only the popup; the next Escape
+    // closes the panel.
+    void escapeClosesOnlyAnOpenPopup()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, typed);
+        QVariantMap preferences = chosenBoard();
+        preferences.insert(QStringLiteral("cardConfig.showDueDate"), true);
+        DemoSession session(preferences);
+        resize(session, 1800, 1400);
+        QVERIFY(session.waitForBoard());
+        selectCard(session, QStringLiteral("ORB-6"));
+        QString previous;
+        for (const QString &name : std::as_const(clicks)) {
+            QQuickItem *target = nullptr;
+            QTRY_VERIFY2_WITH_TIMEOUT((target = shown(session, name)) && isReachable(session, target),
+                                      qPrintable(name), 10000);
+            const QPoint centre =
+                target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+            if (name == previous)
+                QTest::mouseDClick(session.window(), Qt::LeftButton, {}, centre);
+            else
+                QTest::mouseClick(session.window(), Qt::LeftButton, {}, centre);
+            previous = name;
+        }
+        for (const QChar character : typed)
+            QTest::keyClick(session.window(), character.toLatin1());
+        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session) == 1, 15000);
+
+        QTest::keyClick(session.window(), Qt::Key_Escape);
+        QTRY_COMPARE(openPopups(session), 0);
+        QTest::qWait(200);
+        QCOMPARE(session.board()->property("selectedIssueKey").toString(), QStringLiteral("ORB-6"));
+
+        QTest::keyClick(session.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!session.board()->selectedIssueKey());
+    }
+
     void emptyColumnCentresItsPlaceholder()
     {
         DemoSession session(chosenBoard());
@@ -343,5 +425,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowLayout)
+int main(int argc, char *argv[])
+{
+    // The detail panel's editors are web views: their engine starts before the application.
+    startWebEngine(argc, argv);
+    QGuiApplication application(argc, argv);
+    TestMainWindowLayout test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainwindowlayout.moc"

@@ -19,6 +19,7 @@
 #include <QtQuickTest/quicktest.h>
 
 using namespace quillmere;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -72,6 +73,44 @@ void focusDescriptionEditor(QQuickWindow *sheet)
     QTRY_VERIFY_WITH_TIMEOUT(focused(), 10000);
 }
 
+// The visible item with this name, or of this QML type when the name starts with "type:".
+QQuickItem *shownItem(QQuickWindow *window, const QString &name)
+{
+    return findItem(window->contentItem(), [&](QQuickItem *item) {
+        const bool named = name.startsWith(u"type:")
+            ? QString::fromLatin1(item->metaObject()->className()).startsWith(name.mid(5))
+            : item->objectName() == name;
+        return named && item->isVisible();
+    });
+}
+
+// Scrolls the form until the item is on screen, then clicks it.
+void clickShown(QQuickWindow *window, QQuickItem *item)
+{
+    for (QQuickItem *scroller = item->parentItem(); scroller; scroller = scroller->parentItem()) {
+        if (scroller->inherits("QQuickFlickable")) {
+            const qreal top =
+                item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+            scroller->setProperty("contentY", qMax(0.0, top - 100));
+            break;
+        }
+    }
+    QTest::qWait(50);
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// The popups open over the window, tool tips aside.
+int openPopups(QQuickWindow *window)
+{
+    const QQuickItem *overlay =
+        findItem(window->contentItem(), [](QQuickItem *item) { return item->inherits("QQuickOverlay"); });
+    int open = 0;
+    for (const QQuickItem *item : overlay->childItems())
+        open += item->isVisible() && !item->parent()->inherits("QQuickToolTip");
+    return open;
+}
+
 bool boardHolds(const BoardViewModel &board, const QString &key)
 {
     for (const BoardColumn &column : board.columns()) {
@@ -95,6 +134,8 @@ private slots:
     void eachTypeIsCreatedAndShown();
     void descriptionAndAttachmentsAreSent();
     void escapeAndCancelCloseTheSheet();
+    void escapeClosesOnlyAnOpenPopup_data();
+    void escapeClosesOnlyAnOpenPopup();
     void theSheetLoadsAfterAVideoWasWatched();
     void newIssueNeedsAProject();
 };
@@ -260,6 +301,63 @@ void TestCreateIssueDemo::escapeAndCancelCloseTheSheet()
     QTest::keyClick(sheetWindow(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!sheetWindow(), 5000);
     QTRY_VERIFY(!commands.showCreateIssueSheet());
+}
+
+void TestCreateIssueDemo::escapeClosesOnlyAnOpenPopup_data()
+{
+    QTest::addColumn<QString>("typeName");
+    // Clicked in this order.
+    QTest::addColumn<QStringList>("clicks");
+    QTest::newRow("calendar") << "Epic" << QStringList {u"setDate"_s, u"openCalendar"_s};
+    QTest::newRow("assignee") << "Epic" << QStringList {u"assigneeButton"_s};
+    QTest::newRow("user field") << "Epic" << QStringList {u"userButton"_s};
+    QTest::newRow("parent") << "Story" << QStringList {u"type:ParentChoiceButton"_s};
+    QTest::newRow("issue types") << "Epic" << QStringList {u"issueTypePicker"_s};
+}
+
+// Escape with a popup open closes only the popup: the sheet and what was typed stay, and the
+// next Escape closes the sheet.
+void TestCreateIssueDemo::escapeClosesOnlyAnOpenPopup()
+{
+    QFETCH(QString, typeName);
+    QFETCH(QStringList, clicks);
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    session.app().commands()->setShowCreateIssueSheet(true);
+    QTRY_VERIFY(sheetWindow());
+    QQuickWindow *sheet = sheetWindow();
+    sheet->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+    waitUntilLoaded(sheet);
+    auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    for (const JiraIssueType &type : model->issueTypes()) {
+        if (type.name == typeName)
+            model->setSelectedIssueType(type);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(model->createMeta() && !model->isLoadingMeta(), 10000);
+    clickShown(sheet, shownItem(sheet, u"summaryField"_s));
+    for (const char letter : {'K', 'e', 'p', 't'})
+        QTest::keyClick(sheet, letter);
+    QCOMPARE(model->summary(), u"Kept"_s);
+
+    for (const QString &name : std::as_const(clicks)) {
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY2((item = shownItem(sheet, name)), qPrintable(name));
+        clickShown(sheet, item);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(openPopups(sheet) == 1, 10000);
+
+    // The sheet goes when Escape closes it, and its view model with it.
+    const QPointer<QQuickWindow> open(sheet);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTRY_VERIFY(!open || openPopups(open) == 0);
+    QTest::qWait(200);
+    QVERIFY2(open && sheetWindow(), "Escape closed the sheet");
+    QCOMPARE(model->summary(), u"Kept"_s);
+
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTRY_VERIFY(!sheetWindow());
 }
 
 // A video watched in the detail panel's viewer, then the sheet opened again and again with the

@@ -341,6 +341,34 @@ private slots:
         }
     }
 
+    // A window that opens behind the one the user is in: the click into its editor comes, and
+    // the page becomes usable, before the window is active; the keys typed once it is active
+    // reach the page.
+    void keysTypedOnceTheWindowIsActive()
+    {
+        QVERIFY(EditorPageSource::hasBundledPage());
+        QQmlEngine engine;
+        loadQmlAsTheApplication(engine);
+        QQuickWindow front;
+        front.resize(100, 100);
+        front.show();
+        EditorWindow editor(engine);
+        QVERIFY2(editor.view, qPrintable(editor.error));
+        QVERIFY(editor.show());
+        front.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&front));
+        QVERIFY(!editor.view->property("pageUsable").toBool());
+        QTest::mouseClick(&editor.window, Qt::LeftButton, {}, QPoint(250, 150));
+        QTRY_VERIFY_WITH_TIMEOUT(editor.view->property("pageUsable").toBool(), 30000);
+
+        editor.window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&editor.window));
+        for (const QChar character : u"Straße 12"_s)
+            typeKey(editor.window, character);
+        QTRY_COMPARE_WITH_TIMEOUT(paragraphsText(object(editor.view->property("adfContent"))), u"Straße 12"_s,
+                                  15000);
+    }
+
     // A long description handed over as the document itself, as the description editor does:
     // the page gets exactly that document, whatever falls where its JSON is cut for the way
     // there (a character of two UTF-16 units, an escaped quote), the keys typed meanwhile land

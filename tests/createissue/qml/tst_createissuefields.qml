@@ -154,13 +154,28 @@ TestCase {
             {tag: "no such day", row: "dueDateRow", id: "duedate", typed: "2026-02-30"},
             {tag: "no such month", row: "fieldRow_customfield_10015", id: "customfield_10015",
              typed: "2026-13-45"},
-            {tag: "a year only", row: "dueDateRow", id: "duedate", typed: "2026"}
+            {tag: "a year only", row: "dueDateRow", id: "duedate", typed: "2026"},
+            {tag: "German short form", locale: "de_DE", row: "dueDateRow", id: "duedate", typed: "24.12.2026",
+             sent: "2026-12-24"},
+            {tag: "German two-digit year", locale: "de_DE", row: "fieldRow_customfield_10015",
+             id: "customfield_10015", typed: "01.03.27", sent: "2027-03-01"},
+            {tag: "German user writing ISO", locale: "de_DE", row: "dueDateRow", id: "duedate", typed: "2026-12-24",
+             sent: "2026-12-24"},
+            {tag: "German no such day", locale: "de_DE", row: "dueDateRow", id: "duedate", typed: "31.02.2026",
+             example: "dd.MM.yyyy"},
+            {tag: "English short form", locale: "en_US", row: "dueDateRow", id: "duedate", typed: "12/24/2026",
+             sent: "2026-12-24"},
+            {tag: "English user writing German", locale: "en_US", row: "dueDateRow", id: "duedate",
+             typed: "24.12.2026", example: "M/d/yyyy"}
         ]
     }
 
-    // A typed date is the calendar day typed, wherever the user is; the field keeps what was
-    // typed, and text that is no day is refused with the field's message and sends nothing.
+    // A typed date is the calendar day typed, wherever the user is, in ISO form or the user's
+    // own; the field keeps what was typed, and text that is no day is refused with the field's
+    // message, which shows a date in the user's form, and sends nothing.
     function test_typedDates(data) {
+        if (data.locale)
+            createIssueSite.useLocale(data.locale)
         const sheet = openSheet()
         const row = findChild(sheet, data.row)
         verify(row, data.row)
@@ -184,6 +199,8 @@ TestCase {
         }
         verify(message.visible)
         verify(message.text.indexOf("\u201c" + data.typed + "\u201d is not a date") >= 0, message.text)
+        if (data.example)
+            verify(message.text.endsWith("like " + Qt.formatDate(new Date(), data.example)), message.text)
         const before = createIssueSite.createdFields().length
         sheet.viewModel.summary = "Every field"
         mouseClick(findChild(sheet, "createButton"))

@@ -156,6 +156,95 @@ TestCase {
         compare(createIssueSite.createdFields().length, sent)
     }
 
+    function typeInto(item, text) {
+        item.forceActiveFocus()
+        for (const c of text)
+            keyClick(c)
+    }
+
+    // Picks the 24th of the month the calendar opens on.
+    function pickFromCalendar(row) {
+        mouseClick(findChild(row, "openCalendar"))
+        const popup = findChild(row, "calendarPopup")
+        verify(popup)
+        tryCompare(popup, "opened", true)
+        const grid = findChild(popup.contentItem, "monthGrid")
+        const cells = grid.contentItem.children
+        let cell = null
+        for (let i = 0; i < cells.length && !cell; ++i) {
+            if (cells[i].day === 24 && cells[i].month === grid.month)
+                cell = cells[i]
+        }
+        verify(cell)
+        mouseClick(cell)
+    }
+
+    function test_messagesFollowTheFields_data() {
+        return [
+            {tag: "summary typed", row: "summaryRow", message: "summaryValidationMessage", summary: "",
+             says: "Summary is required", left: "Team is required",
+             edit: sheet => typeInto(findChild(sheet, "summaryField"), "Offline")},
+            {tag: "due date picked after a typed one", row: "dueDateRow", message: "fieldValidationMessage",
+             typedDate: "31.02.2026", says: "\u201c31.02.2026\u201d is not a date", left: "Team is required",
+             edit: sheet => pickFromCalendar(findChild(sheet, "dueDateRow"))},
+            {tag: "required field filled", row: "fieldRow_customfield_1", message: "fieldValidationMessage",
+             says: "Team is required", left: "",
+             edit: sheet => typeInto(findChild(findChild(sheet, "fieldRow_customfield_1"), "textControl"), "Web")}
+        ]
+    }
+
+    // A message of a refused Create goes as soon as its field is put right, under the field and
+    // in the form's message below, which keeps only what is still wrong.
+    function test_messagesFollowTheFields(data) {
+        const sheet = openSheet([
+            field("summary", "Summary", "string", {required: true}),
+            field("duedate", "Due Date", "date"),
+            field("customfield_1", "Team", "string", {required: true})
+        ])
+        const model = sheet.viewModel
+        if (data.typedDate) {
+            const dueDate = findChild(sheet, "dueDateRow")
+            mouseClick(findChild(dueDate, "setDate"))
+            const input = findChild(dueDate, "dateControl")
+            tryVerify(() => input.visible)
+            input.selectAll()
+            typeInto(input, data.typedDate)
+        }
+        if (data.summary === undefined)
+            typeInto(findChild(sheet, "summaryField"), "Offline")
+        // A blank summary never gets past the button; the view model refuses it all the same.
+        if (findChild(sheet, "createButton").enabled)
+            mouseClick(findChild(sheet, "createButton"))
+        else
+            model.startCreateIssue()
+        const message = findChild(findChild(sheet, data.row), data.message)
+        const errorText = findChild(sheet, "errorText")
+        tryVerify(() => message.visible && errorText.visible)
+        verify(message.text.indexOf(data.says) >= 0, message.text)
+        verify(errorText.text.indexOf(data.says) >= 0, errorText.text)
+
+        data.edit(sheet)
+        tryVerify(() => !message.visible, 5000, message.text)
+        compare(errorText.text, data.left)
+        compare(errorText.visible, data.left !== "")
+    }
+
+    // The reason a Create was refused stands below the last row; it is brought into view.
+    function test_aRefusedCreationIsShownWhereItStands() {
+        const model = createIssueSite.viewModel()
+        const sheet = createTemporaryObject(sheetComponent, testCase, {viewModel: model, height: 500})
+        tryVerify(() => model.hasCreateMeta && !model.isLoadingMeta, 10000)
+        verify(model.requiredFieldIds.length > 1, "the default type asks for more than a summary")
+        typeInto(findChild(sheet, "summaryField"), "Offline")
+        mouseClick(findChild(sheet, "createButton"))
+        const errorText = findChild(sheet, "errorText")
+        tryVerify(() => errorText.visible && errorText.height > 0)
+        waitForRendering(sheet)
+        const top = errorText.mapToItem(sheet.contentItem, 0, 0).y
+        verify(top >= 0 && top + errorText.height <= sheet.contentItem.height,
+               "the message stands at " + top + " in a view " + sheet.contentItem.height + " high")
+    }
+
     function test_aCreatedIssueClosesTheSheet() {
         const sheet = openSheet()
         let dismissed = false
