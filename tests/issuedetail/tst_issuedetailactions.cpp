@@ -337,6 +337,28 @@ private slots:
         QCOMPARE(attachmentCount(), before + 1);
     }
 
+    // Two files, the first one's answer lost while the issue cannot be read: the second file's
+    // upload finds the first arrived, so it is shown uploaded and pressing again sends nothing.
+    void aLostUploadFoundByTheNextFileIsShownUploaded()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        const qsizetype before = attachmentCount();
+        model.pendingAttachments()->append(PendingAttachmentListModel::fromData("charlie.txt", "charlie"));
+        model.pendingAttachments()->append(PendingAttachmentListModel::fromData("delta.txt", "delta"));
+        m_jira->server.injectFault("POST", attachments(),
+                                   {.connection = FakeJiraServer::Connection::ActThenDrop});
+        failReadsOnceSent(m_jira->platform("issue/ORB-8"));
+
+        test::run(model.uploadAttachments());
+        QCOMPARE(model.pendingAttachments()->count(), 0);
+        QCOMPARE(model.saveError(), std::nullopt);
+        test::run(model.uploadAttachments());
+
+        QCOMPARE(m_jira->requestCount("POST", attachments()), 2);
+        QCOMPARE(attachmentCount(), before + 2);
+        QCOMPARE(model.attachments().size(), before + 2);
+    }
+
     void filesAddedDuringAnUploadWaitForTheNext()
     {
         IssueDetailViewModel &model = m_jira->model;
@@ -489,7 +511,8 @@ private slots:
         m_jira->fail("GET", comments, 503, 4);
         test::run(model.composer()->submitComment());
         QVERIFY(model.composer()->commentContent());
-        QVERIFY(model.composer()->commentError() && model.composer()->commentError()->contains("Nothing was sent"));
+        QVERIFY(model.composer()->commentError()
+                && model.composer()->commentError()->contains("Nothing was sent"));
         QCOMPARE(m_jira->requestCount("POST", comments), 1);
 
         m_jira->show("ORB-8");
