@@ -21,6 +21,7 @@ QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
         co_return;
     const QString key = *shown;
     const quint64 generation = m_generation;
+    const std::shared_ptr<void> change = m_services.issueService.holdChange();
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
     setSaveError(std::nullopt);
@@ -83,6 +84,7 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
         co_return false;
     const QString key = *shown;
     const quint64 generation = m_generation;
+    const std::shared_ptr<void> change = m_services.issueService.holdChange();
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isPerformingDestructiveAction, true,
            &IssueDetailViewModel::isPerformingDestructiveActionChanged);
@@ -119,6 +121,7 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
         co_return;
     const QString key = *shown;
     const quint64 generation = m_generation;
+    const std::shared_ptr<void> change = m_services.issueService.holdChange();
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isUploadingAttachments, true, &IssueDetailViewModel::isUploadingAttachmentsChanged);
     setSaveError(std::nullopt);
@@ -199,6 +202,7 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
         co_return false;
     }
     const QString key = *shown;
+    const std::shared_ptr<void> change = m_services.issueService.holdChange();
     QPointer<IssueDetailViewModel> self(this);
     // A lost answer is looked up among the comments: the ones shown now cannot be the new one.
     QSet<QString> knownCommentIds;

@@ -76,6 +76,11 @@ IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
 {
 }
 
+std::shared_ptr<void> IssueService::holdChange()
+{
+    return m_apiClient.holdChange();
+}
+
 QCoro::Task<JiraIssue> IssueService::fetchIssue(QString key, bool withRenderedFields)
 {
     qCDebug(lcIssueService, "Fetching issue: %s", qUtf8Printable(key));
