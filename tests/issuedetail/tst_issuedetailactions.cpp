@@ -233,15 +233,17 @@ private slots:
         QVERIFY(model.saveError()->startsWith("Failed to upload b.txt: "));
         QCOMPARE(model.pendingAttachments()->count(), 2);
         QVERIFY(!m_jira->usage.names().contains("attachments_uploaded"));
-        // The issue is read again all the same (after its attachments were read before each file).
-        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 4);
+        // The issue is read again all the same, after its attachments were read before each file
+        // and looked through after each 500 (a gateway's 500 may follow a made upload), and once
+        // more before b.txt to settle a.txt.
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 7);
 
         // Nothing pending: nothing happens.
         model.pendingAttachments()->clear();
         QSignalSpy uploading(&model, &IssueDetailViewModel::isUploadingAttachmentsChanged);
         test::run(model.uploadAttachments());
         QCOMPARE(uploading.count(), 0);
-        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 4);
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 7);
     }
 
     // An upload whose answer was lost may have attached the file: once the issue is read again,
