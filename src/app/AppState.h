@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace quillmere {
@@ -41,9 +42,9 @@ class AppState : public QObject
     // The REST client and the user service, for views that show attachments or suggest users.
     Q_PROPERTY(QObject *apiClient READ apiClientObject CONSTANT)
     Q_PROPERTY(QObject *userService READ userServiceObject CONSTANT)
-    // Writes sent to Jira and not answered yet, those waiting to be sent again included: quitting
-    // now would lose them.
-    Q_PROPERTY(int writesInFlight READ writesInFlight NOTIFY writesInFlightChanged)
+    // Changes the user made that Jira has not settled yet, from the moment each is shown, and at
+    // least the writes sent and not answered: quitting now would lose them.
+    Q_PROPERTY(int changesInFlight READ changesInFlight NOTIFY changesInFlightChanged)
 
 public:
     static inline const QString sessionExpiredMessage =
@@ -66,7 +67,10 @@ public:
     UserService &userService() { return m_userService; }
     QObject *apiClientObject() { return &m_apiClient; }
     QObject *userServiceObject() { return &m_userService; }
-    int writesInFlight() const { return m_apiClient.writesInFlight(); }
+    int changesInFlight() const
+    {
+        return std::max(m_apiClient.changesInFlight(), m_apiClient.writesInFlight());
+    }
     // Where features record usage events; none until the application hands its client over.
     UsageEventSink *usageEventSink() const { return m_usageEventSink; }
     void setUsageEventSink(UsageEventSink *sink) { m_usageEventSink = sink; }
@@ -98,7 +102,7 @@ signals:
     void hasCompletedStartupChanged();
     void startupErrorChanged();
     void siteUrlChanged();
-    void writesInFlightChanged();
+    void changesInFlightChanged();
 
 private:
     // Runs before any view hears of the change, so the main view's first loads find the

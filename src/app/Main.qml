@@ -33,7 +33,7 @@ ApplicationWindow {
 
     // Quitting, or closing the window, while a change is on its way to Jira asks first.
     function requestQuit() {
-        if (appState.writesInFlight > 0 && !leaving) {
+        if (appState.changesInFlight > 0 && !leaving) {
             quitConfirmation.open();
             return;
         }
@@ -46,7 +46,7 @@ ApplicationWindow {
     }
 
     onClosing: close => {
-        if (leaving || appState.writesInFlight === 0)
+        if (leaving || appState.changesInFlight === 0)
             return;
         close.accepted = false;
         quitConfirmation.open();

@@ -41,15 +41,15 @@ Window {
 
     function waitThenQuit() {
         waiting = true;
-        if (appState.writesInFlight === 0)
+        if (appState.changesInFlight === 0)
             quitConfirmed();
     }
 
     Connections {
         target: root.appState
 
-        function onWritesInFlightChanged() {
-            if (root.waiting && root.appState.writesInFlight === 0)
+        function onChangesInFlightChanged() {
+            if (root.waiting && root.appState.changesInFlight === 0)
                 root.quitConfirmed();
         }
     }
@@ -74,10 +74,10 @@ Window {
                 Layout.fillWidth: true
                 text: root.waiting
                       ? qsTr("Waiting for your changes to reach Jira; Quillmere quits when they have.")
-                      : root.appState.writesInFlight === 1
+                      : root.appState.changesInFlight === 1
                         ? qsTr("A change you made has not reached Jira yet. Quitting now loses it.")
                         : qsTr("%1 changes you made have not reached Jira yet. Quitting now loses them.")
-                              .arg(root.appState.writesInFlight)
+                              .arg(root.appState.changesInFlight)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }

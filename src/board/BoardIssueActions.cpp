@@ -19,4 +19,9 @@ QCoro::Task<> IssueServiceActions::rankIssue(QString issueKey, QString relativeT
     return m_service.rankIssue(std::move(issueKey), std::move(relativeTo), before);
 }
 
+std::shared_ptr<void> IssueServiceActions::holdChange()
+{
+    return m_service.holdChange();
+}
+
 } // namespace quillmere

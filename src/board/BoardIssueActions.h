@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace quillmere {
 
 class IssueService;
@@ -20,6 +22,9 @@ public:
     virtual QCoro::Task<QList<JiraTransition>> fetchTransitions(QString issueKey) = 0;
     virtual QCoro::Task<> performTransition(QString issueKey, QString transitionId) = 0;
     virtual QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before) = 0;
+    // Counts a move the board shows until its outcome is known, while any copy lives: quitting
+    // before then asks first.
+    virtual std::shared_ptr<void> holdChange() = 0;
 };
 
 class IssueServiceActions final : public BoardIssueActions
@@ -33,6 +38,7 @@ public:
     QCoro::Task<QList<JiraTransition>> fetchTransitions(QString issueKey) override;
     QCoro::Task<> performTransition(QString issueKey, QString transitionId) override;
     QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before) override;
+    std::shared_ptr<void> holdChange() override;
 
 private:
     IssueService &m_service;

@@ -62,6 +62,7 @@ struct BoardViewModel::MoveRecord
     JiraIssue issue;
     QStringList sourceOrder; // the source column's keys before the card left
     quint64 columnsEpoch;
+    std::shared_ptr<void> change; // held until the outcome is known
 };
 
 struct BoardViewModel::RankRecord
@@ -72,6 +73,7 @@ struct BoardViewModel::RankRecord
     QStringList formerOrder; // the column's keys before the reorder
     quint64 columnsEpoch;
     bool fromMenu;
+    std::shared_ptr<void> change; // held until the outcome is known
 };
 
 struct BoardViewModel::StatusChangeRecord
@@ -83,6 +85,7 @@ struct BoardViewModel::StatusChangeRecord
     QStringList sourceOrder; // the source column's keys before the card left
     bool moved; // the card went to another column at once
     quint64 columnsEpoch;
+    std::shared_ptr<void> change; // held until the outcome is known
 };
 
 void BoardViewModel::moveIssue(const IssueTransferItem &item, const QString &targetColumnId)
@@ -99,6 +102,7 @@ void BoardViewModel::moveIssue(const IssueTransferItem &item, const QString &tar
     qCDebug(lcBoardViewModel, "Moving issue %s from %s to %s", qUtf8Printable(item.issueKey),
             qUtf8Printable(item.sourceColumnId), qUtf8Printable(targetColumnId));
 
+    record.change = m_issueActions.holdChange();
     m_columns[source].issues.removeAt(position);
     m_columns[target].issues.append(record.issue);
     presentColumns({source, target});
@@ -185,6 +189,7 @@ void BoardViewModel::startRank(const QString &issueKey, qsizetype columnIndex, c
     qCDebug(lcBoardViewModel, fromMenu ? "Moving %s %s %s" : "Reordering %s %s %s", qUtf8Printable(issueKey),
             anchor.before ? "before" : "after", qUtf8Printable(anchor.anchorKey));
 
+    record.change = m_issueActions.holdChange();
     m_columns[columnIndex].issues = std::move(reordered);
     presentColumns({columnIndex});
 
@@ -245,7 +250,8 @@ void BoardViewModel::changeStatus(const QString &issueKey, const JiraTransition 
                                m_columns.at(source).id,
                                issueKeys(m_columns.at(source)),
                                false,
-                               m_columnsEpoch};
+                               m_columnsEpoch,
+                               m_issueActions.holdChange()};
 
     const auto target = std::find_if(m_columns.cbegin(), m_columns.cend(), [&](const BoardColumn &column) {
         return column.statusIds.contains(transition.to.id);

@@ -112,6 +112,7 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
 
     QPointer<CreateIssueViewModel> self(this);
     IssueService &issueService = m_services.issueService;
+    const std::shared_ptr<void> change = issueService.holdChange();
     setFlag(m_isSubmitting, true, &CreateIssueViewModel::isSubmittingChanged);
     setError(std::nullopt);
 

@@ -21,6 +21,7 @@ QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
         co_return;
     const QString key = *shown;
     const quint64 generation = m_generation;
+    const std::shared_ptr<void> change = m_services.issueService.holdChange();
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
     setSaveError(std::nullopt);
@@ -83,6 +84,7 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
         co_return false;
     const QString key = *shown;
     const quint64 generation = m_generation;
+    const std::shared_ptr<void> change = m_services.issueService.holdChange();
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isPerformingDestructiveAction, true,
            &IssueDetailViewModel::isPerformingDestructiveActionChanged);
@@ -119,6 +121,7 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
         co_return;
     const QString key = *shown;
     const quint64 generation = m_generation;
+    const std::shared_ptr<void> change = m_services.issueService.holdChange();
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isUploadingAttachments, true, &IssueDetailViewModel::isUploadingAttachmentsChanged);
     setSaveError(std::nullopt);
@@ -149,6 +152,16 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
         if (isShown(key, generation))
             setSaveError(message);
     }
+    // A later file's upload may have found that a failed one arrived after all.
+    const qsizetype failedCount = failed.size();
+    failed.removeIf([&](const PendingAttachmentListModel::Entry &file) {
+        return m_services.attachmentService
+            .takeEarlierUpload(key, file.attachment.filename, file.attachment.data)
+            .has_value();
+    });
+    sent += failedCount - failed.size();
+    if (failed.isEmpty() && failedCount > 0 && isShown(key, generation))
+        setSaveError(std::nullopt);
     assign(m_isUploadingAttachments, false, &IssueDetailViewModel::isUploadingAttachmentsChanged);
     if (isShown(key, generation))
         for (const PendingAttachmentListModel::Entry &file : std::as_const(failed))
@@ -189,6 +202,7 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
         co_return false;
     }
     const QString key = *shown;
+    const std::shared_ptr<void> change = m_services.issueService.holdChange();
     QPointer<IssueDetailViewModel> self(this);
     // A lost answer is looked up among the comments: the ones shown now cannot be the new one.
     QSet<QString> knownCommentIds;
@@ -203,6 +217,8 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
     }
     if (!self)
         co_return added.has_value();
+    // Earlier posts this one found made, although the user was told they failed.
+    showComments(key, m_services.commentService.takeEarlierComments(key));
     if (!added) {
         qCCritical(lcIssueDetailViewModel, "Failed to add comment to %s: %s", qUtf8Printable(key),
                    qUtf8Printable(failure));
@@ -211,15 +227,24 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
     }
     qCInfo(lcIssueDetailViewModel, "Added comment %s to %s", qUtf8Printable(added->id), qUtf8Printable(key));
     record(AnalyticsEvent::commentAdded);
-    // Left and shown again while the post ran, the issue may list the comment already.
-    const bool listed = std::any_of(m_comments.cbegin(), m_comments.cend(),
-                                    [&](const JiraComment &comment) { return comment.id == added->id; });
-    if (shownIssueKey() == key && !listed) {
-        m_comments.append(*added);
-        emit commentsChanged();
-        emit commentAdded(added->id);
-    }
+    showComments(key, {*added});
     co_return true;
+}
+
+void IssueDetailViewModel::showComments(const QString &key, const QList<JiraComment> &posted)
+{
+    if (shownIssueKey() != key)
+        return;
+    for (const JiraComment &added : posted) {
+        // Left and shown again while the post ran, the issue may list the comment already.
+        const bool listed = std::any_of(m_comments.cbegin(), m_comments.cend(),
+                                        [&](const JiraComment &comment) { return comment.id == added.id; });
+        if (listed)
+            continue;
+        m_comments.append(added);
+        emit commentsChanged();
+        emit commentAdded(added.id);
+    }
 }
 
 } // namespace quillmere

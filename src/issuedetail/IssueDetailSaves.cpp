@@ -179,6 +179,7 @@ QCoro::Task<> IssueDetailViewModel::saveField(QString fieldKey, AnyCodableValue 
 QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generation, QString fieldKey,
                                                     AnyCodableValue value)
 {
+    const std::shared_ptr<void> change = m_services.issueService.holdChange();
     QPointer<IssueDetailViewModel> self(this);
     // The draft as sent: a copy that shares the document, so that an unchanged draft compares
     // equal at once however long it is.

@@ -401,6 +401,9 @@ private:
     void setIssue(const std::optional<JiraIssue> &issue);
     // Sends one field update of issue `key` and, after it, reloads the issue and tells the board.
     QCoro::Task<> sendFieldUpdate(QString key, quint64 generation, QString fieldKey, AnyCodableValue value);
+    // Adds comments Jira made on issue `key` to the list, while that issue is shown and does
+    // not list them yet.
+    void showComments(const QString &key, const QList<JiraComment> &posted);
     // Runs a delete or an archive of the shown issue.
     struct DestructiveAction;
     QCoro::Task<bool> performDestructiveAction(DestructiveAction action);

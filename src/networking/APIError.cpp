@@ -64,6 +64,8 @@ APIError APIError::invalidRequest(QString reason)
 
 bool APIError::isOutcomeUnknown() const
 {
+    if (m_kind == Kind::ServerError)
+        return m_toWrite;
     if (m_kind != Kind::NetworkError || !m_underlying)
         return false;
     try {
@@ -77,6 +79,8 @@ bool APIError::isOutcomeUnknown() const
 
 APIError APIError::withChangeNotMade() const
 {
+    if (m_kind == Kind::ServerError)
+        return serverError(m_statusCode, m_message);
     try {
         std::rethrow_exception(m_underlying);
     } catch (const TransferError &transfer) {
@@ -102,11 +106,12 @@ APIError APIError::notFound(QString resource)
     return error.finish();
 }
 
-APIError APIError::serverError(qint64 statusCode, std::optional<QString> message)
+APIError APIError::serverError(qint64 statusCode, std::optional<QString> message, bool toWrite)
 {
     APIError error(Kind::ServerError);
     error.m_statusCode = statusCode;
     error.m_message = std::move(message);
+    error.m_toWrite = toWrite;
     return error.finish();
 }
 

@@ -34,7 +34,9 @@ public:
     static APIError invalidRequest(QString reason);
     static APIError networkError(std::exception_ptr underlying);
     static APIError notFound(QString resource);
-    static APIError serverError(qint64 statusCode, std::optional<QString> message);
+    // `toWrite`: the answer came to a write. A gateway may pass a write on to Jira and then answer
+    // with an error of its own, so whether the change was made is not known.
+    static APIError serverError(qint64 statusCode, std::optional<QString> message, bool toWrite = false);
     static APIError unauthorized();
     static APIError invalidCloudId();
 
@@ -51,7 +53,8 @@ public:
     const QString &reason() const { return m_text; } // invalidRequest
     const QString &resource() const { return m_text; } // notFound
 
-    // A write that went out without an answer: the service may or may not have made the change.
+    // A write that went out without an answer, or with a 5xx one: the service may or may not have
+    // made the change.
     bool isOutcomeUnknown() const;
     // The same failure, once the caller has found that the change was not made.
     APIError withChangeNotMade() const;
@@ -73,6 +76,7 @@ private:
     std::exception_ptr m_underlying;
     QString m_text;
     QString m_secondText;
+    bool m_toWrite = false; // serverError
     QByteArray m_what;
 };
 

@@ -93,6 +93,18 @@ JiraAPIClient::WriteInFlight::~WriteInFlight()
     emit m_client->writesInFlightChanged();
 }
 
+JiraAPIClient::ChangeHold JiraAPIClient::holdChange()
+{
+    ++m_changesInFlight;
+    emit changesInFlightChanged();
+    return ChangeHold(nullptr, [client = QPointer<JiraAPIClient>(this)](void *) {
+        if (!client)
+            return;
+        --client->m_changesInFlight;
+        emit client->changesInFlightChanged();
+    });
+}
+
 void JiraAPIClient::configure(const QString &cloudId, std::shared_ptr<TokenProvider> tokenProvider)
 {
     m_cloudId = cloudId;

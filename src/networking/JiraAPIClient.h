@@ -132,6 +132,12 @@ public:
     // Writes sent and not yet answered, those waiting to be sent again included.
     int writesInFlight() const { return m_writesInFlight; }
 
+    // A change the user made, counted from the moment it is shown until its outcome is known, the
+    // lookups before its write included. Counted while any copy of the hold lives.
+    using ChangeHold = std::shared_ptr<void>;
+    ChangeHold holdChange();
+    int changesInFlight() const { return m_changesInFlight; }
+
     // The bytes behind an absolute URL on the API gateway, fetched with the user's token. A URL
     // of another origin is refused before any token is read; a redirect to another origin is
     // followed without the token. Transfer failures are thrown as TransferError; an answer that
@@ -165,6 +171,7 @@ public:
 
 signals:
     void writesInFlightChanged();
+    void changesInFlightChanged();
 
 private:
     // Counts a write from its first send to its last answer.
@@ -253,6 +260,7 @@ private:
     // CancellationError, instead of staying suspended for good.
     CancellationToken m_lifetime;
     int m_writesInFlight = 0;
+    int m_changesInFlight = 0;
     // Writes request bodies off the caller's thread, one at a time.
     QThreadPool m_bodyWriter;
 };

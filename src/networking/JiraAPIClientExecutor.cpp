@@ -102,7 +102,7 @@ QCoro::Task<QByteArray> JiraAPIClient::performChecked(HTTPRequest request, Cance
     if (status >= 500 && status <= 599) {
         qCCritical(lcNetworking, "Server error %lld: %s", status, qUtf8Printable(shownMessage));
         qCDebug(lcNetworking, "Server error response body: %s", qUtf8Printable(cutBody(body, errorBodyCut)));
-        throw APIError::serverError(status, message);
+        throw APIError::serverError(status, message, request.isWrite());
     }
     qCCritical(lcNetworking, "HTTP error %lld: %s", status, qUtf8Printable(shownMessage));
     qCDebug(lcNetworking, "HTTP error response body: %s", qUtf8Printable(cutBody(body, errorBodyCut)));

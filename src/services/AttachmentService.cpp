@@ -49,10 +49,11 @@ QCoro::Task<JiraAttachment> AttachmentService::uploadAttachment(QString issueKey
     qCDebug(lcAttachmentService, "Uploading attachment '%s' to issue %s", qUtf8Printable(filename),
             qUtf8Printable(issueKey));
     // The same file sent again after a lost answer is the earlier upload, once that one arrived.
-    const UnansweredUpload *pending = m_unanswered.find(issueKey);
-    const bool sentBefore = pending && pending->isSameFile(filename, data);
-    if (const std::optional<JiraAttachment> earlier = co_await m_unanswered.settle(issueKey);
-        earlier && sentBefore) {
+    const auto sameFile = [&](const UnansweredUpload &earlier) { return earlier.isSameFile(filename, data); };
+    std::optional<JiraAttachment> earlier = m_unanswered.takeMade(issueKey, sameFile);
+    if (!earlier)
+        earlier = co_await m_unanswered.settle(issueKey, sameFile);
+    if (earlier) {
         qCInfo(lcAttachmentService, "Attachment %s is the one uploaded before", qUtf8Printable(earlier->id));
         co_return *earlier;
     }
@@ -82,6 +83,13 @@ QCoro::Task<JiraAttachment> AttachmentService::uploadAttachment(QString issueKey
         throw AttachmentError::uploadFailed(QStringLiteral("No attachment returned from server"));
     qCInfo(lcAttachmentService, "Successfully uploaded attachment: %s", qUtf8Printable(created->first().id));
     co_return created->first();
+}
+
+std::optional<JiraAttachment>
+AttachmentService::takeEarlierUpload(const QString &issueKey, const QString &filename, const QByteArray &data)
+{
+    return m_unanswered.takeMade(
+        issueKey, [&](const UnansweredUpload &earlier) { return earlier.isSameFile(filename, data); });
 }
 
 QCoro::Task<QList<JiraAttachment>> AttachmentService::readAttachments(QString issueKey)

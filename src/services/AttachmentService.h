@@ -45,6 +45,10 @@ public:
 
     // Whether an upload to this issue went unanswered and is not settled yet.
     bool hasUnansweredUpload(const QString &issueKey) const { return m_unanswered.contains(issueKey); }
+    // The attachment an unanswered upload of this file made, found while another file went to the
+    // issue; handed over once, so that the file is shown uploaded and never sent again.
+    std::optional<JiraAttachment> takeEarlierUpload(const QString &issueKey, const QString &filename,
+                                                    const QByteArray &data);
 
     // The system's MIME database first, then a table of common types; never empty.
     static QString mimeType(const QString &filename);

@@ -53,15 +53,15 @@ QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocumen
 {
     qCDebug(lcCommentService, "Adding comment to issue: %s", qUtf8Printable(issueKey));
     // The same text sent again after a lost answer is the earlier post, once that one arrived.
-    const UnansweredComment *pending = m_unanswered.find(issueKey);
-    const bool sentBefore = pending && pending->body == body;
-    std::optional<JiraComment> comment = co_await m_unanswered.settle(issueKey);
-    if (comment && sentBefore) {
+    const auto sameText = [&](const UnansweredComment &earlier) { return earlier.body == body; };
+    std::optional<JiraComment> comment = m_unanswered.takeMade(issueKey, sameText);
+    if (!comment)
+        comment = co_await m_unanswered.settle(issueKey, sameText);
+    if (comment) {
         qCInfo(lcCommentService, "Comment %s on %s is the one posted before", qUtf8Printable(comment->id),
                qUtf8Printable(issueKey));
         co_return *comment;
     }
-    comment.reset();
     const JiraEndpoint endpoint = JiraEndpoint::AddComment {issueKey};
     // Members set one by one: g++ 12 destroys a braced aggregate in a coroutine frame twice.
     UnansweredComment post;

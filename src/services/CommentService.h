@@ -42,6 +42,12 @@ public:
 
     // Whether a post to this issue went unanswered and is not settled yet.
     bool hasUnansweredComment(const QString &issueKey) const { return m_unanswered.contains(issueKey); }
+    // The comments unanswered posts to this issue made, found while another one was posted;
+    // handed over once, so that they are shown.
+    QList<JiraComment> takeEarlierComments(const QString &issueKey)
+    {
+        return m_unanswered.takeAllMade(issueKey);
+    }
 
 private:
     struct UnansweredComment

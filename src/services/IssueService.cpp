@@ -35,6 +35,36 @@ namespace {
     throw APIError::invalidRequest(reason);
 }
 
+// Whether an issue as Jira lists it now is archived.
+struct ArchiveMark
+{
+    bool archived = false;
+
+    static ArchiveMark fromJson(const JsonReader &json)
+    {
+        const JsonReader fields = json.member("fields");
+        return {fields.containsNonNull("archiveddate")};
+    }
+};
+
+// A write that leaves the same state however often it is made (a rank, a field edit) is sent once
+// more when its outcome is unknown: the second answer tells what the first could not.
+template<typename T>
+QCoro::Task<T> sendRepeatable(JiraAPIClient &client, HTTPRequest request)
+{
+    std::optional<APIError> unanswered;
+    try {
+        co_return co_await client.performWithRetry<T>(request);
+    } catch (const APIError &error) {
+        if (!error.isOutcomeUnknown())
+            throw;
+        unanswered = error;
+    }
+    qCWarning(lcIssueService, "%s %s went unanswered (%s); sending it again", request.method.constData(),
+              qUtf8Printable(request.url.path()), qUtf8Printable(unanswered->userMessage()));
+    co_return co_await client.performWithRetry<T>(request);
+}
+
 } // namespace
 
 IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
@@ -44,6 +74,11 @@ IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
         return findCreatedIssue(std::move(projectKey), std::move(create));
     })
 {
+}
+
+std::shared_ptr<void> IssueService::holdChange()
+{
+    return m_apiClient.holdChange();
 }
 
 QCoro::Task<JiraIssue> IssueService::fetchIssue(QString key, bool withRenderedFields)
@@ -130,7 +165,7 @@ QCoro::Task<> IssueService::rankIssue(QString issueKey, QString relativeTo, bool
     const JiraEndpoint endpoint = JiraEndpoint::RankIssues {};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
     // 204 carries no body; 207 lists how each issue fared.
-    const auto outcome = co_await m_apiClient.performWithRetry<std::optional<RankIssuesResponse>>(request);
+    const auto outcome = co_await sendRepeatable<std::optional<RankIssuesResponse>>(m_apiClient, request);
     for (const RankIssuesResponse::Entry &entry :
          outcome ? outcome->entries : QList<RankIssuesResponse::Entry>()) {
         const qint64 status = entry.status.value_or(200);
@@ -150,7 +185,7 @@ QCoro::Task<> IssueService::updateIssue(QString key, QHash<QString, AnyCodableVa
     const JiraEndpoint endpoint = JiraEndpoint::EditIssue {key};
     const UpdateIssueRequest body {fields};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
-    co_await m_apiClient.performWithRetry<EmptyResponse>(request);
+    co_await sendRepeatable<EmptyResponse>(m_apiClient, request);
     qCInfo(lcIssueService, "Updated issue: %s", qUtf8Printable(key));
 }
 
@@ -196,10 +231,35 @@ QCoro::Task<> IssueService::archiveIssue(QString key)
     const ArchiveIssuesRequest body {{key}};
     const JiraEndpoint endpoint = JiraEndpoint::ArchiveIssues {};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
-    const auto response = co_await m_apiClient.performWithRetry<ArchiveIssuesResponse>(request);
-    if (response.numberOfIssuesUpdated.value_or(0) <= 0)
-        failArchive(key, response);
+    std::optional<ArchiveIssuesResponse> response;
+    std::optional<APIError> unanswered;
+    try {
+        response = co_await m_apiClient.performWithRetry<ArchiveIssuesResponse>(request);
+    } catch (const APIError &error) {
+        if (!error.isOutcomeUnknown())
+            throw;
+        unanswered = error;
+    }
+    if (unanswered)
+        co_await confirmArchive(key, *unanswered);
+    else if (response->numberOfIssuesUpdated.value_or(0) <= 0)
+        failArchive(key, *response);
     qCInfo(lcIssueService, "Archived issue: %s", qUtf8Printable(key));
+}
+
+QCoro::Task<> IssueService::confirmArchive(QString key, APIError unanswered)
+{
+    qCWarning(lcIssueService, "Archive of %s went unanswered; reading the issue", qUtf8Printable(key));
+    std::optional<ArchiveMark> now;
+    try {
+        const HTTPRequest request = co_await m_apiClient.buildRequest(JiraEndpoint::Issue {key});
+        now = co_await m_apiClient.performWithRetry<ArchiveMark>(request);
+    } catch (...) {
+    }
+    if (!now)
+        throw unanswered;
+    if (!now->archived)
+        throw unanswered.withChangeNotMade();
 }
 
 } // namespace quillmere

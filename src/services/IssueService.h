@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace quillmere {
@@ -24,15 +25,20 @@ namespace quillmere {
 class JiraAPIClient;
 
 // Work on single issues: create one, load one, search one page, list and perform transitions,
-// rank, edit, delete and archive. Reads and the archive are retried by the client; the other writes are
-// sent again only after a 429, which Jira answers without acting, so a failed move reaches the
-// board at once.
+// rank, edit, delete and archive. Reads are retried by the client; writes are sent again after a
+// 429, which Jira answers without acting, so a failed move reaches the board at once. A write whose
+// answer is lost or is a 5xx is settled before it is reported: a create by its marker, a transition,
+// a delete and an archive by reading the issue back, and a rank or an edit, which come out the same
+// when made twice, by sending them once more.
 class IssueService : public QObject
 {
     Q_OBJECT
 
 public:
     explicit IssueService(JiraAPIClient &apiClient, QObject *parent = nullptr);
+
+    // Counts a change the user made until its outcome is known (JiraAPIClient::holdChange).
+    std::shared_ptr<void> holdChange();
 
     // Sent with a marker of its own, and again only after a 429. When the answer is lost, the
     // issue that carries the marker is looked for; until it is found or known to be missing, the
@@ -82,6 +88,7 @@ private:
     // A write whose answer was lost is looked up before it is reported: its effect decides.
     QCoro::Task<> confirmTransition(QString issueKey, QString transitionId, APIError unanswered);
     QCoro::Task<> confirmDeletion(QString key, APIError unanswered);
+    QCoro::Task<> confirmArchive(QString key, APIError unanswered);
 
     JiraAPIClient &m_apiClient;
     // Where each transition last listed for an issue leads: issue key → transition id → status id.

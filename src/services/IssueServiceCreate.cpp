@@ -34,10 +34,13 @@ QCoro::Task<CreateIssueResponse> IssueService::createIssue(QString projectKey, C
     create.sentAt = QDateTime::currentDateTimeUtc();
     // The same summary sent again after a lost answer is the earlier create, once that one
     // made the issue.
-    const UnansweredCreate *pending = m_unansweredCreates.find(projectKey);
-    const bool sentBefore = pending && pending->summary() == create.summary();
-    if (const std::optional<CreateIssueResponse> earlier = co_await m_unansweredCreates.settle(projectKey);
-        earlier && sentBefore) {
+    const auto sameSummary = [&](const UnansweredCreate &earlier) {
+        return earlier.summary() == create.summary();
+    };
+    std::optional<CreateIssueResponse> earlier = m_unansweredCreates.takeMade(projectKey, sameSummary);
+    if (!earlier)
+        earlier = co_await m_unansweredCreates.settle(projectKey, sameSummary);
+    if (earlier) {
         qCInfo(lcIssueService, "%s is the issue created before", qUtf8Printable(earlier->key));
         co_return *earlier;
     }

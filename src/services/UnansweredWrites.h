@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -30,12 +31,6 @@ public:
     }
 
     bool contains(const QString &target) const { return m_writes.contains(target); }
-    // The target's unanswered write, or null; valid until the writes change.
-    const Write *find(const QString &target) const
-    {
-        const auto earlier = m_writes.constFind(target);
-        return earlier == m_writes.constEnd() ? nullptr : &earlier->write;
-    }
 
     // The answer to `write` was lost with `unanswered`: the record it made, looked for now. When
     // none is found, or the look cannot run, the write is kept and `unanswered` thrown: it may still
@@ -59,9 +54,11 @@ public:
         co_return *found;
     }
 
-    // Settles the target's unanswered write, if any: the record it made, or nothing. Throws
-    // UnsettledWriteError and keeps the write when the look cannot run.
-    QCoro::Task<std::optional<Record>> settle(QString target)
+    // Settles the target's unanswered write, if any. The record it made is returned when `isSame`
+    // says the caller's write is that one again; a record of another write is kept for takeMade(),
+    // since the user was told that write failed. Throws UnsettledWriteError and keeps the write
+    // when the look cannot run.
+    QCoro::Task<std::optional<Record>> settle(QString target, std::function<bool(const Write &)> isSame)
     {
         const auto earlier = m_writes.constFind(target);
         if (earlier == m_writes.constEnd())
@@ -85,7 +82,34 @@ public:
             m_writes.remove(target);
         qCInfo(m_category, "The unanswered %s on %s %s", qUtf8Printable(written), qUtf8Printable(target),
                found ? "was made" : "was not made");
-        co_return found;
+        if (!found || isSame(entry.write))
+            co_return found;
+        m_made[target].append({entry.write, *found});
+        co_return std::nullopt;
+    }
+
+    // The record an unanswered write to the target made, found by a later write's settle, for the
+    // first such write `matches` takes; handed over once.
+    std::optional<Record> takeMade(const QString &target, const std::function<bool(const Write &)> &matches)
+    {
+        const auto made = m_made.find(target);
+        if (made == m_made.end())
+            return std::nullopt;
+        const auto found =
+            std::find_if(made->begin(), made->end(), [&](const Made &entry) { return matches(entry.write); });
+        if (found == made->end())
+            return std::nullopt;
+        const Record record = found->record;
+        made->erase(found);
+        return record;
+    }
+    // Every such record of the target, in the order the writes went out; handed over once.
+    QList<Record> takeAllMade(const QString &target)
+    {
+        QList<Record> records;
+        for (const Made &entry : m_made.take(target))
+            records.append(entry.record);
+        return records;
     }
 
 private:
@@ -95,9 +119,16 @@ private:
         Write write;
     };
 
+    struct Made
+    {
+        Write write;
+        Record record;
+    };
+
     QMessageLogger::CategoryFunction m_category;
     Finder m_finder;
     QHash<QString, Entry> m_writes; // by target
+    QHash<QString, QList<Made>> m_made; // by target, until taken
     quint64 m_lastTicket = 0;
 };
 

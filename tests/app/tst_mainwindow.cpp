@@ -182,7 +182,7 @@ private slots:
         if (!write.isEmpty()) {
             editing = test::capture(state->issueService().updateIssue("ORB-1", {}));
             QTRY_COMPARE(w.server.receivedRequests("PUT", edit).size(), 1);
-            QCOMPARE(state->writesInFlight(), 1);
+            QCOMPARE(state->changesInFlight(), 1);
         }
         QSignalSpy quit(&w.engine, &QQmlEngine::quit);
 
@@ -214,7 +214,7 @@ private slots:
         if (button == "waitThenQuitButton") {
             QCOMPARE(quit.count(), 0);
             QTRY_COMPARE_WITH_TIMEOUT(quit.count(), 1, 10000);
-            QCOMPARE(state->writesInFlight(), 0);
+            QCOMPARE(state->changesInFlight(), 0);
             QVERIFY(editing && editing->isReady());
         } else if (quits) {
             QTRY_COMPARE(quit.count(), 1);
@@ -222,7 +222,7 @@ private slots:
             QTRY_VERIFY(!question->isVisible());
             QCOMPARE(quit.count(), 0);
             QVERIFY(w.window->isVisible());
-            QCOMPARE(state->writesInFlight(), 1);
+            QCOMPARE(state->changesInFlight(), 1);
         }
     }
 

@@ -104,6 +104,33 @@ private slots:
         QVERIFY(session.board()->moveErrorMessage().isEmpty());
     }
 
+    // A card dragged while Jira refuses its transitions lookup with 429 and a day's Retry-After:
+    // the card shows moved although nothing reached Jira, and quitting asks first.
+    void quittingWhileAMoveLooksUpItsTransitionsAsksFirst()
+    {
+        DemoSession session(chosenBoard());
+        showWholeBoard(session);
+        QVERIFY(session.waitForBoard());
+        QVERIFY(QTest::qWaitForWindowActive(session.window()));
+        const QString lookup = session.site.platformPattern(QStringLiteral("issue/ORB-17/transitions"));
+        session.server.injectFault("GET", lookup, {.status = 429, .retryAfter = "86400"});
+        QTRY_VERIFY(card(session, QStringLiteral("ORB-17")));
+        QQuickItem *source = card(session, QStringLiteral("ORB-17"));
+        QQuickItem *target = column(session, QStringLiteral("In Progress"));
+        QVERIFY(source && target);
+        QTRY_VERIFY(source->isVisible() && source->height() > 0);
+        drag(session.window(), source, target, QPointF(target->width() / 2, 20));
+        QTRY_COMPARE(session.server.receivedRequests("GET", lookup).size(), 1);
+
+        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
+
+        auto *question = session.window()->findChild<QQuickWindow *>(QStringLiteral("quitConfirmation"));
+        QVERIFY(question);
+        QTRY_VERIFY(question->isVisible());
+        QVERIFY(session.window()->isVisible());
+        QCOMPARE(statusOf(session, QStringLiteral("ORB-17")), QStringLiteral("10001"));
+    }
+
     void cardDraggedWithinItsColumnIsRanked()
     {
         DemoSession session(chosenBoard());

@@ -205,8 +205,16 @@ void FakeJiraSite::registerIssueRoutes()
         if (archived.isEmpty())
             return Response::jiraError(
                 400, {QStringLiteral("No valid issue to archive or unarchive. Bad request.")});
-        for (const QString &key : archived)
+        for (const QString &key : archived) {
             m_archived.insert(key);
+            // Jira still shows an archived issue, with the day it was archived.
+            QJsonObject &stored = m_issues[indexOfIssue(key)];
+            QJsonObject fields = stored.value(QLatin1String("fields")).toObject();
+            fields.insert(
+                QStringLiteral("archiveddate"),
+                QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz+0000")));
+            stored.insert(QStringLiteral("fields"), fields);
+        }
         QJsonObject errors;
         for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
             const QString message = it.key() == QLatin1String("issueIsSubtask")

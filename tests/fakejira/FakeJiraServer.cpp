@@ -306,6 +306,8 @@ bool FakeJiraServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
         return true;
     }
     Response response;
+    if (fault && fault->status && fault->actFirst && handler)
+        handler(request);
     if (fault && fault->status)
         response = Response::jiraError(*fault->status, {QStringLiteral("Injected failure")});
     else if (handler)

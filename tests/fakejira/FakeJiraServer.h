@@ -118,6 +118,9 @@ public:
         std::chrono::milliseconds delay {0};
         bool malformedBody = false; // the body is replaced by text that is not JSON
         Connection connection = Connection::Answer;
+        // With a status: the handler acts first, as a gateway that passed the call on to Jira
+        // and then answered with an error of its own.
+        bool actFirst = false;
     };
 
     explicit FakeJiraServer(QObject *parent = nullptr);

@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
         "Spoils the first <calls> (default 1) requests of <method> whose path matches <pattern>: "
         "\"METHOD PATTERN STATUS [SECONDS [CALLS]]\" answers with <status>, and a Retry-After of "
         "<seconds> when given; act-then-drop or drop instead of a status closes the connection after or "
-        "before the request is carried out. May be given more than once.",
+        "before the request is carried out, and act-then-<status> carries it out, then answers with the "
+        "status, as a gateway that timed out on it. May be given more than once.",
         "fault");
     parser.addOption(fault);
     parser.process(application);
@@ -97,13 +98,19 @@ int main(int argc, char *argv[])
     for (const QString &given : parser.values(fault)) {
         const QStringList parts = given.split(u' ', Qt::SkipEmptyParts);
         FakeJiraServer::Fault spoiled {.retryAfter = parts.value(3).toUtf8()};
-        if (parts.value(2) == QLatin1String("act-then-drop"))
+        const QString how = parts.value(2);
+        const QLatin1String actThen("act-then-");
+        const int actedStatus = how.startsWith(actThen) ? how.mid(actThen.size()).toInt() : 0;
+        if (how == QLatin1String("act-then-drop")) {
             spoiled.connection = FakeJiraServer::Connection::ActThenDrop;
-        else if (parts.value(2) == QLatin1String("drop"))
+        } else if (how == QLatin1String("drop")) {
             spoiled.connection = FakeJiraServer::Connection::DropBeforeActing;
-        else if (const int status = parts.value(2).toInt(); status >= 100)
+        } else if (actedStatus >= 100) {
+            spoiled.status = actedStatus;
+            spoiled.actFirst = true;
+        } else if (const int status = how.toInt(); status >= 100) {
             spoiled.status = status;
-        else {
+        } else {
             std::fprintf(stderr, "Not a fault: %s\n", qPrintable(given));
             return 2;
         }

@@ -236,15 +236,17 @@ private slots:
         QVERIFY(model.saveError()->startsWith("Failed to upload b.txt: "));
         QCOMPARE(model.pendingAttachments()->count(), 2);
         QVERIFY(!m_jira->usage.names().contains("attachments_uploaded"));
-        // The issue is read again all the same (after its attachments were read before each file).
-        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 4);
+        // The issue is read again all the same, after its attachments were read before each file
+        // and looked through after each 500 (a gateway's 500 may follow a made upload), and once
+        // more before b.txt to settle a.txt.
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 7);
 
         // Nothing pending: nothing happens.
         model.pendingAttachments()->clear();
         QSignalSpy uploading(&model, &IssueDetailViewModel::isUploadingAttachmentsChanged);
         test::run(model.uploadAttachments());
         QCOMPARE(uploading.count(), 0);
-        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 4);
+        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 7);
     }
 
     // An upload whose answer was lost may have attached the file: once the issue is read again,
@@ -390,6 +392,28 @@ private slots:
         const std::optional<QString> kept = model.pendingAttachments()->entries().first().error;
         QVERIFY2(kept && kept->startsWith("Failed to upload notes.txt: " + reason),
                  qPrintable(kept.value_or("")));
+    }
+
+    // Two files, the first one's answer lost while the issue cannot be read: the second file's
+    // upload finds the first arrived, so it is shown uploaded and pressing again sends nothing.
+    void aLostUploadFoundByTheNextFileIsShownUploaded()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        const qsizetype before = attachmentCount();
+        model.pendingAttachments()->append(PendingAttachmentListModel::fromData("charlie.txt", "charlie"));
+        model.pendingAttachments()->append(PendingAttachmentListModel::fromData("delta.txt", "delta"));
+        m_jira->server.injectFault("POST", attachments(),
+                                   {.connection = FakeJiraServer::Connection::ActThenDrop});
+        failReadsOnceSent(m_jira->platform("issue/ORB-8"));
+
+        test::run(model.uploadAttachments());
+        QCOMPARE(model.pendingAttachments()->count(), 0);
+        QCOMPARE(model.saveError(), std::nullopt);
+        test::run(model.uploadAttachments());
+
+        QCOMPARE(m_jira->requestCount("POST", attachments()), 2);
+        QCOMPARE(attachmentCount(), before + 2);
+        QCOMPARE(model.attachments().size(), before + 2);
     }
 
     void filesAddedDuringAnUploadWaitForTheNext()

@@ -267,8 +267,9 @@ private slots:
         QVERIFY(fixture.site.issue(QStringLiteral("ORB-8")).isEmpty());
     }
 
-    // A write that may have been carried out is sent once: its failure reaches the board at once.
-    // Reads and the archive are retried by the client.
+    // A write that may have been carried out is sent once, and its failure reaches the board at
+    // once; a rank or an update, which come out the same made twice, is sent once more. Reads are
+    // retried by the client, and the archive after a 429.
     void writesAreSentOnceReadsAreRetried_data()
     {
         QTest::addColumn<QString>("operation");
@@ -280,9 +281,9 @@ private slots:
         const QString issue = QStringLiteral("rest/api/3/issue/ORB-8");
         QTest::newRow("transition, 503")
             << "transition" << QByteArray("POST") << issue + "/transitions" << 503 << 1 << false;
-        QTest::newRow("rank, 503") << "rank" << QByteArray("PUT") << "rest/agile/1.0/issue/rank" << 503 << 1
-                                   << false;
-        QTest::newRow("update, 503") << "update" << QByteArray("PUT") << issue << 503 << 1 << false;
+        QTest::newRow("rank, 503") << "rank" << QByteArray("PUT") << "rest/agile/1.0/issue/rank" << 503 << 2
+                                   << true;
+        QTest::newRow("update, 503") << "update" << QByteArray("PUT") << issue << 503 << 2 << true;
         QTest::newRow("delete, 503") << "delete" << QByteArray("DELETE") << issue << 503 << 1 << false;
         QTest::newRow("fetch, 503") << "fetch" << QByteArray("GET") << issue << 503 << 2 << true;
         QTest::newRow("transitions, 429")
@@ -366,8 +367,9 @@ private slots:
         }
     }
 
-    // The connection drops after the request went out: the write is never sent again, and where
-    // the service can look the outcome up, its effect decides what the caller hears.
+    // The connection drops after the request went out: a rank or an update, which come out the
+    // same when made twice, is sent once more; another write never is, and where the service can
+    // look the outcome up, its effect decides what the caller hears.
     void aWriteWhoseAnswerIsLost_data()
     {
         QTest::addColumn<QString>("operation");
@@ -377,25 +379,28 @@ private slots:
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<bool>("outcomeUnknown"); // the error says the change may have been made
         QTest::addColumn<QString>("statusAfter"); // ORB-8's status, or "" when it is gone
+        QTest::addColumn<int>("sends");
 
         using C = FakeJiraServer::Connection;
         const QString issue = QStringLiteral("rest/api/3/issue/ORB-8");
         const QString todo = QStringLiteral("10006");
         const QString moved = QStringLiteral("10002");
         QTest::newRow("transition made") << "transition" << QByteArray("POST") << issue + "/transitions"
-                                         << C::ActThenDrop << true << false << moved;
+                                         << C::ActThenDrop << true << false << moved << 1;
         QTest::newRow("transition not made") << "transition" << QByteArray("POST") << issue + "/transitions"
-                                             << C::DropBeforeActing << false << false << todo;
+                                             << C::DropBeforeActing << false << false << todo << 1;
         QTest::newRow("delete made") << "delete" << QByteArray("DELETE") << issue << C::ActThenDrop << true
-                                     << false << QString();
-        QTest::newRow("delete not made")
-            << "delete" << QByteArray("DELETE") << issue << C::DropBeforeActing << false << false << todo;
-        QTest::newRow("update") << "update" << QByteArray("PUT") << issue << C::ActThenDrop << false << true
-                                << todo;
+                                     << false << QString() << 1;
+        QTest::newRow("delete not made") << "delete" << QByteArray("DELETE") << issue << C::DropBeforeActing
+                                         << false << false << todo << 1;
+        QTest::newRow("update") << "update" << QByteArray("PUT") << issue << C::ActThenDrop << true << false
+                                << todo << 2;
         QTest::newRow("rank") << "rank" << QByteArray("PUT") << "rest/agile/1.0/issue/rank" << C::ActThenDrop
-                              << false << true << todo;
-        QTest::newRow("archive") << "archive" << QByteArray("PUT") << "rest/api/3/issue/archive"
-                                 << C::ActThenDrop << false << true << todo;
+                              << true << false << todo << 2;
+        QTest::newRow("archive made") << "archive" << QByteArray("PUT") << "rest/api/3/issue/archive"
+                                      << C::ActThenDrop << true << false << todo << 1;
+        QTest::newRow("archive not made") << "archive" << QByteArray("PUT") << "rest/api/3/issue/archive"
+                                          << C::DropBeforeActing << false << false << todo << 1;
     }
 
     void aWriteWhoseAnswerIsLost()
@@ -407,6 +412,7 @@ private slots:
         QFETCH(bool, succeeds);
         QFETCH(bool, outcomeUnknown);
         QFETCH(QString, statusAfter);
+        QFETCH(int, sends);
         SiteFixture fixture;
         const QString pattern = QStringLiteral("/ex/jira/[^/]+/") + QRegularExpression::escape(path);
         IssueService service(fixture.client);
@@ -416,7 +422,7 @@ private slots:
 
         const std::exception_ptr error = runOperation(service, operation);
 
-        QCOMPARE(fixture.server.receivedRequests(method, pattern).size(), 1);
+        QCOMPARE(fixture.server.receivedRequests(method, pattern).size(), sends);
         QCOMPARE(!error, succeeds);
         if (error) {
             const APIError apiError = *Outcome<void> {{}, error}.apiError();

@@ -1,0 +1,197 @@
+#include "AttachmentService.h"
+#include "CommentService.h"
+#include "IssueService.h"
+#include "ServiceTestSupport.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace quillmere;
+using namespace quillmere::test;
+
+namespace {
+
+const QString issueKey = QStringLiteral("ORB-8");
+const QString newSummary = QStringLiteral("Passed on by the gateway");
+const QString toInProgress = QStringLiteral("31");
+const QString inProgress = QStringLiteral("10002");
+
+ADFDocument paragraph(const QString &text)
+{
+    const QJsonObject document {
+        {"type", "doc"},
+        {"version", 1},
+        {"content",
+         QJsonArray {
+             QJsonObject {{"type", "paragraph"},
+                          {"content", QJsonArray {QJsonObject {{"type", "text"}, {"text", text}}}}}}}};
+    return JsonReader(document).decode<ADFDocument>();
+}
+
+// The services a user's writes go through, on one client.
+struct Writer
+{
+    IssueService issues;
+    CommentService comments;
+    AttachmentService attachments;
+
+    explicit Writer(JiraAPIClient &client)
+        : issues(client)
+        , comments(client)
+        , attachments(client)
+    {
+    }
+
+    // One press of the user's button for `write`; what it ended with.
+    std::exception_ptr press(const QString &write)
+    {
+        if (write == QLatin1String("create")) {
+            CreateIssueRequest body;
+            body.fields = {
+                {QStringLiteral("project"), AnyCodableValue::fromJsonValue(QJsonObject {{"key", "ORB"}})},
+                {QStringLiteral("issuetype"), AnyCodableValue::fromJsonValue(QJsonObject {{"id", "10001"}})},
+                {QStringLiteral("summary"), AnyCodableValue(newSummary)}};
+            return run(issues.createIssue(QStringLiteral("ORB"), body)).error;
+        }
+        if (write == QLatin1String("comment"))
+            return run(comments.addComment(issueKey, paragraph(newSummary), {})).error;
+        if (write == QLatin1String("upload"))
+            return run(attachments.uploadAttachment(issueKey, QStringLiteral("gateway.txt"), "passed on"))
+                .error;
+        if (write == QLatin1String("transition"))
+            return run(issues.performTransition(issueKey, toInProgress)).error;
+        if (write == QLatin1String("delete"))
+            return run(issues.deleteIssue(issueKey)).error;
+        if (write == QLatin1String("archive"))
+            return run(issues.archiveIssue(issueKey)).error;
+        if (write == QLatin1String("rank"))
+            return run(issues.rankIssue(issueKey, QStringLiteral("ORB-4"), false)).error;
+        return run(issues.updateIssue(issueKey, {{QStringLiteral("summary"), AnyCodableValue(newSummary)}}))
+            .error;
+    }
+};
+
+// How many times the site holds what `write` makes.
+int madeOnSite(const FakeJiraSite &site, const QString &write)
+{
+    const QJsonObject issue = site.issue(issueKey);
+    const QJsonObject fields = issue["fields"].toObject();
+    if (write == QLatin1String("create")) {
+        int made = 0;
+        for (const QString &key : site.rankedKeys())
+            made += site.issue(key)["fields"].toObject()["summary"].toString() == newSummary;
+        return made;
+    }
+    if (write == QLatin1String("comment")) {
+        int made = 0;
+        for (const QJsonValue &comment : site.comments(issueKey))
+            made += JsonReader(comment["body"]).decode<ADFDocument>().plainText().trimmed() == newSummary;
+        return made;
+    }
+    if (write == QLatin1String("upload")) {
+        int made = 0;
+        for (const QJsonValue &attachment : fields["attachment"].toArray())
+            made += attachment["filename"].toString() == QLatin1String("gateway.txt");
+        return made;
+    }
+    if (write == QLatin1String("transition"))
+        return fields["status"].toObject()["id"].toString() == inProgress;
+    if (write == QLatin1String("delete"))
+        return issue.isEmpty();
+    if (write == QLatin1String("archive"))
+        return site.isArchived(issueKey);
+    if (write == QLatin1String("rank")) {
+        const QStringList ranked = site.rankedKeys();
+        return ranked.indexOf(issueKey) == ranked.indexOf(QStringLiteral("ORB-4")) + 1;
+    }
+    return fields["summary"].toString() == newSummary;
+}
+
+} // namespace
+
+// A gateway in front of Jira may pass a write on and then answer 5xx of its own. Whatever Jira
+// did, the user presses until the write is reported made, and the site then holds it once.
+class GatewayErrorsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aWriteAnsweredWithAServerError_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("acted"); // Jira made the change before the gateway's answer
+        QTest::addColumn<bool>("reportedMade"); // the first press is reported as made
+        QTest::addColumn<int>("sends"); // of the write, over every press
+
+        const QString issue = QStringLiteral("rest/api/3/issue/ORB-8");
+        const QString create = QStringLiteral("rest/api/3/issue");
+        const QString comment = issue + "/comment";
+        const QString upload = issue + "/attachments";
+        const QString transition = issue + "/transitions";
+        const QString archive = QStringLiteral("rest/api/3/issue/archive");
+        const QString rank = QStringLiteral("rest/agile/1.0/issue/rank");
+        QTest::newRow("create, made") << "create" << QByteArray("POST") << create << 504 << true << true << 1;
+        QTest::newRow("create, not made")
+            << "create" << QByteArray("POST") << create << 502 << false << false << 2;
+        QTest::newRow("comment, made")
+            << "comment" << QByteArray("POST") << comment << 504 << true << true << 1;
+        QTest::newRow("comment, not made")
+            << "comment" << QByteArray("POST") << comment << 500 << false << false << 2;
+        QTest::newRow("upload, made") << "upload" << QByteArray("POST") << upload << 504 << true << true << 1;
+        QTest::newRow("upload, not made")
+            << "upload" << QByteArray("POST") << upload << 503 << false << false << 2;
+        QTest::newRow("transition, made")
+            << "transition" << QByteArray("POST") << transition << 504 << true << true << 1;
+        QTest::newRow("transition, not made")
+            << "transition" << QByteArray("POST") << transition << 504 << false << false << 2;
+        QTest::newRow("delete, made")
+            << "delete" << QByteArray("DELETE") << issue << 504 << true << true << 1;
+        QTest::newRow("delete, not made")
+            << "delete" << QByteArray("DELETE") << issue << 502 << false << false << 2;
+        QTest::newRow("archive, made")
+            << "archive" << QByteArray("PUT") << archive << 504 << true << true << 1;
+        QTest::newRow("archive, not made")
+            << "archive" << QByteArray("PUT") << archive << 504 << false << false << 2;
+        // Made twice, a rank or an edit comes out as made once: it is sent again at once.
+        QTest::newRow("rank, made") << "rank" << QByteArray("PUT") << rank << 504 << true << true << 2;
+        QTest::newRow("rank, not made") << "rank" << QByteArray("PUT") << rank << 504 << false << true << 2;
+        QTest::newRow("edit, made") << "edit" << QByteArray("PUT") << issue << 504 << true << true << 2;
+        QTest::newRow("edit, not made") << "edit" << QByteArray("PUT") << issue << 500 << false << true << 2;
+    }
+
+    void aWriteAnsweredWithAServerError()
+    {
+        QFETCH(QString, write);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(bool, acted);
+        QFETCH(bool, reportedMade);
+        QFETCH(int, sends);
+        SiteFixture fixture;
+        Writer writer(fixture.client);
+        // As the board does: the transitions are listed before one is performed.
+        QVERIFY(run(writer.issues.fetchTransitions(issueKey)).value);
+        const QString pattern = QStringLiteral("/ex/jira/[^/]+/") + QRegularExpression::escape(path);
+        QCOMPARE(madeOnSite(fixture.site, write), 0);
+        fixture.server.injectFault(method, pattern, {.status = status, .actFirst = acted});
+
+        const std::exception_ptr first = writer.press(write);
+
+        QVERIFY2(!first == reportedMade, qPrintable(APIError::describe(first)));
+        QCOMPARE(madeOnSite(fixture.site, write), acted || reportedMade ? 1 : 0);
+        if (first) {
+            const std::exception_ptr again = writer.press(write);
+            QVERIFY2(!again, qPrintable(APIError::describe(again)));
+        }
+        QCOMPARE(fixture.server.receivedRequests(method, pattern).size(), sends);
+        QCOMPARE(madeOnSite(fixture.site, write), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(GatewayErrorsTest)
+#include "tst_GatewayErrors.moc"
