@@ -86,7 +86,7 @@ QCoro::Task<JiraAttachment> AttachmentService::uploadAttachment(QString issueKey
 }
 
 std::optional<JiraAttachment>
-AttachmentService::takeEarlierUpload(const QString &issueKey, const QString &filename, const QByteArray &data)
+AttachmentService::takeEarlierUpload(const QString &issueKey, const QString &filename, const UploadData &data)
 {
     return m_unanswered.takeMade(
         issueKey, [&](const UnansweredUpload &earlier) { return earlier.isSameFile(filename, data); });

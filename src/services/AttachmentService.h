@@ -48,7 +48,7 @@ public:
     // The attachment an unanswered upload of this file made, found while another file went to the
     // issue; handed over once, so that the file is shown uploaded and never sent again.
     std::optional<JiraAttachment> takeEarlierUpload(const QString &issueKey, const QString &filename,
-                                                    const QByteArray &data);
+                                                    const UploadData &data);
 
     // The system's MIME database first, then a table of common types; never empty.
     static QString mimeType(const QString &filename);
