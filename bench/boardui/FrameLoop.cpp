@@ -36,20 +36,6 @@ FrameWatch::~FrameWatch()
     QObject::disconnect(m_connection);
 }
 
-double untilFrame(QQuickWindow *window, const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    bool reached = false;
-    const FrameWatch watch(window, [&] {
-        if (!reached && done())
-            reached = true;
-    });
-    while (!reached && timer.elapsed() < limitMs)
-        turn(window);
-    return timer.nsecsElapsed() / 1e6;
-}
-
 namespace {
 
 // Waits for events until `over` holds or `limitMs` passed; deletes what was let go meanwhile.

@@ -31,14 +31,12 @@ private:
     QMetaObject::Connection m_connection;
 };
 
-// Milliseconds from now until `done` holds after a frame was shown, or `limitMs` passed.
-double untilFrame(QQuickWindow *window, const std::function<bool()> &done, int limitMs = 60000);
-
-// The same two as the application runs, asking for no frame: the window draws only what it
+// As the application runs, asking for no frame: the window draws only what it
 // wants to draw. The event loop waits for its next event instead of turning on.
 void idle(int ms);
 // Until `done` holds, looked at after every event, or `limitMs` passed; for states no frame shows.
 void until(const std::function<bool()> &done, int limitMs = 60000);
+// Milliseconds from now until `done` holds after a frame was shown, or `limitMs` passed.
 double untilShown(QQuickWindow *window, const std::function<bool()> &done, int limitMs = 60000);
 
 } // namespace quillmere
