@@ -354,22 +354,17 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         // Down the longest column a wheel notch per frame, and back to its top.
         if (!longest)
             continue;
-        QElapsedTimer frameTimer;
-        frameTimer.start();
-        {
-            const FrameWatch watch(window, [&] {
-                scrollFrames.append(frameTimer.nsecsElapsed() / 1e6);
-                frameTimer.restart();
-            });
-            const QPointF centre = longest->mapToScene(QPointF(longest->width() / 2, longest->height() / 2));
-            for (int notch = 0; notch < 60; ++notch) {
-                QWheelEvent wheel(longest->mapFromScene(centre), centre, {}, QPoint(0, -120), Qt::NoButton,
-                                  {}, Qt::NoScrollPhase, false);
-                QCoreApplication::sendEvent(window, &wheel);
-                // At the column's end a notch moves nothing and draws no frame.
-                untilShown(
-                    window, [] { return true; }, 500);
-            }
+        const QPointF centre = longest->mapToScene(QPointF(longest->width() / 2, longest->height() / 2));
+        for (int notch = 0; notch < 60; ++notch) {
+            QWheelEvent wheel(longest->mapFromScene(centre), centre, {}, QPoint(0, -120), Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window, &wheel);
+            const double toFrame = untilShown(
+                window, [] { return true; }, 2000);
+            // At the column's end a notch moves nothing and draws no frame.
+            if (toFrame >= 2000)
+                break;
+            scrollFrames.append(toFrame);
         }
         longest->setProperty("contentY", longest->property("originY").toReal() - 12);
         idle(100);
@@ -485,8 +480,8 @@ const QList<Figure> figures {
     {"regroupStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"ungroup", "back to no grouping shown, from the click on the menu", "ms"},
     {"ungroupStall", "  longest stall of the window's thread meanwhile", "ms"},
-    {"longestFrameScrolling", "longest frame scrolling the longest column", "ms"},
-    {"medianFrameScrolling", "median frame scrolling the longest column", "ms"},
+    {"longestFrameScrolling", "longest wait from a wheel notch to its frame", "ms"},
+    {"medianFrameScrolling", "median wait from a wheel notch to its frame", "ms"},
     {"residentAfterUse", "resident memory after 5 rounds of search, regroup, scroll", "MB"},
     {"residentAfterFirstRefresh", "resident memory after the first refresh", "MB"},
     {"peakDuringRefreshes", "highest resident memory during five refreshes", "MB"},
