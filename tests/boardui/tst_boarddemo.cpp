@@ -81,6 +81,18 @@ private:
         });
     }
 
+    // Drags the issue's card to the top of the named column, once the card is built and laid out
+    // (the lists build their cards at the next frame after the columns arrive).
+    static void dragToColumn(const DemoSession &session, const QString &key, const QString &columnName)
+    {
+        QTRY_VERIFY(card(session, key));
+        QQuickItem *source = card(session, key);
+        QQuickItem *target = column(session, columnName);
+        QVERIFY(source && target);
+        QTRY_VERIFY(source->isVisible() && source->height() > 0);
+        drag(session.window(), source, target, QPointF(target->width() / 2, 20));
+    }
+
 private slots:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
 
@@ -92,13 +104,9 @@ private slots:
         QVERIFY(session.waitForBoard());
         QCOMPARE(statusOf(session, QStringLiteral("ORB-17")), QStringLiteral("10001"));
 
-        // The lists build their cards at the next frame after the columns arrive.
-        QTRY_VERIFY(card(session, QStringLiteral("ORB-17")));
-        QQuickItem *source = card(session, QStringLiteral("ORB-17"));
-        QQuickItem *target = column(session, QStringLiteral("In Progress"));
-        QVERIFY(source && target);
-        QTRY_VERIFY(source->isVisible() && source->height() > 0);
-        drag(session.window(), source, target, QPointF(target->width() / 2, 20));
+        dragToColumn(session, QStringLiteral("ORB-17"), QStringLiteral("In Progress"));
+        if (QTest::currentTestFailed())
+            return;
 
         QTRY_COMPARE(statusOf(session, QStringLiteral("ORB-17")), QStringLiteral("10002"));
         QVERIFY(session.board()->moveErrorMessage().isEmpty());
@@ -114,12 +122,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(session.window()));
         const QString lookup = session.site.platformPattern(QStringLiteral("issue/ORB-17/transitions"));
         session.server.injectFault("GET", lookup, {.status = 429, .retryAfter = "86400"});
-        QTRY_VERIFY(card(session, QStringLiteral("ORB-17")));
-        QQuickItem *source = card(session, QStringLiteral("ORB-17"));
-        QQuickItem *target = column(session, QStringLiteral("In Progress"));
-        QVERIFY(source && target);
-        QTRY_VERIFY(source->isVisible() && source->height() > 0);
-        drag(session.window(), source, target, QPointF(target->width() / 2, 20));
+        dragToColumn(session, QStringLiteral("ORB-17"), QStringLiteral("In Progress"));
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(session.server.receivedRequests("GET", lookup).size(), 1);
 
         QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
