@@ -4,6 +4,7 @@
 #include "JiraAPIClient.h"
 #include "JiraIssue.h"
 #include "UserService.h"
+#include "WriteAnswer.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -66,15 +67,7 @@ QCoro::Task<JiraAttachment> AttachmentService::uploadAttachment(QString issueKey
         upload.listedBefore.insert(attachment.id);
 
     const QString type = mimeType ? *mimeType : AttachmentService::mimeType(filename);
-    std::optional<QList<JiraAttachment>> created;
-    std::optional<APIError> unanswered;
-    try {
-        created = co_await m_apiClient.upload(issueKey, filename, data, type);
-    } catch (const APIError &error) {
-        if (!error.isOutcomeUnknown())
-            throw;
-        unanswered = error;
-    }
+    auto [created, unanswered] = co_await answerOf(m_apiClient.upload(issueKey, filename, data, type));
     if (unanswered) {
         const JiraAttachment found = co_await m_unanswered.findAfterLoss(issueKey, upload, *unanswered);
         created = QList<JiraAttachment> {found};

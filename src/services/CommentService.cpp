@@ -4,6 +4,7 @@
 #include "JiraAPIClient.h"
 #include "JiraCommentsResponse.h"
 #include "PageProgress.h"
+#include "WriteAnswer.h"
 
 #include <QLoggingCategory>
 
@@ -72,16 +73,10 @@ QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocumen
     sent.body = post.body;
     sent.marker = post.marker;
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, std::move(sent));
-    std::optional<APIError> unanswered;
-    try {
-        comment = co_await m_apiClient.performWithRetry<JiraComment>(request);
-    } catch (const APIError &error) {
-        if (!error.isOutcomeUnknown())
-            throw;
-        unanswered = error;
-    }
-    if (unanswered)
-        comment = co_await m_unanswered.findAfterLoss(issueKey, post, *unanswered);
+    const auto answer = co_await answerOf(m_apiClient.performWithRetry<JiraComment>(request));
+    comment = answer.value;
+    if (answer.unanswered)
+        comment = co_await m_unanswered.findAfterLoss(issueKey, post, *answer.unanswered);
     qCInfo(lcCommentService, "Added comment %s to %s", qUtf8Printable(comment->id), qUtf8Printable(issueKey));
     co_return *comment;
 }

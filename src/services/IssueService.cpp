@@ -9,6 +9,7 @@
 #include "RankIssuesResponse.h"
 #include "TransitionRequest.h"
 #include "UpdateIssueRequest.h"
+#include "WriteAnswer.h"
 
 #include <QLoggingCategory>
 
@@ -52,16 +53,11 @@ struct ArchiveMark
 template<typename T>
 QCoro::Task<T> sendRepeatable(JiraAPIClient &client, HTTPRequest request)
 {
-    std::optional<APIError> unanswered;
-    try {
-        co_return co_await client.performWithRetry<T>(request);
-    } catch (const APIError &error) {
-        if (!error.isOutcomeUnknown())
-            throw;
-        unanswered = error;
-    }
+    WriteAnswer<T> first = co_await answerOf(client.performWithRetry<T>(request));
+    if (!first.unanswered)
+        co_return std::move(*first.value);
     qCWarning(lcIssueService, "%s %s went unanswered (%s); sending it again", request.method.constData(),
-              qUtf8Printable(request.url.path()), qUtf8Printable(unanswered->userMessage()));
+              qUtf8Printable(request.url.path()), qUtf8Printable(first.unanswered->userMessage()));
     co_return co_await client.performWithRetry<T>(request);
 }
 
@@ -123,16 +119,9 @@ QCoro::Task<> IssueService::performTransition(QString issueKey, QString transiti
     const JiraEndpoint endpoint = JiraEndpoint::DoTransition {issueKey};
     const TransitionRequest body {{transitionId}};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
-    std::optional<APIError> unanswered;
-    try {
-        co_await m_apiClient.performWithRetry<EmptyResponse>(request);
-    } catch (const APIError &error) {
-        if (!error.isOutcomeUnknown())
-            throw;
-        unanswered = error;
-    }
-    if (unanswered)
-        co_await confirmTransition(issueKey, transitionId, *unanswered);
+    const auto sent = co_await answerOf(m_apiClient.performWithRetry<EmptyResponse>(request));
+    if (sent.unanswered)
+        co_await confirmTransition(issueKey, transitionId, *sent.unanswered);
     qCInfo(lcIssueService, "Transition %s completed for %s", qUtf8Printable(transitionId),
            qUtf8Printable(issueKey));
 }
@@ -194,16 +183,9 @@ QCoro::Task<> IssueService::deleteIssue(QString key)
     qCDebug(lcIssueService, "Deleting issue: %s", qUtf8Printable(key));
     const JiraEndpoint endpoint = JiraEndpoint::DeleteIssue {key};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
-    std::optional<APIError> unanswered;
-    try {
-        co_await m_apiClient.performWithRetry<EmptyResponse>(request);
-    } catch (const APIError &error) {
-        if (!error.isOutcomeUnknown())
-            throw;
-        unanswered = error;
-    }
-    if (unanswered)
-        co_await confirmDeletion(key, *unanswered);
+    const auto sent = co_await answerOf(m_apiClient.performWithRetry<EmptyResponse>(request));
+    if (sent.unanswered)
+        co_await confirmDeletion(key, *sent.unanswered);
     qCInfo(lcIssueService, "Deleted issue: %s", qUtf8Printable(key));
 }
 
@@ -231,19 +213,11 @@ QCoro::Task<> IssueService::archiveIssue(QString key)
     const ArchiveIssuesRequest body {{key}};
     const JiraEndpoint endpoint = JiraEndpoint::ArchiveIssues {};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
-    std::optional<ArchiveIssuesResponse> response;
-    std::optional<APIError> unanswered;
-    try {
-        response = co_await m_apiClient.performWithRetry<ArchiveIssuesResponse>(request);
-    } catch (const APIError &error) {
-        if (!error.isOutcomeUnknown())
-            throw;
-        unanswered = error;
-    }
-    if (unanswered)
-        co_await confirmArchive(key, *unanswered);
-    else if (response->numberOfIssuesUpdated.value_or(0) <= 0)
-        failArchive(key, *response);
+    const auto sent = co_await answerOf(m_apiClient.performWithRetry<ArchiveIssuesResponse>(request));
+    if (sent.unanswered)
+        co_await confirmArchive(key, *sent.unanswered);
+    else if (sent.value->numberOfIssuesUpdated.value_or(0) <= 0)
+        failArchive(key, *sent.value);
     qCInfo(lcIssueService, "Archived issue: %s", qUtf8Printable(key));
 }
 

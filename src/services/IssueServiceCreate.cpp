@@ -2,6 +2,7 @@
 #include "IssueService.h"
 #include "JiraAPIClient.h"
 #include "JqlText.h"
+#include "WriteAnswer.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -50,15 +51,8 @@ QCoro::Task<CreateIssueResponse> IssueService::createIssue(QString projectKey, C
     const JiraEndpoint endpoint = JiraEndpoint::CreateIssue {};
     const QJsonValue sent = json;
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, sent);
-    std::optional<CreateIssueResponse> created;
-    std::optional<APIError> unanswered;
-    try {
-        created = co_await m_apiClient.performWithRetry<CreateIssueResponse>(request);
-    } catch (const APIError &error) {
-        if (!error.isOutcomeUnknown())
-            throw;
-        unanswered = error;
-    }
+    auto [created, unanswered] =
+        co_await answerOf(m_apiClient.performWithRetry<CreateIssueResponse>(request));
     if (unanswered)
         created = co_await m_unansweredCreates.findAfterLoss(projectKey, create, *unanswered);
     qCInfo(lcIssueService, "Created issue: %s", qUtf8Printable(created->key));
