@@ -50,8 +50,9 @@ ListView {
 
         x: 12
         width: ListView.view.width - 24
-        // The list keeps the rows it stops showing for the rows that come next: hidden
-        // meanwhile, so the card lets go of its menu, its drag and the focus.
+        // The list keeps the rows it stops showing for the rows that come next, and only stops
+        // drawing them: hidden here meanwhile, so the card lets go of its menu, its drag and the
+        // focus.
         ListView.onPooled: row.visible = false
         ListView.onReused: row.visible = true
 

@@ -153,11 +153,15 @@ private slots:
         configureAnalytics(client, *m_settings, configuration(QString()));
         QVERIFY(!client.isSetUp());
         client.capture("signed_in");
-        QSignalSpy finished(&client, &AnalyticsClient::batchFinished);
         client.flush();
-        QVERIFY(!finished.wait(200));
-        QVERIFY(m_host->batches.isEmpty());
         QVERIFY(!m_settings->contains("analytics.installId"));
+
+        // Set up later, it sends only what comes after: its first batch is the first the host
+        // gets.
+        client.setup({"phc_test", m_host->url(), false, false, false});
+        client.capture("signed_out");
+        QVERIFY(deliver(client));
+        QCOMPARE(m_host->eventNames(), QStringList({"signed_out"}));
     }
 
     void transientFailureKeepsTheBatch()

@@ -1,5 +1,6 @@
 #include "AppStateFixture.h"
 #include "CancellationToken.h"
+#include "HeldAnswers.h"
 #include "OAuthError.h"
 
 #include <QSignalSpy>
@@ -110,13 +111,17 @@ private slots:
     void signOutStopsEveryRequestOfTheSession_data()
     {
         QTest::addColumn<FakeJiraServer::Fault>("fault");
-        QTest::newRow("answer under way") << FakeJiraServer::Fault {.delay = 2000ms};
-        QTest::newRow("waiting to retry") << FakeJiraServer::Fault {.status = 429, .retryAfter = "1"};
+        // When the request would be sent again, in milliseconds: at once after an answer, after
+        // the wait Jira asked for after a refusal.
+        QTest::addColumn<int>("sentAgainAfter");
+        QTest::newRow("answer under way") << FakeJiraServer::Fault {.delay = 2000ms} << 0;
+        QTest::newRow("waiting to retry") << FakeJiraServer::Fault {.status = 429, .retryAfter = "1"} << 1000;
     }
 
     void signOutStopsEveryRequestOfTheSession()
     {
         QFETCH(FakeJiraServer::Fault, fault);
+        QFETCH(int, sentAgainAfter);
         AppStateFixture f;
         f.server.route("GET", kPriorities,
                        [](const auto &) { return FakeJiraServer::Response::json(QJsonArray {}); });
@@ -127,7 +132,7 @@ private slots:
 
         f.manager->logout();
         QVERIFY(QCoro::waitFor(std::move(request)).errorOf<CancellationError>());
-        QTest::qWait(100);
+        QVERIFY(waitForHeldAnswers(f.server, std::chrono::milliseconds(sentAgainAfter)));
         QCOMPARE(f.server.receivedRequests("GET", kPriorities).size(), 1);
     }
 };

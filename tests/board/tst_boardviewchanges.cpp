@@ -38,11 +38,12 @@ private:
         return shown(fresh);
     }
 
-    // Keeps the board service's worker busy until the returned semaphore is released.
+    // Keeps the board service's worker busy until the returned semaphore is released, or 10 s
+    // passed: a test that fails first never holds the worker past its end.
     std::shared_ptr<QSemaphore> holdWorker()
     {
         auto held = std::make_shared<QSemaphore>();
-        m_jira->boardService.executor().start([held] { held->acquire(); });
+        m_jira->boardService.executor().start([held] { held->tryAcquire(1, 10000); });
         return held;
     }
 

@@ -8,7 +8,6 @@
 #include "QuickItemSearch.h"
 #include "TokenStore.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QSettings>
 #include <QTest>
@@ -68,14 +67,13 @@ BoardViewModel *DemoApplication::board() const
 
 bool DemoApplication::waitForBoard() const
 {
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (BoardViewModel *model = board();
-            model && model->hasColumns() && !model->isLoading() && boardColumnsBuilt(window()->contentItem()))
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    return QTest::qWaitFor(
+        [this] {
+            BoardViewModel *model = board();
+            return model && model->hasColumns() && !model->isLoading() && window()
+                && boardColumnsBuilt(window()->contentItem());
+        },
+        10000);
 }
 
 } // namespace quillmere

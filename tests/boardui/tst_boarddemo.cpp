@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QQuickStyle>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace quillmere;
 
@@ -29,27 +30,15 @@ private:
             .toString();
     }
 
-    // Waits until none of the items moves any more: columns and lanes are laid out after the
-    // board loads, and a press computed before that lands on another card.
-    static void waitUntilSettled(std::initializer_list<QQuickItem *> items)
-    {
-        QList<QPointF> last;
-        int steadySamples = 0;
-        for (int sample = 0; sample < 100 && steadySamples < 3; ++sample) {
-            QTest::qWait(50);
-            QList<QPointF> positions;
-            for (QQuickItem *item : items)
-                positions.append(item->mapToScene(QPointF()));
-            steadySamples = positions == last ? steadySamples + 1 : 0;
-            last = positions;
-        }
-    }
+    // Whether the window has laid out its items: columns and lanes are laid out after the board
+    // loads, and a press computed before that lands on another card.
+    static bool laidOut(QQuickWindow *window) { return QQuickTest::qWaitForPolish(window, 5000); }
 
     // Presses on the card, moves past the drag threshold in small steps and releases over
     // `targetPoint` of `target`.
     static void drag(QQuickWindow *window, QQuickItem *card, QQuickItem *target, QPointF targetPoint)
     {
-        waitUntilSettled({card, target});
+        QVERIFY(laidOut(window));
         const QPoint from = card->mapToScene(QPointF(30, 12)).toPoint();
         const QPointF to = target->mapToScene(targetPoint);
         QTest::mousePress(window, Qt::LeftButton, {}, from);
@@ -163,7 +152,7 @@ private slots:
 
         QTRY_VERIFY(card(session, QStringLiteral("ORB-6")));
         QQuickItem *chosen = card(session, QStringLiteral("ORB-6"));
-        waitUntilSettled({chosen});
+        QVERIFY(laidOut(session.window()));
         QTest::mouseClick(session.window(), Qt::LeftButton, {},
                           chosen->mapToScene(QPointF(40, 10)).toPoint());
         QQuickItem *panel = nullptr;

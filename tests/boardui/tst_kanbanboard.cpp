@@ -696,12 +696,42 @@ private slots:
 
     // A card that leaves the board while its menu is open or it has the focus takes neither to
     // the issue that comes into view in its place: the menu closes, no other card has the focus.
+    // A search takes the card off the board; a scroll hands its row at once to a row coming into
+    // view.
+    void cardLeavingTakesItsMenuAndFocus_data()
+    {
+        QTest::addColumn<int>("longColumn"); // its issues; 0 for the sample board
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("scrolls"); // else a search takes the card away
+        QTest::newRow("search") << 0 << QStringLiteral("ORB-6") << false;
+        QTest::newRow("scroll") << 300 << QStringLiteral("LONG-2") << true;
+    }
+
     void cardLeavingTakesItsMenuAndFocus()
     {
+        QFETCH(int, longColumn);
+        QFETCH(QString, key);
+        QFETCH(bool, scrolls);
         Board board(true);
+        if (longColumn > 0)
+            board.serveLongColumn(longColumn);
         QVERIFY(board.load());
-        QPointer<QQuickItem> card = board.card(QStringLiteral("ORB-6"));
-        QVERIFY(card);
+        QQuickItem *list = board.named(QStringLiteral("laneList"));
+        QVERIFY(list);
+        const auto leave = [&] {
+            if (scrolls)
+                QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 150), Q_ARG(int, 0));
+            else
+                board.model->setSearchText(QStringLiteral("offline"));
+        };
+        const auto comeBack = [&] {
+            if (scrolls)
+                QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+            else
+                board.model->setSearchText(QString());
+        };
+        QTRY_VERIFY(board.card(key));
+        QPointer<QQuickItem> card = board.card(key);
         const auto openMenus = [&] {
             qsizetype open = 0;
             if (card) {
@@ -714,24 +744,24 @@ private slots:
                           card->mapToScene(QPointF(40, card->height() / 2)).toPoint());
         QTRY_COMPARE(openMenus(), 1);
 
-        board.model->setSearchText(QStringLiteral("offline"));
-        QTRY_VERIFY(!board.builtCards().contains(QStringLiteral("ORB-6")));
+        leave();
+        QTRY_VERIFY(!board.builtCards().contains(key));
         QTRY_COMPARE(openMenus(), 0);
-        board.model->setSearchText(QString());
-        QTRY_VERIFY(board.builtCards().contains(QStringLiteral("ORB-6")));
+        comeBack();
+        QTRY_VERIFY(board.builtCards().contains(key));
 
-        card = board.card(QStringLiteral("ORB-6"));
+        card = board.card(key);
         QVERIFY(card);
         card->forceActiveFocus();
         QVERIFY(card->hasActiveFocus());
-        board.model->setSearchText(QStringLiteral("offline"));
-        QTRY_VERIFY(!board.builtCards().contains(QStringLiteral("ORB-6")));
-        for (const QString &key : board.builtCards())
-            QVERIFY2(!propertyOf(board.card(key), "activeFocus").toBool(), qPrintable(key));
-        board.model->setSearchText(QString());
-        QTRY_VERIFY(board.builtCards().contains(QStringLiteral("ORB-6")));
-        for (const QString &key : board.builtCards())
-            QVERIFY2(!propertyOf(board.card(key), "activeFocus").toBool(), qPrintable(key));
+        leave();
+        QTRY_VERIFY(!board.builtCards().contains(key));
+        for (const QString &shown : board.builtCards())
+            QVERIFY2(!propertyOf(board.card(shown), "activeFocus").toBool(), qPrintable(shown));
+        comeBack();
+        QTRY_VERIFY(board.builtCards().contains(key));
+        for (const QString &shown : board.builtCards())
+            QVERIFY2(!propertyOf(board.card(shown), "activeFocus").toBool(), qPrintable(shown));
     }
 
     // Without a mouse: a card takes the focus, Return selects it and Shift+F10 opens its menu.

@@ -327,7 +327,8 @@ private slots:
 
         QTest::keyClick(session.window(), Qt::Key_Escape);
         QTRY_COMPARE(openPopups(session), 0);
-        QTest::qWait(200);
+        // The window takes the key as it comes (the page's list closes when the page has taken
+        // it): had it closed the panel too, that is done by now.
         QCOMPARE(session.board()->property("selectedIssueKey").toString(), QStringLiteral("ORB-6"));
 
         QTest::keyClick(session.window(), Qt::Key_Escape);

@@ -1,6 +1,7 @@
 #include "ApplicationQml.h"
 #include "FakeJiraServer.h"
 #include "PngBytes.h"
+#include "RemoteImageLoader.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -25,6 +26,7 @@ class TestRemoteImage : public QObject
 
     FakeJiraServer m_server;
     QQmlEngine m_engine;
+    int m_laterPictures = 0;
 
     // A window of `count` pictures of one address.
     std::unique_ptr<QQuickWindow> showPictures(const QUrl &source, int count)
@@ -75,6 +77,16 @@ class TestRemoteImage : public QObject
         return m_server.receivedRequests("GET", QRegularExpression::escape(path)).size();
     }
 
+    // Shows a picture of an address not asked for before and waits until it is there: a
+    // request sent before it has reached the server by then.
+    bool laterPictureArrived()
+    {
+        const QUrl address = m_server.baseUrl().resolved(
+            QUrl(QStringLiteral("/pictures/avatar.png?later=%1").arg(++m_laterPictures)));
+        const auto window = showPictures(address, 1);
+        return window && QTest::qWaitFor([&] { return readyCount(window.get()) == 1; }, 10000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -119,12 +131,14 @@ private slots:
         QFETCH(QString, path);
         const QUrl address = m_server.baseUrl().resolved(QUrl(path));
         const auto window = showPictures(address, 20);
-        QTRY_COMPARE(requestsFor(path), 1);
-        QTest::qWait(100);
+        QVERIFY(window);
+        QTRY_VERIFY(RemoteImageLoader::instance().hasFailed(address));
         QCOMPARE(readyCount(window.get()), 0);
+        QCOMPARE(requestsFor(path), 1);
 
         const auto again = showPictures(address, 20);
-        QTest::qWait(100);
+        QVERIFY(again);
+        QVERIFY(laterPictureArrived());
         QCOMPARE(readyCount(again.get()), 0);
         QCOMPARE(requestsFor(path), 1);
     }
@@ -149,9 +163,9 @@ private slots:
 
         const auto window = showPictures(QUrl(address.arg(directory.path())), 3);
         QVERIFY(window);
-        QTest::qWait(50);
+        QVERIFY(laterPictureArrived());
         QCOMPARE(readyCount(window.get()), 0);
-        QCOMPARE(m_server.receivedRequests().size(), requests);
+        QCOMPARE(m_server.receivedRequests().size(), requests + 1);
     }
 };
 

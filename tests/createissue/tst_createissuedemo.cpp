@@ -95,7 +95,7 @@ void clickShown(QQuickWindow *window, QQuickItem *item)
             break;
         }
     }
-    QTest::qWait(50);
+    QVERIFY(QQuickTest::qWaitForPolish(window));
     QTest::mouseClick(window, Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
@@ -352,7 +352,7 @@ void TestCreateIssueDemo::escapeClosesOnlyAnOpenPopup()
     const QPointer<QQuickWindow> open(sheet);
     QTest::keyClick(sheet, Qt::Key_Escape);
     QTRY_VERIFY(!open || openPopups(open) == 0);
-    QTest::qWait(200);
+    // The window takes the key as it comes: had it closed the sheet too, that is done by now.
     QVERIFY2(open && sheetWindow(), "Escape closed the sheet");
     QCOMPARE(model->summary(), u"Kept"_s);
 

@@ -1,7 +1,5 @@
 #include "DetailTestSupport.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -75,14 +73,7 @@ void DetailFixture::show(const QString &issueKey)
 
 bool waitUntil(const std::function<bool()> &done)
 {
-    QDeadlineTimer deadline(30000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QTest::qWait(5);
-    }
-    return true;
+    return QTest::qWaitFor(done, 30000);
 }
 
 } // namespace quillmere::testing

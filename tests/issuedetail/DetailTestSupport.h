@@ -65,7 +65,7 @@ struct DetailFixture
     void show(const QString &issueKey);
 };
 
-// Runs the event loop until `done` holds or many seconds passed.
+// Runs the event loop until `done` holds or 30 seconds passed.
 bool waitUntil(const std::function<bool()> &done);
 
 } // namespace quillmere::testing

@@ -364,14 +364,17 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("notes.txt");
         QFile file(path);
+        const QByteArray chosen = "the notes as chosen";
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("the notes as chosen");
+        file.write(chosen);
         file.close();
         model.pendingAttachments()->addFiles({QUrl::fromLocalFile(path)});
         QCOMPARE(model.pendingAttachments()->count(), 1);
+        // A file written again counts as changed once the clock has moved on, whatever it holds:
+        // an unchanged one is left alone.
         if (onDisk.isEmpty()) {
             QVERIFY(file.remove());
-        } else {
+        } else if (onDisk != chosen) {
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(onDisk);
             file.close();

@@ -1096,11 +1096,16 @@ private slots:
             },
             30000));
         const std::optional<ADFDocument> written = composer.commentContent();
-        FakeJiraServer::Fault fault;
-        fault.status = 500;
-        // Long enough to leave and come back on a slow (sanitized, loaded) machine.
-        fault.delay = std::chrono::seconds(8);
-        panel.server.injectFault("POST", panel.platform(QStringLiteral("issue/ORB-8/comment")), fault);
+        // The post fails; the end of its answer is held until the panel has left and come back.
+        const QByteArray failureBody = FakeJiraServer::Response::jiraError(500, {"Held"}).body;
+        const auto failure = std::make_shared<FakeJiraServer::PacedBody>(failureBody, failureBody.size() - 1);
+        panel.server.route("POST", panel.platform(QStringLiteral("issue/ORB-8/comment")),
+                           [failure](const auto &) {
+                               FakeJiraServer::Response response =
+                                   FakeJiraServer::Response::paced(failure, "application/json");
+                               response.status = 500;
+                               return response;
+                           });
         panel.clickNamed(QStringLiteral("addComment"));
         QVERIFY(composer.isSubmittingComment());
 
@@ -1111,6 +1116,8 @@ private slots:
         QCOMPARE(composer.commentContent(), written);
         QCOMPARE(propertyOf(panel.named(QStringLiteral("addComment")), "enabled"), QVariant(false));
 
+        QTRY_VERIFY(failure->sentBytes() > 0);
+        failure->sendNext();
         QTRY_VERIFY_WITH_TIMEOUT(
             panel.text(QStringLiteral("commentError")).startsWith("Failed to add comment: "), 30000);
         QVERIFY(propertyOf(panel.named(QStringLiteral("addComment")), "enabled").toBool());

@@ -45,6 +45,12 @@ class tst_FakeJiraServer : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // A server that never answers fails the call that waits for it rather than the run.
+        m_nam.setTransferTimeout(10000);
+    }
+
     void init()
     {
         m_server = std::make_unique<FakeJiraServer>();
@@ -120,7 +126,8 @@ private slots:
         QVERIFY(received.wait());
         reply->abort();
         reply->deleteLater();
-        QTest::qWait(150);
+        // Held longer than the first, this one is answered after the first's time has come.
+        m_server->injectFault("GET", QStringLiteral(".*"), {.delay = 200ms});
         const Answer answer =
             QCoro::waitFor(send(m_nam, "GET", m_server->baseUrl().resolved(QUrl("/rest/api/3/issue/X-2"))));
         QCOMPARE(answer.status, 200);

@@ -289,8 +289,9 @@ private slots:
         const auto outcome = run(m_client->performWithRetry<JiraUser>(*request.value, 0, cancellation));
         QVERIFY(outcome.failedWith<CancellationError>());
         QVERIFY(elapsed.elapsed() < 5000);
-        QTest::qWait(100);
-        QCOMPARE(m_server->receivedRequests().size(), 1);
+        // The same call made again reaches the server after anything the cancelled one sent.
+        QVERIFY(run(m_client->performWithRetry<JiraUser>(*request.value)).value);
+        QCOMPARE(m_server->receivedRequests().size(), 2);
     }
 
     void cancellingDuringASend()

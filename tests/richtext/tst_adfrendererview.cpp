@@ -53,6 +53,17 @@ QList<QQuickItem *> visibleItems(QQuickItem *root, const char *className)
     return matching;
 }
 
+// The view of one media node, once it is built.
+QQuickItem *mediaView(QQuickItem *root, const QString &mediaId)
+{
+    QList<QQuickItem *> all;
+    collect(root, all);
+    const auto found = std::find_if(all.cbegin(), all.cend(), [&](QQuickItem *item) {
+        return item->property("mediaId").toString() == mediaId;
+    });
+    return found == all.cend() ? nullptr : *found;
+}
+
 QStringList texts(QQuickItem *root)
 {
     QStringList result;
@@ -270,7 +281,8 @@ private slots:
             {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "%1", "type": "file", "width": 80, "height": 60}}]}]})");
         QQuickItem *view = show(json(document.arg(mediaId).toUtf8()), &context);
         QVERIFY(view);
-        QTest::qWait(50);
+        // The media block is built, and shows nothing while it has no attachment.
+        QTRY_VERIFY(mediaView(view, mediaId));
         QVERIFY(visibleItems(view, "QQuickImage").isEmpty());
 
         context.setAttachments(

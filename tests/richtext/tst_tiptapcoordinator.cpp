@@ -1,3 +1,4 @@
+#include "HeldAnswers.h"
 #include "ServiceTestSupport.h"
 #include "TipTapCoordinator.h"
 #include "UserService.h"
@@ -106,6 +107,15 @@ private slots:
 
     void cleanup() { coordinator.reset(); }
 
+    // Documents go to the page and come back from it through one thread, in the order asked:
+    // once a document pushed now has reached the page, whatever an earlier message set off has
+    // been done with. A test that proves a message changed nothing checks after this.
+    [[nodiscard]] bool markerReachedThePage()
+    {
+        coordinator->pushContent(paragraphDocument(u"marker"_s));
+        return QTest::qWaitFor([this] { return !coordinator->isPushingContent(); }, 5000);
+    }
+
     // "ready" before the load: the waiting document goes when the load ends, and only the last
     // of several waiting ones.
     void readyBeforeLoad()
@@ -151,8 +161,8 @@ private slots:
         QVERIFY(page->scripts.last().contains(pushed(paragraphDocument("newer"))));
         // A second "ready" sends nothing more.
         message(*coordinator, R"({"type": "ready"})");
-        QTest::qWait(10);
-        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 1);
+        QVERIFY(markerReachedThePage());
+        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 2);
     }
 
     void equalDocumentsAreNotSentAgain()
@@ -163,11 +173,11 @@ private slots:
         coordinator->setDocument(paragraphDocument("a"));
         QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 2);
         coordinator->setDocument(paragraphDocument("a"));
-        QTest::qWait(10);
-        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 2);
-        // Cleared by the owner: the page is cleared too.
+        // Cleared by the owner: the page is cleared too, and the same document did not go
+        // again before it.
         coordinator->setDocument(std::nullopt);
-        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 3);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 3);
         QVERIFY(page->scripts.last().startsWith("window.editorAPI.setADF(null)"));
     }
 
@@ -286,8 +296,7 @@ private slots:
         QSignalSpy submitted(coordinator.get(), &TipTapCoordinator::submitted);
         message(*coordinator, R"({"type": "contentChanged"})");
         message(*coordinator, R"({"type": "submit"})");
-        QTRY_COMPARE(page->answered, page->scripts.size());
-        QTest::qWait(10);
+        QVERIFY(markerReachedThePage());
         QCOMPARE(coordinator->document(), paragraphDocument("loaded"));
         QVERIFY(written.isEmpty());
         QVERIFY(submitted.isEmpty());
@@ -307,10 +316,9 @@ private slots:
         QSignalSpy written(coordinator.get(), &TipTapCoordinator::documentWritten);
         QSignalSpy edited(coordinator.get(), &TipTapCoordinator::contentEdited);
 
-        // Before the load ends, changes are ignored.
+        // Before the load ends, changes are ignored: the page is not even read.
         message(*coordinator, R"({"type": "contentChanged"})");
         message(*coordinator, R"({"type": "submit"})");
-        QTest::qWait(10);
         QVERIFY(page->scriptsStartingWith("JSON.stringify").isEmpty());
 
         coordinator->navigationFinished(true);
@@ -326,18 +334,18 @@ private slots:
         message(*coordinator, R"({"type": "contentChanged"})");
         QTRY_COMPARE(edited.size(), 1);
         QCOMPARE(written.size(), 1);
+        QCOMPARE(page->scriptsStartingWith("JSON.stringify").size(), 1);
         QCOMPARE(coordinator->documentJson().toJsonObject(), edit);
         QCOMPARE(coordinator->currentContent(), coordinator->document());
 
-        // The owner hands the same document back: nothing is sent.
+        // The owner hands the same document back: nothing is sent. The same document read
+        // again is no edit.
         const qsizetype sent = page->scriptsStartingWith("window.editorAPI.setADF").size();
         coordinator->setDocumentJson(edit.toVariantMap());
-        QTest::qWait(10);
-        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent);
-
-        // The same document read again is no edit.
         message(*coordinator, R"({"type": "contentChanged"})");
-        QTest::qWait(10);
+        QVERIFY(markerReachedThePage());
+        QCOMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent + 1);
+        QCOMPARE(page->scriptsStartingWith("JSON.stringify").size(), 2);
         QCOMPARE(edited.size(), 1);
     }
 
@@ -368,7 +376,7 @@ private slots:
         message(*coordinator, R"({"type": "contentChanged"})");
         message(*coordinator, R"({"type": "submit"})");
         QTRY_COMPARE(page->scriptsStartingWith("JSON.stringify").size(), 2);
-        QTest::qWait(10);
+        QVERIFY(markerReachedThePage());
         QCOMPARE(coordinator->document(), paragraphDocument("keep me"));
         QVERIFY(written.isEmpty());
         QVERIFY(edited.isEmpty());
@@ -422,8 +430,8 @@ private slots:
         QFETCH(QByteArray, json);
         QSignalSpy ready(coordinator.get(), &TipTapCoordinator::isReadyChanged);
         message(*coordinator, json);
-        QTest::qWait(10);
-        QVERIFY(page->scripts.isEmpty());
+        QVERIFY(markerReachedThePage());
+        QCOMPARE(page->scripts.size(), 1);
         QVERIFY(ready.isEmpty());
         QCOMPARE(coordinator->mentionPanel()->selectedIndex(), 0);
         QVERIFY(!coordinator->mentionPanel()->isShown());
@@ -584,15 +592,16 @@ private slots:
             return FakeJiraServer::Response::json(
                 QJsonArray {QJsonObject {{"accountId", query}, {"displayName", query}}});
         });
-        fixture.server.injectFault("GET", fixture.site.platformPattern(u"user/search"_s),
-                                   {.delay = std::chrono::milliseconds(400)});
+        // Only the first search is held: its answer comes after the second's.
+        const auto held = std::chrono::milliseconds(400);
+        fixture.server.injectFault("GET", fixture.site.platformPattern(u"user/search"_s), {.delay = held});
         message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "a"}})");
         QTRY_COMPARE_WITH_TIMEOUT(fixture.platformRequests("GET", u"user/search"_s).size(), 1, 10000);
         message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an"}})");
         QTRY_COMPARE_WITH_TIMEOUT(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(),
                                   1, 10000);
         QVERIFY(page->scripts.last().contains(u"\"accountId\":\"an\""_s));
-        QTest::qWait(800);
+        QVERIFY(waitForHeldAnswers(fixture.server, held));
         QCOMPARE(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(), 1);
     }
 

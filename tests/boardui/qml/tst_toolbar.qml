@@ -32,6 +32,11 @@ TestCase {
         return createTemporaryObject(toolbarComponent, testCase, Object.assign({viewModel: model}, properties || {}))
     }
 
+    // Until no search text waits to be written: the waiting one has landed or was dropped.
+    function waitUntilNoSearchWaits(toolbar) {
+        tryCompare(findChild(toolbar, "searchDebounce"), "running", false, toolbar.searchDelay + 5000)
+    }
+
     function test_groupingMenu() {
         const model = createTemporaryObject(modelComponent, testCase)
         const toolbar = makeToolbar(model)
@@ -71,7 +76,7 @@ TestCase {
         keyClick("c")
         compare(model.searchWrites, [])
         tryCompare(model, "searchText", "abc", 1000)
-        wait(toolbar.searchDelay + 50)
+        waitUntilNoSearchWaits(toolbar)
         compare(model.searchWrites, ["abc"])
     }
 
@@ -90,7 +95,7 @@ TestCase {
         compare(model.searchText, "")
         compare(field.text, "")
         verify(!clear.visible)
-        wait(toolbar.searchDelay + 100)
+        waitUntilNoSearchWaits(toolbar)
         // The pending "xy" never lands; emptying the field writes the empty text once more.
         compare(model.searchWrites, ["x", ""])
         compare(model.searchText, "")
@@ -107,7 +112,7 @@ TestCase {
         keyClick("r")
         model.searchText = ""
         compare(field.text, "")
-        wait(toolbar.searchDelay + 100)
+        waitUntilNoSearchWaits(toolbar)
         compare(model.searchText, "")
     }
 

@@ -59,12 +59,15 @@ TestCase {
         const button = findChild(sheet, "addFiles")
         verify(button !== null)
         waitForRendering(sheet)
-        // The picker sits at the bottom of the form: the user scrolls down to it.
-        for (let turns = 0; turns < 40 && button.mapToItem(null, 0, 0).y > testCase.height - 60; ++turns) {
+        // The picker sits at the bottom of the form: the user scrolls down to it, a notch at a
+        // time, each moving the form.
+        const buttonY = () => button.mapToItem(null, 0, 0).y
+        for (let turns = 0; turns < 40 && buttonY() > testCase.height - 60; ++turns) {
+            const before = buttonY()
             mouseWheel(sheet, sheet.width / 2, sheet.height / 2, 0, -120)
-            wait(20)
+            tryVerify(() => buttonY() < before, 1000, "the form scrolls with the wheel")
         }
-        verify(button.mapToItem(null, 0, 0).y <= testCase.height - 60)
+        verify(buttonY() <= testCase.height - 60)
         mouseClick(button)
         const dialog = findChild(sheet, "attachmentFileDialog")
         verify(dialog !== null)
