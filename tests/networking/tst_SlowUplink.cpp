@@ -16,13 +16,14 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto silenceLimit = 1s;
-constexpr qint64 bytesPerSecond = 8 * 1024 * 1024;
+constexpr qint64 megabyte = 1024 * 1024;
+constexpr qint64 bytesPerSecond = megabyte / 2;
 
-// A description of 24 megabytes: at the link's pace it leaves over about three times the silence
-// limit, while what the kernels keep on the way drains well within it.
+// A description of 4 megabytes. Its last megabytes wait in the kernel's send buffer once the
+// client has written them: at the link's pace they take seconds to leave, with no word from Qt.
 QJsonObject longDescription()
 {
-    return {{"fields", QJsonObject {{"description", QString(24 * 1024 * 1024, u'x')}}}};
+    return {{"fields", QJsonObject {{"description", QString(4 * megabyte, u'x')}}}};
 }
 
 } // namespace
@@ -46,7 +47,7 @@ private slots:
         QTest::addColumn<std::optional<qint64>>("silentAfter");
         QTest::addColumn<bool>("arrives");
         QTest::newRow("bytes keep leaving") << std::optional<qint64>() << true;
-        QTest::newRow("the link falls silent") << std::optional<qint64>(4 * 1024 * 1024) << false;
+        QTest::newRow("the link falls silent") << std::optional<qint64>(2 * megabyte) << false;
     }
 
     void aSlowBodyIsNotSilence()
@@ -66,7 +67,11 @@ private slots:
         const auto outcome = run(client.performRequest<EmptyResponse>(*request.value));
 
         if (arrives) {
-            QVERIFY2(outcome.value, qPrintable(APIError::describe(outcome.error)));
+            QVERIFY2(outcome.value,
+                     qPrintable(QStringLiteral("%1 (after %2 of %3 bytes had passed)")
+                                    .arg(APIError::describe(outcome.error))
+                                    .arg(link.bytesPassedUp())
+                                    .arg(request.value->body.size())));
             // Otherwise the link was not slow enough to show anything.
             QVERIFY(sending.elapsed() > 2 * silenceLimit.count());
             QCOMPARE(m_server->receivedRequests().size(), 1);
