@@ -28,9 +28,13 @@ QJsonObject description(qint64 bytes)
     return {{"fields", QJsonObject {{"description", QString(bytes, u'x')}}}};
 }
 
-std::unique_ptr<JiraAPIClient> clientThrough(const SlowLink &link)
+// A client that reaches the server through the link, naming the server's host as `host`.
+std::unique_ptr<JiraAPIClient> clientThrough(const SlowLink &link,
+                                             const QString &host = QStringLiteral("127.0.0.1"))
 {
-    auto client = std::make_unique<JiraAPIClient>(link.url());
+    QUrl gateway = link.url();
+    gateway.setHost(host);
+    auto client = std::make_unique<JiraAPIClient>(gateway);
     client->configure(QStringLiteral("cloud-1"), std::make_shared<FakeTokenProvider>());
     client->setSessionTimeouts({silenceLimit, 300s});
     return client;
@@ -65,19 +69,25 @@ private slots:
 
     void aSlowBodyIsNotSilence_data()
     {
+        QTest::addColumn<QString>("host");
         QTest::addColumn<std::optional<qint64>>("silentAfter");
         QTest::addColumn<bool>("arrives");
-        QTest::newRow("bytes keep leaving") << std::optional<qint64>() << true;
-        QTest::newRow("the link falls silent") << std::optional<qint64>(2 * megabyte) << false;
+        const QString address = QStringLiteral("127.0.0.1");
+        // By name, as Jira Cloud is reached: the server's addresses are looked up.
+        const QString name = QStringLiteral("localhost");
+        QTest::newRow("bytes keep leaving") << address << std::optional<qint64>() << true;
+        QTest::newRow("bytes keep leaving for a server by name") << name << std::optional<qint64>() << true;
+        QTest::newRow("the link falls silent") << address << std::optional<qint64>(megabyte) << false;
     }
 
     void aSlowBodyIsNotSilence()
     {
+        QFETCH(QString, host);
         QFETCH(std::optional<qint64>, silentAfter);
         QFETCH(bool, arrives);
         SlowLink link(m_server->baseUrl(), bytesPerSecond, silentAfter);
-        const std::unique_ptr<JiraAPIClient> client = clientThrough(link);
-        const auto request = run(client->buildRequest(save, description(4 * megabyte)));
+        const std::unique_ptr<JiraAPIClient> client = clientThrough(link, host);
+        const auto request = run(client->buildRequest(save, description(3 * megabyte)));
         QVERIFY(request.value);
 
         QElapsedTimer sending;
@@ -113,7 +123,7 @@ private slots:
         SlowLink busy(m_server->baseUrl(), bytesPerSecond);
         const std::unique_ptr<JiraAPIClient> deadClient = clientThrough(dead);
         const std::unique_ptr<JiraAPIClient> busyClient = clientThrough(busy);
-        const auto deadRequest = run(deadClient->buildRequest(save, description(4 * megabyte)));
+        const auto deadRequest = run(deadClient->buildRequest(save, description(3 * megabyte)));
         const auto busyRequest = run(busyClient->buildRequest(save, description(2 * megabyte)));
         QVERIFY(deadRequest.value);
         QVERIFY(busyRequest.value);
