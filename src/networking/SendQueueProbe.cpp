@@ -1,5 +1,6 @@
 #include "SendQueueProbe.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <linux/sockios.h>
@@ -54,14 +55,11 @@ QHash<quint64, qint64> SendQueueProbe::unacknowledgedBytes() const
         return queues;
     while (const dirent *entry = readdir(descriptors)) {
         char *end = nullptr;
-        const long number = std::strtol(entry->d_name, &end, 10);
-        const int descriptor = int(number);
+        const int descriptor = int(std::strtol(entry->d_name, &end, 10));
         if (end == entry->d_name || *end != '\0' || descriptor == dirfd(descriptors))
             continue;
         int queued = 0;
-        struct stat status
-        {
-        };
+        struct stat status = {};
         if (isTcp(descriptor) && isPeer(descriptor) && ioctl(descriptor, SIOCOUTQ, &queued) == 0
             && fstat(descriptor, &status) == 0)
             queues.insert(quint64(status.st_ino), queued);
