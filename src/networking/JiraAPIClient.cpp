@@ -2,6 +2,7 @@
 
 #include "FileBodyStream.h"
 #include "NetworkingLog.h"
+#include "SilenceWatch.h"
 #include "TransferError.h"
 #include "WriteOnceBody.h"
 
@@ -274,7 +275,6 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request
     QNetworkRequest networkRequest(request.url);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
-    networkRequest.setTransferTimeout(int(std::min(request.timeout, m_timeouts.idle).count()));
 
     // A plain GET also serves URLs that are not HTTP, which custom verbs do not.
     const bool isWrite = request.isWrite();
@@ -299,6 +299,7 @@ QCoro::Task<JiraAPIClient::Response> JiraAPIClient::sendOnce(HTTPRequest request
     }
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         sent, [](QNetworkReply *r) { r->deleteLater(); });
+    new SilenceWatch(sent, std::min(request.timeout, m_timeouts.idle));
     QTimer deadline;
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);

@@ -18,8 +18,9 @@ SlowLink::SlowLink(QUrl server, qint64 bytesPerSecond, std::optional<qint64> sil
 {
     m_listener.listen(QHostAddress::LocalHost, 0);
     // As over a real line, not the loopback: Ethernet's segments instead of 64 KB ones, and a
-    // fixed, small window. Both are agreed on as each connection opens; with them the kernels
-    // keep some kilobytes of the body on the way rather than megabytes.
+    // fixed, small window. Both are agreed on as each connection opens; with them the relay's
+    // side keeps some kilobytes of the body, while the client's send buffer grows to megabytes
+    // as it does over a real line.
     const int segment = 1460;
     const int window = 64 * 1024;
     const int listener = int(m_listener.socketDescriptor());
