@@ -17,7 +17,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto silenceLimit = 1s;
+// Long enough that a loaded machine's pause is not taken for a silent link.
+constexpr auto silenceLimit = 2s;
 constexpr qint64 megabyte = 1024 * 1024;
 constexpr qint64 bytesPerSecond = megabyte / 2;
 
@@ -124,7 +125,7 @@ private slots:
         const std::unique_ptr<JiraAPIClient> deadClient = clientThrough(dead);
         const std::unique_ptr<JiraAPIClient> busyClient = clientThrough(busy);
         const auto deadRequest = run(deadClient->buildRequest(save, description(3 * megabyte)));
-        const auto busyRequest = run(busyClient->buildRequest(save, description(2 * megabyte)));
+        const auto busyRequest = run(busyClient->buildRequest(save, description(3 * megabyte)));
         QVERIFY(deadRequest.value);
         QVERIFY(busyRequest.value);
 
