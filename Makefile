@@ -74,7 +74,11 @@ bench: build
 	@if [ "$$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi; \
 	for b in $(BUILD_DIR)/bench/bench_*; do \
 		[ -x "$$b" ] || continue; \
-		case "$$b" in */bench_boardview) "$$b" $(BENCH_SITE) ;; *) "$$b" ;; esac; \
+		case "$$b" in \
+			*/bench_boardview) "$$b" $(BENCH_SITE) ;; \
+			*/bench_videoviewer) "$$b" bench/issuedetail/moving-ball-720p.webm ;; \
+			*) "$$b" ;; \
+		esac; \
 	done
 
 format:

@@ -5,6 +5,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace quillmere {
 
 double residentMegabytes(qint64 pid)
@@ -36,6 +40,17 @@ void resetPeakResidentMemory()
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     if (clearRefs.open(QIODevice::WriteOnly))
         clearRefs.write("5");
+}
+
+double heapInUseMegabytes()
+{
+#if defined(__GLIBC__)
+    // Of every arena: the small blocks handed out and the large ones mapped on their own.
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+#else
+    return 0;
+#endif
 }
 
 } // namespace quillmere

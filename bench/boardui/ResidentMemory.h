@@ -11,4 +11,8 @@ double residentMegabytes(qint64 pid = 0);
 double peakResidentMegabytes();
 void resetPeakResidentMemory();
 
+// The memory this process holds allocated on its heap, in megabytes: what it has not freed,
+// unlike the resident memory, which also counts freed pages the allocator kept.
+double heapInUseMegabytes();
+
 } // namespace quillmere

@@ -57,6 +57,8 @@ void VideoDownload::start()
 {
     if (m_status != Status::Idle)
         return;
+    // The player that plays this file makes and frees large frames on threads of its own.
+    mapLargeBlocksApart();
     if (!m_apiClient || m_attachmentId.isEmpty()) {
         finish(Status::Failed);
         return;

@@ -20,7 +20,6 @@ WebEngineEditorPage::~WebEngineEditorPage()
     for (const QPointer<PendingEvaluation> &pending : std::as_const(m_pending)) {
         if (!pending)
             continue;
-        pending->setParent(nullptr);
         pending->result = Result {false, {}, u"The editor page was closed"_s};
         QMetaObject::invokeMethod(
             pending, [pending = pending.data()] { emit pending->done(); }, Qt::QueuedConnection);
@@ -57,7 +56,9 @@ EditorPage::Result WebEngineEditorPage::resultOf(const QVariant &answer)
 QCoro::Task<EditorPage::Result> WebEngineEditorPage::evaluate(QString script)
 {
     const int requestId = ++m_nextRequest;
-    auto *pending = new PendingEvaluation(this);
+    // Not the page's: the answer's wake-up goes through it, and an answer that came just before
+    // the page closed still reaches this call. This call deletes it.
+    auto *pending = new PendingEvaluation;
     m_pending.insert(requestId, pending);
     emit evaluationRequested(requestId, wrapped(script));
     if (!pending->result)

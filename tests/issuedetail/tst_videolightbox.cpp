@@ -74,6 +74,37 @@ private:
         return std::unique_ptr<QQuickWindow>(window);
     }
 
+    // What the gallery opens viewers through: open(attachment, client), current() the video
+    // viewer shown or null.
+    static std::unique_ptr<QObject> makeOpener(QQmlEngine &engine)
+    {
+        failOnQmlWarnings(engine);
+        loadQmlAsTheApplication(engine);
+        QQmlComponent component(&engine);
+        component.setData(
+            "import QtQuick\nimport Quillmere.IssueDetail\nQtObject {\n"
+            "    function open(attachment, client) { AttachmentLightboxes.open(attachment, client) }\n"
+            "    function current() { return AttachmentLightboxes.videoLightbox }\n}",
+            QUrl());
+        std::unique_ptr<QObject> opener(component.create());
+        if (!opener)
+            qWarning() << component.errorString();
+        return opener;
+    }
+
+    static void open(QObject *opener, const QVariantMap &attachment, DetailFixture &fixture)
+    {
+        QMetaObject::invokeMethod(opener, "open", Q_ARG(QVariant, attachment),
+                                  Q_ARG(QVariant, QVariant::fromValue(&fixture.client)));
+    }
+
+    static QQuickWindow *currentViewer(QObject *opener)
+    {
+        QVariant window;
+        QMetaObject::invokeMethod(opener, "current", Q_RETURN_ARG(QVariant, window));
+        return qobject_cast<QQuickWindow *>(window.value<QObject *>());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -86,26 +117,11 @@ private slots:
     {
         DetailFixture fixture;
         QQmlEngine engine;
-        failOnQmlWarnings(engine);
-        loadQmlAsTheApplication(engine);
-        QQmlComponent component(&engine);
-        component.setData(
-            "import QtQuick\nimport Quillmere.IssueDetail\nQtObject {\n"
-            "    function open(attachment, client) { AttachmentLightboxes.open(attachment, client) }\n"
-            "    function current() { return AttachmentLightboxes.videoLightbox }\n}",
-            QUrl());
-        std::unique_ptr<QObject> opener(component.create());
-        QVERIFY2(opener, qPrintable(component.errorString()));
-        const auto currentWindow = [&] {
-            QVariant window;
-            QMetaObject::invokeMethod(opener.get(), "current", Q_RETURN_ARG(QVariant, window));
-            return qobject_cast<QQuickWindow *>(window.value<QObject *>());
-        };
+        std::unique_ptr<QObject> opener = makeOpener(engine);
+        QVERIFY(opener);
 
-        QMetaObject::invokeMethod(opener.get(), "open",
-                                  Q_ARG(QVariant, videoAttachment(QStringLiteral("10203"), "clip.mp4")),
-                                  Q_ARG(QVariant, QVariant::fromValue(&fixture.client)));
-        QPointer<QQuickWindow> first = currentWindow();
+        open(opener.get(), videoAttachment(QStringLiteral("10203"), "clip.mp4"), fixture);
+        QPointer<QQuickWindow> first = currentViewer(opener.get());
         QVERIFY(first);
         QCOMPARE(first->title(), QStringLiteral("clip.mp4"));
         auto *download = first->findChild<VideoDownload *>();
@@ -114,10 +130,8 @@ private slots:
         const QString path = download->fileUrl().toLocalFile();
         QVERIFY(QFile::exists(path));
 
-        QMetaObject::invokeMethod(opener.get(), "open",
-                                  Q_ARG(QVariant, videoAttachment(QStringLiteral("99999"), "gone.mp4")),
-                                  Q_ARG(QVariant, QVariant::fromValue(&fixture.client)));
-        QPointer<QQuickWindow> second = currentWindow();
+        open(opener.get(), videoAttachment(QStringLiteral("99999"), "gone.mp4"), fixture);
+        QPointer<QQuickWindow> second = currentViewer(opener.get());
         QVERIFY(second && second != first);
         QTRY_VERIFY_WITH_TIMEOUT(!first, 10000);
         QVERIFY(!QFile::exists(path));
@@ -126,7 +140,41 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 10000);
 
         second->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!currentWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!currentViewer(opener.get()), 10000);
+    }
+
+    // Escape closes a playing viewer, and nothing of its player stays: the player, its output
+    // and the output's sink, and the download go with the window.
+    void closingLeavesNothingOfThePlayer()
+    {
+        DetailFixture fixture;
+        serve(fixture, fixtureFile("clip.webm"), "video/webm");
+        QQmlEngine engine;
+        std::unique_ptr<QObject> opener = makeOpener(engine);
+        QVERIFY(opener);
+        open(opener.get(), videoAttachment(sampleVideoId, "clip.webm"), fixture);
+        QPointer<QQuickWindow> window = currentViewer(opener.get());
+        QVERIFY(window);
+        auto *button = window->findChild<QQuickItem *>(QStringLiteral("playPauseButton"));
+        QVERIFY(button);
+        QTRY_COMPARE_WITH_TIMEOUT(button->property("text").toString(), QStringLiteral("Pause"), 10000);
+
+        QPointer<QObject> player;
+        for (QObject *child : window->findChildren<QObject *>()) {
+            if (child->inherits("QMediaPlayer"))
+                player = child;
+        }
+        QPointer<QQuickItem> output = window->findChild<QQuickItem *>(QStringLiteral("videoOutput"));
+        QPointer<QObject> sink = propertyOf(output, "videoSink").value<QObject *>();
+        QPointer<VideoDownload> download = window->findChild<VideoDownload *>();
+        QVERIFY(player && output && sink && download);
+
+        window->requestActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActive(), 10000);
+        QTest::keyClick(window.data(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!window, 10000);
+        QVERIFY(!currentViewer(opener.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!player && !output && !sink && !download, 10000);
     }
 
     // A video plays by itself once loaded; closed, the viewer lets go of its file at once.

@@ -628,24 +628,31 @@ private slots:
     }
 
     // Closing the view's page fails the scripts still waiting for an answer, from the event loop
-    // rather than from inside the page's destructor.
+    // rather than from inside the page's destructor; a script answered just before it closed
+    // still gets its answer.
     void closedWebEnginePageFailsWaitingScripts()
     {
         auto *webPage = new WebEngineEditorPage;
         QSignalSpy requested(webPage, &WebEngineEditorPage::evaluationRequested);
         std::optional<test::Outcome<EditorPage::Result>> answered;
         std::optional<test::Outcome<EditorPage::Result>> waiting;
+        std::optional<test::Outcome<EditorPage::Result>> answeredAsItClosed;
         keepOutcome(webPage->evaluate(u"1"_s), &answered);
         keepOutcome(webPage->evaluate(u"2"_s), &waiting);
+        keepOutcome(webPage->evaluate(u"3"_s), &answeredAsItClosed);
         webPage->complete(requested.at(0).at(0).toInt(), QVariantMap {{"ok", true}, {"value", 1}});
         QTRY_VERIFY(answered);
+        webPage->complete(requested.at(2).at(0).toInt(), QVariantMap {{"ok", true}, {"value", 3}});
         delete webPage;
-        QVERIFY(!waiting);
-        QTRY_VERIFY(waiting);
+        QVERIFY(!waiting && !answeredAsItClosed);
+        QTRY_VERIFY(waiting && answeredAsItClosed);
         QVERIFY(waiting->value);
         QVERIFY(!waiting->value->ok);
         QCOMPARE(waiting->value->error, u"The editor page was closed"_s);
         QVERIFY(answered->value->ok);
+        QVERIFY(answeredAsItClosed->value);
+        QVERIFY(answeredAsItClosed->value->ok);
+        QCOMPARE(answeredAsItClosed->value->value, QVariant(3));
     }
 
     // The coordinator's reads and writes end when the page closes under them, also when the
