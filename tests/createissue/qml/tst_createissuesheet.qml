@@ -33,6 +33,8 @@ TestCase {
         const model = createIssueSite.viewModel(fields || [])
         const sheet = createTemporaryObject(sheetComponent, testCase, {viewModel: model})
         tryVerify(() => model.hasCreateMeta && !model.isLoadingMeta, 10000)
+        // The fields' rows are laid out in the frame after: a click before lands where they are not.
+        waitForRendering(sheet)
         return sheet
     }
 
