@@ -177,9 +177,9 @@ double curlPages(const QString &pagesUrl, const QString &jql, qsizetype issues, 
 }
 
 // One figure of a launch, as the launch prints it and the bench reads it back.
-void report(const char *name, double value)
+void report(const QByteArray &name, double value)
 {
-    std::printf("%s %.3f\n", name, value);
+    std::printf("%s %.3f\n", name.constData(), value);
     std::fflush(stdout);
 }
 
@@ -293,11 +293,16 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
     {
         QList<double> shown;
         QList<double> stalls;
+        QList<double> windowThreadFrames;
+        QList<double> renderFrames;
 
-        void add(double from, double to, const StallWatch &watch)
+        void add(double from, double to, const StallWatch &watch, const FrameTimings &timings)
         {
             shown.append(to - from);
             stalls.append(watch.longest(from, to));
+            const QList<FrameTimings::Frame> frames = timings.frames(from, to);
+            windowThreadFrames.append(longestOf(frames, &FrameTimings::Frame::windowThreadMs));
+            renderFrames.append(longestOf(frames, &FrameTimings::Frame::renderMs));
         }
     };
     Change searches;
@@ -331,7 +336,7 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         const double clicked = now();
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(entry));
         untilShown(window, [&] { return showsLanes(*board) == lanes; });
-        change.add(clicked, now(), stalls);
+        change.add(clicked, now(), stalls, timings);
     };
     QList<double> scrollFrames;
     for (int round = 0; round < 5 && searchField; ++round) {
@@ -340,13 +345,13 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         for (const char key : {'s', 'y', 'n', 'c'})
             QTest::keyClick(window, key);
         untilShown(window, [&] { return board->filteredIssueCount() < issues; });
-        searches.add(typed, now(), stalls);
+        searches.add(typed, now(), stalls, timings);
         searchesShown.append(now() - filterTakenAt);
         typed = now();
         for (int key = 0; key < 4; ++key)
             QTest::keyClick(window, Qt::Key_Backspace);
         untilShown(window, [&] { return board->filteredIssueCount() == issues; });
-        clears.add(typed, now(), stalls);
+        clears.add(typed, now(), stalls, timings);
         clearsShown.append(now() - filterTakenAt);
         chooseGrouping(QStringLiteral("By Epic"), true, regroups);
         chooseGrouping(QStringLiteral("No Group"), false, ungroups);
@@ -369,16 +374,18 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         longest->setProperty("contentY", longest->property("originY").toReal() - 12);
         idle(100);
     }
-    const auto reportChange = [](const char *name, const char *stallName, const Change &change) {
+    const auto reportChange = [](const QByteArray &name, const Change &change) {
         report(name, median(change.shown));
-        report(stallName, median(change.stalls));
+        report(name + "Stall", median(change.stalls));
+        report(name + "Frame", median(change.windowThreadFrames));
+        report(name + "Render", median(change.renderFrames));
     };
-    reportChange("search", "searchStall", searches);
+    reportChange("search", searches);
     report("searchShown", median(searchesShown));
-    reportChange("searchCleared", "searchClearedStall", clears);
+    reportChange("searchCleared", clears);
     report("searchClearedShown", median(clearsShown));
-    reportChange("regroup", "regroupStall", regroups);
-    reportChange("ungroup", "ungroupStall", ungroups);
+    reportChange("regroup", regroups);
+    reportChange("ungroup", ungroups);
     if (!scrollFrames.isEmpty()) {
         report("longestFrameScrolling", *std::max_element(scrollFrames.begin(), scrollFrames.end()));
         report("medianFrameScrolling", median(scrollFrames));
@@ -472,14 +479,22 @@ const QList<Figure> figures {
     {"residentAfterLoad", "resident memory after the load", "MB"},
     {"search", "search typed and shown, from the first key (300 ms delay)", "ms"},
     {"searchStall", "  longest stall of the window's thread meanwhile", "ms"},
+    {"searchFrame", "  longest frame on the window's thread meanwhile", "ms"},
+    {"searchRender", "  longest rendering and swap meanwhile", "ms"},
     {"searchShown", "search shown, from the end of the typing delay", "ms"},
     {"searchCleared", "search erased and shown, from the first key", "ms"},
     {"searchClearedStall", "  longest stall of the window's thread meanwhile", "ms"},
+    {"searchClearedFrame", "  longest frame on the window's thread meanwhile", "ms"},
+    {"searchClearedRender", "  longest rendering and swap meanwhile", "ms"},
     {"searchClearedShown", "search erased and shown, from the end of the delay", "ms"},
     {"regroup", "regroup by epic shown, from the click on the menu", "ms"},
     {"regroupStall", "  longest stall of the window's thread meanwhile", "ms"},
+    {"regroupFrame", "  longest frame on the window's thread meanwhile", "ms"},
+    {"regroupRender", "  longest rendering and swap meanwhile", "ms"},
     {"ungroup", "back to no grouping shown, from the click on the menu", "ms"},
     {"ungroupStall", "  longest stall of the window's thread meanwhile", "ms"},
+    {"ungroupFrame", "  longest frame on the window's thread meanwhile", "ms"},
+    {"ungroupRender", "  longest rendering and swap meanwhile", "ms"},
     {"longestFrameScrolling", "longest wait from a wheel notch to its frame", "ms"},
     {"medianFrameScrolling", "median wait from a wheel notch to its frame", "ms"},
     {"residentAfterUse", "resident memory after 5 rounds of search, regroup, scroll", "MB"},

@@ -7,14 +7,17 @@ namespace quillmere {
 
 BoardPresentation presentBoard(const QList<BoardColumn> &columns, const PresentationInputs &inputs)
 {
-    QList<ColumnPresentation> shown;
     BoardPresentation presentation {{}, 0, inputs};
-    for (const BoardColumn &column :
-         filteredColumns(columns, inputs.filter, inputs.expirationDays, inputs.now)) {
+    const QList<BoardColumn> shown =
+        filteredColumns(columns, inputs.filter, inputs.expirationDays, inputs.now);
+    for (const BoardColumn &column : shown) {
         presentation.issueCount += int(column.issues.size());
-        shown.append({column, groupIssues(column.issues, inputs.strategy)});
+        // The rows point into the column's issues, shared with the board: nothing is copied.
+        const QList<IssueLane> lanes = laneIssues(column.issues, inputs.strategy);
+        presentation.columns.append(
+            {column,
+             ColumnRowListModel::arrange(column.issues, lanes, inputs.collapsedLaneIds, inputs.cards)});
     }
-    presentation.columns = BoardColumnListModel::arrange(shown, inputs.collapsedLaneIds, inputs.cards);
     return presentation;
 }
 

@@ -111,9 +111,29 @@ void ColumnRowListModel::sync(const QList<Swimlane> &lanes, const QSet<QString> 
 ColumnRows ColumnRowListModel::arrange(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
                                        const CardPresentation &cards)
 {
-    ColumnRows rows {lanes, {}};
-    // Read without detaching: the card entries point into these lanes.
-    for (const Swimlane &lane : std::as_const(rows.lanes)) {
+    // One lane shares its issues; several are put one after the other.
+    QList<JiraIssue> issues = lanes.size() == 1 ? lanes.constFirst().issues : QList<JiraIssue>();
+    if (lanes.size() > 1) {
+        for (const Swimlane &lane : lanes)
+            issues.append(lane.issues);
+    }
+    QList<IssueLane> referring;
+    const JiraIssue *next = std::as_const(issues).data();
+    for (const Swimlane &lane : lanes) {
+        IssueLane refers {lane.id, lane.name, lane.color, {}};
+        for (qsizetype i = 0; i < lane.issues.size(); ++i)
+            refers.issues.append(next++);
+        referring.append(std::move(refers));
+    }
+    return arrange(issues, referring, collapsedIds, cards);
+}
+
+ColumnRows ColumnRowListModel::arrange(const QList<JiraIssue> &issues, const QList<IssueLane> &lanes,
+                                       const QSet<QString> &collapsedIds, const CardPresentation &cards)
+{
+    // A copy that shares the issues the lanes point into.
+    ColumnRows rows {issues, {}, {}};
+    for (const IssueLane &lane : lanes) {
         const bool collapsed = collapsedIds.contains(lane.id);
         const int count = int(lane.issues.size());
         if (!lane.name.isEmpty() && count > 0) {
@@ -124,7 +144,7 @@ ColumnRows ColumnRowListModel::arrange(const QList<Swimlane> &lanes, const QSet<
         if (collapsed && !lane.name.isEmpty())
             continue;
         for (qsizetype i = 0; i < count; ++i) {
-            const JiraIssue &issue = lane.issues.at(i);
+            const JiraIssue &issue = *lane.issues.at(i);
             ColumnRowEntry card {issue.key, lane.id};
             card.issue = &issue;
             card.storyPointsText = storyPointsTextOf(issue, cards.estimationFieldId);
@@ -134,19 +154,22 @@ ColumnRows ColumnRowListModel::arrange(const QList<Swimlane> &lanes, const QSet<
             rows.entries.append(std::move(card));
         }
     }
+    const bool grouped = lanes.size() > 1 || (lanes.size() == 1 && !lanes.constFirst().name.isEmpty());
+    if (!grouped && !lanes.isEmpty() && !lanes.constFirst().issues.isEmpty())
+        rows.landingKey = lanes.constFirst().issues.constLast()->key;
     return rows;
 }
 
 void ColumnRowListModel::sync(ColumnRows rows)
 {
-    // Rows not reached yet still point into the previous lanes: they stay alive until the end.
-    const QList<Swimlane> previous = std::exchange(m_lanes, std::move(rows.lanes));
+    // Rows not reached yet still point into the previous issues: they stay alive until the end.
+    const QList<JiraIssue> previous = std::exchange(m_issues, std::move(rows.issues));
 
     syncRows(
         rows.entries, [](const ColumnRowEntry &target) { return target.key; },
         [](const ColumnRowEntry &target) { return target; },
         [](ColumnRowEntry &entry, const ColumnRowEntry &target) {
-            // Lanes shared with the last sync hold the very same issues: no need to compare them.
+            // Issues shared with the last sync are the very same: no need to compare them.
             const bool issueChanged = entry.issue != target.issue
                 && (!entry.issue || !target.issue || *entry.issue != *target.issue);
             const bool changed = issueChanged || entry.laneId != target.laneId || entry.name != target.name
@@ -160,12 +183,8 @@ void ColumnRowListModel::sync(ColumnRows rows)
         },
         [](ColumnRowEntry &&) {});
 
-    const bool grouped = m_lanes.size() > 1 || (m_lanes.size() == 1 && !m_lanes.constFirst().name.isEmpty());
-    const QString landing = !grouped && !m_lanes.isEmpty() && !m_lanes.constFirst().issues.isEmpty()
-        ? m_lanes.constFirst().issues.constLast().key
-        : QString();
-    if (landing != m_landingKey) {
-        m_landingKey = landing;
+    if (rows.landingKey != m_landingKey) {
+        m_landingKey = rows.landingKey;
         emit landingKeyChanged();
     }
 }

@@ -4,6 +4,7 @@
 #include "JiraIssue.h"
 #include "KeyedListModel.h"
 #include "Swimlane.h"
+#include "SwimlaneGrouping.h"
 
 #include <QSet>
 #include <QtQmlIntegration>
@@ -23,7 +24,7 @@ struct ColumnRowEntry
     int issueCount = 0;
     bool isCollapsed = false;
     // A card.
-    const JiraIssue *issue = nullptr; // an element of the model's lanes
+    const JiraIssue *issue = nullptr; // an element of the rows' issues
     QString storyPointsText; // empty without an estimate
     QVariantList additionalFields; // the chosen fields' lines; empty when none is chosen
     bool isFirstInGroup = false;
@@ -31,11 +32,13 @@ struct ColumnRowEntry
 };
 
 // The rows of one column worked out ahead of the model that shows them: pure values, so a worker
-// thread can make them. The card entries point into `lanes`, which must never be changed.
+// thread can make them. The card entries point into `issues`, which must never be changed: it
+// shares its issues with the board, so a card costs no copy of its issue.
 struct ColumnRows
 {
-    QList<Swimlane> lanes;
+    QList<JiraIssue> issues;
     QList<ColumnRowEntry> entries;
+    QString landingKey;
 };
 
 // The rows of one column as its list view shows them, one after the other: each named lane's
@@ -85,6 +88,9 @@ public:
     void sync(ColumnRows rows);
     static ColumnRows arrange(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
                               const CardPresentation &cards);
+    // The same from lanes that point into `issues`.
+    static ColumnRows arrange(const QList<JiraIssue> &issues, const QList<IssueLane> &lanes,
+                              const QSet<QString> &collapsedIds, const CardPresentation &cards);
 
     // The key of a lane header's row, which no issue key can take.
     static QString laneRowKey(const QString &laneId);
@@ -94,9 +100,9 @@ signals:
 
 private:
     QString m_columnId;
-    // The card rows point into these lanes, which share their issues with the board: a card
-    // costs no copy of its issue. They are never changed, only replaced by the next sync.
-    QList<Swimlane> m_lanes;
+    // The card rows point into these issues. They are never changed, only replaced by the next
+    // sync.
+    QList<JiraIssue> m_issues;
     QString m_landingKey;
 };
 

@@ -10,55 +10,43 @@ namespace quillmere {
 
 namespace {
 
-// One group key's lane; the first issue met for a key names the lane.
-struct LaneGroup
-{
-    QString id;
-    QString name;
-    std::optional<QString> color;
-    QList<JiraIssue> issues;
-};
-
 // Collects the issues of each group in the order the groups are first met, and the issues
 // that have no group apart.
 class LaneTable
 {
 public:
+    // The first issue met for a key names the lane.
     void add(const JiraIssue &issue, const QString &id, auto &&describe)
     {
         auto found = m_index.constFind(id);
         if (found == m_index.cend()) {
-            LaneGroup group = describe();
+            IssueLane group = describe();
             group.id = id;
             found = m_index.insert(id, m_groups.size());
             m_groups.append(std::move(group));
         }
-        m_groups[*found].issues.append(issue);
+        m_groups[*found].issues.append(&issue);
     }
 
-    void addUngrouped(const JiraIssue &issue) { m_ungrouped.append(issue); }
+    void addUngrouped(const JiraIssue &issue) { m_ungrouped.append(&issue); }
 
-    QList<Swimlane> lanes(const QString &catchAllName) &&
+    QList<IssueLane> lanes(const QString &catchAllName) &&
     {
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(m_groups.begin(), m_groups.end(), [&](const LaneGroup &a, const LaneGroup &b) {
+        std::stable_sort(m_groups.begin(), m_groups.end(), [&](const IssueLane &a, const IssueLane &b) {
             return collator.compare(a.name, b.name) < 0;
         });
-
-        QList<Swimlane> result;
-        result.reserve(m_groups.size() + 1);
-        for (LaneGroup &group : m_groups)
-            result.append(Swimlane {group.id, group.name, std::move(group.issues), group.color});
         if (!m_ungrouped.isEmpty())
-            result.append(Swimlane {catchAllSwimlaneId, catchAllName, std::move(m_ungrouped), std::nullopt});
-        return result;
+            m_groups.append(
+                IssueLane {catchAllSwimlaneId, catchAllName, std::nullopt, std::move(m_ungrouped)});
+        return std::move(m_groups);
     }
 
 private:
-    QList<LaneGroup> m_groups;
+    QList<IssueLane> m_groups;
     QHash<QString, qsizetype> m_index;
-    QList<JiraIssue> m_ungrouped;
+    QList<const JiraIssue *> m_ungrouped;
 };
 
 // A parent counts as the issue's epic when its type is named epic, in any case, or sits above
@@ -72,9 +60,7 @@ bool isEpic(const JiraParentIssue &parent)
         || (type.hierarchyLevel && *type.hierarchyLevel > 0);
 }
 
-} // namespace
-
-QList<Swimlane> groupByEpic(const QList<JiraIssue> &issues)
+QList<IssueLane> groupByEpic(const QList<JiraIssue> &issues)
 {
     LaneTable table;
     for (const JiraIssue &issue : issues) {
@@ -83,13 +69,13 @@ QList<Swimlane> groupByEpic(const QList<JiraIssue> &issues)
         if (parent && isEpic(*parent)) {
             table.add(issue, parent->key, [&] {
                 const auto &summary = parent->fields->summary;
-                return LaneGroup {{}, summary.value_or(parent->key), std::nullopt, {}};
+                return IssueLane {{}, summary.value_or(parent->key), std::nullopt, {}};
             });
         } else if (epic && epic->key) {
             table.add(issue, *epic->key, [&] {
                 const QString name = epic->name.value_or(epic->summary.value_or(*epic->key));
                 const std::optional<QString> color = epic->color ? epic->color->key : std::nullopt;
-                return LaneGroup {{}, name, color, {}};
+                return IssueLane {{}, name, color, {}};
             });
         } else {
             table.addUngrouped(issue);
@@ -98,7 +84,7 @@ QList<Swimlane> groupByEpic(const QList<JiraIssue> &issues)
     return std::move(table).lanes(QStringLiteral("No Epic"));
 }
 
-QList<Swimlane> groupByAssignee(const QList<JiraIssue> &issues)
+QList<IssueLane> groupByAssignee(const QList<JiraIssue> &issues)
 {
     LaneTable table;
     for (const JiraIssue &issue : issues) {
@@ -108,13 +94,13 @@ QList<Swimlane> groupByAssignee(const QList<JiraIssue> &issues)
             continue;
         }
         table.add(issue, assignee->accountId, [&] {
-            return LaneGroup {{}, assignee->displayName, std::nullopt, {}};
+            return IssueLane {{}, assignee->displayName, std::nullopt, {}};
         });
     }
     return std::move(table).lanes(QStringLiteral("Unassigned"));
 }
 
-QList<Swimlane> groupByParent(const QList<JiraIssue> &issues)
+QList<IssueLane> groupByParent(const QList<JiraIssue> &issues)
 {
     LaneTable table;
     for (const JiraIssue &issue : issues) {
@@ -125,13 +111,15 @@ QList<Swimlane> groupByParent(const QList<JiraIssue> &issues)
         }
         table.add(issue, parent->key, [&] {
             const std::optional<QString> summary = parent->fields ? parent->fields->summary : std::nullopt;
-            return LaneGroup {{}, summary.value_or(parent->key), std::nullopt, {}};
+            return IssueLane {{}, summary.value_or(parent->key), std::nullopt, {}};
         });
     }
     return std::move(table).lanes(QStringLiteral("No Parent"));
 }
 
-QList<Swimlane> groupIssues(const QList<JiraIssue> &issues, SwimlaneStrategy strategy)
+} // namespace
+
+QList<IssueLane> laneIssues(const QList<JiraIssue> &issues, SwimlaneStrategy strategy)
 {
     switch (strategy) {
     case SwimlaneStrategy::Epic:
@@ -145,7 +133,28 @@ QList<Swimlane> groupIssues(const QList<JiraIssue> &issues, SwimlaneStrategy str
     case SwimlaneStrategy::Custom:
         break;
     }
-    return {Swimlane {flatSwimlaneId, QString(), issues, std::nullopt}};
+    IssueLane flat {flatSwimlaneId, QString(), std::nullopt, {}};
+    flat.issues.reserve(issues.size());
+    for (const JiraIssue &issue : issues)
+        flat.issues.append(&issue);
+    return {flat};
+}
+
+QList<Swimlane> groupIssues(const QList<JiraIssue> &issues, SwimlaneStrategy strategy)
+{
+    QList<Swimlane> lanes;
+    for (const IssueLane &lane : laneIssues(issues, strategy)) {
+        if (lane.id == flatSwimlaneId) {
+            lanes.append(Swimlane {lane.id, lane.name, issues, lane.color});
+            continue;
+        }
+        Swimlane copied {lane.id, lane.name, {}, lane.color};
+        copied.issues.reserve(lane.issues.size());
+        for (const JiraIssue *issue : lane.issues)
+            copied.issues.append(*issue);
+        lanes.append(std::move(copied));
+    }
+    return lanes;
 }
 
 } // namespace quillmere

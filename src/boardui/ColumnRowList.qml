@@ -72,41 +72,41 @@ ListView {
             }
         }
 
-        Repeater {
-            model: row.rowKind === "card" ? 1 : 0
-            delegate: ReorderableIssueCard {
-                id: cardItem
-                width: row.width
-                issueKey: row.issueKey
-                issue: row.issue
-                transferItem: row.transferItem
-                storyPointsText: row.storyPointsText
-                additionalFields: row.additionalFields
-                settings: list.column.settings
-                columnId: list.column.columnId
-                fieldDefinitions: list.column.fieldDefinitions
-                // Read through the card itself: these change while a row is being let go.
-                isSelected: list.column.selectedIssueKey === cardItem.issueKey
-                isDragging: list.column.draggingIssueKey === cardItem.issueKey
-                isFirstInGroup: row.isFirstInGroup
-                isLastInGroup: row.isLastInGroup
-                dropInsertion: list.insertion
-                onLoadTransitions: (key, done) => list.column.loadTransitions(key, done)
-                onIssueSelected: key => list.column.issueSelected(key)
-                onMoveIssue: (key, direction) => list.column.moveIssue(key, direction)
-                onChangeStatus: (key, transition) => list.column.changeStatus(key, transition)
-                onCopyLink: key => list.column.copyLink(key)
-                onReorder: (item, targetKey, placeBefore) => list.column.reorder(item, targetKey, placeBefore)
-                onCrossColumnDrop: (item, columnId) => list.column.issueDrop(item, columnId)
-                // The list keeps its current row built, also out of sight: the dragged
-                // card holds the pointer until the drop.
-                onDragStarted: list.currentIndex = row.index
-                onDragMoved: point => list.column.dragMoved(point)
-                onDragEnded: {
-                    // Not at once: the drag may end because the list is taking the row away.
-                    releaseDraggedRow.start()
-                    list.column.dragEnded()
-                }
+        // Every row holds a card, hidden on a lane's header: a row the list hands from one kind
+        // to the other, or empties on a reset, keeps its card instead of building it again.
+        ReorderableIssueCard {
+            id: cardItem
+            visible: row.rowKind === "card"
+            width: row.width
+            issueKey: row.issueKey
+            issue: row.issue
+            transferItem: row.transferItem
+            storyPointsText: row.storyPointsText
+            additionalFields: row.additionalFields
+            settings: list.column.settings
+            columnId: list.column.columnId
+            fieldDefinitions: list.column.fieldDefinitions
+            // Read through the card itself: these change while a row is being let go.
+            isSelected: list.column.selectedIssueKey === cardItem.issueKey
+            isDragging: list.column.draggingIssueKey === cardItem.issueKey
+            isFirstInGroup: row.isFirstInGroup
+            isLastInGroup: row.isLastInGroup
+            dropInsertion: list.insertion
+            onLoadTransitions: (key, done) => list.column.loadTransitions(key, done)
+            onIssueSelected: key => list.column.issueSelected(key)
+            onMoveIssue: (key, direction) => list.column.moveIssue(key, direction)
+            onChangeStatus: (key, transition) => list.column.changeStatus(key, transition)
+            onCopyLink: key => list.column.copyLink(key)
+            onReorder: (item, targetKey, placeBefore) => list.column.reorder(item, targetKey, placeBefore)
+            onCrossColumnDrop: (item, columnId) => list.column.issueDrop(item, columnId)
+            // The list keeps its current row built, also out of sight: the dragged
+            // card holds the pointer until the drop.
+            onDragStarted: list.currentIndex = row.index
+            onDragMoved: point => list.column.dragMoved(point)
+            onDragEnded: {
+                // Not at once: the drag may end because the list is taking the row away.
+                releaseDraggedRow.start()
+                list.column.dragEnded()
             }
         }
     }
