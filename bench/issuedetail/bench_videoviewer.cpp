@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -76,17 +75,9 @@ int main(int argc, char *argv[])
                          });
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(
-        "import QtQuick\nimport Quillmere.IssueDetail\nQtObject {\n"
-        "    function open(attachment, client) { AttachmentLightboxes.open(attachment, client) }\n"
-        "    function current() { return AttachmentLightboxes.videoLightbox }\n}",
-        QUrl());
-    std::unique_ptr<QObject> opener(component.create());
-    if (!opener) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    const std::unique_ptr<QObject> opener = makeLightboxOpener(engine);
+    if (!opener)
         return 1;
-    }
     const QVariantMap attachment {{"id", videoId},
                                   {"filename", "large.webm"},
                                   {"mimeType", "video/webm"},

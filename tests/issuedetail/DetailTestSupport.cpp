@@ -1,6 +1,8 @@
 #include "DetailTestSupport.h"
 
 #include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
 
 namespace quillmere::testing {
@@ -69,6 +71,20 @@ void DetailFixture::fail(const QByteArray &method, const QString &pathPattern, i
 void DetailFixture::show(const QString &issueKey)
 {
     test::run(model.load(issueKey));
+}
+
+std::unique_ptr<QObject> makeLightboxOpener(QQmlEngine &engine)
+{
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport Quillmere.IssueDetail\nQtObject {\n"
+        "    function open(attachment, client) { AttachmentLightboxes.open(attachment, client) }\n"
+        "    function current() { return AttachmentLightboxes.videoLightbox }\n}",
+        QUrl());
+    std::unique_ptr<QObject> opener(component.create());
+    if (!opener)
+        qWarning() << component.errorString();
+    return opener;
 }
 
 bool waitUntil(const std::function<bool()> &done)

@@ -19,6 +19,9 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+
+class QQmlEngine;
 
 namespace quillmere::testing {
 
@@ -64,6 +67,10 @@ struct DetailFixture
     // Loads the issue and waits for it.
     void show(const QString &issueKey);
 };
+
+// What the gallery opens viewers through: open(attachment, client), current() the video viewer
+// shown or null. Null, with the reason warned, when it cannot be made.
+std::unique_ptr<QObject> makeLightboxOpener(QQmlEngine &engine);
 
 // Runs the event loop until `done` holds or 30 seconds passed.
 bool waitUntil(const std::function<bool()> &done);

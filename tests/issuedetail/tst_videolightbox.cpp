@@ -74,22 +74,12 @@ private:
         return std::unique_ptr<QQuickWindow>(window);
     }
 
-    // What the gallery opens viewers through: open(attachment, client), current() the video
-    // viewer shown or null.
+    // The gallery's opener, with the QML loaded as the application loads it.
     static std::unique_ptr<QObject> makeOpener(QQmlEngine &engine)
     {
         failOnQmlWarnings(engine);
         loadQmlAsTheApplication(engine);
-        QQmlComponent component(&engine);
-        component.setData(
-            "import QtQuick\nimport Quillmere.IssueDetail\nQtObject {\n"
-            "    function open(attachment, client) { AttachmentLightboxes.open(attachment, client) }\n"
-            "    function current() { return AttachmentLightboxes.videoLightbox }\n}",
-            QUrl());
-        std::unique_ptr<QObject> opener(component.create());
-        if (!opener)
-            qWarning() << component.errorString();
-        return opener;
+        return makeLightboxOpener(engine);
     }
 
     static void open(QObject *opener, const QVariantMap &attachment, DetailFixture &fixture)
