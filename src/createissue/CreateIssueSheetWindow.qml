@@ -49,16 +49,16 @@ ApplicationWindow {
         }
     }
 
+    // Closes an open popup that has no focus (the calendar) on Escape.
     WindowPopups {
-        id: popups
         overlay: sheet.Overlay.overlay
     }
 
-    // Escape closes the sheet from any of its fields, the description's page too; while a popup
-    // is open it closes only the popup.
+    // Escape closes the sheet from any of its fields, the description's page too. Every popup of
+    // the sheet closes on Escape, and Controls holds shortcuts back while one is open, so Escape
+    // then closes only the popup.
     Shortcut {
         sequence: "Escape"
-        enabled: !popups.anyOpen
         onActivated: {
             if (!window.viewModel.isSubmitting)
                 window.close()
