@@ -96,6 +96,9 @@ private slots:
 
         board().moveIssue(dragged("B", "To Do"), "In Progress");
         QCOMPARE(columns(), QStringList({"To Do:A,C,D", "In Progress:E,B", "Done:F", "Blocked:"}));
+        // The window's thread is done with them, the worker is not.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!formerSource.isDetached());
         QVERIFY(!formerTarget.isDetached());
 
