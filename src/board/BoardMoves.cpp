@@ -10,7 +10,7 @@
 #include <QJSEngine>
 #include <QJsonValue>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -70,7 +70,7 @@ QList<JiraIssue> withoutIssueAt(const QList<JiraIssue> &issues, qsizetype positi
 // shown; freeing thousands of issues there would hold up the window longer than a frame.
 void releaseOn(QThreadPool &pool, QList<QList<JiraIssue>> replaced)
 {
-    QtConcurrent::run(&pool, [replaced = std::move(replaced)] {});
+    pool.start([replaced = std::move(replaced)] {});
 }
 
 } // namespace
