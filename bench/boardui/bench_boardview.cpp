@@ -436,8 +436,6 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         QTest::mousePress(window, Qt::LeftButton, {}, from);
         for (int step = 1; step <= 20; ++step)
             QTest::mouseMove(window, (QPointF(from) + (to - QPointF(from)) * step / 20.0).toPoint());
-        const double dropped = now();
-        QTest::mouseRelease(window, Qt::LeftButton, {}, to.toPoint());
         const auto moved = [&] {
             for (const BoardColumn &column : board->columns()) {
                 if (column.id == targetId)
@@ -446,10 +444,21 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
             }
             return false;
         };
-        untilShown(window, moved, 10000);
-        report("drag", now() - pressed);
-        report("dropShown", now() - dropped);
-        report("dropStall", stalls.longest(dropped, now()));
+        // Frames are watched from before the release: the release's own turn of the event loop
+        // can carry the drop, the move and the frame that shows it, and then no frame follows.
+        double shown = -1;
+        const FrameWatch watch(window, [&] {
+            if (shown < 0 && moved())
+                shown = now();
+        });
+        const double dropped = now();
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to.toPoint());
+        until([&] { return shown >= 0; }, 10000);
+        if (shown < 0)
+            shown = now();
+        report("drag", shown - pressed);
+        report("dropShown", shown - dropped);
+        report("dropStall", stalls.longest(dropped, shown));
     }
     std::printf("platformName %s\n", benchPlatformName(window).constData());
     keepTokens(tokenDirectory, tokenFile);

@@ -2,6 +2,7 @@
 #include "APIError.h"
 #include "BoardIssueActions.h"
 #include "BoardLog.h"
+#include "BoardService.h"
 #include "BoardViewModel.h"
 #include "JsonReader.h"
 #include "UsageEventSink.h"
@@ -9,6 +10,7 @@
 #include <QJSEngine>
 #include <QJsonValue>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -51,6 +53,24 @@ std::optional<IssueTransferItem> transferItemFrom(const QVariant &value)
                   qUtf8Printable(error.description()));
         return std::nullopt;
     }
+}
+
+// `issues` but the one at `position`. The list is shared with the views, so taking the issue out
+// copies the others anyway; copied around the gap they need not be shifted into it afterwards.
+QList<JiraIssue> withoutIssueAt(const QList<JiraIssue> &issues, qsizetype position)
+{
+    QList<JiraIssue> kept;
+    kept.reserve(issues.size() - 1);
+    std::copy(issues.cbegin(), issues.cbegin() + position, std::back_inserter(kept));
+    std::copy(issues.cbegin() + position + 1, issues.cend(), std::back_inserter(kept));
+    return kept;
+}
+
+// Lets go of the issue lists a move replaced on `pool`. The views held them until the move was
+// shown; freeing thousands of issues there would hold up the window longer than a frame.
+void releaseOn(QThreadPool &pool, QList<QList<JiraIssue>> replaced)
+{
+    pool.start([replaced = std::move(replaced)] {});
 }
 
 } // namespace
@@ -99,15 +119,24 @@ void BoardViewModel::moveIssue(const IssueTransferItem &item, const QString &tar
     }
     MoveRecord record {item, m_columns.at(target), m_columns.at(source).issues.at(position),
                        issueKeys(m_columns.at(source)), m_columnsEpoch};
+    // The record chooses the transition by the target's statuses, not by its issues.
+    record.target.issues.clear();
     qCDebug(lcBoardViewModel, "Moving issue %s from %s to %s", qUtf8Printable(item.issueKey),
             qUtf8Printable(item.sourceColumnId), qUtf8Printable(targetColumnId));
 
     record.change = m_issueActions.holdChange();
-    m_columns[source].issues.removeAt(position);
-    m_columns[target].issues.append(record.issue);
-    presentColumns({source, target});
+    carryCard(source, position, target);
 
     runMove(std::move(record));
+}
+
+void BoardViewModel::carryCard(qsizetype source, qsizetype position, qsizetype target)
+{
+    QList<QList<JiraIssue>> replaced {m_columns.at(source).issues, m_columns.at(target).issues};
+    m_columns[target].issues.append(m_columns.at(source).issues.at(position));
+    m_columns[source].issues = withoutIssueAt(m_columns.at(source).issues, position);
+    presentColumns({source, target});
+    releaseOn(m_boardService.executor(), std::move(replaced));
 }
 
 QCoro::Task<> BoardViewModel::runMove(MoveRecord record)
@@ -258,9 +287,7 @@ void BoardViewModel::changeStatus(const QString &issueKey, const JiraTransition 
     });
     const qsizetype targetIndex = target == m_columns.cend() ? -1 : target - m_columns.cbegin();
     if (targetIndex >= 0 && targetIndex != source) {
-        m_columns[source].issues.removeAt(position);
-        m_columns[targetIndex].issues.append(record.issue);
-        presentColumns({source, targetIndex});
+        carryCard(source, position, targetIndex);
         record.moved = true;
     }
     qCDebug(lcBoardViewModel, "Changing status of %s via transition '%s'", qUtf8Printable(issueKey),

@@ -292,6 +292,9 @@ private:
     // After a change to the issues of these columns alone (a move, an edit): shows them again
     // and leaves every other column as it is.
     void presentColumns(const QList<qsizetype> &changed);
+    // Takes the card at `position` of the column `source` to the end of the column `target` and
+    // shows both; the lists they held are let go on the worker.
+    void carryCard(qsizetype source, qsizetype position, qsizetype target);
     CardPresentation cardPresentation() const;
     void setFilteredIssueCount(int count);
 

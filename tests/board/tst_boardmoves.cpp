@@ -3,6 +3,7 @@
 #include "BoardViewModel.h"
 
 #include <QJSEngine>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -81,6 +82,28 @@ private slots:
                  QStringLiteral("1")); // until the next load
         QCOMPARE(m_events.events, QStringList {"status_changed:drag"});
         QVERIFY(!board().moveError());
+    }
+
+    // The issue lists a move replaced are let go on the board service's worker: freeing the last
+    // hold on a column of thousands of issues held the window up for a tenth of a second.
+    void replacedListsAreLetGoOnTheWorker()
+    {
+        const QList<JiraIssue> formerSource = board().columns().at(0).issues;
+        const QList<JiraIssue> formerTarget = board().columns().at(1).issues;
+        const auto worker = std::make_shared<QSemaphore>();
+        m_jira->boardService.executor().start([worker] { worker->tryAcquire(1, 10000); });
+        QSemaphoreReleaser releaser(*worker);
+
+        board().moveIssue(dragged("B", "To Do"), "In Progress");
+        QCOMPARE(columns(), QStringList({"To Do:A,C,D", "In Progress:E,B", "Done:F", "Blocked:"}));
+        // The window's thread is done with them, the worker is not.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!formerSource.isDetached());
+        QVERIFY(!formerTarget.isDetached());
+
+        worker->release();
+        QTRY_VERIFY_WITH_TIMEOUT(formerSource.isDetached() && formerTarget.isDetached(), 5000);
     }
 
     void failedMoveReturnsTheCard_data()
