@@ -68,15 +68,6 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-// The machine's load over the last minute.
-double machineLoad()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readAll().split(' ').value(0).toDouble();
-}
-
 // The monotonic clock, which every process on the machine shares, in milliseconds.
 double monotonicMs()
 {
