@@ -277,7 +277,6 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         for (QQuickItem *child : item->childItems())
             findLists(child);
     };
-    findLists(window->contentItem());
     // Each change of view is timed from the user's action (the first key, the click) to the
     // frame that shows it, with the longest stall of the window's thread meanwhile.
     struct Change
@@ -469,7 +468,10 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         filterByAssignee();
         changeColumnsInSettings();
 
-        // Down the longest column a wheel notch per frame, and back to its top.
+        // Down the longest column a wheel notch per frame, and back to its top. A column hidden
+        // and shown again in the settings has a list of its own now.
+        longest = nullptr;
+        findLists(window->contentItem());
         if (!longest)
             continue;
         const QPointF centre = longest->mapToScene(QPointF(longest->width() / 2, longest->height() / 2));
