@@ -76,6 +76,7 @@ bench: build
 		[ -x "$$b" ] || continue; \
 		case "$$b" in \
 			*/bench_boardview) "$$b" $(BENCH_SITE) ;; \
+			*/bench_boardcosts) "$$b" $(BENCH_SITE) ;; \
 			*/bench_videoviewer) "$$b" bench/issuedetail/moving-ball-720p.webm ;; \
 			*) "$$b" ;; \
 		esac; \

@@ -1,5 +1,6 @@
 #include "BenchPlatform.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QSGRendererInterface>
 
@@ -37,6 +38,14 @@ QByteArray benchPlatformName(QQuickWindow *window)
 {
     return graphicsApiName(window->rendererInterface()->graphicsApi()) + " scene graph, "
         + QGuiApplication::platformName().toUtf8() + " platform";
+}
+
+double machineLoad()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').value(0).toDouble();
 }
 
 } // namespace quillmere

@@ -13,4 +13,8 @@ void chooseBenchPlatform();
 // xcb platform".
 QByteArray benchPlatformName(QQuickWindow *window);
 
+// The machine's load over the last minute, printed with every figure: other work on the machine
+// slows the bench.
+double machineLoad();
+
 } // namespace quillmere

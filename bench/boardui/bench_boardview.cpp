@@ -68,15 +68,6 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-// The machine's load over the last minute.
-double machineLoad()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readAll().split(' ').value(0).toDouble();
-}
-
 // The monotonic clock, which every process on the machine shares, in milliseconds.
 double monotonicMs()
 {
@@ -286,7 +277,6 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         for (QQuickItem *child : item->childItems())
             findLists(child);
     };
-    findLists(window->contentItem());
     // Each change of view is timed from the user's action (the first key, the click) to the
     // frame that shows it, with the longest stall of the window's thread meanwhile.
     struct Change
@@ -338,6 +328,126 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         untilShown(window, [&] { return showsLanes(*board) == lanes; });
         change.add(clicked, now(), stalls, timings);
     };
+    // A click on `target`, in whichever window holds it.
+    const auto click = [](QQuickItem *target) {
+        if (target && target->window())
+            QTest::mouseClick(target->window(), Qt::LeftButton, {}, centreOf(target));
+    };
+    // The same, timed to the main window's frame that shows `shown`.
+    const auto clickShown = [&](QQuickItem *target, const std::function<bool()> &shown, Change &change) {
+        if (!target || !target->window())
+            return;
+        const double clicked = now();
+        click(target);
+        untilShown(window, shown);
+        change.add(clicked, now(), stalls, timings);
+    };
+
+    // The assignee filter as a user works it: the toolbar's button opens the assignable users; a
+    // click on a user's row narrows the board to that user's issues, a second click widens it.
+    Change assigneeFilters;
+    Change assigneeFiltersOff;
+    QQuickItem *assigneeButton = findItem(
+        window->contentItem(), [](QQuickItem *item) { return item->property("showUserFilter").isValid(); });
+    const auto filterByAssignee = [&] {
+        if (!assigneeButton)
+            return;
+        click(assigneeButton);
+        // The first user's row, below the row of the unassigned, once the users are in and a
+        // frame has laid the list out.
+        const auto *popover = assigneeButton->findChild<QObject *>(QStringLiteral("userFilterPopover"));
+        QQuickItem *userRow = nullptr;
+        untilShown(window, [&] {
+            auto *list = popover ? popover->property("contentItem").value<QQuickItem *>() : nullptr;
+            userRow = list
+                ? findItem(list,
+                           [](QQuickItem *item) {
+                               return item->property("user").isValid() && item->objectName().isEmpty()
+                                   && item->isVisible() && item->width() > 0;
+                           })
+                : nullptr;
+            return userRow != nullptr;
+        });
+        untilShown(
+            window, [] { return true; }, 500);
+        clickShown(
+            userRow, [&] { return board->filteredIssueCount() < issues; }, assigneeFilters);
+        clickShown(
+            userRow, [&] { return board->filteredIssueCount() == issues; }, assigneeFiltersOff);
+        QTest::keyClick(window, Qt::Key_Escape);
+        until([&] { return !assigneeButton->property("showUserFilter").toBool(); });
+    };
+
+    // Hidden columns and the column order as a user changes them: the toolbar's button opens the
+    // settings window; in its filters tab the switch of the first column's status takes that
+    // column off the board and back, in its board tab the first column moves down one place and
+    // back up. The window closes after.
+    Change columnsHidden;
+    Change columnsShown;
+    Change columnsMoved;
+    Change columnsMovedBack;
+    QQuickItem *settingsButton = findItemByName(window->contentItem(), QStringLiteral("settingsButton"));
+    auto *settingsWindow = window->findChild<QQuickWindow *>(QStringLiteral("settingsWindow"));
+    const BoardColumnListModel &shownColumns = *board->columnModel();
+    const auto shownColumnName = [&](int column) {
+        return shownColumns.data(shownColumns.index(column), BoardColumnListModel::NameRole).toString();
+    };
+    const auto settingsItem = [&](const QString &name) -> QQuickItem * {
+        auto *content = settingsWindow->property("content").value<QQuickItem *>();
+        QQuickItem *item = content ? findItemByName(content, name) : nullptr;
+        return item && item->isVisible() && item->width() > 0 ? item : nullptr;
+    };
+    // Waits for `name` in the settings window and brings it into sight with the wheel.
+    const auto settingsControl = [&](const QString &name) {
+        QQuickItem *item = nullptr;
+        until([&] { return (item = settingsItem(name)) != nullptr; });
+        const QPointF middle(settingsWindow->width() / 2.0, settingsWindow->height() / 2.0);
+        for (int notch = 0; item && notch < 40 && centreOf(item).y() > settingsWindow->height() - 12;
+             ++notch) {
+            QWheelEvent wheel(middle, middle, {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
+                              false);
+            QCoreApplication::sendEvent(settingsWindow, &wheel);
+            untilShown(
+                settingsWindow, [] { return true; }, 500);
+        }
+        return item;
+    };
+    const auto changeColumnsInSettings = [&] {
+        if (!settingsButton || !settingsWindow || board->discoveredStatusList().isEmpty())
+            return;
+        click(settingsButton);
+        until([&] { return settingsWindow->isExposed() && settingsItem(QStringLiteral("tab:Filters")); });
+        click(settingsItem(QStringLiteral("tab:Filters")));
+        const int columnCount = shownColumns.rowCount();
+        const QString status =
+            board->discoveredStatusList().first().toMap().value(QStringLiteral("id")).toString();
+        const auto statusSwitch = [&] {
+            QQuickItem *row = settingsControl(QStringLiteral("status:") + status);
+            return row ? findItemByName(row, QStringLiteral("toggle")) : nullptr;
+        };
+        clickShown(
+            statusSwitch(), [&] { return shownColumns.rowCount() == columnCount - 1; }, columnsHidden);
+        clickShown(
+            statusSwitch(), [&] { return shownColumns.rowCount() == columnCount; }, columnsShown);
+
+        click(settingsItem(QStringLiteral("tab:Board")));
+        const QString first = shownColumnName(0);
+        const QString second = shownColumnName(1);
+        const auto moveButton = [&](const QString &direction) {
+            QQuickItem *row = settingsControl(QStringLiteral("column:") + first);
+            return row ? findItemByName(row, direction) : nullptr;
+        };
+        clickShown(
+            moveButton(QStringLiteral("moveDown")), [&] { return shownColumnName(0) == second; },
+            columnsMoved);
+        clickShown(
+            moveButton(QStringLiteral("moveUp")), [&] { return shownColumnName(0) == first; },
+            columnsMovedBack);
+        // Closed, the settings window hands the keys back to the main window.
+        settingsWindow->close();
+        window->requestActivate();
+        until([&] { return !settingsWindow->isVisible() && QGuiApplication::focusWindow() == window; });
+    };
     QList<double> scrollFrames;
     for (int round = 0; round < 5 && searchField; ++round) {
         searchField->forceActiveFocus();
@@ -355,8 +465,13 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         clearsShown.append(now() - filterTakenAt);
         chooseGrouping(QStringLiteral("By Epic"), true, regroups);
         chooseGrouping(QStringLiteral("No Group"), false, ungroups);
+        filterByAssignee();
+        changeColumnsInSettings();
 
-        // Down the longest column a wheel notch per frame, and back to its top.
+        // Down the longest column a wheel notch per frame, and back to its top. A column hidden
+        // and shown again in the settings has a list of its own now.
+        longest = nullptr;
+        findLists(window->contentItem());
         if (!longest)
             continue;
         const QPointF centre = longest->mapToScene(QPointF(longest->width() / 2, longest->height() / 2));
@@ -386,6 +501,12 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
     report("searchClearedShown", median(clearsShown));
     reportChange("regroup", regroups);
     reportChange("ungroup", ungroups);
+    reportChange("assigneeFilter", assigneeFilters);
+    reportChange("assigneeFilterOff", assigneeFiltersOff);
+    reportChange("columnHidden", columnsHidden);
+    reportChange("columnShown", columnsShown);
+    reportChange("columnMoved", columnsMoved);
+    reportChange("columnMovedBack", columnsMovedBack);
     if (!scrollFrames.isEmpty()) {
         report("longestFrameScrolling", *std::max_element(scrollFrames.begin(), scrollFrames.end()));
         report("medianFrameScrolling", median(scrollFrames));
@@ -504,9 +625,33 @@ const QList<Figure> figures {
     {"ungroupStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"ungroupFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"ungroupRender", "  longest rendering and swap meanwhile", "ms"},
+    {"assigneeFilter", "assignee filter shown, from the click on a user", "ms"},
+    {"assigneeFilterStall", "  longest stall of the window's thread meanwhile", "ms"},
+    {"assigneeFilterFrame", "  longest frame on the window's thread meanwhile", "ms"},
+    {"assigneeFilterRender", "  longest rendering and swap meanwhile", "ms"},
+    {"assigneeFilterOff", "assignee filter off shown, from the second click", "ms"},
+    {"assigneeFilterOffStall", "  longest stall of the window's thread meanwhile", "ms"},
+    {"assigneeFilterOffFrame", "  longest frame on the window's thread meanwhile", "ms"},
+    {"assigneeFilterOffRender", "  longest rendering and swap meanwhile", "ms"},
+    {"columnHidden", "column hidden shown, from the click on its status switch", "ms"},
+    {"columnHiddenStall", "  longest stall of the window's thread meanwhile", "ms"},
+    {"columnHiddenFrame", "  longest frame on the window's thread meanwhile", "ms"},
+    {"columnHiddenRender", "  longest rendering and swap meanwhile", "ms"},
+    {"columnShown", "column shown again, from the second click", "ms"},
+    {"columnShownStall", "  longest stall of the window's thread meanwhile", "ms"},
+    {"columnShownFrame", "  longest frame on the window's thread meanwhile", "ms"},
+    {"columnShownRender", "  longest rendering and swap meanwhile", "ms"},
+    {"columnMoved", "column moved down shown, from the click on its arrow", "ms"},
+    {"columnMovedStall", "  longest stall of the window's thread meanwhile", "ms"},
+    {"columnMovedFrame", "  longest frame on the window's thread meanwhile", "ms"},
+    {"columnMovedRender", "  longest rendering and swap meanwhile", "ms"},
+    {"columnMovedBack", "column moved back up shown, from the click on its arrow", "ms"},
+    {"columnMovedBackStall", "  longest stall of the window's thread meanwhile", "ms"},
+    {"columnMovedBackFrame", "  longest frame on the window's thread meanwhile", "ms"},
+    {"columnMovedBackRender", "  longest rendering and swap meanwhile", "ms"},
     {"longestFrameScrolling", "longest wait from a wheel notch to its frame", "ms"},
     {"medianFrameScrolling", "median wait from a wheel notch to its frame", "ms"},
-    {"residentAfterUse", "resident memory after 5 rounds of search, regroup, scroll", "MB"},
+    {"residentAfterUse", "resident memory after 5 rounds of these changes and scroll", "MB"},
     {"residentAfterFirstRefresh", "resident memory after the first refresh", "MB"},
     {"peakDuringRefreshes", "highest resident memory during five refreshes", "MB"},
     {"residentAfterFifthRefresh", "resident memory after the fifth refresh", "MB"},
