@@ -177,10 +177,11 @@ void ColumnRowListModel::sync(ColumnRows rows)
     const QList<JiraIssue> previous = std::exchange(m_issues, std::move(rows.issues));
 
     const bool plannedAhead = rows.replacesShown && rows.shownRevision == revision();
-    if (plannedAhead && *rows.replacesShown)
+    bool replaced = plannedAhead && *rows.replacesShown;
+    if (replaced)
         replaceRows(std::move(rows.entries), [](const ColumnRowEntry &) {});
     else
-        syncRows(
+        replaced = syncRows(
             rows.entries, keyOf, [](const ColumnRowEntry &target) { return target; },
             [](ColumnRowEntry &entry, const ColumnRowEntry &target) {
                 // Issues shared with the last sync are the very same: no need to compare them.
@@ -202,6 +203,8 @@ void ColumnRowListModel::sync(ColumnRows rows)
         m_landingKey = rows.landingKey;
         emit landingKeyChanged();
     }
+    if (replaced)
+        emit rowsReplaced();
 }
 
 } // namespace quillmere

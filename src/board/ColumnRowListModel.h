@@ -106,6 +106,8 @@ public:
 
 signals:
     void landingKeyChanged();
+    // Most rows came, went or moved at once (a regroup, a search): the rows before are gone.
+    void rowsReplaced();
 
 private:
     QString m_columnId;

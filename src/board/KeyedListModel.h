@@ -69,9 +69,9 @@ protected:
     // `make(item)` builds the entry of a new row. `update(entry, item)` refreshes a kept row
     // and returns whether its role data changed. `release(entry)` lets go of a removed row.
     // `replaces` is replacesMostRows() worked out ahead against the rows of this revision, if
-    // it was.
+    // it was. Returns whether the rows were replaced.
     template<typename Item, typename KeyOf, typename Make, typename Update, typename Release>
-    void syncRows(const QList<Item> &target, KeyOf keyOf, Make make, Update update, Release release,
+    bool syncRows(const QList<Item> &target, KeyOf keyOf, Make make, Update update, Release release,
                   std::optional<bool> replaces = std::nullopt)
     {
         m_revision = ++s_revisions;
@@ -81,7 +81,7 @@ protected:
             for (const Item &item : target)
                 made.append(make(item));
             replaceRows(std::move(made), release);
-            return;
+            return true;
         }
         removeSurplusRows(target, keyOf, release);
 
@@ -123,6 +123,7 @@ protected:
             }
             ++i;
         }
+        return false;
     }
 
     // Removes every row in one step and inserts `made` in another. Views reuse the delegates

@@ -694,8 +694,8 @@ private slots:
         QTRY_COMPARE(mismatches().join(u'\n'), QString());
     }
 
-    // A search that replaces most of a long column's rows, and its clearing, show the new rows in
-    // the card items the list already had, from the top of the column: nothing is built anew.
+    // A search that replaces most of a long column's rows, and its clearing, show the new rows
+    // from the top of the column, in the card items the list already had: nothing is built anew.
     void changeOfViewReusesTheCardItems()
     {
         Board board(true);
@@ -703,8 +703,6 @@ private slots:
         QVERIFY(board.load());
         QQuickItem *list = board.named(QStringLiteral("laneList"));
         QVERIFY(list);
-        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 500), Q_ARG(int, 0));
-        QTRY_VERIFY(board.builtCards().contains(QStringLiteral("LONG-501")));
         const auto cardItems = [&] {
             QList<QQuickItem *> cards;
             findItems(
@@ -724,12 +722,18 @@ private slots:
             return anew.join(u',');
         };
 
+        // Long card 7, 70 to 79, 700 to 799, each time the list shows its 61st row at the top.
         for (const QString &search : {QStringLiteral("long card 7"), QString()}) {
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 60), Q_ARG(int, 0));
+            QTRY_VERIFY(list->property("contentY").toReal() > 1000);
             const QList<QQuickItem *> items = cardItems();
             const QList<QPointer<QQuickItem>> before(items.begin(), items.end());
             board.model->setSearchText(search);
             const QString top = search.isEmpty() ? QStringLiteral("LONG-1") : QStringLiteral("LONG-7");
             QTRY_VERIFY(board.builtCards().contains(top));
+            QQuickItem *first = board.card(top);
+            QVERIFY(first);
+            QCOMPARE(first->mapToItem(list, QPointF()).y(), list->property("topMargin").toReal());
             QCOMPARE(builtAnew(before), QString());
         }
     }
