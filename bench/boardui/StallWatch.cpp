@@ -1,5 +1,7 @@
 #include "StallWatch.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace quillmere {
@@ -23,9 +25,12 @@ StallWatch::StallWatch(const QElapsedTimer &clock)
 
 double StallWatch::longest(double from, double to) const
 {
+    // A stall under way at `to`, such as the frame that shows a change, is known at the next tick.
+    while (m_lastTick < to)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     double longest = 0;
     for (const Stall &stall : m_stalls) {
-        if (stall.endedAt >= from && stall.endedAt <= to)
+        if (stall.endedAt >= from && stall.endedAt - stall.length <= to)
             longest = std::max(longest, stall.length);
     }
     return longest;

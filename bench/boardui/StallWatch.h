@@ -16,7 +16,8 @@ public:
     explicit StallWatch(const QElapsedTimer &clock);
 
     double elapsed() const { return m_clock.nsecsElapsed() / 1e6; }
-    // The longest stall that ended from `from` to `to` (milliseconds on the clock).
+    // The longest stall from `from` to `to` (milliseconds on the clock), also one that began by
+    // `to` and ended later; waits for the tick that follows `to`.
     double longest(double from, double to) const;
 
 private:

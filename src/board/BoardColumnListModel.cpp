@@ -92,7 +92,7 @@ void BoardColumnListModel::sync(QList<ArrangedColumn> columns)
             entry.rows->sync(shown.rows);
             return describe(entry, shown.column);
         },
-        [](BoardColumnEntry &&entry) { entry.rows->deleteLater(); });
+        [](const BoardColumnEntry &entry) { entry.rows->deleteLater(); });
 }
 
 bool BoardColumnListModel::syncColumn(const ColumnPresentation &column, const QSet<QString> &collapsedLaneIds,
@@ -109,6 +109,14 @@ bool BoardColumnListModel::syncColumn(const ColumnPresentation &column, const QS
         emit dataChanged(changed, changed);
     }
     return true;
+}
+
+QHash<QString, ShownColumnRows> BoardColumnListModel::shownRows() const
+{
+    QHash<QString, ShownColumnRows> shown;
+    for (const BoardColumnEntry &entry : m_rows)
+        shown.insert(entry.key, {entry.rows->entries(), entry.rows->revision()});
+    return shown;
 }
 
 int BoardColumnListModel::shownIssueCount() const

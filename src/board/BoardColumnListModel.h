@@ -22,6 +22,14 @@ struct ArrangedColumn
     ColumnRows rows;
 };
 
+// The rows a column shows, shared, and their revision: a change of view is planned against them
+// away from the window's thread.
+struct ShownColumnRows
+{
+    QList<ColumnRowEntry> entries;
+    quint64 revision = 0;
+};
+
 struct BoardColumnEntry
 {
     QString key; // the column id
@@ -71,6 +79,8 @@ public:
     // no shown column has that id.
     bool syncColumn(const ColumnPresentation &column, const QSet<QString> &collapsedLaneIds,
                     const CardPresentation &cards);
+    // The rows each column shows now, by column id.
+    QHash<QString, ShownColumnRows> shownRows() const;
     // The shown issues of every column.
     int shownIssueCount() const;
 

@@ -5,7 +5,8 @@
 
 namespace quillmere {
 
-BoardPresentation presentBoard(const QList<BoardColumn> &columns, const PresentationInputs &inputs)
+BoardPresentation presentBoard(const QList<BoardColumn> &columns, const PresentationInputs &inputs,
+                               const QHash<QString, ShownColumnRows> &shownRows)
 {
     BoardPresentation presentation {{}, 0, inputs};
     const QList<BoardColumn> shown =
@@ -14,9 +15,12 @@ BoardPresentation presentBoard(const QList<BoardColumn> &columns, const Presenta
         presentation.issueCount += int(column.issues.size());
         // The rows point into the column's issues, shared with the board: nothing is copied.
         const QList<IssueLane> lanes = laneIssues(column.issues, inputs.strategy);
-        presentation.columns.append(
-            {column,
-             ColumnRowListModel::arrange(column.issues, lanes, inputs.collapsedLaneIds, inputs.cards)});
+        ColumnRows rows =
+            ColumnRowListModel::arrange(column.issues, lanes, inputs.collapsedLaneIds, inputs.cards);
+        const auto now = shownRows.constFind(column.id);
+        if (now != shownRows.cend())
+            ColumnRowListModel::planAgainst(rows, now->entries, now->revision);
+        presentation.columns.append({column, std::move(rows)});
     }
     return presentation;
 }

@@ -34,7 +34,10 @@ struct BoardPresentation
     PresentationInputs inputs; // what it was worked out with
 };
 
-// Touches nothing but its arguments: any thread may call it.
-BoardPresentation presentBoard(const QList<BoardColumn> &columns, const PresentationInputs &inputs);
+// Touches nothing but its arguments: any thread may call it. With the rows each column shows now
+// (BoardColumnListModel::shownRows()), it also works out how each column's rows are best handed
+// to its model.
+BoardPresentation presentBoard(const QList<BoardColumn> &columns, const PresentationInputs &inputs,
+                               const QHash<QString, ShownColumnRows> &shownRows = {});
 
 } // namespace quillmere

@@ -18,12 +18,19 @@ void BoardViewModel::updatePresentation()
     // A newer change moves the version on, and what this one works out is then dropped.
     const quint64 version = ++m_presentationVersion;
     m_presentationPending = true;
-    QtConcurrent::run(&m_boardService.executor(), [columns = m_columns, inputs = presentationInputs()] {
-        return presentBoard(columns, inputs);
-    }).then(this, [this, version](BoardPresentation presentation) {
-        if (version == m_presentationVersion && isLive())
-            showPresentation(std::move(presentation));
-    });
+    QtConcurrent::run(
+        &m_boardService.executor(),
+        [columns = m_columns, inputs = presentationInputs(), shown = m_columnModel->shownRows()]() mutable {
+            BoardPresentation presentation = presentBoard(columns, inputs, shown);
+            // Let go of the shown rows here: held on, they would make the model copy
+            // its rows when it next changes them.
+            shown.clear();
+            return presentation;
+        })
+        .then(this, [this, version](BoardPresentation presentation) {
+            if (version == m_presentationVersion && isLive())
+                showPresentation(std::move(presentation));
+        });
 }
 
 void BoardViewModel::showPresentation(BoardPresentation presentation)

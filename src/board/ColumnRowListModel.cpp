@@ -9,6 +9,11 @@ namespace quillmere {
 
 namespace {
 
+QString keyOf(const ColumnRowEntry &entry)
+{
+    return entry.key;
+}
+
 QString storyPointsTextOf(const JiraIssue &issue, const std::optional<QString> &estimationFieldId)
 {
     const std::optional<double> estimate = storyPointEstimate(issue, estimationFieldId);
@@ -160,33 +165,46 @@ ColumnRows ColumnRowListModel::arrange(const QList<JiraIssue> &issues, const QLi
     return rows;
 }
 
+void ColumnRowListModel::planAgainst(ColumnRows &rows, const QList<ColumnRowEntry> &shown, quint64 revision)
+{
+    rows.replacesShown = replacesMostRows(shown, rows.entries, keyOf);
+    rows.shownRevision = revision;
+}
+
 void ColumnRowListModel::sync(ColumnRows rows)
 {
     // Rows not reached yet still point into the previous issues: they stay alive until the end.
     const QList<JiraIssue> previous = std::exchange(m_issues, std::move(rows.issues));
 
-    syncRows(
-        rows.entries, [](const ColumnRowEntry &target) { return target.key; },
-        [](const ColumnRowEntry &target) { return target; },
-        [](ColumnRowEntry &entry, const ColumnRowEntry &target) {
-            // Issues shared with the last sync are the very same: no need to compare them.
-            const bool issueChanged = entry.issue != target.issue
-                && (!entry.issue || !target.issue || *entry.issue != *target.issue);
-            const bool changed = issueChanged || entry.laneId != target.laneId || entry.name != target.name
-                || entry.color != target.color || entry.issueCount != target.issueCount
-                || entry.isCollapsed != target.isCollapsed || entry.storyPointsText != target.storyPointsText
-                || entry.additionalFields != target.additionalFields
-                || entry.isFirstInGroup != target.isFirstInGroup
-                || entry.isLastInGroup != target.isLastInGroup;
-            entry = target;
-            return changed;
-        },
-        [](ColumnRowEntry &&) {});
+    const bool plannedAhead = rows.replacesShown && rows.shownRevision == revision();
+    bool replaced = plannedAhead && *rows.replacesShown;
+    if (replaced)
+        replaceRows(std::move(rows.entries), [](const ColumnRowEntry &) {});
+    else
+        replaced = syncRows(
+            rows.entries, keyOf, [](const ColumnRowEntry &target) { return target; },
+            [](ColumnRowEntry &entry, const ColumnRowEntry &target) {
+                // Issues shared with the last sync are the very same: no need to compare them.
+                const bool issueChanged = entry.issue != target.issue
+                    && (!entry.issue || !target.issue || *entry.issue != *target.issue);
+                const bool changed = issueChanged || entry.laneId != target.laneId
+                    || entry.name != target.name || entry.color != target.color
+                    || entry.issueCount != target.issueCount || entry.isCollapsed != target.isCollapsed
+                    || entry.storyPointsText != target.storyPointsText
+                    || entry.additionalFields != target.additionalFields
+                    || entry.isFirstInGroup != target.isFirstInGroup
+                    || entry.isLastInGroup != target.isLastInGroup;
+                entry = target;
+                return changed;
+            },
+            [](const ColumnRowEntry &) {}, plannedAhead ? std::optional(false) : std::nullopt);
 
     if (rows.landingKey != m_landingKey) {
         m_landingKey = rows.landingKey;
         emit landingKeyChanged();
     }
+    if (replaced)
+        emit rowsReplaced();
 }
 
 } // namespace quillmere

@@ -39,6 +39,11 @@ struct ColumnRows
     QList<JiraIssue> issues;
     QList<ColumnRowEntry> entries;
     QString landingKey;
+    // Whether these rows replace most of the rows shown, worked out ahead against the rows of
+    // the model's revision `shownRevision`; the model works it out itself when its rows changed
+    // since.
+    std::optional<bool> replacesShown;
+    quint64 shownRevision = 0;
 };
 
 // The rows of one column as its list view shows them, one after the other: each named lane's
@@ -92,11 +97,17 @@ public:
     static ColumnRows arrange(const QList<JiraIssue> &issues, const QList<IssueLane> &lanes,
                               const QSet<QString> &collapsedIds, const CardPresentation &cards);
 
+    // Works out ahead, on any thread, whether `rows` replace the rows `shown` of a model's
+    // revision `revision`.
+    static void planAgainst(ColumnRows &rows, const QList<ColumnRowEntry> &shown, quint64 revision);
+
     // The key of a lane header's row, which no issue key can take.
     static QString laneRowKey(const QString &laneId);
 
 signals:
     void landingKeyChanged();
+    // Most rows came, went or moved at once (a regroup, a search): the rows before are gone.
+    void rowsReplaced();
 
 private:
     QString m_columnId;

@@ -6,13 +6,14 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 
 namespace quillmere {
 
 // A list model whose rows are identified by a text key. sync() brings the rows to a new list
 // with row-level signals (removals, moves, insertions, data changes), so views keep the
-// delegates of rows that stay; only when hundreds of rows come, go or move is it one reset. Keys
-// may repeat; their occurrences pair up in order.
+// delegates of rows that stay; when hundreds of rows come, go or move, every row is removed and
+// the new ones inserted, one signal each. Keys may repeat; their occurrences pair up in order.
 //
 // Entry must have a member `QString key`.
 template<typename Entry>
@@ -26,24 +27,61 @@ public:
         return parent.isValid() ? 0 : int(m_rows.size());
     }
 
+    // The rows as they stand, shared: another thread may read them while they are replaced here.
+    const QList<Entry> &entries() const { return m_rows; }
+    // Moves on whenever the rows may have changed; never the same for two lists of rows.
+    quint64 revision() const { return m_revision; }
+
+    // Whether `target` replaces the rows `shown` rather than changes them: more rows come, go or
+    // move than stay in place, or so many move that moving them one by one (each a shift of the
+    // rows between, and a signal the views act on) would cost more than building the rows in
+    // sight afresh. Small changes, and changes to small lists, always go row by row. Touches
+    // nothing but its arguments: any thread may call it.
+    template<typename Item, typename KeyOf>
+    static bool replacesMostRows(const QList<Entry> &shown, const QList<Item> &target, KeyOf keyOf)
+    {
+        constexpr qsizetype smallChange = 256;
+        if (target.size() + shown.size() <= smallChange)
+            return false;
+        QHash<QString, QList<qsizetype>> positions;
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            positions[shown.at(i).key].append(i);
+        // The rows the target keeps, by their place now, in the target's order.
+        QList<qsizetype> keptPositions;
+        QHash<QString, qsizetype> paired;
+        for (const Item &item : target) {
+            const QString key = keyOf(item);
+            const auto found = positions.constFind(key);
+            if (found == positions.cend())
+                continue;
+            qsizetype &next = paired[key];
+            if (next < found->size())
+                keptPositions.append(found->at(next++));
+        }
+        const qsizetype kept = keptPositions.size();
+        const qsizetype staying = longestIncreasingRun(keptPositions);
+        const qsizetype moves = kept - staying;
+        const qsizetype changed = (shown.size() - kept) + (target.size() - kept) + moves;
+        return moves > smallChange || (changed > smallChange && changed > staying);
+    }
+
 protected:
     // `make(item)` builds the entry of a new row. `update(entry, item)` refreshes a kept row
     // and returns whether its role data changed. `release(entry)` lets go of a removed row.
+    // `replaces` is replacesMostRows() worked out ahead against the rows of this revision, if
+    // it was. Returns whether the rows were replaced.
     template<typename Item, typename KeyOf, typename Make, typename Update, typename Release>
-    void syncRows(const QList<Item> &target, KeyOf keyOf, Make make, Update update, Release release)
+    bool syncRows(const QList<Item> &target, KeyOf keyOf, Make make, Update update, Release release,
+                  std::optional<bool> replaces = std::nullopt)
     {
-        if (replacesMostRows(target, keyOf)) {
-            // Row by row, thousands of scattered insertions (a search cleared on a long column)
-            // cost the views far more than building the few rows in sight afresh.
-            beginResetModel();
-            for (Entry &entry : m_rows)
-                release(std::move(entry));
-            m_rows.clear();
-            m_rows.reserve(target.size());
+        m_revision = ++s_revisions;
+        if (replaces ? *replaces : replacesMostRows(m_rows, target, keyOf)) {
+            QList<Entry> made;
+            made.reserve(target.size());
             for (const Item &item : target)
-                m_rows.append(make(item));
-            endResetModel();
-            return;
+                made.append(make(item));
+            replaceRows(std::move(made), release);
+            return true;
         }
         removeSurplusRows(target, keyOf, release);
 
@@ -85,42 +123,35 @@ protected:
             }
             ++i;
         }
+        return false;
+    }
+
+    // Removes every row in one step and inserts `made` in another. Views reuse the delegates
+    // of the rows they let go; a reset would make them build every row in sight afresh.
+    template<typename Release>
+    void replaceRows(QList<Entry> made, Release release)
+    {
+        m_revision = ++s_revisions;
+        if (!m_rows.isEmpty()) {
+            beginRemoveRows(QModelIndex(), 0, int(m_rows.size() - 1));
+            // Read only: the rows may be shared with another thread, and a write would copy them.
+            for (const Entry &entry : std::as_const(m_rows))
+                release(entry);
+            m_rows = {};
+            endRemoveRows();
+        }
+        if (!made.isEmpty()) {
+            beginInsertRows(QModelIndex(), 0, int(made.size() - 1));
+            m_rows = std::move(made);
+            endInsertRows();
+        }
     }
 
     QList<Entry> m_rows;
 
 private:
-    // Whether one reset beats the row-level signals: more rows come, go or move than stay in
-    // place, or so many move that moving them one by one (each a shift of the rows between, and
-    // a signal the views act on) would cost more than building the rows in sight afresh. Small
-    // changes, and changes to small lists, always go row by row.
-    template<typename Item, typename KeyOf>
-    bool replacesMostRows(const QList<Item> &target, KeyOf keyOf) const
-    {
-        constexpr qsizetype smallChange = 256;
-        if (target.size() + m_rows.size() <= smallChange)
-            return false;
-        QHash<QString, QList<qsizetype>> positions;
-        for (qsizetype i = 0; i < m_rows.size(); ++i)
-            positions[m_rows.at(i).key].append(i);
-        // The rows the target keeps, by their place now, in the target's order.
-        QList<qsizetype> keptPositions;
-        QHash<QString, qsizetype> paired;
-        for (const Item &item : target) {
-            const QString key = keyOf(item);
-            const auto found = positions.constFind(key);
-            if (found == positions.cend())
-                continue;
-            qsizetype &next = paired[key];
-            if (next < found->size())
-                keptPositions.append(found->at(next++));
-        }
-        const qsizetype kept = keptPositions.size();
-        const qsizetype staying = longestIncreasingRun(keptPositions);
-        const qsizetype moves = kept - staying;
-        const qsizetype changed = (m_rows.size() - kept) + (target.size() - kept) + moves;
-        return moves > smallChange || (changed > smallChange && changed > staying);
-    }
+    inline static quint64 s_revisions = 0; // the models live on the window's thread
+    quint64 m_revision = 0;
 
     // The length of the longest increasing subsequence of distinct values: the rows that can
     // stay while the others move around them.
@@ -160,7 +191,7 @@ private:
                 --first;
             beginRemoveRows(QModelIndex(), int(first), int(last));
             for (qsizetype i = last; i >= first; --i)
-                release(std::move(m_rows[i]));
+                release(std::as_const(m_rows).at(i));
             m_rows.remove(first, last - first + 1);
             endRemoveRows();
             last = first;

@@ -111,6 +111,18 @@ ListView {
         }
     }
 
+    // Rows that replace the ones shown (a regroup, a search) are shown from the top of the column.
+    Connections {
+        target: list.column.rows
+        // Only the board's own row lists replace their rows.
+        ignoreUnknownSignals: true
+        function onRowsReplaced() {
+            // Within the top margin, as the list first showed it.
+            list.positionViewAtBeginning()
+            list.contentY = list.originY - list.topMargin
+        }
+    }
+
     Timer {
         id: releaseDraggedRow
         interval: 0

@@ -92,19 +92,20 @@ private slots:
     }
 
     // On a long list a few changes still go row by row; hundreds of rows coming and going, more
-    // than stay (a search set or cleared), are one reset.
-    void manyRowsComingAndGoingAreOneReset_data()
+    // than stay (a search set or cleared), replace the rows: every row removed in one step, the
+    // new ones inserted in another, never a reset (views would then build every delegate anew).
+    void manyRowsComingAndGoingReplaceTheRows_data()
     {
         QTest::addColumn<int>("step"); // every step-th of the 1,000 issues is kept
-        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("replaced");
         QTest::newRow("a few left out") << 1 << false;
         QTest::newRow("nine in ten left out") << 10 << true;
     }
 
-    void manyRowsComingAndGoingAreOneReset()
+    void manyRowsComingAndGoingReplaceTheRows()
     {
         QFETCH(int, step);
-        QFETCH(bool, reset);
+        QFETCH(bool, replaced);
         QStringList all;
         QStringList kept;
         for (int i = 0; i < 1000; ++i) {
@@ -116,33 +117,44 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.sync(flat(all.join(',')), {}, {});
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
         model.sync(flat(kept.join(',')), {}, {});
         QCOMPARE(rows(model), kept);
         model.sync(flat(all.join(',')), {}, {});
         QCOMPARE(rows(model), all);
-        QCOMPARE(resets.count(), reset ? 2 : 0);
+        QCOMPARE(resets.count(), 0);
+        if (replaced) {
+            QCOMPARE(removed.count(), 2);
+            QCOMPARE(inserted.count(), 2);
+            QCOMPARE(removed.first().at(1).toInt(), 0);
+            QCOMPARE(removed.first().at(2).toInt(), 999);
+            QCOMPARE(inserted.last().at(2).toInt(), 999);
+        } else {
+            QVERIFY(removed.count() > 2);
+        }
     }
 
     // Moving a few rows of a long list goes row by row; reordering hundreds (the board sorted
-    // anew) is one reset, not a move per row across the whole list.
-    void massReorderIsOneReset_data()
+    // anew) replaces the rows, not a move per row across the whole list.
+    void massReorderReplacesTheRows_data()
     {
         QTest::addColumn<int>("movedToTop"); // of the 1,000 rows, the last this many move to the top
         QTest::addColumn<bool>("reversed");
         QTest::addColumn<int>("moves");
-        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("replaced");
         QTest::newRow("three to the top") << 3 << false << 3 << false;
         QTest::newRow("all reversed") << 0 << true << 0 << true;
         QTest::newRow("four hundred to the top") << 400 << false << 0 << true;
     }
 
-    void massReorderIsOneReset()
+    void massReorderReplacesTheRows()
     {
         QFETCH(int, movedToTop);
         QFETCH(bool, reversed);
         QFETCH(int, moves);
-        QFETCH(bool, reset);
+        QFETCH(bool, replaced);
         QStringList all;
         for (int i = 0; i < 1000; ++i)
             all.append(QStringLiteral("K-%1").arg(i));
@@ -154,11 +166,41 @@ private slots:
         model.sync(flat(all.join(',')), {}, {});
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
 
         model.sync(flat(reordered.join(',')), {}, {});
         QCOMPARE(rows(model), reordered);
-        QCOMPARE(resets.count(), reset ? 1 : 0);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(removed.count(), replaced ? 1 : 0);
         QCOMPARE(moved.count(), moves);
+    }
+
+    // Rows worked out on another thread carry whether they replace the rows shown then; the
+    // model takes that only while its rows are still the ones it was worked out against.
+    void replacementWorkedOutAheadHoldsOnlyForTheRowsItSaw()
+    {
+        QStringList all;
+        for (int i = 0; i < 1000; ++i)
+            all.append(QStringLiteral("K-%1").arg(i));
+        const QStringList few = all.mid(0, 10);
+        ColumnRowListModel model(QStringLiteral("To Do"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.sync(flat(few.join(',')), {}, {});
+
+        // Worked out against ten rows: a thousand replace them.
+        ColumnRows ahead = ColumnRowListModel::arrange(flat(all.join(',')), {}, {});
+        ColumnRowListModel::planAgainst(ahead, model.entries(), model.revision());
+        QVERIFY(ahead.replacesShown.value_or(false));
+        // Meanwhile the model came to hold nearly all of them: the thousand are a small change.
+        model.sync(flat(all.mid(0, 995).join(',')), {}, {});
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+        model.sync(ahead);
+        QCOMPARE(rows(model), all);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 995);
     }
 
     void changedIssueChangesOnlyItsRow()

@@ -694,6 +694,50 @@ private slots:
         QTRY_COMPARE(mismatches().join(u'\n'), QString());
     }
 
+    // A search that replaces most of a long column's rows, and its clearing, show the new rows
+    // from the top of the column, in the card items the list already had: nothing is built anew.
+    void changeOfViewReusesTheCardItems()
+    {
+        Board board(true);
+        board.serveLongColumn(1000);
+        QVERIFY(board.load());
+        QQuickItem *list = board.named(QStringLiteral("laneList"));
+        QVERIFY(list);
+        const auto cardItems = [&] {
+            QList<QQuickItem *> cards;
+            findItems(
+                board.window->contentItem(),
+                [](QQuickItem *item) { return item->objectName().startsWith(QLatin1String("card:")); },
+                cards);
+            return cards;
+        };
+        const auto builtAnew = [&](const QList<QPointer<QQuickItem>> &before) {
+            QStringList anew;
+            for (QQuickItem *card : cardItems()) {
+                if (card->isVisible()
+                    && std::none_of(before.begin(), before.end(),
+                                    [card](const QPointer<QQuickItem> &kept) { return kept == card; }))
+                    anew.append(card->objectName());
+            }
+            return anew.join(u',');
+        };
+
+        // Long card 7, 70 to 79, 700 to 799, each time the list shows its 61st row at the top.
+        for (const QString &search : {QStringLiteral("long card 7"), QString()}) {
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 60), Q_ARG(int, 0));
+            QTRY_VERIFY(list->property("contentY").toReal() > 1000);
+            const QList<QQuickItem *> items = cardItems();
+            const QList<QPointer<QQuickItem>> before(items.begin(), items.end());
+            board.model->setSearchText(search);
+            const QString top = search.isEmpty() ? QStringLiteral("LONG-1") : QStringLiteral("LONG-7");
+            QTRY_VERIFY(board.builtCards().contains(top));
+            QQuickItem *first = board.card(top);
+            QVERIFY(first);
+            QCOMPARE(first->mapToItem(list, QPointF()).y(), list->property("topMargin").toReal());
+            QCOMPARE(builtAnew(before), QString());
+        }
+    }
+
     // A card that leaves the board while its menu is open or it has the focus takes neither to
     // the issue that comes into view in its place: the menu closes, no other card has the focus.
     // A search takes the card off the board; a scroll hands its row at once to a row coming into
