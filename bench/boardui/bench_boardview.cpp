@@ -269,8 +269,13 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
     // time holds the typing delay; from the first key to the frame that shows the result.
     QQuickItem *searchField = findItemByName(window->contentItem(), QStringLiteral("searchField"));
     QQuickItem *longest = nullptr;
+    // The wheel reaches a list only where the window shows it: a column past the window's edge
+    // may hold more rows.
+    const auto inSight = [&](const QQuickItem *item) {
+        return window->contentItem()->contains(centreOf(item));
+    };
     const std::function<void(QQuickItem *)> findLists = [&](QQuickItem *item) {
-        if (item->objectName() == QLatin1String("laneList") && item->isVisible()
+        if (item->objectName() == QLatin1String("laneList") && item->isVisible() && inSight(item)
             && (!longest
                 || item->property("contentHeight").toReal() > longest->property("contentHeight").toReal()))
             longest = item;
@@ -476,7 +481,8 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
             continue;
         const QPointF centre = longest->mapToScene(QPointF(longest->width() / 2, longest->height() / 2));
         for (int notch = 0; notch < 60; ++notch) {
-            QWheelEvent wheel(longest->mapFromScene(centre), centre, {}, QPoint(0, -120), Qt::NoButton, {},
+            // The window takes the point in its own coordinates.
+            QWheelEvent wheel(centre, window->mapToGlobal(centre), {}, QPoint(0, -120), Qt::NoButton, {},
                               Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(window, &wheel);
             const double toFrame = untilShown(
