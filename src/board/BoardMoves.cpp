@@ -55,17 +55,6 @@ std::optional<IssueTransferItem> transferItemFrom(const QVariant &value)
     }
 }
 
-// `issues` but the one at `position`. The list is shared with the views, so taking the issue out
-// copies the others anyway; copied around the gap they need not be shifted into it afterwards.
-QList<JiraIssue> withoutIssueAt(const QList<JiraIssue> &issues, qsizetype position)
-{
-    QList<JiraIssue> kept;
-    kept.reserve(issues.size() - 1);
-    std::copy(issues.cbegin(), issues.cbegin() + position, std::back_inserter(kept));
-    std::copy(issues.cbegin() + position + 1, issues.cend(), std::back_inserter(kept));
-    return kept;
-}
-
 // Lets go of the issue lists a move replaced on `pool`. The views held them until the move was
 // shown; freeing thousands of issues there would hold up the window longer than a frame.
 void releaseOn(QThreadPool &pool, QList<QList<JiraIssue>> replaced)
@@ -134,7 +123,7 @@ void BoardViewModel::carryCard(qsizetype source, qsizetype position, qsizetype t
 {
     QList<QList<JiraIssue>> replaced {m_columns.at(source).issues, m_columns.at(target).issues};
     m_columns[target].issues.append(m_columns.at(source).issues.at(position));
-    m_columns[source].issues = withoutIssueAt(m_columns.at(source).issues, position);
+    m_columns[source].issues.removeAt(position);
     presentColumns({source, target});
     releaseOn(m_boardService.executor(), std::move(replaced));
 }
