@@ -473,21 +473,27 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         filterByAssignee();
         changeColumnsInSettings();
 
-        // Down the longest column a wheel notch per frame, and back to its top. A column hidden
-        // and shown again in the settings has a list of its own now.
+        // Down the longest column a wheel notch per frame, each to the frame that shows the list
+        // moved on, and back to its top. A column hidden and shown again in the settings has a
+        // list of its own now.
         longest = nullptr;
         findLists(window->contentItem());
         if (!longest)
             continue;
         const QPointF centre = longest->mapToScene(QPointF(longest->width() / 2, longest->height() / 2));
-        for (int notch = 0; notch < 60; ++notch) {
-            // The window takes the point in its own coordinates.
+        for (int notch = 0; notch < 60 && !longest->property("atYEnd").toBool(); ++notch) {
+            // The window takes the point in its own coordinates. The list's flick reads how fast
+            // the notches come from their times, as a mouse's have: notches all at time zero
+            // slow it to a stop a few lines down, and what frames follow are the scroll bar's
+            // fading, after its pause of 450 ms.
             QWheelEvent wheel(centre, window->mapToGlobal(centre), {}, QPoint(0, -120), Qt::NoButton, {},
                               Qt::NoScrollPhase, false);
+            wheel.setTimestamp(quint64(now()));
+            const qreal from = longest->property("contentY").toReal();
             QCoreApplication::sendEvent(window, &wheel);
             const double toFrame = untilShown(
-                window, [] { return true; }, 2000);
-            // At the column's end a notch moves nothing and draws no frame.
+                window, [&] { return longest->property("contentY").toReal() != from; }, 2000);
+            // A notch that moves nothing draws no frame of its own.
             if (toFrame >= 2000)
                 break;
             scrollFrames.append(toFrame);
