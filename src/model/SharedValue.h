@@ -22,6 +22,9 @@ public:
         : m_shared(new Payload(std::move(value)))
     {
     }
+    // Moving copies the pointer: a moved-from value still reads as the value it had, never as null.
+    SharedValue(const SharedValue &) = default;
+    SharedValue &operator=(const SharedValue &) = default;
 
     const T &operator*() const { return m_shared->value; }
     const T *operator->() const { return &m_shared->value; }

@@ -457,6 +457,11 @@ private Q_SLOTS:
         copy.fields.edit().labels->removeLast();
         QVERIFY(copy == original);
         QVERIFY(JiraIssue().fields->summary.isEmpty());
+
+        // Building columns reads an issue again after moving it into its last column.
+        const JiraIssue taken = std::move(copy);
+        QCOMPARE(taken.fields->summary, QStringLiteral("S"));
+        QCOMPARE(copy.fields->summary, QStringLiteral("S"));
     }
 
     void pageWritesItsFourMembers()
