@@ -20,7 +20,7 @@ public:
     const QStringList &codingPath() const { return m_codingPath; }
     const QString &debugDescription() const { return m_debugDescription; }
 
-    // "Type mismatch at issues.3.fields->status: expected an object, found a string"
+    // "Type mismatch at issues.3.fields.status: expected an object, found a string"
     QString description() const;
     const char *what() const noexcept override;
 

@@ -137,7 +137,7 @@ private slots:
         QTest::newRow("issue type of the wrong kind")
             << "[" + good + R"(, {"id": "2", "key": "B", "fields": {"summary": "b", "issuetype": "Story"}}, )"
                 + alsoGood + "]"
-            << QStringList {"A", "C"} << "B: Type mismatch at issues.1.fields->issuetype" << false;
+            << QStringList {"A", "C"} << "B: Type mismatch at issues.1.fields.issuetype" << false;
         QTest::newRow("no key") << "[" + good + R"(, {"id": "2", "fields": {}}])" << QStringList {"A"}
                                 << "An issue without a key: Key not found at issues.1" << false;
         QTest::newRow("not an array") << QByteArray(R"("nothing")") << QStringList {} << QString() << true;

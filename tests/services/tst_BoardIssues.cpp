@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(service.undecodableIssues().size(), 1);
         QCOMPARE(service.undecodableIssues().first().key, QStringLiteral("BAD-1"));
         QVERIFY2(
-            service.undecodableIssues().first().reason.contains(QLatin1String("issues.49.fields->summary")),
+            service.undecodableIssues().first().reason.contains(QLatin1String("issues.49.fields.summary")),
             qPrintable(service.undecodableIssues().first().reason));
     }
 
