@@ -53,22 +53,23 @@ QList<JiraIssue> issues()
         QStringList summary;
         for (int w = 0; w < 6; ++w)
             summary.append(words.at(random.bounded(words.size())));
-        issue.fields.summary = summary.join(QLatin1Char(' '));
+        issue.fields.edit().summary = summary.join(QLatin1Char(' '));
         JiraStatus status;
         status.id = QString::number(100 + random.bounded(2 * columnCount));
         status.name = QStringLiteral("Status ") + status.id;
         status.statusCategory = JiraStatus::StatusCategory {3, QStringLiteral("indeterminate"), {}, {}};
-        issue.fields.status = status;
+        issue.fields.edit().status = status;
         JiraUser assignee;
         assignee.accountId = QStringLiteral("user-%1").arg(random.bounded(20));
         assignee.displayName = QStringLiteral("User ") + assignee.accountId;
-        issue.fields.assignee = assignee;
+        issue.fields.edit().assignee = assignee;
         JiraEpicLink epic;
         epic.key = QStringLiteral("EPIC-%1").arg(random.bounded(30));
         epic.name = QStringLiteral("Epic ") + *epic.key;
-        issue.fields.epic = epic;
-        issue.fields.updated = QStringLiteral("2026-11-03T09:12:44.123+0000");
-        issue.fields.additionalFields.insert(QStringLiteral("customfield_10016"), qint64(random.bounded(13)));
+        issue.fields.edit().epic = epic;
+        issue.fields.edit().updated = QStringLiteral("2026-11-03T09:12:44.123+0000");
+        issue.fields.edit().additionalFields.insert(QStringLiteral("customfield_10016"),
+                                                    qint64(random.bounded(13)));
         result.append(issue);
     }
     return result;

@@ -130,7 +130,7 @@ QList<JiraIssue> eachInALane(QList<JiraIssue> issues)
         JiraEpicLink epic;
         epic.key = QStringLiteral("EPIC-") + issue.key;
         epic.name = QStringLiteral("Epic of ") + issue.key;
-        issue.fields.epic = epic;
+        issue.fields.edit().epic = epic;
     }
     return issues;
 }

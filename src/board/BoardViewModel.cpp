@@ -73,8 +73,8 @@ QSet<JiraIssueType> issueTypesOf(const QList<JiraIssue> &issues)
 {
     QSet<JiraIssueType> types;
     for (const JiraIssue &issue : issues) {
-        if (issue.fields.issuetype)
-            types.insert(*issue.fields.issuetype);
+        if (issue.fields->issuetype)
+            types.insert(*issue.fields->issuetype);
     }
     return types;
 }
@@ -338,7 +338,7 @@ void BoardViewModel::replaceIssue(const JiraIssue &edited)
                                             [&](const JiraIssue &held) { return held.key == issue.key; })
         - holding.cbegin();
 
-    const auto &status = issue.fields.status;
+    const auto &status = issue.fields->status;
     if (status && !m_columns.at(columnIndex).statusIds.contains(status->id)) {
         const auto target =
             std::find_if(m_columns.cbegin(), m_columns.cend(),

@@ -27,7 +27,7 @@ QVariantList additionalFieldsOf(const JiraIssue &issue, const CardPresentation &
     if (presentation.extraFieldIds.isEmpty())
         return lines;
     const QList<CardFieldEntry> entries = additionalFieldEntries(
-        issue.fields.additionalFields, presentation.extraFieldIds, presentation.fieldDefinitions);
+        issue.fields->additionalFields, presentation.extraFieldIds, presentation.fieldDefinitions);
     for (const CardFieldEntry &entry : entries)
         lines.append(entry.toVariant());
     return lines;
@@ -72,7 +72,7 @@ QVariant ColumnRowListModel::data(const QModelIndex &index, int role) const
     case TransferItemRole: {
         if (!entry.issue)
             return {};
-        const auto &status = entry.issue->fields.status;
+        const auto &status = entry.issue->fields->status;
         return QVariant::fromValue(IssueTransferItem {entry.issue->key, entry.issue->id, m_columnId,
                                                       status ? status->id : QString()});
     }

@@ -20,7 +20,7 @@ void insertRecord(QJsonObject &fields, const char *name, const std::optional<T> 
 
 QVariantMap issueCardData(const JiraIssue &issue)
 {
-    const JiraIssueFields &source = issue.fields;
+    const JiraIssueFields &source = *issue.fields;
     QJsonObject fields {{QStringLiteral("summary"), source.summary}};
     insertRecord(fields, "status", source.status);
     insertRecord(fields, "issuetype", source.issuetype);

@@ -42,7 +42,7 @@ IssueVisibility::IssueVisibility(const FilterState &filter, int expirationDays, 
 bool IssueVisibility::matchesFilter(const JiraIssue &issue) const
 {
     const FilterState &filter = m_filter;
-    const JiraIssueFields &fields = issue.fields;
+    const JiraIssueFields &fields = *issue.fields;
     if (!filter.hiddenIssueTypeIds.isEmpty() && fields.issuetype
         && filter.hiddenIssueTypeIds.contains(fields.issuetype->id))
         return false;
@@ -65,10 +65,10 @@ bool IssueVisibility::isExpired(const JiraIssue &issue) const
 {
     if (!m_cutoff)
         return false;
-    const auto &status = issue.fields.status;
+    const auto &status = issue.fields->status;
     if (!status || !status->statusCategory || status->statusCategory->key != doneCategoryKey)
         return false;
-    const std::optional<QDateTime> finished = completionDate(issue.fields);
+    const std::optional<QDateTime> finished = completionDate(*issue.fields);
     return finished && *finished < *m_cutoff;
 }
 

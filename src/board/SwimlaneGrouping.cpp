@@ -64,8 +64,8 @@ QList<IssueLane> groupByEpic(const QList<JiraIssue> &issues)
 {
     LaneTable table;
     for (const JiraIssue &issue : issues) {
-        const auto &parent = issue.fields.parent;
-        const auto &epic = issue.fields.epic;
+        const auto &parent = issue.fields->parent;
+        const auto &epic = issue.fields->epic;
         if (parent && isEpic(*parent)) {
             table.add(issue, parent->key, [&] {
                 const auto &summary = parent->fields->summary;
@@ -88,7 +88,7 @@ QList<IssueLane> groupByAssignee(const QList<JiraIssue> &issues)
 {
     LaneTable table;
     for (const JiraIssue &issue : issues) {
-        const auto &assignee = issue.fields.assignee;
+        const auto &assignee = issue.fields->assignee;
         if (!assignee) {
             table.addUngrouped(issue);
             continue;
@@ -104,7 +104,7 @@ QList<IssueLane> groupByParent(const QList<JiraIssue> &issues)
 {
     LaneTable table;
     for (const JiraIssue &issue : issues) {
-        const auto &parent = issue.fields.parent;
+        const auto &parent = issue.fields->parent;
         if (!parent) {
             table.addUngrouped(issue);
             continue;

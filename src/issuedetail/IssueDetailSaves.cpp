@@ -57,9 +57,9 @@ QCoro::Task<QString> IssueDetailViewModel::runOptionLoader(OptionListSlot<T> slo
 
 std::optional<QString> IssueDetailViewModel::shownProjectKey() const
 {
-    if (!m_issue || !m_issue->fields.project)
+    if (!m_issue || !m_issue->fields->project)
         return std::nullopt;
-    return m_issue->fields.project->key;
+    return m_issue->fields->project->key;
 }
 
 QCoro::Task<> IssueDetailViewModel::loadAssignableUsers()
@@ -122,9 +122,9 @@ QCoro::Task<> IssueDetailViewModel::loadIssueTypes()
 IssueDetailViewModel::IssueTypeKind
 IssueDetailViewModel::IssueTypeKind::of(const std::optional<JiraIssue> &issue)
 {
-    if (!issue || !issue->fields.issuetype)
+    if (!issue || !issue->fields->issuetype)
         return {};
-    const JiraIssueType &type = *issue->fields.issuetype;
+    const JiraIssueType &type = *issue->fields->issuetype;
     return type.subtask ? IssueTypeKind {true, std::nullopt} : IssueTypeKind {false, type.hierarchyLevel};
 }
 
@@ -310,7 +310,7 @@ QCoro::Task<> IssueDetailViewModel::saveDueDate()
 
 QCoro::Task<> IssueDetailViewModel::changeIssueType(JiraIssueType issueType)
 {
-    if (m_issue && m_issue->fields.issuetype && m_issue->fields.issuetype->id == issueType.id) {
+    if (m_issue && m_issue->fields->issuetype && m_issue->fields->issuetype->id == issueType.id) {
         setEditingField(std::nullopt);
         co_return;
     }

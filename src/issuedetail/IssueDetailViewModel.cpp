@@ -112,7 +112,7 @@ void IssueDetailViewModel::keepDrafts()
 {
     if (!m_issueKey)
         return;
-    if (m_editingField == Description && m_issue && m_draftDescription != m_issue->fields.description)
+    if (m_editingField == Description && m_issue && m_draftDescription != m_issue->fields->description)
         m_keptDescriptions.insert(*m_issueKey, m_draftDescription);
     else
         m_keptDescriptions.remove(*m_issueKey);
@@ -126,7 +126,7 @@ void IssueDetailViewModel::restoreDrafts(const QString &key)
     const std::optional<ADFDocument> description = *found;
     m_keptDescriptions.erase(found);
     // A description saved meanwhile, from here or elsewhere, needs no editor again.
-    if (!m_editingField && description != m_issue->fields.description) {
+    if (!m_editingField && description != m_issue->fields->description) {
         setDraftDescription(description);
         setEditingField(Description);
     }
@@ -189,7 +189,7 @@ void IssueDetailViewModel::applyIssue(const JiraIssue &issue)
 {
     // The option lists that belong to a project start again for an issue of another project.
     const std::optional<QString> project =
-        issue.fields.project ? std::optional(issue.fields.project->key) : std::nullopt;
+        issue.fields->project ? std::optional(issue.fields->project->key) : std::nullopt;
     const bool anotherProject = project != m_optionListsProject;
     if (anotherProject) {
         m_optionListsProject = project;
@@ -213,8 +213,8 @@ void IssueDetailViewModel::setIssue(const std::optional<JiraIssue> &issue)
         return;
     // The issue goes first: the old description's handle is then the last to hold it.
     m_issue = issue;
-    m_description = m_issue && m_issue->fields.description ? shareDocument(*m_issue->fields.description)
-                                                           : SharedADFDocument();
+    m_description = m_issue && m_issue->fields->description ? shareDocument(*m_issue->fields->description)
+                                                            : SharedADFDocument();
     emit issueChanged();
 }
 
@@ -267,22 +267,22 @@ void IssueDetailViewModel::startEditing(EditingField field)
     case None:
         break;
     case Summary:
-        setDraftSummary(issue.fields.summary);
+        setDraftSummary(issue.fields->summary);
         break;
     case Description:
-        setDraftDescription(issue.fields.description);
+        setDraftDescription(issue.fields->description);
         break;
     case Assignee:
         if (m_assignableUsers.isEmpty())
             loadAssignableUsers();
         break;
     case Labels:
-        setDraftLabels(issue.fields.labels.value_or(QList<QString>()));
+        setDraftLabels(issue.fields->labels.value_or(QList<QString>()));
         setDraftLabelInput(QString());
         break;
     case FixVersions: {
         QSet<QString> ids;
-        for (const JiraFixVersion &version : issue.fields.fixVersions.value_or(QList<JiraFixVersion>()))
+        for (const JiraFixVersion &version : issue.fields->fixVersions.value_or(QList<JiraFixVersion>()))
             ids.insert(version.id);
         setSelectedVersionIds(ids);
         if (m_availableVersions.isEmpty())
@@ -293,11 +293,11 @@ void IssueDetailViewModel::startEditing(EditingField field)
         setDraftStoryPoints(storyPointsText(storyPointEstimate(issue, m_estimationFieldId)));
         break;
     case DueDate:
-        if (!issue.fields.duedate) {
+        if (!issue.fields->duedate) {
             setDraftDueDate(QDateTime::currentDateTime());
             setDraftHasDueDate(false);
         } else {
-            setDraftDueDate(parseDueDate(issue.fields.duedate).value_or(QDateTime::currentDateTime()));
+            setDraftDueDate(parseDueDate(issue.fields->duedate).value_or(QDateTime::currentDateTime()));
             setDraftHasDueDate(true);
         }
         break;
@@ -362,7 +362,7 @@ std::optional<QDateTime> IssueDetailViewModel::parseDueDate(const std::optional<
 
 QList<JiraAttachment> IssueDetailViewModel::attachments() const
 {
-    return m_issue ? m_issue->fields.attachment.value_or(QList<JiraAttachment>()) : QList<JiraAttachment>();
+    return m_issue ? m_issue->fields->attachment.value_or(QList<JiraAttachment>()) : QList<JiraAttachment>();
 }
 
 // Setters: each notifies only on a change.
@@ -431,8 +431,8 @@ QVariant IssueDetailViewModel::issueValue() const
     if (!m_issue)
         return QVariant::fromValue(nullptr);
     JiraIssue shown = *m_issue;
-    shown.fields.description.reset();
-    shown.fields.unreadableDescription.reset();
+    shown.fields.edit().description.reset();
+    shown.fields.edit().unreadableDescription.reset();
     shown.renderedDescription.reset();
     return shownJson(shown.toJson()).toVariant();
 }
@@ -447,7 +447,7 @@ QVariantMap IssueDetailViewModel::descriptionMediaIds() const
     if (!m_issue)
         return {};
     const QHash<QString, QString> pairs =
-        buildMediaIdMap(m_issue->fields.description, m_issue->renderedDescription);
+        buildMediaIdMap(m_issue->fields->description, m_issue->renderedDescription);
     QVariantMap map;
     for (auto pair = pairs.cbegin(); pair != pairs.cend(); ++pair)
         map.insert(pair.key(), pair.value());
@@ -468,7 +468,7 @@ QString IssueDetailViewModel::uneditableDescriptionMessage()
 
 bool IssueDetailViewModel::isDescriptionUnreadable() const
 {
-    return m_issue && m_issue->fields.unreadableDescription.has_value();
+    return m_issue && m_issue->fields->unreadableDescription.has_value();
 }
 
 QVariant IssueDetailViewModel::storyPointsValue() const

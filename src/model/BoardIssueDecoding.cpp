@@ -47,7 +47,7 @@ JiraIssue keepForBoard(JiraIssue issue)
     // What a board leaves out goes before the issue is written out: a long description or
     // comment thread takes longer than a frame to write, only to be dropped.
     issue.renderedDescription.reset();
-    JiraIssueFields &fields = issue.fields;
+    JiraIssueFields &fields = issue.fields.edit();
     fields.description.reset();
     fields.unreadableDescription.reset();
     fields.comment.reset();

@@ -23,7 +23,7 @@ QJsonValue JiraIssue::toJson() const
                             .set("id", id)
                             .set("key", key)
                             .setIfPresent("self", self)
-                            .set("fields", fields)
+                            .set("fields", *fields)
                             .object();
     if (renderedDescription)
         issue.insert(QStringLiteral("renderedFields"),

@@ -2,6 +2,7 @@
 
 #include "JiraIssueFields.h"
 #include "JsonReader.h"
+#include "SharedValue.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -16,7 +17,8 @@ struct JiraIssue
     QString id;
     QString key;
     std::optional<QString> self;
-    JiraIssueFields fields;
+    // Shared by the issue's copies, which boards make by the thousand; written through edit().
+    SharedValue<JiraIssueFields> fields;
     // The description as HTML, from "renderedFields" when the issue was asked for them.
     std::optional<QString> renderedDescription;
 

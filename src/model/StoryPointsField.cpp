@@ -44,12 +44,12 @@ bool isTimeEstimateField(const QString &fieldId)
 
 std::optional<double> storyPointEstimate(const JiraIssue &issue, const std::optional<QString> &fieldId)
 {
-    if (issue.fields.storyPoints)
-        return issue.fields.storyPoints;
+    if (issue.fields->storyPoints)
+        return issue.fields->storyPoints;
     if (!fieldId || isTimeEstimateField(*fieldId))
         return std::nullopt;
-    const auto found = issue.fields.additionalFields.constFind(*fieldId);
-    if (found == issue.fields.additionalFields.cend())
+    const auto found = issue.fields->additionalFields.constFind(*fieldId);
+    if (found == issue.fields->additionalFields.cend())
         return std::nullopt;
     return found->numberValue();
 }

@@ -90,7 +90,7 @@ QCoro::Task<QList<JiraAttachment>> AttachmentService::readAttachments(QString is
     const JiraEndpoint endpoint = JiraEndpoint::Issue {issueKey};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
     const JiraIssue issue = co_await m_apiClient.performWithRetry<JiraIssue>(request);
-    co_return issue.fields.attachment.value_or(QList<JiraAttachment>());
+    co_return issue.fields->attachment.value_or(QList<JiraAttachment>());
 }
 
 QCoro::Task<std::optional<JiraAttachment>> AttachmentService::findUpload(QString issueKey,

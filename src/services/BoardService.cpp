@@ -103,7 +103,7 @@ QList<BoardColumn> columnsOf(const JiraAgileBoardConfiguration &configuration, Q
     // An issue goes to its last column by move and to any column before that as a copy.
     QList<qsizetype> lastColumn(issues.size(), -1);
     for (qsizetype i = 0; i < issues.size(); ++i) {
-        const std::optional<JiraStatus> &status = std::as_const(issues).at(i).fields.status;
+        const std::optional<JiraStatus> &status = std::as_const(issues).at(i).fields->status;
         for (qsizetype c = 0; status && c < columnStatusIds.size(); ++c) {
             if (columnStatusIds.at(c).contains(status->id))
                 lastColumn[i] = c;
@@ -121,7 +121,7 @@ QList<BoardColumn> columnsOf(const JiraAgileBoardConfiguration &configuration, Q
         BoardColumn built {column.name, column.name, distinctIds, {}, column.min, column.max};
         for (qsizetype i = 0; i < issues.size(); ++i) {
             const JiraIssue &issue = std::as_const(issues).at(i);
-            const std::optional<JiraStatus> &status = issue.fields.status;
+            const std::optional<JiraStatus> &status = issue.fields->status;
             if (!status) {
                 qCDebug(lcBoardService, "Issue %s has no status", qUtf8Printable(issue.key));
             } else if (statusIds.contains(status->id)) {

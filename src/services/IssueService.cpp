@@ -140,7 +140,7 @@ QCoro::Task<> IssueService::confirmTransition(QString issueKey, QString transiti
     }
     if (!now)
         throw unanswered;
-    if (!now->fields.status || now->fields.status->id != *target)
+    if (!now->fields->status || now->fields->status->id != *target)
         throw unanswered.withChangeNotMade();
 }
 

@@ -76,7 +76,7 @@ QCoro::Task<std::optional<CreateIssueResponse>> IssueService::findCreatedIssue(Q
                                 .arg(minutes);
         const QList<JiraIssue> candidates = co_await searchIssues(jql, createLookupLimit);
         for (const JiraIssue &issue : candidates) {
-            if (issue.fields.summary.trimmed() != summary)
+            if (issue.fields->summary.trimmed() != summary)
                 continue;
             const JiraEndpoint property = JiraEndpoint::IssueProperty {issue.key, WriteMarker::propertyKey};
             if (!co_await create.marker.isCarriedBy(m_apiClient, property))

@@ -23,7 +23,7 @@ void SharedRecords::share(QList<JiraIssue> &issues)
 
 void SharedRecords::share(JiraIssue &issue)
 {
-    JiraIssueFields &fields = issue.fields;
+    JiraIssueFields &fields = issue.fields.edit();
     share(fields.assignee, m_users, &JiraUser::accountId);
     share(fields.reporter, m_users, &JiraUser::accountId);
     share(fields.creator, m_users, &JiraUser::accountId);

@@ -6,7 +6,7 @@ IssueBuilder::IssueBuilder(const QString &key, const QString &summary)
 {
     m_issue.id = QStringLiteral("id-") + key;
     m_issue.key = key;
-    m_issue.fields.summary = summary.isNull() ? QStringLiteral("Summary of ") + key : summary;
+    m_issue.fields.edit().summary = summary.isNull() ? QStringLiteral("Summary of ") + key : summary;
 }
 
 IssueBuilder &IssueBuilder::status(const QString &id, const QString &categoryKey)
@@ -15,7 +15,7 @@ IssueBuilder &IssueBuilder::status(const QString &id, const QString &categoryKey
     status.id = id;
     status.name = QStringLiteral("Status ") + id;
     status.statusCategory = JiraStatus::StatusCategory {1, categoryKey, std::nullopt, std::nullopt};
-    m_issue.fields.status = status;
+    m_issue.fields.edit().status = status;
     return *this;
 }
 
@@ -24,7 +24,7 @@ IssueBuilder &IssueBuilder::assignee(const QString &accountId, const QString &di
     JiraUser user;
     user.accountId = accountId;
     user.displayName = displayName.isNull() ? QStringLiteral("User ") + accountId : displayName;
-    m_issue.fields.assignee = user;
+    m_issue.fields.edit().assignee = user;
     return *this;
 }
 
@@ -34,19 +34,19 @@ IssueBuilder &IssueBuilder::type(const QString &id, const QString &name, std::op
     type.id = id;
     type.name = name;
     type.hierarchyLevel = hierarchyLevel;
-    m_issue.fields.issuetype = type;
+    m_issue.fields.edit().issuetype = type;
     return *this;
 }
 
 IssueBuilder &IssueBuilder::resolved(const QString &dateTime)
 {
-    m_issue.fields.resolutiondate = dateTime;
+    m_issue.fields.edit().resolutiondate = dateTime;
     return *this;
 }
 
 IssueBuilder &IssueBuilder::updated(const QString &dateTime)
 {
-    m_issue.fields.updated = dateTime;
+    m_issue.fields.edit().updated = dateTime;
     return *this;
 }
 
@@ -60,7 +60,7 @@ IssueBuilder &IssueBuilder::epicLink(const std::optional<QString> &key, const st
     epic.summary = summary;
     if (colorKey)
         epic.color = JiraEpicLink::EpicColor {colorKey};
-    m_issue.fields.epic = epic;
+    m_issue.fields.edit().epic = epic;
     return *this;
 }
 
@@ -83,19 +83,19 @@ IssueBuilder &IssueBuilder::parent(const QString &key, const std::optional<QStri
         }
         parent.fields = fields;
     }
-    m_issue.fields.parent = parent;
+    m_issue.fields.edit().parent = parent;
     return *this;
 }
 
 IssueBuilder &IssueBuilder::storyPoints(double points)
 {
-    m_issue.fields.storyPoints = points;
+    m_issue.fields.edit().storyPoints = points;
     return *this;
 }
 
 IssueBuilder &IssueBuilder::field(const QString &id, const AnyCodableValue &value)
 {
-    m_issue.fields.additionalFields.insert(id, value);
+    m_issue.fields.edit().additionalFields.insert(id, value);
     return *this;
 }
 

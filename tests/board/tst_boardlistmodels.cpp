@@ -210,7 +210,7 @@ private slots:
         model.sync(flat("A,B,C"), {}, {});
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QList<JiraIssue> edited = issuesWithKeys("A,B,C");
-        edited[1].fields.summary = QStringLiteral("Edited");
+        edited[1].fields.edit().summary = QStringLiteral("Edited");
         model.sync({Swimlane {QStringLiteral("__flat__"), {}, edited, {}}}, {}, {});
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().first().value<QModelIndex>().row(), 1);
@@ -222,7 +222,7 @@ private slots:
                  QVariant("Edited"));
 
         // A card whose estimate appears through the board's estimation field changes too.
-        edited[2].fields.additionalFields.insert("customfield_10016", 2.5);
+        edited[2].fields.edit().additionalFields.insert("customfield_10016", 2.5);
         model.sync({Swimlane {QStringLiteral("__flat__"), {}, edited, {}}}, {},
                    CardPresentation {QStringLiteral("customfield_10016")});
         QCOMPARE(model.data(model.index(2), ColumnRowListModel::StoryPointsTextRole).toString(),
@@ -269,8 +269,8 @@ private slots:
     void cardDataIsSmall()
     {
         JiraIssue issue = IssueBuilder("ORB-1", "Offline edits").status("3").assignee("u1", "Dev").build();
-        issue.fields.description = ADFDocument {};
-        issue.fields.labels = QStringList {"sync"};
+        issue.fields.edit().description = ADFDocument {};
+        issue.fields.edit().labels = QStringList {"sync"};
         ColumnRowListModel model(QStringLiteral("To Do"));
         model.sync({Swimlane {QStringLiteral("__flat__"), {}, {issue}, {}}}, {}, {});
         const QVariantMap card = model.data(model.index(0), ColumnRowListModel::IssueRole).toMap();
@@ -290,9 +290,9 @@ private slots:
         ColumnRowListModel model(QStringLiteral("To Do"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QList<JiraIssue> issues = issuesWithKeys("A,B");
-        issues[0].fields.additionalFields.insert("customfield_1", QStringLiteral("Hearth"));
-        issues[0].fields.additionalFields.insert("customfield_2", true);
-        issues[1].fields.additionalFields.insert("customfield_3", QStringLiteral("not chosen"));
+        issues[0].fields.edit().additionalFields.insert("customfield_1", QStringLiteral("Hearth"));
+        issues[0].fields.edit().additionalFields.insert("customfield_2", true);
+        issues[1].fields.edit().additionalFields.insert("customfield_3", QStringLiteral("not chosen"));
         CardPresentation cards;
         for (const char *id : {"customfield_1", "customfield_2", "customfield_3"})
             cards.fieldDefinitions.insert(id, JiraField {id, QStringLiteral("Name of ") + id});

@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(m_actions.callLog(), QStringList({"transitions B", "transition B 21"}));
         m_actions.succeed(1);
         QCOMPARE(columns(), QStringList({"To Do:A,C,D", "In Progress:E,B", "Done:F", "Blocked:"}));
-        QCOMPARE(m_board->columns().at(1).issues.last().fields.status->id,
+        QCOMPARE(m_board->columns().at(1).issues.last().fields->status->id,
                  QStringLiteral("1")); // until the next load
         QCOMPARE(m_events.events, QStringList {"status_changed:drag"});
         QVERIFY(!board().moveError());

@@ -166,13 +166,13 @@ private slots:
             // An issue edited in the detail is kept as one read from a page.
             QCOMPARE(keepForBoard(issue).toJson(), kept.toJson());
             QCOMPARE(issueCardData(kept), issueCardData(issue));
-            QCOMPARE(kept.fields.additionalFields, issue.fields.additionalFields);
+            QCOMPARE(kept.fields->additionalFields, issue.fields->additionalFields);
             QCOMPARE(quillmere::storyPointEstimate(kept, QStringLiteral("customfield_10016")),
                      quillmere::storyPointEstimate(issue, QStringLiteral("customfield_10016")));
             QCOMPARE(searched.narrow({kept}).size(), searched.narrow({issue}).size());
             QCOMPARE(expiring.narrow({kept}).size(), expiring.narrow({issue}).size());
-            QVERIFY(!kept.fields.description && !kept.fields.comment && !kept.fields.worklog);
-            QVERIFY(!kept.fields.attachment && !kept.fields.issuelinks && !kept.fields.subtasks);
+            QVERIFY(!kept.fields->description && !kept.fields->comment && !kept.fields->worklog);
+            QVERIFY(!kept.fields->attachment && !kept.fields->issuelinks && !kept.fields->subtasks);
         }
         for (const SwimlaneStrategy strategy :
              {SwimlaneStrategy::Epic, SwimlaneStrategy::Assignee, SwimlaneStrategy::ParentChild}) {

@@ -600,7 +600,7 @@ private slots:
 
         JiraIssue edited = IssueBuilder("A", "Edited").status("1");
         board.replaceIssue(edited);
-        QCOMPARE(board.columns().first().issues.first().fields.summary, QStringLiteral("Edited"));
+        QCOMPARE(board.columns().first().issues.first().fields->summary, QStringLiteral("Edited"));
 
         edited = IssueBuilder("A", "Unmapped").status("99");
         board.replaceIssue(edited);

@@ -331,7 +331,7 @@ private slots:
         IssueDetailViewModel &detail = *model.issueDetailViewModel();
         board.setSelectedIssueKey(QStringLiteral("ORB-8"));
         run(detail.load(QStringLiteral("ORB-8")));
-        const auto shownStatus = [&] { return detail.issue()->fields.status->id; };
+        const auto shownStatus = [&] { return detail.issue()->fields->status->id; };
         QCOMPARE(shownStatus(), QStringLiteral("10006"));
         const auto siteStatus = [&](const char *key) {
             return m_jira->site.issue(key)["fields"].toObject()["status"].toObject()["id"].toString();

@@ -664,11 +664,11 @@ private slots:
                     });
                     return item ? item : card;
                 };
-                const QString priority = issue->fields.priority ? issue->fields.priority->name : QString();
+                const QString priority = issue->fields->priority ? issue->fields->priority->name : QString();
                 const QString assignee =
-                    issue->fields.assignee ? issue->fields.assignee->accountId : QString();
+                    issue->fields->assignee ? issue->fields->assignee->accountId : QString();
                 if (part("cardKey")->property("text").toString() != key
-                    || part("cardSummary")->property("text").toString() != issue->fields.summary
+                    || part("cardSummary")->property("text").toString() != issue->fields->summary
                     || memberOf(part("cardPriority")->property("priority"), QStringLiteral("name"))
                         != priority
                     || memberOf(part("cardAvatar")->property("user"), QStringLiteral("accountId"))

@@ -210,7 +210,7 @@ void TestCreateIssueLoading::parentCandidatesFollowTheIssueType()
     run(model.loadParentCandidates());
     QVERIFY(!model.parentCandidates().isEmpty());
     for (const JiraIssue &candidate : model.parentCandidates())
-        QCOMPARE(candidate.fields.issuetype->name, QStringLiteral("Epic"));
+        QCOMPARE(candidate.fields->issuetype->name, QStringLiteral("Epic"));
     model.setSelectedParent(model.parentCandidates().first());
     run(model.loadParentCandidates()); // loaded once
     QCOMPARE(fixture.platformRequests("GET", "search/jql").size(), 1);

@@ -133,7 +133,7 @@ void TestCreateIssueSubmission::createsUploadsFetchesThenHandsOver()
             });
     model.onIssueCreated = [&](const JiraIssue &issue) {
         order.append("board " + issue.key);
-        QCOMPARE(issue.fields.summary, QStringLiteral("Offline mode"));
+        QCOMPARE(issue.fields->summary, QStringLiteral("Offline mode"));
     };
 
     const auto outcome = run(model.createIssue());

@@ -86,13 +86,13 @@ private slots:
         const JiraTransition transition = model.availableTransitions().first();
         test::run(model.changeStatus(transition));
 
-        QCOMPARE(model.issue()->fields.status->id, transition.to.id);
+        QCOMPARE(model.issue()->fields->status->id, transition.to.id);
         QCOMPARE(model.editingField(), std::nullopt);
         QVERIFY(!model.isSaving());
         QCOMPARE(m_jira->usage.events.last().first, QStringLiteral("status_changed"));
         QCOMPARE(m_jira->usage.events.last().second, QVariantMap({{"source", "detail_panel"}}));
         QCOMPARE(m_jira->updatedIssues.size(), 1);
-        QCOMPARE(m_jira->updatedIssues.first().fields.status->id, transition.to.id);
+        QCOMPARE(m_jira->updatedIssues.first().fields->status->id, transition.to.id);
     }
 
     void aRefusedStatusChangeKeepsThePickerOpen()

@@ -131,7 +131,7 @@ private slots:
         model.startEditing(IssueDetailViewModel::Summary);
         model.setDraftSummary("Offline banner stays after reconnect");
         test::run(model.saveSummary());
-        QCOMPARE(model.issue()->fields.summary, QStringLiteral("Offline banner stays after reconnect"));
+        QCOMPARE(model.issue()->fields->summary, QStringLiteral("Offline banner stays after reconnect"));
 
         model.startEditing(IssueDetailViewModel::StoryPoints);
         model.setDraftStoryPoints("13");
@@ -273,7 +273,7 @@ private slots:
         m_jira->show("ORB-99");
 
         QVERIFY(model.issue().has_value());
-        QVERIFY(!model.issue()->fields.description);
+        QVERIFY(!model.issue()->fields->description);
         QVERIFY(model.isDescriptionUnreadable());
         QCOMPARE(model.issue()->toJson()["fields"]["description"], QJsonValue(unreadable));
 
@@ -316,7 +316,7 @@ private slots:
     {
         IssueDetailViewModel &model = m_jira->model;
         model.startEditing(IssueDetailViewModel::IssueType);
-        test::run(model.changeIssueType(*model.issue()->fields.issuetype));
+        test::run(model.changeIssueType(*model.issue()->fields->issuetype));
         QCOMPARE(model.editingField(), std::nullopt);
         QVERIFY(m_jira->sentFieldUpdates("ORB-8").isEmpty());
         QVERIFY(!m_jira->usage.names().contains("field_edited"));
@@ -344,7 +344,7 @@ private slots:
 
         QVERIFY(waitUntil([&] { return !m_jira->updatedIssues.isEmpty(); }));
         QCOMPARE(m_jira->updatedIssues.first().key, QStringLiteral("ORB-8"));
-        QCOMPARE(m_jira->updatedIssues.first().fields.summary, QStringLiteral("Renamed late"));
+        QCOMPARE(m_jira->updatedIssues.first().fields->summary, QStringLiteral("Renamed late"));
         QCOMPARE(model.issue()->key, QStringLiteral("ORB-4"));
         QCOMPARE(model.editingField(), std::optional(IssueDetailViewModel::Labels));
         QVERIFY(waitUntil([&] { return !model.isSaving(); }));
@@ -364,13 +364,13 @@ private slots:
         QVERIFY(waitUntil([&] { return !model.isSaving(); }));
 
         QCOMPARE(m_jira->sentFieldUpdates("ORB-8").size(), 1);
-        QCOMPARE(model.issue()->fields.description, std::optional(paragraphDocument("First")));
+        QCOMPARE(model.issue()->fields->description, std::optional(paragraphDocument("First")));
         QCOMPARE(model.editingField(), std::optional(IssueDetailViewModel::Description));
         QCOMPARE(model.draftDescription(), std::optional(paragraphDocument("First and more")));
 
         test::run(model.saveDescription());
         QCOMPARE(model.editingField(), std::nullopt);
-        QCOMPARE(model.issue()->fields.description, std::optional(paragraphDocument("First and more")));
+        QCOMPARE(model.issue()->fields->description, std::optional(paragraphDocument("First and more")));
     }
 
     // An unsaved description and an unsent comment wait for their issue while another is shown,
@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(model.editingField(), std::nullopt);
         QCOMPARE(model.composer()->commentContent(), std::nullopt);
         model.startEditing(IssueDetailViewModel::Description);
-        QCOMPARE(model.draftDescription(), model.issue()->fields.description);
+        QCOMPARE(model.draftDescription(), model.issue()->fields->description);
         model.composer()->setCommentContent(paragraphDocument("Another"));
 
         test::run(model.load("ORB-8"));

@@ -447,7 +447,7 @@ private slots:
     {
         Panel panel;
         panel.show(QStringLiteral("ORB-8"));
-        const std::optional<ADFDocument> loaded = panel.model.issue()->fields.description;
+        const std::optional<ADFDocument> loaded = panel.model.issue()->fields->description;
         panel.clickNamed(QStringLiteral("editDescription"));
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -549,7 +549,7 @@ private slots:
         QTRY_COMPARE(panel.text(QStringLiteral("assigneeName")), QStringLiteral("Unassigned"));
 
         // The type the issue has already sends nothing; the popover closes all the same.
-        const QString typeId = panel.model.issue()->fields.issuetype->id;
+        const QString typeId = panel.model.issue()->fields->issuetype->id;
         panel.clickNamed(QStringLiteral("issueTypeButton"));
         QTRY_VERIFY(panel.named(QStringLiteral("issueType_") + typeId));
         // The story's own type is the first row, close to the button: a click there soon after

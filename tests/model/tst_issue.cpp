@@ -25,7 +25,7 @@ QByteArray issueWith(const QByteArray &fields)
 
 JiraIssueFields fieldsOf(const QByteArray &fields)
 {
-    return decodeJson<JiraIssue>(issueWith(fields)).fields;
+    return *decodeJson<JiraIssue>(issueWith(fields)).fields;
 }
 
 QByteArray sampleSite(const char *name)
@@ -77,7 +77,7 @@ private Q_SLOTS:
     {
         const auto page = decodeJson<JiraAgileBoardIssuesResponse>(
             readFixture(QStringLiteral("issue-agile-board-page.json")));
-        const JiraIssueFields &fields = page.issues.at(0).fields;
+        const JiraIssueFields &fields = *page.issues.at(0).fields;
         QCOMPARE(fields.epic->id, QStringLiteral("37"));
         QCOMPARE(fields.epic->color->key, QStringLiteral("color_4"));
         QCOMPARE(fields.sprint->name, QStringLiteral("sprint 2"));
@@ -97,14 +97,14 @@ private Q_SLOTS:
     {
         const auto issue = decodeJson<JiraIssue>(readFixture(QStringLiteral("issue-platform-example.json")));
         QCOMPARE(issue.key, QStringLiteral("ED-1"));
-        QCOMPARE(issue.fields.issuelinks->size(), 2);
-        QCOMPARE(issue.fields.issuelinks->at(0).outwardIssue->key, QStringLiteral("PR-2"));
-        QVERIFY(!issue.fields.issuelinks->at(0).inwardIssue);
-        QCOMPARE(issue.fields.attachment->at(0).filename, QStringLiteral("picture.jpg"));
+        QCOMPARE(issue.fields->issuelinks->size(), 2);
+        QCOMPARE(issue.fields->issuelinks->at(0).outwardIssue->key, QStringLiteral("PR-2"));
+        QVERIFY(!issue.fields->issuelinks->at(0).inwardIssue);
+        QCOMPARE(issue.fields->attachment->at(0).filename, QStringLiteral("picture.jpg"));
         // Fields without a typed member of their own travel raw.
-        QVERIFY(issue.fields.additionalFields.contains(QStringLiteral("sub-tasks")));
+        QVERIFY(issue.fields->additionalFields.contains(QStringLiteral("sub-tasks")));
         QCOMPARE(
-            *issue.fields.additionalFields.value(QStringLiteral("watcher"))[QStringLiteral("watchCount")],
+            *issue.fields->additionalFields.value(QStringLiteral("watcher"))[QStringLiteral("watchCount")],
             AnyCodableValue(1));
     }
 
@@ -434,9 +434,34 @@ private Q_SLOTS:
             issueWith(R"("parent": {"id": "1", "key": "P-1", "fields": null}, "epic": {"id": 37})"));
         const JiraIssue noFields =
             decodeJson<JiraIssue>(issueWith(R"("parent": {"id": "1", "key": "P-1"}, "epic": {"id": "37"})"));
-        QVERIFY(nullFields.fields.parent == noFields.fields.parent);
-        QVERIFY(nullFields.fields.epic == noFields.fields.epic);
+        QVERIFY(nullFields.fields->parent == noFields.fields->parent);
+        QVERIFY(nullFields.fields->epic == noFields.fields->epic);
         QVERIFY(!(nullFields == noFields));
+    }
+
+    // Copies share their fields until one of them writes; the others keep what they had.
+    void copiesWriteTheirOwnFields()
+    {
+        const QByteArray json = issueWith(R"("labels": ["x"], "customfield_1": 1)");
+        const JiraIssue original = decodeJson<JiraIssue>(json);
+        JiraIssue copy = original;
+        copy.fields.edit().summary = QStringLiteral("Changed");
+        copy.fields.edit().labels->append(QStringLiteral("y"));
+        QCOMPARE(original.fields->summary, QStringLiteral("S"));
+        QCOMPARE(*original.fields->labels, QList<QString> {QStringLiteral("x")});
+        QCOMPARE(copy.fields->summary, QStringLiteral("Changed"));
+        QVERIFY(!(copy == original));
+        QVERIFY(original == decodeJson<JiraIssue>(json));
+
+        copy.fields.edit().summary = QStringLiteral("S");
+        copy.fields.edit().labels->removeLast();
+        QVERIFY(copy == original);
+        QVERIFY(JiraIssue().fields->summary.isEmpty());
+
+        // Building columns reads an issue again after moving it into its last column.
+        const JiraIssue taken = std::move(copy);
+        QCOMPARE(taken.fields->summary, QStringLiteral("S"));
+        QCOMPARE(copy.fields->summary, QStringLiteral("S"));
     }
 
     void pageWritesItsFourMembers()

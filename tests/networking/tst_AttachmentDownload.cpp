@@ -98,8 +98,8 @@ private slots:
         QVERIFY(issueRequest.value);
         const auto issue = run(m_client->performRequest<JiraIssue>(*issueRequest.value));
         QVERIFY(issue.value);
-        QVERIFY(issue.value->fields.attachment && !issue.value->fields.attachment->isEmpty());
-        const JiraAttachment attachment = issue.value->fields.attachment->first();
+        QVERIFY(issue.value->fields->attachment && !issue.value->fields->attachment->isEmpty());
+        const JiraAttachment attachment = issue.value->fields->attachment->first();
         m_server->clearReceivedRequests();
 
         const auto bytes = run(thumbnail ? m_client->downloadAttachmentThumbnail(attachment.id)

@@ -199,7 +199,7 @@ private slots:
         };
         int shared = 0;
         for (const JiraIssue &issue : *outcome.value) {
-            const JiraIssueFields &fields = issue.fields;
+            const JiraIssueFields &fields = *issue.fields;
             QVERIFY(!fields.description && !fields.comment && !fields.worklog && !fields.reporter);
             if (fields.assignee)
                 QVERIFY(heldOnce(QStringLiteral("user ") + fields.assignee->accountId,
@@ -474,10 +474,10 @@ private slots:
         QCOMPARE(keysOf(*second.value), keysOf(*first.value));
         for (const int unchanged : {0, 2}) {
             QCOMPARE(second.value->at(unchanged), first.value->at(unchanged));
-            QVERIFY(second.value->at(unchanged).fields.summary.isSharedWith(
-                first.value->at(unchanged).fields.summary));
+            QVERIFY(second.value->at(unchanged).fields->summary.isSharedWith(
+                first.value->at(unchanged).fields->summary));
         }
-        QCOMPARE(second.value->at(1).fields.summary, QStringLiteral("Renamed"));
+        QCOMPARE(second.value->at(1).fields->summary, QStringLiteral("Renamed"));
         QVERIFY(!second.value->at(1).key.isSharedWith(first.value->at(1).key));
     }
 
