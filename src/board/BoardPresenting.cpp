@@ -5,8 +5,6 @@
 #include "BoardPresentation.h"
 #include "BoardService.h"
 #include "BoardViewModel.h"
-#include "IssueVisibility.h"
-#include "SwimlaneGrouping.h"
 
 #include <QThreadPool>
 #include <QTimer>
