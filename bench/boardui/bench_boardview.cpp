@@ -569,11 +569,15 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         QTest::mousePress(window, Qt::LeftButton, {}, from);
         for (int step = 1; step <= 20; ++step)
             QTest::mouseMove(window, (QPointF(from) + (to - QPointF(from)) * step / 20.0).toPoint());
+        // Shown: the target column's rows hold the card. The board's own columns change at
+        // the drop, before the views do.
         const auto moved = [&] {
-            for (const BoardColumn &column : board->columns()) {
-                if (column.id == targetId)
-                    return std::any_of(column.issues.begin(), column.issues.end(),
-                                       [&](const JiraIssue &issue) { return issue.key == key; });
+            const BoardColumnListModel &shown = *board->columnModel();
+            for (int column = 0; column < shown.rowCount(); ++column) {
+                const ColumnRowListModel &rows = *shown.rowsAt(column);
+                if (shown.data(shown.index(column), BoardColumnListModel::ColumnIdRole) == targetId)
+                    return std::any_of(rows.entries().cbegin(), rows.entries().cend(),
+                                       [&](const ColumnRowEntry &row) { return row.key == key; });
             }
             return false;
         };

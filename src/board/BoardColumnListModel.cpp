@@ -95,15 +95,14 @@ void BoardColumnListModel::sync(QList<ArrangedColumn> columns)
         [](const BoardColumnEntry &entry) { entry.rows->deleteLater(); });
 }
 
-bool BoardColumnListModel::syncColumn(const ColumnPresentation &column, const QSet<QString> &collapsedLaneIds,
-                                      const CardPresentation &cards)
+bool BoardColumnListModel::syncColumn(ArrangedColumn column)
 {
     const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const BoardColumnEntry &entry) {
         return entry.key == column.column.id;
     });
     if (found == m_rows.end())
         return false;
-    found->rows->sync(column.lanes, collapsedLaneIds, cards);
+    found->rows->sync(std::move(column.rows));
     if (describe(*found, column.column)) {
         const QModelIndex changed = index(int(found - m_rows.begin()));
         emit dataChanged(changed, changed);

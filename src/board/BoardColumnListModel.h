@@ -77,8 +77,7 @@ public:
                                          const CardPresentation &cards);
     // Brings the one shown column of the same id up to date, the others untouched; false when
     // no shown column has that id.
-    bool syncColumn(const ColumnPresentation &column, const QSet<QString> &collapsedLaneIds,
-                    const CardPresentation &cards);
+    bool syncColumn(ArrangedColumn column);
     // The rows each column shows now, by column id.
     QHash<QString, ShownColumnRows> shownRows() const;
     // The shown issues of every column.

@@ -10,7 +10,6 @@
 #include <QJSEngine>
 #include <QJsonValue>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -53,13 +52,6 @@ std::optional<IssueTransferItem> transferItemFrom(const QVariant &value)
                   qUtf8Printable(error.description()));
         return std::nullopt;
     }
-}
-
-// Lets go of the issue lists a move replaced on `pool`. The views held them until the move was
-// shown; freeing thousands of issues there would hold up the window longer than a frame.
-void releaseOn(QThreadPool &pool, QList<QList<JiraIssue>> replaced)
-{
-    pool.start([replaced = std::move(replaced)] {});
 }
 
 } // namespace
@@ -121,11 +113,9 @@ void BoardViewModel::moveIssue(const IssueTransferItem &item, const QString &tar
 
 void BoardViewModel::carryCard(qsizetype source, qsizetype position, qsizetype target)
 {
-    QList<QList<JiraIssue>> replaced {m_columns.at(source).issues, m_columns.at(target).issues};
-    m_columns[target].issues.append(m_columns.at(source).issues.at(position));
-    m_columns[source].issues.removeAt(position);
+    changeIssues(target).append(m_columns.at(source).issues.at(position));
+    changeIssues(source).removeAt(position);
     presentColumns({source, target});
-    releaseOn(m_boardService.executor(), std::move(replaced));
 }
 
 QCoro::Task<> BoardViewModel::runMove(MoveRecord record)
@@ -208,7 +198,7 @@ void BoardViewModel::startRank(const QString &issueKey, qsizetype columnIndex, c
             anchor.before ? "before" : "after", qUtf8Printable(anchor.anchorKey));
 
     record.change = m_issueActions.holdChange();
-    m_columns[columnIndex].issues = std::move(reordered);
+    changeIssues(columnIndex) = std::move(reordered);
     presentColumns({columnIndex});
 
     runRank(std::move(record));
@@ -236,7 +226,7 @@ QCoro::Task<> BoardViewModel::runRank(RankRecord record)
     // Only this card goes back: cards moved into the column meanwhile stay where they are.
     const qsizetype columnIndex = columnIndexById(record.columnId);
     if (record.columnsEpoch == m_columnsEpoch && columnIndex >= 0
-        && restoreFormerPlace(m_columns[columnIndex].issues, record.issueKey, record.formerOrder))
+        && restoreFormerPlace(changeIssues(columnIndex), record.issueKey, record.formerOrder))
         presentColumns({columnIndex});
     failMove(MoveIssueError::networkError(failure));
     qCCritical(lcBoardViewModel, record.fromMenu ? "Failed to rerank %s: %s" : "Failed to reorder %s: %s",
@@ -317,12 +307,12 @@ void BoardViewModel::putCardBack(const JiraIssue &card, const QString &sourceCol
     QList<qsizetype> changed;
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         if (i != source && holdsIssue(m_columns.at(i), card.key)) {
-            m_columns[i].issues.removeIf([&](const JiraIssue &issue) { return issue.key == card.key; });
+            changeIssues(i).removeIf([&](const JiraIssue &issue) { return issue.key == card.key; });
             changed.append(i);
         }
     }
     if (source >= 0 && !holdsIssue(m_columns.at(source), card.key)) {
-        QList<JiraIssue> &issues = m_columns[source].issues;
+        QList<JiraIssue> &issues = changeIssues(source);
         issues.append(card);
         restoreFormerPlace(issues, card.key, sourceOrder);
         changed.append(source);

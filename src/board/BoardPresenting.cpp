@@ -1,13 +1,12 @@
-// What the board shows of its columns. A change of view (a search, a regroup, a hidden column) is
-// worked out on the board service's worker over a copy of the board and shown in one step; a
-// move shows its two columns at once, as the rest of the board is shown.
+// What the board shows of its columns. A change of view (a search, a regroup, a hidden column, a
+// moved card) is worked out on the board service's worker over a copy of the board and shown in
+// one step.
 #include "AppSettings.h"
 #include "BoardPresentation.h"
 #include "BoardService.h"
 #include "BoardViewModel.h"
-#include "IssueVisibility.h"
-#include "SwimlaneGrouping.h"
 
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -37,9 +36,11 @@ void BoardViewModel::showPresentation(BoardPresentation presentation)
 {
     ++m_presentationVersion;
     m_presentationPending = false;
+    m_columnsToPresent.clear();
     m_columnModel->sync(std::move(presentation.columns));
     m_shownInputs = std::move(presentation.inputs);
     setFilteredIssueCount(presentation.issueCount);
+    letGoOfReplacedLists();
     // The rows and cards let go stay with the process until the heap is trimmed.
     m_heapRelease->start();
 }
@@ -56,22 +57,60 @@ PresentationInputs BoardViewModel::presentationInputs() const
 
 void BoardViewModel::presentColumns(const QList<qsizetype> &changed)
 {
-    ++m_presentationVersion;
     emit columnsChanged();
-    // The changed columns are shown as the board on screen is, so a move shows at once even
-    // while a change of view is worked out; that one began from the columns before the move and
-    // is worked out again.
-    const PresentationInputs &shownAs = m_shownInputs;
-    const IssueVisibility visibility(shownAs.filter, shownAs.expirationDays, shownAs.now);
-    for (const qsizetype index : changed) {
-        ColumnPresentation shown {m_columns.at(index), {}};
-        shown.column.issues = visibility.narrow(shown.column.issues);
-        shown.lanes = groupIssues(shown.column.issues, shownAs.strategy);
-        m_columnModel->syncColumn(shown, shownAs.collapsedLaneIds, shownAs.cards);
-    }
-    setFilteredIssueCount(m_columnModel->shownIssueCount());
-    if (m_presentationPending)
+    // A change of view under way began from the columns before this change: worked out again,
+    // it shows every column as it now stands.
+    if (m_presentationPending) {
         updatePresentation();
+        return;
+    }
+    // The newest of these works out every column changed since the columns were last shown, so
+    // one that a newer change makes moot loses nothing.
+    for (const qsizetype index : changed)
+        m_columnsToPresent.insert(m_columns.at(index).id);
+    QList<BoardColumn> columns;
+    for (const BoardColumn &column : std::as_const(m_columns)) {
+        if (m_columnsToPresent.contains(column.id))
+            columns.append(column);
+    }
+    const quint64 version = ++m_presentationVersion;
+    QtConcurrent::run(
+        &m_boardService.executor(),
+        [columns = std::move(columns), inputs = m_shownInputs, shown = m_columnModel->shownRows()]() mutable {
+            BoardPresentation presentation = presentBoard(columns, inputs, shown);
+            // Held on, these would make the window's thread copy the lists and
+            // rows when it next changes them.
+            columns.clear();
+            shown.clear();
+            return presentation;
+        })
+        .then(this, [this, version](BoardPresentation presentation) {
+            if (version == m_presentationVersion && isLive())
+                showColumns(std::move(presentation.columns));
+        });
+}
+
+void BoardViewModel::showColumns(QList<ArrangedColumn> columns)
+{
+    m_columnsToPresent.clear();
+    for (ArrangedColumn &column : columns)
+        m_columnModel->syncColumn(std::move(column));
+    setFilteredIssueCount(m_columnModel->shownIssueCount());
+    letGoOfReplacedLists();
+}
+
+QList<JiraIssue> &BoardViewModel::changeIssues(qsizetype index)
+{
+    m_replacedLists.append(m_columns.at(index).issues);
+    return m_columns[index].issues;
+}
+
+void BoardViewModel::letGoOfReplacedLists()
+{
+    if (m_replacedLists.isEmpty())
+        return;
+    // Freeing thousands of issues would hold up the window longer than a frame.
+    m_boardService.executor().start([replaced = std::exchange(m_replacedLists, {})] {});
 }
 
 CardPresentation BoardViewModel::cardPresentation() const

@@ -333,7 +333,7 @@ void BoardViewModel::replaceIssue(const JiraIssue &edited)
     const qsizetype columnIndex = columnIndexHoldingIssue(issue.key);
     if (columnIndex < 0)
         return;
-    QList<JiraIssue> &holding = m_columns[columnIndex].issues;
+    QList<JiraIssue> &holding = changeIssues(columnIndex);
     const qsizetype position = std::find_if(holding.cbegin(), holding.cend(),
                                             [&](const JiraIssue &held) { return held.key == issue.key; })
         - holding.cbegin();
@@ -346,7 +346,7 @@ void BoardViewModel::replaceIssue(const JiraIssue &edited)
         if (target != m_columns.cend()) {
             const qsizetype targetIndex = target - m_columns.cbegin();
             holding.removeAt(position);
-            m_columns[targetIndex].issues.append(std::move(issue));
+            changeIssues(targetIndex).append(std::move(issue));
             presentColumns({columnIndex, targetIndex});
             return;
         }
@@ -360,7 +360,7 @@ void BoardViewModel::removeIssue(const QString &issueKey)
     const qsizetype columnIndex = columnIndexHoldingIssue(issueKey);
     if (columnIndex < 0)
         return;
-    QList<JiraIssue> &holding = m_columns[columnIndex].issues;
+    QList<JiraIssue> &holding = changeIssues(columnIndex);
     holding.removeAt(std::find_if(holding.cbegin(), holding.cend(),
                                   [&](const JiraIssue &issue) { return issue.key == issueKey; })
                      - holding.cbegin());

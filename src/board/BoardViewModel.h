@@ -123,9 +123,9 @@ public:
     void setLoadStallLimit(std::chrono::milliseconds limit) { m_loadStallLimit = limit; }
     // Whether a load is running now (isLoading() is true before the first one starts, too).
     bool isLoadUnderWay() const { return m_loadUnderWay; }
-    // Whether a change of view (a search, a regroup …) is still being worked out, the board on
-    // screen showing the view before it.
-    bool isWorkingOutView() const { return m_presentationPending; }
+    // Whether a change of view (a search, a regroup, a moved card …) is still being worked out,
+    // the board on screen showing the view before it.
+    bool isWorkingOutView() const { return m_presentationPending || !m_columnsToPresent.isEmpty(); }
     // Reloads the board chosen in the settings, then emits didRefresh().
     QCoro::Task<> refresh();
     Q_INVOKABLE void startRefresh();
@@ -289,11 +289,16 @@ private:
     void showPresentation(BoardPresentation presentation);
     // What besides the columns decides what the board shows, as it stands now.
     PresentationInputs presentationInputs() const;
-    // After a change to the issues of these columns alone (a move, an edit): shows them again
-    // and leaves every other column as it is.
+    // After a change to the issues of these columns alone (a move, an edit): works them out
+    // again on the worker and shows them, every other column left as it is.
     void presentColumns(const QList<qsizetype> &changed);
+    void showColumns(QList<ArrangedColumn> columns);
+    // The issues of the column at `index`, to be changed: the list the views show now is held
+    // until the change is shown, then let go on the worker.
+    QList<JiraIssue> &changeIssues(qsizetype index);
+    void letGoOfReplacedLists();
     // Takes the card at `position` of the column `source` to the end of the column `target` and
-    // shows both; the lists they held are let go on the worker.
+    // shows both.
     void carryCard(qsizetype source, qsizetype position, qsizetype target);
     CardPresentation cardPresentation() const;
     void setFilteredIssueCount(int count);
@@ -346,6 +351,8 @@ private:
     quint64 m_columnsEpoch = 0; // moves on whenever a load (or clearBoard) replaces the columns
     quint64 m_presentationVersion = 0; // moves on whenever the shown board changes or is asked to
     bool m_presentationPending = false; // updatePresentation() is working out the board
+    QSet<QString> m_columnsToPresent; // ids of the columns changed since they were last shown
+    QList<QList<JiraIssue>> m_replacedLists; // held until the views let go of them
     PresentationInputs m_shownInputs; // what the board on screen was worked out with
     bool m_stopped = false;
 };

@@ -338,7 +338,7 @@ private slots:
         QSignalSpy doneInserted(model.rowsAt(1), &QAbstractItemModel::rowsInserted);
         QSignalSpy columnChanges(&model, &QAbstractItemModel::dataChanged);
 
-        QVERIFY(model.syncColumn(column("Done", "C,B"), {}, {}));
+        QVERIFY(model.syncColumn(BoardColumnListModel::arrange({column("Done", "C,B")}, {}, {}).first()));
         QCOMPARE(rows(*model.rowsAt(0)), QStringList({"A", "B"}));
         QCOMPARE(rows(*model.rowsAt(1)), QStringList({"C", "B"}));
         QCOMPARE(toDoRows.count() + toDoChanges.count(), 0);
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(columnChanges.first().first().value<QModelIndex>().row(), 1);
         QCOMPARE(model.shownIssueCount(), 4);
 
-        QVERIFY(!model.syncColumn(column("Hidden", "D"), {}, {}));
+        QVERIFY(!model.syncColumn(BoardColumnListModel::arrange({column("Hidden", "D")}, {}, {}).first()));
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.shownIssueCount(), 4);
     }

@@ -90,19 +90,27 @@ private slots:
     {
         const QList<JiraIssue> formerSource = board().columns().at(0).issues;
         const QList<JiraIssue> formerTarget = board().columns().at(1).issues;
-        const auto worker = std::make_shared<QSemaphore>();
-        m_jira->boardService.executor().start([worker] { worker->tryAcquire(1, 10000); });
-        QSemaphoreReleaser releaser(*worker);
+        const auto first = std::make_shared<QSemaphore>();
+        QSemaphoreReleaser firstReleaser(*first);
+        m_jira->boardService.executor().start([first] { first->tryAcquire(1, 10000); });
 
         board().moveIssue(dragged("B", "To Do"), "In Progress");
         QCOMPARE(columns(), QStringList({"To Do:A,C,D", "In Progress:E,B", "Done:F", "Blocked:"}));
+        // The worker works the move out, then waits again while the move is shown.
+        const auto second = std::make_shared<QSemaphore>();
+        QSemaphoreReleaser secondReleaser(*second);
+        m_jira->boardService.executor().start([second] { second->tryAcquire(1, 10000); });
+        first->release();
+        QTRY_COMPARE_WITH_TIMEOUT(shown(*m_board->columnModel()),
+                                  QStringList({"To Do:A,C,D", "In Progress:E,B", "Done:F", "Blocked:"}),
+                                  5000);
         // The window's thread is done with them, the worker is not.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!formerSource.isDetached());
         QVERIFY(!formerTarget.isDetached());
 
-        worker->release();
+        second->release();
         QTRY_VERIFY_WITH_TIMEOUT(formerSource.isDetached() && formerTarget.isDetached(), 5000);
     }
 

@@ -157,15 +157,15 @@ private slots:
         QCOMPARE(countChanged.count(), 0); // the search alone never reached the screen
     }
 
-    // A card moved while a regroup is worked out shows at once in the view on screen, stays
-    // moved in the regrouped board, and a refused move puts it back there.
+    // A card moved while a regroup is worked out stays moved in the regrouped board, shown in
+    // one step with it, and a refused move puts it back there.
     void moveWhileARegroupIsWorkedOut()
     {
         const auto held = holdWorker();
         QSemaphoreReleaser releaser(*held);
         board().setSwimlaneStrategy(SwimlaneStrategy::Assignee);
         board().moveIssue(IssueTransferItem {"A", "id-A", "To Do", "1"}, QStringLiteral("Doing"));
-        QCOMPARE(shownBoard(), QStringList({"To Do:B,C", "Doing:D,A", "Done:F"}));
+        QCOMPARE(shownBoard(), QStringList({"To Do:A,B,C", "Doing:D", "Done:F"}));
 
         held->release();
         QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
@@ -174,10 +174,103 @@ private slots:
                               "Done:[__unassigned__ 1],F"}));
 
         m_actions.succeed(0, {makeTransition("11", "9")});
-        QCOMPARE(shownBoard(),
-                 QStringList({"To Do:[u1 1],A,[u2 1],C,[__unassigned__ 1],B", "Doing:[u1 1],D",
-                              "Done:[__unassigned__ 1],F"}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownBoard(),
+                                  QStringList({"To Do:[u1 1],A,[u2 1],C,[__unassigned__ 1],B",
+                                               "Doing:[u1 1],D", "Done:[__unassigned__ 1],F"}),
+                                  5000);
         QCOMPARE(shownBoard(), builtAfresh());
+    }
+
+    // Moves are worked out on the worker too, each over every column changed since the board
+    // was last shown: the newest shows them all, whichever came first.
+    void quickMovesShowEveryColumnTheyChanged_data()
+    {
+        QTest::addColumn<QString>("strategy");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("no lanes") << "none" << QStringList({"To Do:C", "Doing:D,A", "Done:F,B"});
+        QTest::newRow("by assignee") << "assignee"
+                                     << QStringList({"To Do:[u2 1],C", "Doing:[u1 2],D,A",
+                                                     "Done:[__unassigned__ 2],F,B"});
+    }
+
+    void quickMovesShowEveryColumnTheyChanged()
+    {
+        QFETCH(QString, strategy);
+        QFETCH(QStringList, expected);
+        board().setSwimlaneStrategyName(strategy);
+        QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
+        QSignalSpy countChanged(m_board.get(), &BoardViewModel::filteredIssueCountChanged);
+        const auto held = holdWorker();
+        QSemaphoreReleaser releaser(*held);
+
+        board().moveIssue(IssueTransferItem {"A", "id-A", "To Do", "1"}, QStringLiteral("Doing"));
+        board().moveIssue(IssueTransferItem {"B", "id-B", "To Do", "1"}, QStringLiteral("Done"));
+        QVERIFY(board().isWorkingOutView());
+        held->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
+        QCOMPARE(shownBoard(), expected);
+        QCOMPARE(shownBoard(), builtAfresh());
+        QCOMPARE(board().filteredIssueCount(), 5);
+        QCOMPARE(countChanged.count(), 0);
+    }
+
+    // A search typed after a move makes the move's own result moot: the board on screen stays as
+    // it was until the search, worked out over the moved card, is shown.
+    void moveWorkedOutBeforeANewerChangeIsNotShown()
+    {
+        const auto first = holdWorker();
+        QSemaphoreReleaser firstReleaser(*first);
+        board().moveIssue(IssueTransferItem {"C", "id-C", "To Do", "1"}, QStringLiteral("Doing"));
+        const auto started = std::make_shared<QSemaphore>();
+        const auto second = std::make_shared<QSemaphore>();
+        QSemaphoreReleaser secondReleaser(*second);
+        m_jira->boardService.executor().start([started, second] {
+            started->release();
+            second->tryAcquire(1, 10000);
+        });
+        board().setSearchText(QStringLiteral("pantry"));
+
+        // The move is worked out, and what it hands back has reached the window's thread.
+        first->release();
+        QVERIFY(started->tryAcquire(1, 5000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(shownBoard(), QStringList({"To Do:A,B,C", "Doing:D", "Done:F"}));
+
+        second->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
+        QCOMPARE(shownBoard(), QStringList({"To Do:A", "Doing:C", "Done:"}));
+        QCOMPARE(shownBoard(), builtAfresh());
+        QCOMPARE(board().filteredIssueCount(), 2);
+    }
+
+    // A move refused before or after it was shown ends with the card back in its place, in the
+    // view and in the count.
+    void refusedMoveShowsTheCardBack_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+
+        QTest::newRow("refused after it was shown") << true;
+        QTest::newRow("refused while worked out") << false;
+    }
+
+    void refusedMoveShowsTheCardBack()
+    {
+        QFETCH(bool, shownFirst);
+        const auto held = holdWorker();
+        QSemaphoreReleaser releaser(*held);
+        board().moveIssue(IssueTransferItem {"B", "id-B", "To Do", "1"}, QStringLiteral("Done"));
+        if (shownFirst) {
+            held->release();
+            QTRY_COMPARE_WITH_TIMEOUT(shownBoard(), QStringList({"To Do:A,C", "Doing:D", "Done:F,B"}), 5000);
+        }
+        m_actions.succeed(0, {makeTransition("11", "9")});
+        QVERIFY(board().moveError());
+        if (!shownFirst)
+            held->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
+        QCOMPARE(shownBoard(), QStringList({"To Do:A,B,C", "Doing:D", "Done:F"}));
+        QCOMPARE(board().filteredIssueCount(), 5);
     }
 };
 

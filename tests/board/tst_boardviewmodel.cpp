@@ -610,7 +610,7 @@ private slots:
         board.replaceIssue(IssueBuilder("A").status("4"));
         QCOMPARE(describeColumns(board.columns()), QStringList({"To Do:B", "Done:C,A"}));
         QCOMPARE(columnsChanged.count(), 1); // a move is one change, though it touches two columns
-        QCOMPARE(shown(*board.columnModel()), QStringList({"To Do:B", "Done:C,A"}));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(*board.columnModel()), QStringList({"To Do:B", "Done:C,A"}), 5000);
 
         board.replaceIssue(IssueBuilder("X").status("1"));
         board.removeIssue("X");

@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(board.selectedIssueKey(), QStringLiteral("ORB-4"));
         model.issueRemoved("ORB-4");
         QVERIFY(!board.selectedIssueKey());
-        QCOMPARE(board.filteredIssueCount(), 38);
+        QTRY_COMPARE_WITH_TIMEOUT(board.filteredIssueCount(), 38, 5000);
     }
 
     // A status change made on the board, from the card menu or by a drag, shows in the open
