@@ -77,8 +77,9 @@ QList<ArrangedColumn> BoardColumnListModel::arrange(const QList<ColumnPresentati
     return arranged;
 }
 
-void BoardColumnListModel::sync(QList<ArrangedColumn> columns)
+QList<ColumnRows> BoardColumnListModel::sync(QList<ArrangedColumn> columns)
 {
+    QList<ColumnRows> letGo;
     syncRows(
         columns, [](const ArrangedColumn &shown) { return shown.column.id; },
         [&](const ArrangedColumn &shown) {
@@ -89,10 +90,11 @@ void BoardColumnListModel::sync(QList<ArrangedColumn> columns)
             return entry;
         },
         [&](BoardColumnEntry &entry, const ArrangedColumn &shown) {
-            entry.rows->sync(shown.rows);
+            letGo.append(entry.rows->sync(shown.rows));
             return describe(entry, shown.column);
         },
         [](const BoardColumnEntry &entry) { entry.rows->deleteLater(); });
+    return letGo;
 }
 
 bool BoardColumnListModel::syncColumn(const ColumnPresentation &column, const QSet<QString> &collapsedLaneIds,

@@ -70,8 +70,9 @@ public:
 
     void sync(const QList<ColumnPresentation> &columns, const QSet<QString> &collapsedLaneIds,
               const CardPresentation &cards);
-    // The same with the rows worked out ahead by arrange(), which any thread may call.
-    void sync(QList<ArrangedColumn> columns);
+    // The same with the rows worked out ahead by arrange(), which any thread may call. Returns
+    // the issues and rows the columns let go (see ColumnRowListModel::sync()).
+    QList<ColumnRows> sync(QList<ArrangedColumn> columns);
     static QList<ArrangedColumn> arrange(const QList<ColumnPresentation> &columns,
                                          const QSet<QString> &collapsedLaneIds,
                                          const CardPresentation &cards);

@@ -37,7 +37,10 @@ void BoardViewModel::showPresentation(BoardPresentation presentation)
 {
     ++m_presentationVersion;
     m_presentationPending = false;
-    m_columnModel->sync(std::move(presentation.columns));
+    QList<ColumnRows> letGo = m_columnModel->sync(std::move(presentation.columns));
+    // The rows and issues a change of view replaced are freed on the worker: thousands of them
+    // would hold up the window's next frame.
+    m_boardService.executor().start([letGo = std::move(letGo)] {});
     m_shownInputs = std::move(presentation.inputs);
     setFilteredIssueCount(presentation.issueCount);
     // The rows and cards let go stay with the process until the heap is trimmed.

@@ -110,6 +110,7 @@ QHash<int, QByteArray> ColumnRowListModel::roleNames() const
 void ColumnRowListModel::sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
                               const CardPresentation &cards)
 {
+    // One column's change: what it lets go is freed here.
     sync(arrange(lanes, collapsedIds, cards));
 }
 
@@ -171,15 +172,16 @@ void ColumnRowListModel::planAgainst(ColumnRows &rows, const QList<ColumnRowEntr
     rows.shownRevision = revision;
 }
 
-void ColumnRowListModel::sync(ColumnRows rows)
+ColumnRows ColumnRowListModel::sync(ColumnRows rows)
 {
     // Rows not reached yet still point into the previous issues: they stay alive until the end.
-    const QList<JiraIssue> previous = std::exchange(m_issues, std::move(rows.issues));
+    ColumnRows letGo;
+    letGo.issues = std::exchange(m_issues, std::move(rows.issues));
 
     const bool plannedAhead = rows.replacesShown && rows.shownRevision == revision();
     bool replaced = plannedAhead && *rows.replacesShown;
     if (replaced)
-        replaceRows(std::move(rows.entries), [](const ColumnRowEntry &) {});
+        letGo.entries = replaceRows(std::move(rows.entries), [](const ColumnRowEntry &) {});
     else
         replaced = syncRows(
             rows.entries, keyOf, [](const ColumnRowEntry &target) { return target; },
@@ -205,6 +207,7 @@ void ColumnRowListModel::sync(ColumnRows rows)
     }
     if (replaced)
         emit rowsReplaced();
+    return letGo;
 }
 
 } // namespace quillmere

@@ -89,8 +89,10 @@ public:
     const QString &landingKey() const { return m_landingKey; }
 
     void sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds, const CardPresentation &cards);
-    // The same with the rows worked out ahead, on any thread, by arrange().
-    void sync(ColumnRows rows);
+    // The same with the rows worked out ahead, on any thread, by arrange(). Returns the issues
+    // and rows the model let go, whole: thousands of them are better freed off the window's
+    // thread.
+    ColumnRows sync(ColumnRows rows);
     static ColumnRows arrange(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
                               const CardPresentation &cards);
     // The same from lanes that point into `issues`.
