@@ -168,7 +168,8 @@ ColumnRows ColumnRowListModel::arrange(const QList<JiraIssue> &issues, const QLi
 
 void ColumnRowListModel::planAgainst(ColumnRows &rows, const QList<ColumnRowEntry> &shown, quint64 revision)
 {
-    rows.replacesShown = replacesMostRows(shown, rows.entries, keyOf);
+    rows.sameAsShown = rows.entries == shown;
+    rows.replacesShown = !rows.sameAsShown && replacesMostRows(shown, rows.entries, keyOf);
     rows.shownRevision = revision;
 }
 
@@ -182,6 +183,10 @@ ColumnRows ColumnRowListModel::sync(ColumnRows rows)
     bool replaced = plannedAhead && *rows.replacesShown;
     if (replaced)
         letGo.entries = replaceRows(std::move(rows.entries), [](const ColumnRowEntry &) {});
+    else if (plannedAhead && rows.sameAsShown)
+        // Nothing to compare: a change of view elsewhere on the board (a column hidden or
+        // moved) left these rows as they are.
+        letGo.entries = std::move(rows.entries);
     else
         replaced = syncRows(
             rows.entries, keyOf, [](const ColumnRowEntry &target) { return target; },

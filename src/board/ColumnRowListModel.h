@@ -29,6 +29,9 @@ struct ColumnRowEntry
     QVariantList additionalFields; // the chosen fields' lines; empty when none is chosen
     bool isFirstInGroup = false;
     bool isLastInGroup = false;
+
+    // The same issue is the same element of the same issues, not an equal one.
+    bool operator==(const ColumnRowEntry &) const = default;
 };
 
 // The rows of one column worked out ahead of the model that shows them: pure values, so a worker
@@ -39,10 +42,11 @@ struct ColumnRows
     QList<JiraIssue> issues;
     QList<ColumnRowEntry> entries;
     QString landingKey;
-    // Whether these rows replace most of the rows shown, worked out ahead against the rows of
-    // the model's revision `shownRevision`; the model works it out itself when its rows changed
-    // since.
+    // Whether these rows replace most of the rows shown, and whether they are the very rows
+    // shown, worked out ahead against the rows of the model's revision `shownRevision`; the
+    // model works it out itself when its rows changed since.
     std::optional<bool> replacesShown;
+    bool sameAsShown = false;
     quint64 shownRevision = 0;
 };
 

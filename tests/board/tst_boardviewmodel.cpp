@@ -518,6 +518,36 @@ private slots:
 
     // The board a load shows is worked out on the board service's worker. What the user changes
     // meanwhile reaches the loaded board, and the model shows what it would show if built afresh.
+    void otherColumnsKeepTheirRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a column hidden") << "hide";
+        QTest::newRow("a column moved") << "move";
+    }
+
+    // A change of view that leaves a column's cards as they are leaves its rows alone: not
+    // compared again, their revision the same.
+    void otherColumnsKeepTheirRows()
+    {
+        QFETCH(QString, change);
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(1));
+        const BoardColumnListModel &model = *board.columnModel();
+        ColumnRowListModel *backlog = model.rowsAt(0);
+        QVERIFY(backlog);
+        const quint64 revision = backlog->revision();
+        const QStringList before = shown(model);
+
+        if (change == "hide")
+            board.setHiddenStatusIds({"10006"});
+        else
+            m_jira->settings->setColumnOrder({"Selected for Development", "Backlog"});
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
+        QVERIFY(shown(model) != before);
+        QVERIFY(shown(model).contains(before.first()));
+        QCOMPARE(backlog->revision(), revision);
+    }
+
     void replacedRowsAreLetGoOnTheWorker()
     {
         // Enough cards that a search narrowing them to a third replaces the column's rows.
