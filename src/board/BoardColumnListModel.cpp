@@ -77,8 +77,9 @@ QList<ArrangedColumn> BoardColumnListModel::arrange(const QList<ColumnPresentati
     return arranged;
 }
 
-void BoardColumnListModel::sync(QList<ArrangedColumn> columns)
+QList<ColumnRows> BoardColumnListModel::sync(QList<ArrangedColumn> columns)
 {
+    QList<ColumnRows> letGo;
     syncRows(
         columns, [](const ArrangedColumn &shown) { return shown.column.id; },
         [&](const ArrangedColumn &shown) {
@@ -89,25 +90,26 @@ void BoardColumnListModel::sync(QList<ArrangedColumn> columns)
             return entry;
         },
         [&](BoardColumnEntry &entry, const ArrangedColumn &shown) {
-            entry.rows->sync(shown.rows);
+            letGo.append(entry.rows->sync(shown.rows));
             return describe(entry, shown.column);
         },
         [](const BoardColumnEntry &entry) { entry.rows->deleteLater(); });
+    return letGo;
 }
 
-bool BoardColumnListModel::syncColumn(ArrangedColumn column)
+std::optional<ColumnRows> BoardColumnListModel::syncColumn(ArrangedColumn column)
 {
     const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const BoardColumnEntry &entry) {
         return entry.key == column.column.id;
     });
     if (found == m_rows.end())
-        return false;
-    found->rows->sync(std::move(column.rows));
+        return std::nullopt;
+    ColumnRows letGo = found->rows->sync(std::move(column.rows));
     if (describe(*found, column.column)) {
         const QModelIndex changed = index(int(found - m_rows.begin()));
         emit dataChanged(changed, changed);
     }
-    return true;
+    return letGo;
 }
 
 QHash<QString, ShownColumnRows> BoardColumnListModel::shownRows() const

@@ -70,14 +70,15 @@ public:
 
     void sync(const QList<ColumnPresentation> &columns, const QSet<QString> &collapsedLaneIds,
               const CardPresentation &cards);
-    // The same with the rows worked out ahead by arrange(), which any thread may call.
-    void sync(QList<ArrangedColumn> columns);
+    // The same with the rows worked out ahead by arrange(), which any thread may call. Returns
+    // the issues and rows the columns let go (see ColumnRowListModel::sync()).
+    QList<ColumnRows> sync(QList<ArrangedColumn> columns);
     static QList<ArrangedColumn> arrange(const QList<ColumnPresentation> &columns,
                                          const QSet<QString> &collapsedLaneIds,
                                          const CardPresentation &cards);
-    // Brings the one shown column of the same id up to date, the others untouched; false when
-    // no shown column has that id.
-    bool syncColumn(ArrangedColumn column);
+    // Brings the one shown column of the same id up to date, the others untouched, and returns
+    // what its rows let go; nothing when no shown column has that id.
+    std::optional<ColumnRows> syncColumn(ArrangedColumn column);
     // The rows each column shows now, by column id.
     QHash<QString, ShownColumnRows> shownRows() const;
     // The shown issues of every column.

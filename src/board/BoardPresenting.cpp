@@ -37,10 +37,9 @@ void BoardViewModel::showPresentation(BoardPresentation presentation)
     ++m_presentationVersion;
     m_presentationPending = false;
     m_columnsToPresent.clear();
-    m_columnModel->sync(std::move(presentation.columns));
+    letGoOfReplaced(m_columnModel->sync(std::move(presentation.columns)));
     m_shownInputs = std::move(presentation.inputs);
     setFilteredIssueCount(presentation.issueCount);
-    letGoOfReplacedLists();
     // The rows and cards let go stay with the process until the heap is trimmed.
     m_heapRelease->start();
 }
@@ -93,10 +92,13 @@ void BoardViewModel::presentColumns(const QList<qsizetype> &changed)
 void BoardViewModel::showColumns(QList<ArrangedColumn> columns)
 {
     m_columnsToPresent.clear();
-    for (ArrangedColumn &column : columns)
-        m_columnModel->syncColumn(std::move(column));
+    QList<ColumnRows> replaced;
+    for (ArrangedColumn &column : columns) {
+        if (std::optional<ColumnRows> rows = m_columnModel->syncColumn(std::move(column)))
+            replaced.append(std::move(*rows));
+    }
     setFilteredIssueCount(m_columnModel->shownIssueCount());
-    letGoOfReplacedLists();
+    letGoOfReplaced(std::move(replaced));
 }
 
 QList<JiraIssue> &BoardViewModel::changeIssues(qsizetype index)
@@ -105,12 +107,10 @@ QList<JiraIssue> &BoardViewModel::changeIssues(qsizetype index)
     return m_columns[index].issues;
 }
 
-void BoardViewModel::letGoOfReplacedLists()
+void BoardViewModel::letGoOfReplaced(QList<ColumnRows> rows)
 {
-    if (m_replacedLists.isEmpty())
-        return;
-    // Freeing thousands of issues would hold up the window longer than a frame.
-    m_boardService.executor().start([replaced = std::exchange(m_replacedLists, {})] {});
+    // Freeing thousands of rows and issues would hold up the window's next frame.
+    m_boardService.executor().start([rows = std::move(rows), lists = std::exchange(m_replacedLists, {})] {});
 }
 
 CardPresentation BoardViewModel::cardPresentation() const

@@ -296,7 +296,8 @@ private:
     // The issues of the column at `index`, to be changed: the list the views show now is held
     // until the change is shown, then let go on the worker.
     QList<JiraIssue> &changeIssues(qsizetype index);
-    void letGoOfReplacedLists();
+    // Frees on the worker the rows a change let go and the lists held since the change.
+    void letGoOfReplaced(QList<ColumnRows> rows);
     // Takes the card at `position` of the column `source` to the end of the column `target` and
     // shows both.
     void carryCard(qsizetype source, qsizetype position, qsizetype target);

@@ -110,6 +110,7 @@ QHash<int, QByteArray> ColumnRowListModel::roleNames() const
 void ColumnRowListModel::sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
                               const CardPresentation &cards)
 {
+    // One column's change: what it lets go is freed here.
     sync(arrange(lanes, collapsedIds, cards));
 }
 
@@ -167,19 +168,25 @@ ColumnRows ColumnRowListModel::arrange(const QList<JiraIssue> &issues, const QLi
 
 void ColumnRowListModel::planAgainst(ColumnRows &rows, const QList<ColumnRowEntry> &shown, quint64 revision)
 {
-    rows.replacesShown = replacesMostRows(shown, rows.entries, keyOf);
+    rows.sameAsShown = rows.entries == shown;
+    rows.replacesShown = !rows.sameAsShown && replacesMostRows(shown, rows.entries, keyOf);
     rows.shownRevision = revision;
 }
 
-void ColumnRowListModel::sync(ColumnRows rows)
+ColumnRows ColumnRowListModel::sync(ColumnRows rows)
 {
     // Rows not reached yet still point into the previous issues: they stay alive until the end.
-    const QList<JiraIssue> previous = std::exchange(m_issues, std::move(rows.issues));
+    ColumnRows letGo;
+    letGo.issues = std::exchange(m_issues, std::move(rows.issues));
 
     const bool plannedAhead = rows.replacesShown && rows.shownRevision == revision();
     bool replaced = plannedAhead && *rows.replacesShown;
     if (replaced)
-        replaceRows(std::move(rows.entries), [](const ColumnRowEntry &) {});
+        letGo.entries = replaceRows(std::move(rows.entries), [](const ColumnRowEntry &) {});
+    else if (plannedAhead && rows.sameAsShown)
+        // Nothing to compare: a change of view elsewhere on the board (a column hidden or
+        // moved) left these rows as they are.
+        letGo.entries = std::move(rows.entries);
     else
         replaced = syncRows(
             rows.entries, keyOf, [](const ColumnRowEntry &target) { return target; },
@@ -205,6 +212,7 @@ void ColumnRowListModel::sync(ColumnRows rows)
     }
     if (replaced)
         emit rowsReplaced();
+    return letGo;
 }
 
 } // namespace quillmere

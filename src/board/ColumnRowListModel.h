@@ -29,6 +29,9 @@ struct ColumnRowEntry
     QVariantList additionalFields; // the chosen fields' lines; empty when none is chosen
     bool isFirstInGroup = false;
     bool isLastInGroup = false;
+
+    // The same issue is the same element of the same issues, not an equal one.
+    bool operator==(const ColumnRowEntry &) const = default;
 };
 
 // The rows of one column worked out ahead of the model that shows them: pure values, so a worker
@@ -39,10 +42,11 @@ struct ColumnRows
     QList<JiraIssue> issues;
     QList<ColumnRowEntry> entries;
     QString landingKey;
-    // Whether these rows replace most of the rows shown, worked out ahead against the rows of
-    // the model's revision `shownRevision`; the model works it out itself when its rows changed
-    // since.
+    // Whether these rows replace most of the rows shown, and whether they are the very rows
+    // shown, worked out ahead against the rows of the model's revision `shownRevision`; the
+    // model works it out itself when its rows changed since.
     std::optional<bool> replacesShown;
+    bool sameAsShown = false;
     quint64 shownRevision = 0;
 };
 
@@ -89,8 +93,10 @@ public:
     const QString &landingKey() const { return m_landingKey; }
 
     void sync(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds, const CardPresentation &cards);
-    // The same with the rows worked out ahead, on any thread, by arrange().
-    void sync(ColumnRows rows);
+    // The same with the rows worked out ahead, on any thread, by arrange(). Returns the issues
+    // and rows the model let go, whole: thousands of them are better freed off the window's
+    // thread.
+    ColumnRows sync(ColumnRows rows);
     static ColumnRows arrange(const QList<Swimlane> &lanes, const QSet<QString> &collapsedIds,
                               const CardPresentation &cards);
     // The same from lanes that point into `issues`.

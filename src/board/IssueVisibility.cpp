@@ -89,7 +89,9 @@ QList<JiraIssue> IssueVisibility::narrow(const QList<JiraIssue> &issues) const
         if (keeps(issue))
             kept.append(issue);
     }
-    return kept;
+    // Kept whole, the list stays shared: the column's rows then point at the very issues they
+    // showed before, and comparing them costs nothing.
+    return kept.size() == issues.size() ? issues : kept;
 }
 
 QList<BoardColumn> filteredColumns(const QList<BoardColumn> &columns, const FilterState &filter,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace quillmere {
 
@@ -127,17 +128,19 @@ protected:
     }
 
     // Removes every row in one step and inserts `made` in another. Views reuse the delegates
-    // of the rows they let go; a reset would make them build every row in sight afresh.
+    // of the rows they let go; a reset would make them build every row in sight afresh. Returns
+    // the rows removed, whole, so the caller chooses where they are freed.
     template<typename Release>
-    void replaceRows(QList<Entry> made, Release release)
+    QList<Entry> replaceRows(QList<Entry> made, Release release)
     {
         m_revision = ++s_revisions;
+        QList<Entry> removed;
         if (!m_rows.isEmpty()) {
             beginRemoveRows(QModelIndex(), 0, int(m_rows.size() - 1));
             // Read only: the rows may be shared with another thread, and a write would copy them.
             for (const Entry &entry : std::as_const(m_rows))
                 release(entry);
-            m_rows = {};
+            removed = std::exchange(m_rows, {});
             endRemoveRows();
         }
         if (!made.isEmpty()) {
@@ -145,6 +148,7 @@ protected:
             m_rows = std::move(made);
             endInsertRows();
         }
+        return removed;
     }
 
     QList<Entry> m_rows;

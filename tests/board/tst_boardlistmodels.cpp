@@ -203,6 +203,33 @@ private slots:
         QCOMPARE(inserted.first().at(1).toInt(), 995);
     }
 
+    // Rows worked out ahead as the very rows shown leave the model alone; once the model shows
+    // other rows, they are brought in as any others.
+    void sameRowsWorkedOutAheadLeaveTheModelAlone()
+    {
+        const QList<Swimlane> lanes = flat("A,B,C");
+        ColumnRowListModel model(QStringLiteral("To Do"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.sync(lanes, {}, {});
+        const quint64 revision = model.revision();
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        ColumnRows same = ColumnRowListModel::arrange(lanes, {}, {});
+        ColumnRowListModel::planAgainst(same, model.entries(), model.revision());
+        QVERIFY(same.sameAsShown);
+        ColumnRows ahead = same;
+        model.sync(same);
+        QCOMPARE(model.revision(), revision);
+        QCOMPARE(rows(model), QStringList({"A", "B", "C"}));
+        QCOMPARE(removed.count() + inserted.count() + changed.count(), 0);
+
+        model.sync(flat("A,C"), {}, {});
+        model.sync(ahead);
+        QCOMPARE(rows(model), QStringList({"A", "B", "C"}));
+    }
+
     void changedIssueChangesOnlyItsRow()
     {
         ColumnRowListModel model(QStringLiteral("To Do"));

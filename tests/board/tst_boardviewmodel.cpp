@@ -518,6 +518,74 @@ private slots:
 
     // The board a load shows is worked out on the board service's worker. What the user changes
     // meanwhile reaches the loaded board, and the model shows what it would show if built afresh.
+    void otherColumnsKeepTheirRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a column hidden") << "hide";
+        QTest::newRow("a column moved") << "move";
+    }
+
+    // A change of view that leaves a column's cards as they are leaves its rows alone: not
+    // compared again, their revision the same.
+    void otherColumnsKeepTheirRows()
+    {
+        QFETCH(QString, change);
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(1));
+        const BoardColumnListModel &model = *board.columnModel();
+        ColumnRowListModel *backlog = model.rowsAt(0);
+        QVERIFY(backlog);
+        const quint64 revision = backlog->revision();
+        const QStringList before = shown(model);
+
+        if (change == "hide")
+            board.setHiddenStatusIds({"10006"});
+        else
+            m_jira->settings->setColumnOrder({"Selected for Development", "Backlog"});
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
+        QVERIFY(shown(model) != before);
+        QVERIFY(shown(model).contains(before.first()));
+        QCOMPARE(backlog->revision(), revision);
+    }
+
+    void replacedRowsAreLetGoOnTheWorker()
+    {
+        // Enough cards that a search narrowing them to a third replaces the column's rows.
+        QList<JiraIssue> issues;
+        for (int i = 0; i < 600; ++i)
+            issues.append(
+                IssueBuilder(QStringLiteral("R-%1").arg(i), i % 3 ? "Plain" : "Wanted").status("1"));
+        m_jira->serveBoard(7, {makeColumn("To Do", {"1"}, issues)});
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(7));
+        ColumnRowListModel *rows = board.columnModel()->rowsAt(0);
+        QVERIFY(rows);
+        QSignalSpy replaced(rows, &ColumnRowListModel::rowsReplaced);
+        const QList<ColumnRowEntry> former = rows->entries();
+        QCOMPARE(former.size(), 600);
+
+        // The worker works the search out, then is held while the window's thread shows it.
+        QThreadPool &worker = m_jira->boardService.executor();
+        const auto before = std::make_shared<QSemaphore>();
+        const auto after = std::make_shared<QSemaphore>();
+        QSemaphoreReleaser releaseBefore(*before);
+        QSemaphoreReleaser releaseAfter(*after);
+        worker.start([before] { before->tryAcquire(1, 10000); });
+        board.setSearchText(QStringLiteral("wanted"));
+        worker.start([after] { after->tryAcquire(1, 10000); });
+        before->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(rows->rowCount(), 200);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The window's thread is done with the rows it showed, the worker is not.
+        QVERIFY(!former.isDetached());
+
+        after->release();
+        QTRY_VERIFY_WITH_TIMEOUT(former.isDetached(), 5000);
+    }
+
     void changesWhileTheLoadedBoardIsWorkedOut_data()
     {
         QTest::addColumn<QString>("change");
