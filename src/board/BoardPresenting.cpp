@@ -6,30 +6,50 @@
 #include "BoardService.h"
 #include "BoardViewModel.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace quillmere {
 
+namespace {
+
+// Hands what the worker worked out to `show` on the window's thread, if the board is still there.
+// The application carries it across: with the board as the go-between, the worker would look the
+// board up while the window's thread may be destroying it.
+template<typename Result, typename Show>
+void showWhenWorkedOut(QFuture<Result> working, BoardViewModel *board, Show show)
+{
+    working.then(QCoreApplication::instance(),
+                 [board = QPointer<BoardViewModel>(board), show = std::move(show)](Result result) mutable {
+                     if (board)
+                         show(std::move(result));
+                 });
+}
+
+} // namespace
+
 void BoardViewModel::updatePresentation()
 {
     // A newer change moves the version on, and what this one works out is then dropped.
     const quint64 version = ++m_presentationVersion;
     m_presentationPending = true;
-    QtConcurrent::run(
-        &m_boardService.executor(),
-        [columns = m_columns, inputs = presentationInputs(), shown = m_columnModel->shownRows()]() mutable {
-            BoardPresentation presentation = presentBoard(columns, inputs, shown);
-            // Let go of the shown rows here: held on, they would make the model copy
-            // its rows when it next changes them.
-            shown.clear();
-            return presentation;
-        })
-        .then(this, [this, version](BoardPresentation presentation) {
-            if (version == m_presentationVersion && isLive())
-                showPresentation(std::move(presentation));
-        });
+    showWhenWorkedOut(QtConcurrent::run(&m_boardService.executor(),
+                                        [columns = m_columns, inputs = presentationInputs(),
+                                         shown = m_columnModel->shownRows()]() mutable {
+                                            BoardPresentation presentation =
+                                                presentBoard(columns, inputs, shown);
+                                            // Let go of the shown rows here: held on, they would make the
+                                            // model copy its rows when it next changes them.
+                                            shown.clear();
+                                            return presentation;
+                                        }),
+                      this, [this, version](BoardPresentation presentation) {
+                          if (version == m_presentationVersion && isLive())
+                              showPresentation(std::move(presentation));
+                      });
 }
 
 void BoardViewModel::showPresentation(BoardPresentation presentation)
@@ -73,20 +93,21 @@ void BoardViewModel::presentColumns(const QList<qsizetype> &changed)
             columns.append(column);
     }
     const quint64 version = ++m_presentationVersion;
-    QtConcurrent::run(
-        &m_boardService.executor(),
-        [columns = std::move(columns), inputs = m_shownInputs, shown = m_columnModel->shownRows()]() mutable {
-            BoardPresentation presentation = presentBoard(columns, inputs, shown);
-            // Held on, these would make the window's thread copy the lists and
-            // rows when it next changes them.
-            columns.clear();
-            shown.clear();
-            return presentation;
-        })
-        .then(this, [this, version](BoardPresentation presentation) {
-            if (version == m_presentationVersion && isLive())
-                showColumns(std::move(presentation.columns));
-        });
+    showWhenWorkedOut(QtConcurrent::run(&m_boardService.executor(),
+                                        [columns = std::move(columns), inputs = m_shownInputs,
+                                         shown = m_columnModel->shownRows()]() mutable {
+                                            BoardPresentation presentation =
+                                                presentBoard(columns, inputs, shown);
+                                            // Held on, these would make the window's thread copy the lists
+                                            // and rows when it next changes them.
+                                            columns.clear();
+                                            shown.clear();
+                                            return presentation;
+                                        }),
+                      this, [this, version](BoardPresentation presentation) {
+                          if (version == m_presentationVersion && isLive())
+                              showColumns(std::move(presentation.columns));
+                      });
 }
 
 void BoardViewModel::showColumns(QList<ArrangedColumn> columns)

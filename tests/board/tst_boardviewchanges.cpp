@@ -3,6 +3,7 @@
 #include "BoardTestSupport.h"
 #include "BoardViewModel.h"
 
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -271,6 +272,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
         QCOMPARE(shownBoard(), QStringList({"To Do:A,B,C", "Doing:D", "Done:F"}));
         QCOMPARE(board().filteredIssueCount(), 5);
+    }
+
+    // The board may be closed while the worker still works a change out: what it hands back
+    // then finds no board and is dropped, and the process goes on unharmed.
+    void boardClosedWhileAChangeIsWorkedOut_data()
+    {
+        QTest::addColumn<bool>("move");
+
+        QTest::newRow("a regroup") << false;
+        QTest::newRow("a moved card") << true;
+    }
+
+    void boardClosedWhileAChangeIsWorkedOut()
+    {
+        QFETCH(bool, move);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const auto held = holdWorker();
+        QSemaphoreReleaser releaser(*held);
+        if (move)
+            board().moveIssue(IssueTransferItem {"A", "id-A", "To Do", "1"}, QStringLiteral("Doing"));
+        else
+            board().setSwimlaneStrategy(SwimlaneStrategy::Assignee);
+        m_board.reset();
+
+        held->release();
+        QVERIFY(m_jira->boardService.executor().waitForDone(5000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
