@@ -36,20 +36,19 @@ void BoardViewModel::updatePresentation()
     // A newer change moves the version on, and what this one works out is then dropped.
     const quint64 version = ++m_presentationVersion;
     m_presentationPending = true;
-    showWhenWorkedOut(QtConcurrent::run(&m_boardService.executor(),
-                                        [columns = m_columns, inputs = presentationInputs(),
-                                         shown = m_columnModel->shownRows()]() mutable {
-                                            BoardPresentation presentation =
-                                                presentBoard(columns, inputs, shown);
-                                            // Let go of the shown rows here: held on, they would make the
-                                            // model copy its rows when it next changes them.
-                                            shown.clear();
-                                            return presentation;
-                                        }),
-                      this, [this, version](BoardPresentation presentation) {
-                          if (version == m_presentationVersion && isLive())
-                              showPresentation(std::move(presentation));
-                      });
+    QFuture<BoardPresentation> working = QtConcurrent::run(
+        &m_boardService.executor(),
+        [columns = m_columns, inputs = presentationInputs(), shown = m_columnModel->shownRows()]() mutable {
+            BoardPresentation presentation = presentBoard(columns, inputs, shown);
+            // Let go of the shown rows here: held on, they would make the model copy
+            // its rows when it next changes them.
+            shown.clear();
+            return presentation;
+        });
+    showWhenWorkedOut(std::move(working), this, [this, version](BoardPresentation presentation) {
+        if (version == m_presentationVersion && isLive())
+            showPresentation(std::move(presentation));
+    });
 }
 
 void BoardViewModel::showPresentation(BoardPresentation presentation)
@@ -93,21 +92,20 @@ void BoardViewModel::presentColumns(const QList<qsizetype> &changed)
             columns.append(column);
     }
     const quint64 version = ++m_presentationVersion;
-    showWhenWorkedOut(QtConcurrent::run(&m_boardService.executor(),
-                                        [columns = std::move(columns), inputs = m_shownInputs,
-                                         shown = m_columnModel->shownRows()]() mutable {
-                                            BoardPresentation presentation =
-                                                presentBoard(columns, inputs, shown);
-                                            // Held on, these would make the window's thread copy the lists
-                                            // and rows when it next changes them.
-                                            columns.clear();
-                                            shown.clear();
-                                            return presentation;
-                                        }),
-                      this, [this, version](BoardPresentation presentation) {
-                          if (version == m_presentationVersion && isLive())
-                              showColumns(std::move(presentation.columns));
-                      });
+    QFuture<BoardPresentation> working = QtConcurrent::run(
+        &m_boardService.executor(),
+        [columns = std::move(columns), inputs = m_shownInputs, shown = m_columnModel->shownRows()]() mutable {
+            BoardPresentation presentation = presentBoard(columns, inputs, shown);
+            // Held on, these would make the window's thread copy the lists and
+            // rows when it next changes them.
+            columns.clear();
+            shown.clear();
+            return presentation;
+        });
+    showWhenWorkedOut(std::move(working), this, [this, version](BoardPresentation presentation) {
+        if (version == m_presentationVersion && isLive())
+            showColumns(std::move(presentation.columns));
+    });
 }
 
 void BoardViewModel::showColumns(QList<ArrangedColumn> columns)
