@@ -73,14 +73,15 @@ void focusDescriptionEditor(QQuickWindow *sheet)
     QTRY_VERIFY_WITH_TIMEOUT(focused(), 10000);
 }
 
-// The visible item with this name, or of this QML type when the name starts with "type:".
+// The visible, laid-out item with this name, or of this QML type when the name starts with
+// "type:". An item made but not yet laid out has no size, and a press at its corner misses it.
 QQuickItem *shownItem(QQuickWindow *window, const QString &name)
 {
     return findItem(window->contentItem(), [&](QQuickItem *item) {
         const bool named = name.startsWith(u"type:")
             ? QString::fromLatin1(item->metaObject()->className()).startsWith(name.mid(5))
             : item->objectName() == name;
-        return named && item->isVisible();
+        return named && item->isVisible() && !item->size().isEmpty();
     });
 }
 
@@ -370,18 +371,25 @@ void TestCreateIssueDemo::theSheetLoadsAfterAVideoWasWatched()
     QVERIFY(session.waitForBoard());
     session.board()->setSelectedIssueKey(QStringLiteral("ORB-31"));
     const QString video = QStringLiteral("signup-e2e-run.mp4");
-    QQuickItem *videoName = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((videoName = findItem(session.window()->contentItem(),
-                                                   [&](QQuickItem *item) {
-                                                       return item->objectName() == u"attachmentName"
-                                                           && item->property("text").toString() == video;
-                                                   })),
-                             10000);
-    QTRY_VERIFY(videoName->isVisible());
-    QTest::mouseClick(
-        session.window(), Qt::LeftButton, {},
-        videoName->mapToScene(QPointF(videoName->width() / 2, videoName->height() / 2)).toPoint());
-    QTRY_VERIFY(visibleWindow(video));
+    // The tile takes the press. The panel is made over several frames: a tile is pressed once
+    // it is laid out, as drawn, not while it has no size yet.
+    const auto videoTile = [&]() -> QQuickItem * {
+        QQuickItem *name = findItem(session.window()->contentItem(), [&](QQuickItem *item) {
+            return item->objectName() == u"attachmentName" && item->property("text").toString() == video
+                && item->isVisible();
+        });
+        for (QQuickItem *item = name; item; item = item->parentItem()) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"AttachmentThumbnailView"))
+                return item->size().isEmpty() ? nullptr : item;
+        }
+        return nullptr;
+    };
+    QQuickItem *tile = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((tile = videoTile()), 10000);
+    QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+    QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                      tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(video), 10000);
     const QPointer<QQuickWindow> viewer = visibleWindow(video);
     QVERIFY(viewer);
     auto *download = viewer->findChild<VideoDownload *>();
