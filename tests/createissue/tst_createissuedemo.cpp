@@ -112,6 +112,39 @@ int openPopups(QQuickWindow *window)
     return open;
 }
 
+// Types `text` into the window as a user does: a press and a release for each character.
+void typeInto(QQuickWindow *window, const QString &text)
+{
+    for (const QChar character : text) {
+        const auto key = Qt::Key(character.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, window, key, QString(character), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, window, key, QString(character), Qt::NoModifier);
+    }
+}
+
+// Fills what the sample site requires of the selected type besides the summary.
+void fillRequiredFields(CreateIssueViewModel *model, const FakeJiraSite &site)
+{
+    if (model->isRequired(QStringLiteral("customfield_10011")))
+        model->setTextValue(QStringLiteral("Checkout"), QStringLiteral("customfield_10011"));
+    if (model->isRequired(QStringLiteral("parent")))
+        model->setSelectedParent(JsonReader(site.issue(QStringLiteral("ORB-1"))).decode<JiraIssue>());
+}
+
+// Presses Create and returns the summary of the issue the site was asked to create.
+QString createdSummary(DemoSession &session, QQuickWindow *sheet)
+{
+    QQuickItem *create = findItemByName(sheet->contentItem(), QStringLiteral("createButton"));
+    if (!create || !QTest::qWaitFor([create] { return create->isEnabled(); }, 5000))
+        return QStringLiteral("(Create is not enabled)");
+    QTest::mouseClick(sheet, Qt::LeftButton, {},
+                      create->mapToScene(QPointF(create->width() / 2, create->height() / 2)).toPoint());
+    const QString pattern = session.site.platformPattern(QStringLiteral("issue"));
+    if (!QTest::qWaitFor([&] { return !session.server.receivedRequests("POST", pattern).isEmpty(); }, 10000))
+        return QStringLiteral("(nothing was sent)");
+    return session.server.receivedRequests("POST", pattern).first().json()[u"fields"][u"summary"].toString();
+}
+
 bool boardHolds(const BoardViewModel &board, const QString &key)
 {
     for (const BoardColumn &column : board.columns()) {
@@ -137,6 +170,10 @@ private slots:
     void escapeAndCancelCloseTheSheet();
     void escapeClosesOnlyAnOpenPopup_data();
     void escapeClosesOnlyAnOpenPopup();
+    void keysTypedAtOnceGoToTheSummary_data();
+    void keysTypedAtOnceGoToTheSummary();
+    void anOpenPickerTakesTheKeys_data();
+    void anOpenPickerTakesTheKeys();
     void theSheetLoadsAfterAVideoWasWatched();
     void newIssueNeedsAProject();
 };
@@ -173,10 +210,7 @@ void TestCreateIssueDemo::eachTypeIsCreatedAndShown()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
     QCOMPARE(model->selectedIssueType()->name, typeName);
-    if (model->isRequired(QStringLiteral("customfield_10011")))
-        model->setTextValue(QStringLiteral("Checkout"), QStringLiteral("customfield_10011"));
-    if (model->isRequired(QStringLiteral("parent")))
-        model->setSelectedParent(JsonReader(session.site.issue(QStringLiteral("ORB-1"))).decode<JiraIssue>());
+    fillRequiredFields(model, session.site);
 
     QQuickItem *summary = findItemByName(sheet->contentItem(), QStringLiteral("summaryField"));
     QVERIFY(summary);
@@ -225,20 +259,13 @@ void TestCreateIssueDemo::descriptionAndAttachmentsAreSent()
         QTest::mouseClick(sheet, Qt::LeftButton, {},
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     };
-    const auto type = [sheet](const QString &text) {
-        for (const QChar character : text) {
-            const auto key = Qt::Key(character.toUpper().unicode());
-            QTest::sendKeyEvent(QTest::Press, sheet, key, QString(character), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, sheet, key, QString(character), Qt::NoModifier);
-        }
-    };
     QQuickItem *summary = findItemByName(sheet->contentItem(), QStringLiteral("summaryField"));
     QQuickItem *descriptionEditor = findItemByName(sheet->contentItem(), QStringLiteral("descriptionEditor"));
     QVERIFY(summary && descriptionEditor);
     clickInto(summary);
-    type(QStringLiteral("With notes"));
+    typeInto(sheet, QStringLiteral("With notes"));
     clickInto(descriptionEditor);
-    type(QStringLiteral("Steps: Straße öffnen"));
+    typeInto(sheet, QStringLiteral("Steps: Straße öffnen"));
     QTRY_COMPARE_WITH_TIMEOUT(model->description() ? model->description()->plainText() : QString(),
                               QStringLiteral("Steps: Straße öffnen"), 15000);
     QCOMPARE(model->summary(), QStringLiteral("With notes"));
@@ -359,6 +386,99 @@ void TestCreateIssueDemo::escapeClosesOnlyAnOpenPopup()
 
     QTest::keyClick(sheet, Qt::Key_Escape);
     QTRY_VERIFY(!sheetWindow());
+}
+
+void TestCreateIssueDemo::keysTypedAtOnceGoToTheSummary_data()
+{
+    // Held back while the keys are typed, so they meet the sheet still loading its fields.
+    QTest::addColumn<QString>("heldRequest");
+    QTest::newRow("issue types loading") << u"project/ORB"_s;
+    QTest::newRow("create metadata loading") << u"issue/createmeta/ORB/issuetypes/[^/]+"_s;
+    QTest::newRow("fields shown") << QString();
+}
+
+// Ctrl+N, then typing at once, with no click: the keys go into the summary, also while the
+// fields load, and so do those typed once the form shows. The issue is created with them.
+void TestCreateIssueDemo::keysTypedAtOnceGoToTheSummary()
+{
+    QFETCH(QString, heldRequest);
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    session.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(session.window()));
+    if (!heldRequest.isEmpty())
+        session.server.injectFault("GET", session.site.platformPattern(heldRequest),
+                                   {.delay = std::chrono::milliseconds(3000)});
+
+    QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
+    QQuickWindow *sheet = nullptr;
+    QTRY_VERIFY((sheet = sheetWindow()));
+    auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    QVERIFY(model);
+    if (heldRequest.isEmpty())
+        waitUntilLoaded(sheet);
+    typeInto(sheet, u"Gleich getippt"_s);
+    if (!heldRequest.isEmpty())
+        QVERIFY2(shownItem(sheet, u"loadingFields"_s), "the fields were there before the keys");
+
+    waitUntilLoaded(sheet);
+    typeInto(sheet, u" und weiter"_s);
+    QCOMPARE(model->summary(), u"Gleich getippt und weiter"_s);
+    QCOMPARE(shownItem(sheet, u"summaryField"_s)->property("text").toString(),
+             u"Gleich getippt und weiter"_s);
+    fillRequiredFields(model, session.site);
+    QCOMPARE(createdSummary(session, sheet), u"Gleich getippt und weiter"_s);
+}
+
+void TestCreateIssueDemo::anOpenPickerTakesTheKeys_data()
+{
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("searchField");
+    QTest::newRow("assignee") << "Epic" << u"assigneeButton"_s << u"userSearch"_s;
+    QTest::newRow("user field") << "Epic" << u"userButton"_s << u"userSearch"_s;
+    QTest::newRow("parent") << "Story" << u"type:ParentChoiceButton"_s << u"parentFilter"_s;
+}
+
+// Keys typed at once into a picker just opened go into its search field, not into the summary
+// typed before; after Escape closed it, the issue is created with the summary as typed.
+void TestCreateIssueDemo::anOpenPickerTakesTheKeys()
+{
+    QFETCH(QString, typeName);
+    QFETCH(QString, button);
+    QFETCH(QString, searchField);
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    session.app().commands()->setShowCreateIssueSheet(true);
+    QTRY_VERIFY(sheetWindow());
+    QQuickWindow *sheet = sheetWindow();
+    sheet->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+    waitUntilLoaded(sheet);
+    auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    for (const JiraIssueType &type : model->issueTypes()) {
+        if (type.name == typeName)
+            model->setSelectedIssueType(type);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(model->createMeta() && !model->isLoadingMeta(), 10000);
+    fillRequiredFields(model, session.site);
+    clickShown(sheet, shownItem(sheet, u"summaryField"_s));
+    typeInto(sheet, u"Kept"_s);
+
+    QQuickItem *opener = nullptr;
+    QTRY_VERIFY((opener = shownItem(sheet, button)));
+    clickShown(sheet, opener);
+    typeInto(sheet, u"Off"_s);
+    QQuickItem *field = shownItem(sheet, searchField);
+    QVERIFY(field);
+    QCOMPARE(field->property("text").toString(), u"Off"_s);
+    QCOMPARE(model->summary(), u"Kept"_s);
+
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTRY_COMPARE(openPopups(sheet), 0);
+    QCOMPARE(createdSummary(session, sheet), u"Kept"_s);
 }
 
 // A video watched in the detail panel's viewer, then the sheet opened again and again with the
