@@ -564,6 +564,21 @@ private slots:
         QCOMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 2);
     }
 
+    // Typed at once into the assignee picker just opened, the search goes into its field: the
+    // user found is the one chosen.
+    void anOpenPickerTakesTheKeys()
+    {
+        Panel panel;
+        panel.show(u"ORB-7"_s);
+        panel.clickNamed(u"assigneeButton"_s);
+        panel.type(u"Tom"_s);
+        QTRY_COMPARE(panel.text(u"searchField"_s), u"Tom"_s);
+        panel.clickNamed(u"user_875d257a0dfff42822335332"_s);
+        QTRY_COMPARE(panel.updates(u"ORB-7"_s).size(), 1);
+        QCOMPARE(panel.updates(u"ORB-7"_s).first(),
+                 json(R"({"fields": {"assignee": {"accountId": "875d257a0dfff42822335332"}}})"));
+    }
+
     void statusPickerChangesTheStatus()
     {
         Panel panel;
