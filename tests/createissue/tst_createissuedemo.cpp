@@ -131,18 +131,19 @@ void fillRequiredFields(CreateIssueViewModel *model, const FakeJiraSite &site)
         model->setSelectedParent(JsonReader(site.issue(QStringLiteral("ORB-1"))).decode<JiraIssue>());
 }
 
-// Presses Create and returns the summary of the issue the site was asked to create.
-QString createdSummary(DemoSession &session, QQuickWindow *sheet)
+// Presses Create and returns the fields of the issue the site was asked to create; none when
+// nothing was sent.
+QJsonObject createdFields(DemoSession &session, QQuickWindow *sheet)
 {
     QQuickItem *create = findItemByName(sheet->contentItem(), QStringLiteral("createButton"));
     if (!create || !QTest::qWaitFor([create] { return create->isEnabled(); }, 5000))
-        return QStringLiteral("(Create is not enabled)");
+        return {};
     QTest::mouseClick(sheet, Qt::LeftButton, {},
                       create->mapToScene(QPointF(create->width() / 2, create->height() / 2)).toPoint());
     const QString pattern = session.site.platformPattern(QStringLiteral("issue"));
     if (!QTest::qWaitFor([&] { return !session.server.receivedRequests("POST", pattern).isEmpty(); }, 10000))
-        return QStringLiteral("(nothing was sent)");
-    return session.server.receivedRequests("POST", pattern).first().json()[u"fields"][u"summary"].toString();
+        return {};
+    return session.server.receivedRequests("POST", pattern).first().json()[u"fields"].toObject();
 }
 
 bool boardHolds(const BoardViewModel &board, const QString &key)
@@ -170,8 +171,8 @@ private slots:
     void escapeAndCancelCloseTheSheet();
     void escapeClosesOnlyAnOpenPopup_data();
     void escapeClosesOnlyAnOpenPopup();
-    void keysTypedAtOnceGoToTheSummary_data();
-    void keysTypedAtOnceGoToTheSummary();
+    void keysTypedAsTheSheetOpens_data();
+    void keysTypedAsTheSheetOpens();
     void anOpenPickerTakesTheKeys_data();
     void anOpenPickerTakesTheKeys();
     void theSheetLoadsAfterAVideoWasWatched();
@@ -388,20 +389,29 @@ void TestCreateIssueDemo::escapeClosesOnlyAnOpenPopup()
     QTRY_VERIFY(!sheetWindow());
 }
 
-void TestCreateIssueDemo::keysTypedAtOnceGoToTheSummary_data()
+void TestCreateIssueDemo::keysTypedAsTheSheetOpens_data()
 {
     // Held back while the keys are typed, so they meet the sheet still loading its fields.
     QTest::addColumn<QString>("heldRequest");
-    QTest::newRow("issue types loading") << u"project/ORB"_s;
-    QTest::newRow("create metadata loading") << u"issue/createmeta/ORB/issuetypes/[^/]+"_s;
-    QTest::newRow("fields shown") << QString();
+    // Clicked before typing; none for the focus as the sheet opens with.
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("landsIn");
+    QTest::newRow("issue types loading") << u"project/ORB"_s << QString() << u"summary"_s;
+    QTest::newRow("create metadata loading")
+        << u"issue/createmeta/ORB/issuetypes/[^/]+"_s << QString() << u"summary"_s;
+    QTest::newRow("fields shown") << QString() << QString() << u"summary"_s;
+    QTest::newRow("description clicked as the fields show")
+        << QString() << u"descriptionEditor"_s << u"description"_s;
 }
 
-// Ctrl+N, then typing at once, with no click: the keys go into the summary, also while the
-// fields load, and so do those typed once the form shows. The issue is created with them.
-void TestCreateIssueDemo::keysTypedAtOnceGoToTheSummary()
+// Ctrl+N, then typing at once: with no click the keys go into the summary, also while the
+// fields load, and so do those typed once the form shows; a click into the description as the
+// form shows sends them there. The issue is created with them.
+void TestCreateIssueDemo::keysTypedAsTheSheetOpens()
 {
     QFETCH(QString, heldRequest);
+    QFETCH(QString, clicked);
+    QFETCH(QString, landsIn);
     DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
                          {QStringLiteral("selectedBoardId"), 1}});
     QVERIFY(session.waitForBoard());
@@ -418,17 +428,31 @@ void TestCreateIssueDemo::keysTypedAtOnceGoToTheSummary()
     QVERIFY(model);
     if (heldRequest.isEmpty())
         waitUntilLoaded(sheet);
+    if (!clicked.isEmpty())
+        clickShown(sheet, shownItem(sheet, clicked));
     typeInto(sheet, u"Gleich getippt"_s);
     if (!heldRequest.isEmpty())
         QVERIFY2(shownItem(sheet, u"loadingFields"_s), "the fields were there before the keys");
 
     waitUntilLoaded(sheet);
     typeInto(sheet, u" und weiter"_s);
-    QCOMPARE(model->summary(), u"Gleich getippt und weiter"_s);
-    QCOMPARE(shownItem(sheet, u"summaryField"_s)->property("text").toString(),
-             u"Gleich getippt und weiter"_s);
+    const QString typed = u"Gleich getippt und weiter"_s;
+    if (landsIn == u"summary") {
+        QCOMPARE(shownItem(sheet, u"summaryField"_s)->property("text").toString(), typed);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(model->description() ? model->description()->plainText() : QString(), typed,
+                                  15000);
+        QCOMPARE(model->summary(), QString());
+        clickShown(sheet, shownItem(sheet, u"summaryField"_s));
+        typeInto(sheet, u"Titel"_s);
+    }
     fillRequiredFields(model, session.site);
-    QCOMPARE(createdSummary(session, sheet), u"Gleich getippt und weiter"_s);
+    const QJsonObject fields = createdFields(session, sheet);
+    QCOMPARE(fields[u"summary"].toString(), landsIn == u"summary" ? typed : u"Titel"_s);
+    const QString description = fields[u"description"].isObject()
+        ? JsonReader(fields[u"description"]).decode<ADFDocument>().plainText()
+        : QString();
+    QCOMPARE(description, landsIn == u"description" ? typed : QString());
 }
 
 void TestCreateIssueDemo::anOpenPickerTakesTheKeys_data()
@@ -478,7 +502,7 @@ void TestCreateIssueDemo::anOpenPickerTakesTheKeys()
 
     QTest::keyClick(sheet, Qt::Key_Escape);
     QTRY_COMPARE(openPopups(sheet), 0);
-    QCOMPARE(createdSummary(session, sheet), u"Kept"_s);
+    QCOMPARE(createdFields(session, sheet)[u"summary"].toString(), u"Kept"_s);
 }
 
 // A video watched in the detail panel's viewer, then the sheet opened again and again with the
