@@ -120,9 +120,12 @@ Page {
         }
     }
 
+    // The form holds the focus also while it waits for the fields: the summary takes what is
+    // typed from the moment the sheet opens.
     ScrollView {
         id: scroll
         anchors.fill: parent
+        focus: true
         visible: !sheet.isLoadingFields
         contentWidth: availableWidth
         ScrollBar.vertical.policy: ScrollBar.AsNeeded
@@ -167,6 +170,7 @@ Page {
                 FieldLabel { name: qsTr("Summary"); isRequired: true }
                 TextField {
                     objectName: "summaryField"
+                    focus: true
                     Layout.fillWidth: true
                     placeholderText: qsTr("Summary")
                     text: sheet.viewModel.summary

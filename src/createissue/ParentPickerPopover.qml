@@ -29,6 +29,8 @@ Popup {
 
     // Pushed inside the window when the button sits near its edge.
     margins: 8
+    // Its search field takes the keys from the moment it opens.
+    focus: true
     width: 320
     height: 320
     padding: 0
@@ -39,6 +41,7 @@ Popup {
 
         TextField {
             objectName: "parentFilter"
+            focus: true
             Layout.fillWidth: true
             Layout.margins: 8
             placeholderText: qsTr("Filter issues…")

@@ -23,6 +23,8 @@ Popup {
 
     // Pushed inside the window when the button sits near its edge.
     margins: 8
+    // Its search field takes the keys from the moment it opens.
+    focus: true
     width: 300
     height: 320
     padding: 0
@@ -33,6 +35,7 @@ Popup {
 
         TextField {
             objectName: "userSearch"
+            focus: true
             Layout.fillWidth: true
             Layout.margins: 8
             placeholderText: qsTr("Search users...")

@@ -34,6 +34,8 @@ Item {
         TextField {
             id: searchField
             objectName: "searchField"
+            // Takes the keys from the moment the picker opens.
+            focus: true
             Layout.fillWidth: true
             Layout.margins: 8
             placeholderText: qsTr("Search users...")

@@ -102,6 +102,34 @@ Item {
         }
     }
 
+    // Qt goes on giving keys to a hidden item that has the focus: a field or a Save hidden with
+    // its edit would take the keys typed next, and Return or a space would save again unseen.
+    // The panel takes the focus from such an item, when it hides and when it gets the focus
+    // back hidden (a Save enabled again once its save is done).
+    Connections {
+        target: detail.Window.activeFocusItem
+        function onVisibleChanged() {
+            detail.takeFocusFromHiddenItem()
+        }
+    }
+    Connections {
+        target: detail.Window.window
+        function onActiveFocusItemChanged() {
+            detail.takeFocusFromHiddenItem()
+        }
+    }
+    function takeFocusFromHiddenItem() {
+        const focused = detail.Window.activeFocusItem
+        if (!focused || focused.visible)
+            return
+        for (let item = focused.parent; item; item = item.parent) {
+            if (item === detail) {
+                detail.forceActiveFocus()
+                return
+            }
+        }
+    }
+
     // The issue's views are made a few at a time over the frames after the panel opens, while
     // the issue is on its way: a long issue's panel made in one go held the window for a frame
     // of tens of milliseconds.

@@ -112,6 +112,40 @@ int openPopups(QQuickWindow *window)
     return open;
 }
 
+// Types `text` into the window as a user does: a press and a release for each character.
+void typeInto(QQuickWindow *window, const QString &text)
+{
+    for (const QChar character : text) {
+        const auto key = Qt::Key(character.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, window, key, QString(character), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, window, key, QString(character), Qt::NoModifier);
+    }
+}
+
+// Fills what the sample site requires of the selected type besides the summary.
+void fillRequiredFields(CreateIssueViewModel *model, const FakeJiraSite &site)
+{
+    if (model->isRequired(QStringLiteral("customfield_10011")))
+        model->setTextValue(QStringLiteral("Checkout"), QStringLiteral("customfield_10011"));
+    if (model->isRequired(QStringLiteral("parent")))
+        model->setSelectedParent(JsonReader(site.issue(QStringLiteral("ORB-1"))).decode<JiraIssue>());
+}
+
+// Presses Create and returns the fields of the issue the site was asked to create; none when
+// nothing was sent.
+QJsonObject createdFields(DemoSession &session, QQuickWindow *sheet)
+{
+    QQuickItem *create = findItemByName(sheet->contentItem(), QStringLiteral("createButton"));
+    if (!create || !QTest::qWaitFor([create] { return create->isEnabled(); }, 5000))
+        return {};
+    QTest::mouseClick(sheet, Qt::LeftButton, {},
+                      create->mapToScene(QPointF(create->width() / 2, create->height() / 2)).toPoint());
+    const QString pattern = session.site.platformPattern(QStringLiteral("issue"));
+    if (!QTest::qWaitFor([&] { return !session.server.receivedRequests("POST", pattern).isEmpty(); }, 10000))
+        return {};
+    return session.server.receivedRequests("POST", pattern).first().json()[u"fields"].toObject();
+}
+
 bool boardHolds(const BoardViewModel &board, const QString &key)
 {
     for (const BoardColumn &column : board.columns()) {
@@ -137,6 +171,10 @@ private slots:
     void escapeAndCancelCloseTheSheet();
     void escapeClosesOnlyAnOpenPopup_data();
     void escapeClosesOnlyAnOpenPopup();
+    void keysTypedAsTheSheetOpens_data();
+    void keysTypedAsTheSheetOpens();
+    void anOpenPickerTakesTheKeys_data();
+    void anOpenPickerTakesTheKeys();
     void theSheetLoadsAfterAVideoWasWatched();
     void newIssueNeedsAProject();
 };
@@ -173,10 +211,7 @@ void TestCreateIssueDemo::eachTypeIsCreatedAndShown()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
     QCOMPARE(model->selectedIssueType()->name, typeName);
-    if (model->isRequired(QStringLiteral("customfield_10011")))
-        model->setTextValue(QStringLiteral("Checkout"), QStringLiteral("customfield_10011"));
-    if (model->isRequired(QStringLiteral("parent")))
-        model->setSelectedParent(JsonReader(session.site.issue(QStringLiteral("ORB-1"))).decode<JiraIssue>());
+    fillRequiredFields(model, session.site);
 
     QQuickItem *summary = findItemByName(sheet->contentItem(), QStringLiteral("summaryField"));
     QVERIFY(summary);
@@ -225,20 +260,13 @@ void TestCreateIssueDemo::descriptionAndAttachmentsAreSent()
         QTest::mouseClick(sheet, Qt::LeftButton, {},
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     };
-    const auto type = [sheet](const QString &text) {
-        for (const QChar character : text) {
-            const auto key = Qt::Key(character.toUpper().unicode());
-            QTest::sendKeyEvent(QTest::Press, sheet, key, QString(character), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, sheet, key, QString(character), Qt::NoModifier);
-        }
-    };
     QQuickItem *summary = findItemByName(sheet->contentItem(), QStringLiteral("summaryField"));
     QQuickItem *descriptionEditor = findItemByName(sheet->contentItem(), QStringLiteral("descriptionEditor"));
     QVERIFY(summary && descriptionEditor);
     clickInto(summary);
-    type(QStringLiteral("With notes"));
+    typeInto(sheet, QStringLiteral("With notes"));
     clickInto(descriptionEditor);
-    type(QStringLiteral("Steps: Straße öffnen"));
+    typeInto(sheet, QStringLiteral("Steps: Straße öffnen"));
     QTRY_COMPARE_WITH_TIMEOUT(model->description() ? model->description()->plainText() : QString(),
                               QStringLiteral("Steps: Straße öffnen"), 15000);
     QCOMPARE(model->summary(), QStringLiteral("With notes"));
@@ -359,6 +387,122 @@ void TestCreateIssueDemo::escapeClosesOnlyAnOpenPopup()
 
     QTest::keyClick(sheet, Qt::Key_Escape);
     QTRY_VERIFY(!sheetWindow());
+}
+
+void TestCreateIssueDemo::keysTypedAsTheSheetOpens_data()
+{
+    // Held back while the keys are typed, so they meet the sheet still loading its fields.
+    QTest::addColumn<QString>("heldRequest");
+    // Clicked before typing; none for the focus as the sheet opens with.
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("landsIn");
+    QTest::newRow("issue types loading") << u"project/ORB"_s << QString() << u"summary"_s;
+    QTest::newRow("create metadata loading")
+        << u"issue/createmeta/ORB/issuetypes/[^/]+"_s << QString() << u"summary"_s;
+    QTest::newRow("fields shown") << QString() << QString() << u"summary"_s;
+    QTest::newRow("description clicked as the fields show")
+        << QString() << u"descriptionEditor"_s << u"description"_s;
+}
+
+// Ctrl+N, then typing at once: with no click the keys go into the summary, also while the
+// fields load, and so do those typed once the form shows; a click into the description as the
+// form shows sends them there. The issue is created with them.
+void TestCreateIssueDemo::keysTypedAsTheSheetOpens()
+{
+    QFETCH(QString, heldRequest);
+    QFETCH(QString, clicked);
+    QFETCH(QString, landsIn);
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    session.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(session.window()));
+    if (!heldRequest.isEmpty())
+        session.server.injectFault("GET", session.site.platformPattern(heldRequest),
+                                   {.delay = std::chrono::milliseconds(3000)});
+
+    QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
+    QQuickWindow *sheet = nullptr;
+    QTRY_VERIFY((sheet = sheetWindow()));
+    auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    QVERIFY(model);
+    if (heldRequest.isEmpty())
+        waitUntilLoaded(sheet);
+    if (!clicked.isEmpty())
+        clickShown(sheet, shownItem(sheet, clicked));
+    typeInto(sheet, u"Gleich getippt"_s);
+    if (!heldRequest.isEmpty())
+        QVERIFY2(shownItem(sheet, u"loadingFields"_s), "the fields were there before the keys");
+
+    waitUntilLoaded(sheet);
+    typeInto(sheet, u" und weiter"_s);
+    const QString typed = u"Gleich getippt und weiter"_s;
+    if (landsIn == u"summary") {
+        QCOMPARE(shownItem(sheet, u"summaryField"_s)->property("text").toString(), typed);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(model->description() ? model->description()->plainText() : QString(), typed,
+                                  15000);
+        QCOMPARE(model->summary(), QString());
+        clickShown(sheet, shownItem(sheet, u"summaryField"_s));
+        typeInto(sheet, u"Titel"_s);
+    }
+    fillRequiredFields(model, session.site);
+    const QJsonObject fields = createdFields(session, sheet);
+    QCOMPARE(fields[u"summary"].toString(), landsIn == u"summary" ? typed : u"Titel"_s);
+    const QString description = fields[u"description"].isObject()
+        ? JsonReader(fields[u"description"]).decode<ADFDocument>().plainText()
+        : QString();
+    QCOMPARE(description, landsIn == u"description" ? typed : QString());
+}
+
+void TestCreateIssueDemo::anOpenPickerTakesTheKeys_data()
+{
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("searchField");
+    QTest::newRow("assignee") << "Epic" << u"assigneeButton"_s << u"userSearch"_s;
+    QTest::newRow("user field") << "Epic" << u"userButton"_s << u"userSearch"_s;
+    QTest::newRow("parent") << "Story" << u"type:ParentChoiceButton"_s << u"parentFilter"_s;
+}
+
+// Keys typed at once into a picker just opened go into its search field, not into the summary
+// typed before; after Escape closed it, the issue is created with the summary as typed.
+void TestCreateIssueDemo::anOpenPickerTakesTheKeys()
+{
+    QFETCH(QString, typeName);
+    QFETCH(QString, button);
+    QFETCH(QString, searchField);
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    session.app().commands()->setShowCreateIssueSheet(true);
+    QTRY_VERIFY(sheetWindow());
+    QQuickWindow *sheet = sheetWindow();
+    sheet->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+    waitUntilLoaded(sheet);
+    auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    for (const JiraIssueType &type : model->issueTypes()) {
+        if (type.name == typeName)
+            model->setSelectedIssueType(type);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(model->createMeta() && !model->isLoadingMeta(), 10000);
+    fillRequiredFields(model, session.site);
+    clickShown(sheet, shownItem(sheet, u"summaryField"_s));
+    typeInto(sheet, u"Kept"_s);
+
+    QQuickItem *opener = nullptr;
+    QTRY_VERIFY((opener = shownItem(sheet, button)));
+    clickShown(sheet, opener);
+    typeInto(sheet, u"Off"_s);
+    QQuickItem *field = shownItem(sheet, searchField);
+    QVERIFY(field);
+    QCOMPARE(field->property("text").toString(), u"Off"_s);
+    QCOMPARE(model->summary(), u"Kept"_s);
+
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTRY_COMPARE(openPopups(sheet), 0);
+    QCOMPARE(createdFields(session, sheet)[u"summary"].toString(), u"Kept"_s);
 }
 
 // A video watched in the detail panel's viewer, then the sheet opened again and again with the

@@ -4,6 +4,8 @@
 #include "CommentFormat.h"
 #include "DetailTestSupport.h"
 #include "EditorPage.h"
+#include "HeldAnswers.h"
+#include "JsonReader.h"
 #include "JsonSettingsFormat.h"
 #include "LongIssue.h"
 #include "QmlWarnings.h"
@@ -44,6 +46,7 @@ Q_IMPORT_QML_PLUGIN(Quillmere_BoardUIPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmere_IssueDetailPlugin)
 
 using namespace quillmere;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -561,6 +564,21 @@ private slots:
         QCOMPARE(panel.updates(QStringLiteral("ORB-7")).size(), 2);
     }
 
+    // Typed at once into the assignee picker just opened, the search goes into its field: the
+    // user found is the one chosen.
+    void anOpenPickerTakesTheKeys()
+    {
+        Panel panel;
+        panel.show(u"ORB-7"_s);
+        panel.clickNamed(u"assigneeButton"_s);
+        panel.type(u"Tom"_s);
+        QTRY_COMPARE(panel.text(u"searchField"_s), u"Tom"_s);
+        panel.clickNamed(u"user_875d257a0dfff42822335332"_s);
+        QTRY_COMPARE(panel.updates(u"ORB-7"_s).size(), 1);
+        QCOMPARE(panel.updates(u"ORB-7"_s).first(),
+                 json(R"({"fields": {"assignee": {"accountId": "875d257a0dfff42822335332"}}})"));
+    }
+
     void statusPickerChangesTheStatus()
     {
         Panel panel;
@@ -1002,6 +1020,106 @@ private slots:
             30000));
         QCOMPARE(panel.updates(QStringLiteral("ORB-8")).size(), 1);
         QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 0);
+    }
+
+    void keysTypedAtOnceGoIntoTheDescription_data()
+    {
+        QTest::addColumn<QString>("key");
+        // The pencil is pressed as soon as it is drawn, while the panel is still being made.
+        QTest::addColumn<bool>("panelJustOpened");
+        QTest::newRow("description, panel made") << u"ORB-8"_s << false;
+        QTest::newRow("no description, panel made") << u"ORB-9"_s << false;
+        QTest::newRow("description, panel just opened") << u"ORB-8"_s << true;
+        QTest::newRow("no description, panel just opened") << u"ORB-9"_s << true;
+    }
+
+    // The pencil, then typing at once, long before the editor's page is ready: the keys go into
+    // the description and press no button, so nothing is sent until Save, which sends them.
+    void keysTypedAtOnceGoIntoTheDescription()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, panelJustOpened);
+        Panel panel(panelJustOpened ? key : QString());
+        if (!panelJustOpened)
+            panel.show(key);
+        // The last line's text, which the keys follow.
+        const auto lastLine = [](const QJsonValue &description) {
+            const auto document = description.isObject()
+                ? std::optional(JsonReader(description).decode<ADFDocument>())
+                : std::nullopt;
+            return document && !document->content.isEmpty() ? document->content.last().plainText()
+                                                            : QString();
+        };
+        const QString before = lastLine(panel.site.issue(key)[u"fields"][u"description"]);
+        QQuickItem *pencil = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (pencil = panel.named(u"editDescription"_s)) && !pencil->size().isEmpty(); },
+            10000));
+        panel.click(pencil);
+        panel.type(u"a b c"_s);
+        QVERIFY(!panel.editorReady(u"descriptionEditorView"_s));
+
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const std::optional<ADFDocument> &draft = panel.model.draftDescription();
+                return draft && draft->content.last().plainText() == before + u"a b c"_s;
+            },
+            30000));
+        QVERIFY(panel.updates(key).isEmpty());
+        panel.clickNamed(u"saveDescription"_s);
+        QVERIFY(
+            QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); }, 30000));
+        const QList<QJsonValue> updates = panel.updates(key);
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(lastLine(updates.first()[u"fields"][u"description"]), before + u"a b c"_s);
+    }
+
+    void keysAfterSavePressNothing_data()
+    {
+        // Pressed to save, or empty for Return in the field.
+        QTest::addColumn<QString>("saveButton");
+        QTest::addColumn<bool>("description");
+        QTest::newRow("description, Save") << u"saveDescription"_s << true;
+        QTest::newRow("summary, Save") << u"saveButton"_s << false;
+        QTest::newRow("summary, Return") << QString() << false;
+    }
+
+    // Saved, the edit ends and its editor and buttons go; keys typed next neither edit nor press
+    // what went: a space does not press Save again, Return does not save the field again.
+    void keysAfterSavePressNothing()
+    {
+        QFETCH(QString, saveButton);
+        QFETCH(bool, description);
+        Panel panel;
+        panel.show(u"ORB-8"_s);
+        if (description) {
+            panel.clickNamed(u"editDescription"_s);
+            QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(u"descriptionEditorView"_s); }, 30000));
+        } else {
+            panel.doubleClick(panel.named(u"summaryText"_s));
+            QTRY_VERIFY(panel.named(u"summaryField"_s) && panel.named(u"summaryField"_s)->hasActiveFocus());
+        }
+        panel.type(u" neu"_s);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return description ? panel.model.draftDescription()
+                        && panel.model.draftDescription()->plainText().endsWith(u" neu"_s)
+                                   : panel.model.draftSummary().endsWith(u" neu"_s);
+            },
+            30000));
+        if (saveButton.isEmpty())
+            QTest::keyClick(panel.window.get(), Qt::Key_Return);
+        else
+            panel.clickNamed(saveButton);
+        QVERIFY(
+            QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); }, 30000));
+        QCOMPARE(panel.updates(u"ORB-8"_s).size(), 1);
+
+        panel.type(u" x "_s);
+        QTest::keyClick(panel.window.get(), Qt::Key_Return);
+        QVERIFY(!panel.model.isSaving());
+        QVERIFY(waitForHeldAnswers(panel.server, std::chrono::milliseconds(0)));
+        QCOMPARE(panel.updates(u"ORB-8"_s).size(), 1);
     }
 
     // Reply puts the caret under the quotation; a click in an editor's box below its text puts
