@@ -166,21 +166,34 @@ function holdsContent(node) {
   return !(BLOCK_ADF_NAME[node.type] && node.type !== 'horizontalRule') || (node.content || []).some(holdsContent)
 }
 
-// Which node writes back each source. A block split in two shares its source with the new half
-// (TipTap copies it unless the split is at the block's end): the block is the half that kept
-// some of its content, the first of two that did; the other half is new, with no localId or
-// attributes of the old one. Enter at a block's start leaves the empty half above.
+// The source a block of the editor comes from: its own, or the one it is a copy of (the other
+// half of a split, see extensions.js).
+const sourceOf = (node) => {
+  const held = node.attrs && node.attrs.adfRaw
+  return held && held.copyOf ? held.copyOf : held
+}
+
+// Which node writes back each source. A block that holds its source is the block; of two that
+// do (a document made elsewhere than in the editor), the one that holds content, the first of
+// two that do. The other half is new, with no localId or attributes of the old one. A copy is
+// the block only when no block holds the source any more: the halves were joined again.
 function sourceOwners(doc) {
   const owners = new Map()
+  const copies = new Map()
   const visit = (node) => {
-    const source = node.attrs && node.attrs.adfRaw
+    const source = sourceOf(node)
     if (source && BLOCK_ADF_NAME[node.type]) {
-      const owner = owners.get(source)
-      if (!owner || (!holdsContent(owner) && holdsContent(node))) owners.set(source, node)
+      if (source !== node.attrs.adfRaw) {
+        if (!copies.has(source)) copies.set(source, node)
+      } else {
+        const owner = owners.get(source)
+        if (!owner || (!holdsContent(owner) && holdsContent(node))) owners.set(source, node)
+      }
     }
     for (const child of node.content || []) visit(child)
   }
   visit(doc)
+  for (const [source, copy] of copies) if (!owners.has(source)) owners.set(source, copy)
   return owners
 }
 
@@ -205,7 +218,8 @@ function nodeToADF(node, owners) {
   }
   const type = BLOCK_ADF_NAME[node.type]
   if (!type) return undefined
-  const source = attrs.adfRaw && attrs.adfRaw.node && attrs.adfRaw.node.type === type ? attrs.adfRaw : null
+  const held = sourceOf(node)
+  const source = held && held.node && held.node.type === type ? held : null
   const raw = source && owners.get(source) === node ? source : null
   const result = raw ? clone(raw.node) : { type }
   const rawAttrs = (raw && raw.node.attrs) || {}

@@ -1,6 +1,7 @@
 // The editor's schema: StarterKit's blocks and marks, mentions, a placeholder, and the atoms
 // that carry what the editor does not edit (see converter.js).
 import { Extension, Mark, Node } from '@tiptap/core'
+import { Plugin, PluginKey } from '@tiptap/pm/state'
 import Code from '@tiptap/extension-code'
 import Mention from '@tiptap/extension-mention'
 import Placeholder from '@tiptap/extension-placeholder'
@@ -9,8 +10,47 @@ import StarterKit from '@tiptap/starter-kit'
 const EDITED_TYPES = ['doc', 'paragraph', 'heading', 'bulletList', 'orderedList', 'listItem', 'codeBlock',
   'blockquote', 'horizontalRule', 'mention', 'bold', 'italic', 'strike', 'code', 'underline', 'link']
 
-// The ADF JSON behind a node or mark. A block split at its end leaves the new half without it;
-// split anywhere else, both halves share it, and the converter writes it back once.
+// Whether a block holds anything but empty blocks: text, an atom, a rule.
+function holdsContent(node) {
+  let found = false
+  node.descendants((child) => {
+    found = found || child.isLeaf
+    return !found
+  })
+  return found
+}
+
+// The blocks near the document's changes that share the ADF JSON of one source block, in
+// document order.
+function sharedSources(transactions, doc) {
+  let ranges = []
+  for (const tr of transactions) {
+    for (const map of tr.mapping.maps) {
+      ranges = ranges.map(([from, to]) => [map.map(from, -1), map.map(to, 1)])
+      map.forEach((oldStart, oldEnd, newStart, newEnd) => ranges.push([newStart, newEnd]))
+    }
+  }
+  const holders = new Map()
+  const seen = new Set()
+  for (const [from, to] of ranges) {
+    doc.nodesBetween(Math.max(0, from - 1), Math.min(doc.content.size, to + 1), (node, pos) => {
+      const source = node.attrs.adfRaw
+      if (!node.isAtom && source && source.node && !seen.has(pos)) {
+        seen.add(pos)
+        holders.set(source, [...(holders.get(source) || []), { node, pos }])
+      }
+    })
+  }
+  return [...holders.entries()].filter(([, blocks]) => blocks.length > 1)
+    .map(([source, blocks]) => [source, blocks.sort((a, b) => a.pos - b.pos)])
+}
+
+// The ADF JSON behind a node or mark. A block split at its end leaves the new half without it.
+// Split anywhere else, both halves share it: at once, the half that kept some of the content
+// (the first of two that did; Enter at a block's start leaves the empty half above) stays the
+// block, and the other becomes a copy of it, written back as a new block, so what the user
+// types into either half later never moves the block's identity. A copy joined back into its
+// block's place, with the block gone, is the block again (see converter.js).
 const AdfSource = Extension.create({
   name: 'adfSource',
   addGlobalAttributes() {
@@ -18,6 +58,22 @@ const AdfSource = Extension.create({
       types: EDITED_TYPES,
       attributes: { adfRaw: { default: null, rendered: false, keepOnSplit: false } },
     }]
+  },
+  addProseMirrorPlugins() {
+    return [new Plugin({
+      key: new PluginKey('adfSourceOwner'),
+      appendTransaction: (transactions, oldState, newState) => {
+        if (!transactions.some((tr) => tr.docChanged)) return null
+        const shared = sharedSources(transactions, newState.doc)
+        if (!shared.length) return null
+        const tr = newState.tr
+        for (const [source, blocks] of shared) {
+          const owner = blocks.find(({ node }) => holdsContent(node)) || blocks[0]
+          for (const { pos } of blocks) if (pos !== owner.pos) tr.setNodeAttribute(pos, 'adfRaw', { copyOf: source })
+        }
+        return tr
+      },
+    })]
   },
 })
 

@@ -114,3 +114,64 @@ for (const { name, node } of malformedCases) {
     }
   })
 }
+
+// Each kind of block the user splits with Enter at its start: the block holding "abcd" with an
+// identity and an alignment of its own, and the blocks the new line above it makes with it.
+const centred = { type: 'alignment', attrs: { align: 'center' } }
+const owned = (localId, value) => ({ type: 'paragraph', attrs: { localId }, marks: [centred], content: [text(value)] })
+const listItems = (type, above, original) => ({ type, content: [
+  ...above.map((line) => ({ type: 'listItem', content: [line] })),
+  { type: 'listItem', attrs: { localId: 'i-1' }, content: [original] }] })
+const splitKinds = [
+  { name: 'paragraph', original: owned('p-1', 'abcd'), blocks: (above, original) => [...above, original] },
+  { name: 'heading', original: { type: 'heading', attrs: { level: 2, localId: 'h-1' }, marks: [centred], content: [text('abcd')] },
+    blocks: (above, original) => [...above, original] },
+  { name: 'quoted paragraph', original: owned('p-2', 'abcd'),
+    blocks: (above, original) => [{ type: 'blockquote', content: [...above, original] }] },
+  { name: 'bullet list item', original: owned('p-3', 'abcd'), blocks: (above, original) => [listItems('bulletList', above, original)] },
+  { name: 'numbered list item', original: owned('p-4', 'abcd'), blocks: (above, original) => [listItems('orderedList', above, original)] },
+]
+
+// What the user does after Enter at the start of the block, and the lines above the block and
+// the block's text then: the text that was there keeps its identity and alignment, a new line
+// never takes them. Backspace at the block's start joins the lines again (in a quote or a list
+// it takes the line out instead).
+const afterSplit = [
+  { name: 'types on the new line above', keys: (page) => { caretInto(page, ''); page.api.typeText('new') },
+    above: [p(text('new'))], text: 'abcd' },
+  { name: 'types on the text below', keys: (page) => page.api.typeText('new '), above: [{ type: 'paragraph' }], text: 'new abcd' },
+  { name: 'presses Backspace', keys: (page) => page.api.typeText('\b'), above: [], text: 'abcd', kinds: ['paragraph', 'heading'] },
+  { name: 'types above, then presses Backspace on the text below',
+    keys: (page) => { caretInto(page, ''); page.api.typeText('new '); caretInto(page, 'abcd'); page.api.typeText('\b') },
+    above: [], text: 'new abcd', kinds: ['paragraph'] },
+]
+
+// The caret at the start of the first text block holding `value`, as Up and Down put it there
+// (the browser moves the caret, not the page).
+function caretInto(page, value) {
+  const editor = page.editorElement.editor
+  let found = null
+  editor.state.doc.descendants((node, pos) => {
+    if (found === null && node.isTextblock && node.textContent === value) found = pos + 1
+  })
+  assert.ok(editor.commands.setTextSelection(found))
+}
+
+for (const kind of splitKinds) {
+  for (const step of afterSplit.filter(({ kinds }) => !kinds || kinds.includes(kind.name))) {
+    test(`Enter at the start of a ${kind.name}, then the user ${step.name}`, async () => {
+      const page = await openPage()
+      try {
+        const before = p(text('before'))
+        page.api.setADF(doc(before, ...kind.blocks([], kind.original)))
+        caretInto(page, 'abcd')
+        page.api.typeText('\n')
+        step.keys(page)
+        assert.deepEqual(page.api.getADF(),
+          doc(before, ...kind.blocks(step.above, { ...kind.original, content: [text(step.text)] })))
+      } finally {
+        page.close()
+      }
+    })
+  }
+}
