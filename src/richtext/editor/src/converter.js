@@ -51,7 +51,12 @@ const headingLevel = (adfAttrs) => adfAttrs.level || 1
 const listStart = (adfAttrs) => (Number.isInteger(adfAttrs.order) ? adfAttrs.order : 1)
 const mentionLabel = (adfAttrs) => String(adfAttrs.text || '').replace(/^@/, '')
 
+// The mark that keeps a text's empty list of marks (as Reply writes its quote): the text is
+// plain to the user, and goes back with its empty list.
+const EMPTY_MARK_LIST = { type: 'adfMark', attrs: { adfRaw: { emptyList: true } } }
+
 function marksToEditor(marks) {
+  if (Array.isArray(marks) && !marks.length) return [EMPTY_MARK_LIST]
   return (marks || []).map((mark, index) => {
     const name = mark && typeof mark === 'object' ? EDITED_MARKS[mark.type] : undefined
     const raw = { adf: clone(mark), index }
@@ -79,8 +84,8 @@ function nodeToEditor(node, inline) {
   if (!node || typeof node !== 'object') return { type: inline ? 'adfInline' : 'adfBlock', attrs: { adfRaw: node } }
   if (node.type === 'text') {
     const extraMembers = Object.keys(node).some((key) => !['type', 'text', 'marks'].includes(key))
-    const plainMarks = !('marks' in node) || (Array.isArray(node.marks) && node.marks.length > 0)
-    // The editor holds no empty text, no text with members of its own and no empty or null marks
+    const plainMarks = !('marks' in node) || Array.isArray(node.marks)
+    // The editor holds no empty text, no text with members of its own and no marks that are no
     // list: such a node stays raw.
     if (extraMembers || typeof node.text !== 'string' || !node.text || !plainMarks) {
       return { type: 'adfInline', attrs: { adfRaw: clone(node) } }
@@ -143,6 +148,7 @@ function marksToADF(marks) {
   const added = []
   for (const mark of marks || []) {
     const raw = mark.attrs && mark.attrs.adfRaw
+    if (raw && raw.emptyList) continue
     let adf
     if (mark.type === 'adfMark') adf = clone(raw.adf)
     else {
@@ -202,7 +208,8 @@ function nodeToADF(node, owners) {
   if (node.type === 'text') {
     const text = { type: 'text', text: node.text }
     const marks = marksToADF(node.marks)
-    if (marks.length) text.marks = marks
+    const emptyList = (node.marks || []).some((mark) => mark.attrs && mark.attrs.adfRaw && mark.attrs.adfRaw.emptyList)
+    if (marks.length || emptyList) text.marks = marks
     return text
   }
   if (node.type === 'adfInline' || node.type === 'adfBlock') return clone(attrs.adfRaw)

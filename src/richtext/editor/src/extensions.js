@@ -188,7 +188,8 @@ const AdfInline = Node.create({
   },
 })
 
-// A mark the editor does not edit (text colour, sub/superscript, annotations …), kept as sent.
+// A mark the editor does not edit (text colour, sub/superscript, annotations …), kept as sent;
+// also what keeps a text's empty list of marks (converter.js).
 const AdfMark = Mark.create({
   name: 'adfMark',
   excludes: '',
@@ -199,7 +200,9 @@ const AdfMark = Mark.create({
     return []
   },
   renderHTML({ mark }) {
-    const adf = (mark.attrs.adfRaw && mark.attrs.adfRaw.adf) || {}
+    // An empty list of marks shows nothing of its own.
+    if (!mark.attrs.adfRaw || !mark.attrs.adfRaw.adf) return ['span', 0]
+    const adf = mark.attrs.adfRaw.adf
     const attrs = adf.attrs || {}
     let style = ''
     if (adf.type === 'textColor' && /^#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?$/.test(String(attrs.color))) style = 'color:' + attrs.color

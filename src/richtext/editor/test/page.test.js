@@ -175,3 +175,44 @@ for (const kind of splitKinds) {
     })
   }
 }
+
+// The quote Reply puts into the composer: the author in italics, then the excerpt with an empty
+// list of marks. The excerpt is text the user edits like any other, and goes back as it came
+// where the user leaves it alone.
+const replyQuote = (excerpt, ...after) => doc(
+  { type: 'blockquote', content: [p(text('Ann Lee wrote: ', { type: 'em' }), { type: 'text', text: excerpt, marks: [] })] },
+  { type: 'paragraph', ...(after.length ? { content: after } : {}) })
+const replyEdits = [
+  { name: 'left alone', keys: () => {}, expected: replyQuote('Ship it on Friday') },
+  { name: 'answered below it', keys: (page) => { page.api.focus(); page.api.typeText('Agreed') },
+    expected: replyQuote('Ship it on Friday', text('Agreed')) },
+  { name: 'edited in place', keys: (page) => { caretAfter(page, 'Ship it'); page.api.typeText(' today, not') },
+    expected: replyQuote('Ship it today, not on Friday') },
+  { name: 'half deleted', keys: (page) => { caretAfter(page, 'Ship it on Friday'); page.api.typeText('\b'.repeat(10)) },
+    expected: replyQuote('Ship it') },
+]
+
+// The caret right after `value` in the document's text.
+function caretAfter(page, value) {
+  const editor = page.editorElement.editor
+  let found = null
+  editor.state.doc.descendants((node, pos) => {
+    if (found === null && node.isText && node.text.includes(value)) found = pos + node.text.indexOf(value) + value.length
+  })
+  assert.ok(editor.commands.setTextSelection(found))
+}
+
+for (const { name, keys, expected } of replyEdits) {
+  test(`a reply's quote is text the user edits: ${name}`, async () => {
+    const page = await openPage()
+    try {
+      page.api.setADF(replyQuote('Ship it on Friday'))
+      assert.equal(page.editorElement.querySelector('.adf-inline'), null)
+      assert.equal(page.editorElement.querySelector('blockquote').textContent, 'Ann Lee wrote: Ship it on Friday')
+      keys(page)
+      assert.deepEqual(page.api.getADF(), expected)
+    } finally {
+      page.close()
+    }
+  })
+}
