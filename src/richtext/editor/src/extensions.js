@@ -107,10 +107,14 @@ function cardLabel(attrs) {
 const textOf = (value) => (typeof value === 'string' ? value : '')
 const childrenOf = (node) => (Array.isArray(node.content) ? node.content : [])
 
-// What an atom shows of its ADF node: its text where it has one, else its kind. Always a text,
-// whatever shape the node has.
+// The name of a node's kind; empty for a node without one (no type, or a type that is no text),
+// which the read view shows as "[]".
+const kindName = (node) => (node && typeof node === 'object' ? textOf(node.type) : '')
+
+// What an atom shows of its ADF node: its text where it has one, else its kind, as the read view
+// shows it. Always a text, whatever shape the node has.
 export function atomLabel(node) {
-  if (!node || typeof node !== 'object') return ''
+  if (!node || typeof node !== 'object') return '[]'
   const attrs = node.attrs && typeof node.attrs === 'object' ? node.attrs : {}
   switch (node.type) {
     case 'emoji': return textOf(attrs.text) || textOf(node.text) || (attrs.shortName ? ':' + String(attrs.shortName).replace(/^:|:$/g, '') + ':' : '')
@@ -131,8 +135,8 @@ export function atomLabel(node) {
     case 'mediaGroup': return childrenOf(node).map(atomLabel).filter(Boolean).join(', ') || '[' + node.type + ']'
     default: break
   }
-  const text = plainText(node)
-  return text ? text : '[' + String(node.type) + ']'
+  const text = [attrs.text, attrs.shortName, attrs.url, node.text].map(textOf).find(Boolean) || plainText(node)
+  return text || '[' + kindName(node) + ']'
 }
 
 function plainText(node) {
@@ -156,14 +160,16 @@ const AdfBlock = Node.create({
     return []
   },
   renderHTML({ node }) {
-    const raw = node.attrs.adfRaw || {}
-    const kind = raw.type === 'panel' ? 'panel ' + ((raw.attrs && raw.attrs.panelType) || 'info') : raw.type
+    const raw = node.attrs.adfRaw
+    const name = kindName(raw)
+    const kind = name === 'panel' ? 'panel ' + ((raw.attrs && raw.attrs.panelType) || 'info') : name
     const media = mediaIds(raw)
-    const attrs = { class: 'adf-block', 'data-kind': String(kind), contenteditable: 'false' }
+    const attrs = { class: 'adf-block', 'data-kind': kind, contenteditable: 'false' }
     if (media.length) attrs['data-media'] = media.join(' ')
+    // A block without a kind is "[]" over its text, as in the read view.
     return ['div', attrs,
-      ['span', { class: 'adf-kind' }, String(raw.type === 'mediaSingle' || raw.type === 'mediaGroup' ? 'media' : kind)],
-      ['span', { class: 'adf-text' }, atomLabel(raw)]]
+      ['span', { class: 'adf-kind' }, !name ? '[]' : name === 'mediaSingle' || name === 'mediaGroup' ? 'media' : kind],
+      ['span', { class: 'adf-text' }, name ? atomLabel(raw) : plainText(raw)]]
   },
 })
 
@@ -180,8 +186,8 @@ const AdfInline = Node.create({
     return []
   },
   renderHTML({ node }) {
-    const raw = node.attrs.adfRaw || {}
-    return ['span', { class: 'adf-inline', 'data-kind': String(raw.type), contenteditable: 'false' }, atomLabel(raw)]
+    const raw = node.attrs.adfRaw
+    return ['span', { class: 'adf-inline', 'data-kind': kindName(raw), contenteditable: 'false' }, atomLabel(raw)]
   },
   renderText({ node }) {
     return atomLabel(node.attrs.adfRaw)

@@ -216,3 +216,31 @@ for (const { name, keys, expected } of replyEdits) {
     }
   })
 }
+
+// Nodes without a name of their kind show as the read view shows them: "[]" for the kind, and
+// what text they carry.
+const unnamedCases = [
+  { name: 'a bare number among the blocks', node: 42, shows: ['[]', ''] },
+  { name: 'a block without a type', node: { content: [p(text('inner'))] }, shows: ['[]', 'inner'] },
+  { name: 'a block whose type is a number', node: { type: 7, content: [] }, shows: ['[]', ''] },
+  { name: 'a bare number in a paragraph', node: p(text('a '), 42), shows: ['[]'] },
+  { name: 'an inline node without a type', node: p(text('a '), { text: 'said' }), shows: ['said'] },
+  { name: 'an inline node without a type, with a text attribute', node: p({ attrs: { text: '@Ann' } }), shows: ['@Ann'] },
+]
+
+for (const { name, node, shows } of unnamedCases) {
+  test(`${name} shows as the read view shows it`, async () => {
+    const page = await openPage()
+    try {
+      const adf = doc(p(text('Before')), node)
+      page.api.setADF(adf)
+      const atom = page.editorElement.querySelector('.adf-block, .adf-inline')
+      const parts = atom.classList.contains('adf-block') ? [...atom.children].map((part) => part.textContent) : [atom.textContent]
+      assert.deepEqual(parts, shows)
+      assert.doesNotMatch(page.editorElement.textContent, /undefined/i)
+      assert.deepEqual(page.api.getADF(), adf)
+    } finally {
+      page.close()
+    }
+  })
+}
