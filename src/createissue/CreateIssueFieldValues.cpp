@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -31,9 +32,25 @@ QString longYearFormat(const QLocale &locale)
     return format;
 }
 
+// A day as the user is asked to write it: "24.12.2026" for a German user.
+QString shownDay(QDate day)
+{
+    const QLocale locale;
+    return locale.toString(day, longYearFormat(locale));
+}
+
+// A date format that takes a day and a month of one digit too: "d.M.yy" reads "9.12.26" as it
+// reads "09.12.26".
+QString withOneDigitDayAndMonth(QString format)
+{
+    static const QRegularExpression twoDigitDay(QStringLiteral("\\bdd\\b"));
+    static const QRegularExpression twoDigitMonth(QStringLiteral("\\bMM\\b"));
+    return format.replace(twoDigitDay, QStringLiteral("d")).replace(twoDigitMonth, QStringLiteral("M"));
+}
+
 // Typed text as a calendar day: "2026-12-24", or the user's short form with the year written
-// out ("24.12.2026") or in two digits ("24.12.26", this century). Never read as an instant, so
-// no time zone moves it.
+// out ("24.12.2026", "1.1.2027") or in two digits ("24.12.26", "9.12.26", this century). Never
+// read as an instant, so no time zone moves it.
 QDate dayOf(const QString &text)
 {
     const QString typed = text.trimmed();
@@ -44,17 +61,16 @@ QDate dayOf(const QString &text)
     // year 26.
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
     if (!shortFormat.contains(QLatin1String("yyyy"))) {
-        if (const QDate day = locale.toDate(typed, shortFormat); day.isValid())
+        if (const QDate day = locale.toDate(typed, withOneDigitDayAndMonth(shortFormat)); day.isValid())
             return day.addYears(100);
     }
-    return locale.toDate(typed, longYearFormat(locale));
+    return locale.toDate(typed, withOneDigitDayAndMonth(longYearFormat(locale)));
 }
 
 QString dateProblemText(const QString &fieldName, const QString &typed)
 {
-    const QLocale locale;
     return QStringLiteral("%1: \u201c%2\u201d is not a date; write dates like %3")
-        .arg(fieldName, typed.trimmed(), locale.toString(QDate::currentDate(), longYearFormat(locale)));
+        .arg(fieldName, typed.trimmed(), shownDay(QDate::currentDate()));
 }
 
 // "2026-12-13T09:30:00.000+0100": the instant with the local offset, as Jira's date-time fields
@@ -345,7 +361,19 @@ QString CreateIssueViewModel::dateText(const QString &fieldId) const
     if (const auto typed = m_dateInputs.constFind(fieldId); typed != m_dateInputs.constEnd())
         return *typed;
     const std::optional<QDateTime> date = dateValue(fieldId);
+    return date ? shownDay(date->date()) : QString();
+}
+
+QString CreateIssueViewModel::calendarDay(const QString &fieldId) const
+{
+    const std::optional<QDateTime> date = dateValue(fieldId);
     return date ? date->date().toString(dayFormat) : QString();
+}
+
+void CreateIssueViewModel::pickDayOf(const QString &fieldId, const QString &day)
+{
+    if (const QDate picked = QDate::fromString(day, dayFormat); picked.isValid())
+        setDay(fieldId, picked);
 }
 
 void CreateIssueViewModel::setDateTextOf(const QString &fieldId, const QString &text)
@@ -376,7 +404,18 @@ QString CreateIssueViewModel::dueDateText() const
     const QString dueDate = QStringLiteral("duedate");
     if (const auto typed = m_dateInputs.constFind(dueDate); typed != m_dateInputs.constEnd())
         return *typed;
+    return m_dueDate ? shownDay(*m_dueDate) : QString();
+}
+
+QString CreateIssueViewModel::dueCalendarDay() const
+{
     return m_dueDate ? m_dueDate->toString(dayFormat) : QString();
+}
+
+void CreateIssueViewModel::pickDueDate(const QString &day)
+{
+    if (const QDate picked = QDate::fromString(day, dayFormat); picked.isValid())
+        setDueDate(picked);
 }
 
 QString CreateIssueViewModel::dueDateProblem() const

@@ -292,7 +292,9 @@ Page {
                         Layout.fillWidth: true
                         fieldType: "date"
                         dateText: sheet.viewModel.dueDate
+                        calendarDay: sheet.viewModel.dueDay
                         onDateTextEdited: text => sheet.viewModel.setDueDateText(text)
+                        onDayPicked: day => sheet.viewModel.pickDueDate(day)
                     }
                     Label {
                         objectName: "fieldValidationMessage"
@@ -321,6 +323,7 @@ Page {
                     required property string textValue
                     required property string numberText
                     required property string dateText
+                    required property string calendarDay
                     required property var selectedOption
                     required property var selectedOptions
                     required property var labels
@@ -342,6 +345,7 @@ Page {
                         textValue: fieldBox.textValue
                         numberText: fieldBox.numberText
                         dateText: fieldBox.dateText
+                        calendarDay: fieldBox.calendarDay
                         selectedOption: fieldBox.selectedOption
                         selectedOptions: fieldBox.selectedOptions
                         labels: fieldBox.labels
