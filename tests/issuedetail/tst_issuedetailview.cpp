@@ -444,6 +444,8 @@ private slots:
         QTest::newRow("heading") << QStringLiteral("Rollout plan") << false;
         QTest::newRow("gap under the heading") << QStringLiteral("Rollout plan") << true;
         QTest::newRow("link") << QStringLiteral("release notes") << false;
+        // An empty text: an issue without a description, double-clicked on "No description".
+        QTest::newRow("no description") << QString() << false;
     }
 
     void descriptionOpensOnADoubleClickAnywhere()
@@ -452,13 +454,17 @@ private slots:
         QFETCH(bool, below);
         Panel panel;
         OpenedLinks links;
-        panel.site.addIssue(copyOfOrb7(panel.site, QStringLiteral("ORB-96"), [](QJsonObject &fields) {
-            fields.insert(QStringLiteral("description"), planDescription());
+        panel.site.addIssue(copyOfOrb7(panel.site, QStringLiteral("ORB-96"), [&](QJsonObject &fields) {
+            fields.insert(QStringLiteral("description"),
+                          text.isEmpty() ? QJsonValue::Null : planDescription());
         }));
         panel.show(QStringLiteral("ORB-96"));
         QPoint at;
         QVERIFY(QTest::qWaitFor([&] {
-            at = descriptionPoint(panel.named(QStringLiteral("descriptionReader")), text, below);
+            QQuickItem *none = panel.named(QStringLiteral("noDescription"));
+            at = text.isEmpty()
+                ? (none ? none->mapToScene(QPointF(8, none->height() / 2)).toPoint() : QPoint())
+                : descriptionPoint(panel.named(QStringLiteral("descriptionReader")), text, below);
             return !at.isNull();
         }));
         QTest::mouseDClick(panel.window.get(), Qt::LeftButton, {}, at);
