@@ -244,6 +244,8 @@ TestCase {
         input.forceActiveFocus()
         input.selectAll()
         typeText(data.typed)
+        // The row is laid out again for the text typed: the click goes where the button is drawn.
+        waitForRendering(row)
         mouseClick(findChild(row, "openCalendar"))
         const popup = findChild(row, "calendarPopup")
         verify(popup)
