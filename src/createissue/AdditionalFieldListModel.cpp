@@ -48,6 +48,8 @@ QVariant AdditionalFieldListModel::data(const QModelIndex &index, int role) cons
         return m_viewModel.numberText(id);
     case DateTextRole:
         return m_viewModel.dateText(id);
+    case CalendarDayRole:
+        return m_viewModel.calendarDay(id);
     case SelectedOptionRole:
         return m_viewModel.selectedOptionOf(id);
     case SelectedOptionsRole:
@@ -75,6 +77,7 @@ QHash<int, QByteArray> AdditionalFieldListModel::roleNames() const
         {TextValueRole, "textValue"},
         {NumberTextRole, "numberText"},
         {DateTextRole, "dateText"},
+        {CalendarDayRole, "calendarDay"},
         {SelectedOptionRole, "selectedOption"},
         {SelectedOptionsRole, "selectedOptions"},
         {LabelsRole, "labels"},
@@ -105,7 +108,8 @@ void AdditionalFieldListModel::refreshValues()
         return;
     emit dataChanged(index(0), index(int(m_fields.size()) - 1),
                      {MultilineRole, OptionsRole, TextValueRole, NumberTextRole, DateTextRole,
-                      SelectedOptionRole, SelectedOptionsRole, LabelsRole, UserRole, MessageRole});
+                      CalendarDayRole, SelectedOptionRole, SelectedOptionsRole, LabelsRole, UserRole,
+                      MessageRole});
 }
 
 } // namespace quillmere

@@ -30,7 +30,8 @@ public:
         OptionsRole, // the allowed values, as JSON
         TextValueRole,
         NumberTextRole, // the number as typed, or in the user's locale
-        DateTextRole, // the date as typed, or the day as "yyyy-MM-dd"
+        DateTextRole, // the date as typed, or the day as the user is asked to write it
+        CalendarDayRole, // the day as "yyyy-MM-dd", or empty
         SelectedOptionRole,
         SelectedOptionsRole,
         LabelsRole,

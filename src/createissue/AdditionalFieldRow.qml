@@ -24,6 +24,7 @@ ColumnLayout {
     required property string textValue
     required property string numberText
     required property string dateText
+    required property string calendarDay
     required property var selectedOption
     required property var selectedOptions
     required property var labels
@@ -49,11 +50,13 @@ ColumnLayout {
         selectedOption: row.selectedOption
         labels: row.labels
         dateText: row.dateText
+        calendarDay: row.calendarDay
         onTextEdited: text => row.viewModel.setTextValueOf(row.fieldId, text)
         onNumberTextEdited: text => row.viewModel.setNumberTextOf(row.fieldId, text)
         onOptionChosen: option => row.viewModel.setSelectedOptionOf(row.fieldId, option)
         onLabelsEdited: labels => row.viewModel.setStringListOf(row.fieldId, labels)
         onDateTextEdited: text => row.viewModel.setDateTextOf(row.fieldId, text)
+        onDayPicked: day => row.viewModel.pickDayOf(row.fieldId, day)
     }
 
     MultiSelectPicker {

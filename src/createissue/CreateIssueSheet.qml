@@ -296,7 +296,9 @@ Page {
                         Layout.fillWidth: true
                         fieldType: "date"
                         dateText: sheet.viewModel.dueDate
+                        calendarDay: sheet.viewModel.dueDay
                         onDateTextEdited: text => sheet.viewModel.setDueDateText(text)
+                        onDayPicked: day => sheet.viewModel.pickDueDate(day)
                     }
                     Label {
                         objectName: "fieldValidationMessage"
@@ -325,6 +327,7 @@ Page {
                     required property string textValue
                     required property string numberText
                     required property string dateText
+                    required property string calendarDay
                     required property var selectedOption
                     required property var selectedOptions
                     required property var labels
@@ -346,6 +349,7 @@ Page {
                         textValue: fieldBox.textValue
                         numberText: fieldBox.numberText
                         dateText: fieldBox.dateText
+                        calendarDay: fieldBox.calendarDay
                         selectedOption: fieldBox.selectedOption
                         selectedOptions: fieldBox.selectedOptions
                         labels: fieldBox.labels

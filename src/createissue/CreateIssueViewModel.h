@@ -78,8 +78,11 @@ class CreateIssueViewModel : public QObject
                    NOTIFY selectedFixVersionsChanged)
     Q_PROPERTY(QVariantList selectedComponents READ selectedComponentList WRITE setSelectedComponentList
                    NOTIFY selectedComponentsChanged)
-    // What was typed into the field, else the day as "yyyy-MM-dd"; empty without a date.
+    // What was typed into the field, else the day as the user is asked to write it ("24.12.2026");
+    // empty without a date.
     Q_PROPERTY(QString dueDate READ dueDateText NOTIFY dueDateChanged)
+    // The due day as "yyyy-MM-dd", where the calendar opens; empty without one.
+    Q_PROPERTY(QString dueDay READ dueCalendarDay NOTIFY dueDateChanged)
     // Why the typed due date is refused; empty when it reads.
     Q_PROPERTY(QString dueDateProblem READ dueDateProblem NOTIFY dueDateChanged)
     Q_PROPERTY(QVariantList assignableUsers READ assignableUserList NOTIFY assignableUsersChanged)
@@ -193,13 +196,17 @@ public:
     // Text typed into a number field, read in the user's locale; text that is no number clears
     // the value and is refused by the required-field check with the field's message.
     Q_INVOKABLE void setNumberTextOf(const QString &fieldId, const QString &text);
-    // What was typed into the field, else the day as "yyyy-MM-dd" (a date-time field's day in
-    // the local time zone).
+    // What was typed into the field, else the day as the user is asked to write it ("24.12.2026";
+    // a date-time field's day in the local time zone).
     QString dateText(const QString &fieldId) const;
-    // Text typed or picked into a date field, read as a calendar day "yyyy-MM-dd"; empty text
-    // clears the date, and text that is no day clears it too and is refused with the field's
-    // message, so the value sent is always the one shown.
+    // The field's day as "yyyy-MM-dd", where the calendar opens; empty without one.
+    QString calendarDay(const QString &fieldId) const;
+    // Text typed into a date field, read as a calendar day; empty text clears the date, and text
+    // that is no day clears it too and is refused with the field's message, so the value sent is
+    // always the one shown.
     Q_INVOKABLE void setDateTextOf(const QString &fieldId, const QString &text);
+    // A day picked for a date field ("Set Date", the calendar), as "yyyy-MM-dd".
+    Q_INVOKABLE void pickDayOf(const QString &fieldId, const QString &day);
     Q_INVOKABLE QVariant selectedOptionOf(const QString &fieldId) const;
     Q_INVOKABLE void setSelectedOptionOf(const QString &fieldId, const QVariant &option);
     Q_INVOKABLE QVariantList selectedOptionsOf(const QString &fieldId) const;
@@ -239,6 +246,8 @@ public:
     const std::optional<QDate> &dueDate() const { return m_dueDate; }
     void setDueDate(const std::optional<QDate> &date);
     Q_INVOKABLE void setDueDateText(const QString &text);
+    // A due day picked ("Set Date", the calendar), as "yyyy-MM-dd".
+    Q_INVOKABLE void pickDueDate(const QString &day);
     const QList<JiraUser> &assignableUsers() const { return m_assignableUsers; }
     const QString &userSearchQuery() const { return m_userSearchQuery; }
     void setUserSearchQuery(const QString &query);
@@ -284,6 +293,7 @@ public:
     QVariantList selectedComponentList() const;
     void setSelectedComponentList(const QVariantList &components);
     QString dueDateText() const;
+    QString dueCalendarDay() const;
     QString dueDateProblem() const;
     QVariantList assignableUserList() const;
     QVariantList userSearchResultList() const;

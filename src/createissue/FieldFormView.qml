@@ -20,15 +20,19 @@ Item {
     property string numberText: ""
     property var selectedOption: null
     property var labels: []
-    // The date as typed, else the day as "yyyy-MM-dd"; empty without a date.
+    // The date as typed, else the day as the user is asked to write it; empty without a date.
     property string dateText: ""
+    // The day as "yyyy-MM-dd", where the calendar opens; empty without one.
+    property string calendarDay: ""
 
     signal textEdited(string text)
     signal numberTextEdited(string text)
     signal optionChosen(var option)
     signal labelsEdited(var labels)
-    // A day typed, picked or set, as text; empty clears the date.
+    // A day typed, as text; empty clears the date.
     signal dateTextEdited(string text)
+    // A day set or picked in the calendar, as "yyyy-MM-dd".
+    signal dayPicked(string day)
 
     function optionText(option: var): string {
         return option.name ?? option.value ?? option.id
@@ -179,7 +183,7 @@ Item {
 
             // The day as numbers for the calendar, read from the text, never from an instant.
             function pickedParts(): var {
-                const parts = /^(\d{4})-(\d{2})-(\d{2})$/.exec(form.dateText.trim())
+                const parts = /^(\d{4})-(\d{2})-(\d{2})$/.exec(form.calendarDay)
                 return parts ? {year: Number(parts[1]), month: Number(parts[2]) - 1, day: Number(parts[3])}
                              : {year: 0, month: 0, day: 0}
             }
@@ -193,7 +197,7 @@ Item {
                 objectName: "setDate"
                 visible: !dateEditor.hasDate
                 text: qsTr("Set Date")
-                onClicked: form.dateTextEdited(Qt.formatDate(new Date(), "yyyy-MM-dd"))
+                onClicked: form.dayPicked(Qt.formatDate(new Date(), "yyyy-MM-dd"))
             }
             TextField {
                 id: dateField
@@ -239,7 +243,7 @@ Item {
                 id: calendarComponent
                 DayCalendarPopup {
                     y: calendarButton.height + 4
-                    onPicked: (year, month, day) => form.dateTextEdited(dateEditor.dayText(year, month, day))
+                    onPicked: (year, month, day) => form.dayPicked(dateEditor.dayText(year, month, day))
                 }
             }
         }

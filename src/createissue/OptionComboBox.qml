@@ -21,6 +21,9 @@ ComboBox {
     }
 
     model: [picker.noneText, ...picker.values.map(value => picker.valueText(value))]
+    // The list opens under the box, so the pointer that opened it rests on no entry and the
+    // chosen entry is the highlighted one.
+    popup.y: picker.height
 
     delegate: ItemDelegate {
         id: entry

@@ -69,18 +69,16 @@ ColumnLayout {
         }
     }
 
-    // The reader: a double click in the area, gaps between lines included, starts editing;
-    // the rendered text keeps its own selection, links and media.
-    Item {
+    // The reader: a double click anywhere in the area, on the text as in the gaps between its
+    // lines, starts editing; the rendered text keeps its own clicks (a word selected, a link or
+    // a picture opened).
+    DoubleClickArea {
         objectName: "descriptionReader"
         visible: !section.isEditing
         Layout.fillWidth: true
         implicitHeight: section.description ? renderer.implicitHeight : noDescription.implicitHeight
+        onDoubleClicked: section.startEditing()
 
-        MouseArea {
-            anchors.fill: parent
-            onDoubleClicked: section.startEditing()
-        }
         ADFRendererView {
             id: renderer
             width: parent.width

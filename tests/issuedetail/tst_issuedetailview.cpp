@@ -14,6 +14,7 @@
 #include "WebEngineStartup.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -310,6 +311,46 @@ qreal sceneTop(QQuickItem *item)
     return item ? item->mapToScene(QPointF(0, 0)).y() : qQNaN();
 }
 
+// The addresses the application asks the system to open, while it lives.
+class OpenedLinks : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedLinks() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~OpenedLinks() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+// A description of a heading, a paragraph and a paragraph that is one link.
+QJsonValue planDescription()
+{
+    return json(R"({"type": "doc", "version": 1, "content": [
+        {"type": "heading", "attrs": {"level": 2}, "content": [{"type": "text", "text": "Rollout plan"}]},
+        {"type": "paragraph", "content": [{"type": "text", "text": "Sync the offline edits before the release."}]},
+        {"type": "paragraph", "content": [{"type": "text", "text": "release notes",
+            "marks": [{"type": "link", "attrs": {"href": "https://notes.example.net/sync"}}]}]}]})");
+}
+
+// Where in the window the rendered description shows the block holding `text`: the middle of
+// its text, or the gap under the block.
+QPoint descriptionPoint(QQuickItem *reader, const QString &text, bool below)
+{
+    QQuickItem *block = findItem(reader, [&](QQuickItem *item) {
+        return item->isVisible() && item->inherits("QQuickTextEdit")
+            && item->property("html").toString().contains(text);
+    });
+    if (!block || block->height() <= 0)
+        return {};
+    const qreal textWidth = std::min(block->width(), block->property("contentWidth").toReal());
+    return block->mapToScene(QPointF(textWidth / 2, below ? block->height() + 4 : block->height() / 2))
+        .toPoint();
+}
+
 } // namespace
 
 // The detail view on a real view model over the sample site on the fake Jira Cloud: what it
@@ -394,6 +435,70 @@ private slots:
         QTRY_VERIFY(!panel.text(QStringLiteral("saveErrorText")).isEmpty());
         QVERIFY(!panel.named(QStringLiteral("descriptionEditor")));
         QVERIFY(panel.updates(QStringLiteral("ORB-99")).isEmpty());
+    }
+
+    // A double click anywhere on the rendered description opens its editor: on its text, which
+    // takes clicks of its own, as in the gaps between its blocks.
+    void descriptionOpensOnADoubleClickAnywhere_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("below");
+        QTest::newRow("paragraph") << QStringLiteral("Sync the offline edits") << false;
+        QTest::newRow("heading") << QStringLiteral("Rollout plan") << false;
+        QTest::newRow("gap under the heading") << QStringLiteral("Rollout plan") << true;
+        QTest::newRow("link") << QStringLiteral("release notes") << false;
+        // An empty text: an issue without a description, double-clicked on "No description".
+        QTest::newRow("no description") << QString() << false;
+    }
+
+    void descriptionOpensOnADoubleClickAnywhere()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, below);
+        Panel panel;
+        OpenedLinks links;
+        panel.site.addIssue(copyOfOrb7(panel.site, QStringLiteral("ORB-96"), [&](QJsonObject &fields) {
+            fields.insert(QStringLiteral("description"),
+                          text.isEmpty() ? QJsonValue::Null : planDescription());
+        }));
+        panel.show(QStringLiteral("ORB-96"));
+        QPoint at;
+        QVERIFY(QTest::qWaitFor([&] {
+            QQuickItem *none = panel.named(QStringLiteral("noDescription"));
+            at = text.isEmpty()
+                ? (none ? none->mapToScene(QPointF(8, none->height() / 2)).toPoint() : QPoint())
+                : descriptionPoint(panel.named(QStringLiteral("descriptionReader")), text, below);
+            return !at.isNull();
+        }));
+        QTest::mouseDClick(panel.window.get(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(panel.named(QStringLiteral("descriptionEditor")));
+        QVERIFY(!panel.named(QStringLiteral("descriptionReader")));
+    }
+
+    // A single click on the rendered description opens no editor; on a link it opens the link.
+    void descriptionLinkOpensOnASingleClick()
+    {
+        Panel panel;
+        OpenedLinks links;
+        panel.site.addIssue(copyOfOrb7(panel.site, QStringLiteral("ORB-96"), [](QJsonObject &fields) {
+            fields.insert(QStringLiteral("description"), planDescription());
+        }));
+        panel.show(QStringLiteral("ORB-96"));
+        QPoint link;
+        QVERIFY(QTest::qWaitFor([&] {
+            link = descriptionPoint(panel.named(QStringLiteral("descriptionReader")),
+                                    QStringLiteral("release notes"), false);
+            return !link.isNull();
+        }));
+        QTest::mouseClick(panel.window.get(), Qt::LeftButton, {}, link);
+        QTRY_COMPARE(links.urls, QList<QUrl> {QUrl(QStringLiteral("https://notes.example.net/sync"))});
+        QTest::mouseClick(panel.window.get(), Qt::LeftButton, {},
+                          descriptionPoint(panel.named(QStringLiteral("descriptionReader")),
+                                           QStringLiteral("Sync the offline edits"), false));
+        QTest::mouseClick(panel.window.get(), Qt::LeftButton, {}, link);
+        QTRY_COMPARE(links.urls.size(), 2);
+        QVERIFY(!panel.named(QStringLiteral("descriptionEditor")));
+        QVERIFY(panel.named(QStringLiteral("descriptionReader")));
     }
 
     // A description with a node of a shape the reader skips is edited around it, and saved with

@@ -241,6 +241,47 @@ private slots:
     // The user clicks into a fresh editor and types at once. The keys fall before the page is
     // ready, while the held ones are given to it, and as the focus moves into it: every
     // character arrives, in order, once.
+    // Return at the start of a paragraph, then Up and typing on the new line, with the keys as
+    // the keyboard sends them: the paragraph keeps its identity and alignment with its text, and
+    // the new line above is new.
+    void aLineOpenedAboveATextIsNew()
+    {
+        QQmlEngine engine;
+        loadQmlAsTheApplication(engine);
+        EditorWindow editor(engine);
+        QQuickItem *view = editor.view;
+        QVERIFY2(view, qPrintable(editor.error));
+        QVERIFY(editor.show());
+        auto *coordinator = view->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        const QJsonObject original = QJsonDocument::fromJson(description).object();
+        view->setProperty("adfContent", original.toVariantMap());
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->isReady() && coordinator->navigationComplete(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->currentContent().has_value(), 10000);
+        auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
+        QVERIFY(web);
+        web->forceActiveFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(*coordinator,
+                                          u"window.editorAPI.focus(); "
+                                          "document.activeElement.classList.contains('ProseMirror')"_s)
+                                     .toBool(),
+                                 10000);
+        QTest::keyClick(&editor.window, Qt::Key_Home);
+        typeKey(editor.window, u'\n');
+        QTest::keyClick(&editor.window, Qt::Key_Up);
+        for (const QChar key : u"new"_s)
+            typeKey(editor.window, key);
+
+        QJsonObject expected = original;
+        QJsonArray content = expected.value("content").toArray();
+        content.insert(
+            2,
+            QJsonObject {{"type", "paragraph"},
+                         {"content", QJsonArray {QJsonObject {{"type", "text"}, {"text", "new"}}}}});
+        expected.insert("content", content);
+        QTRY_COMPARE_WITH_TIMEOUT(object(view->property("adfContent")), expected, 15000);
+    }
+
     void keysTypedAsThePageBecomesReady_data()
     {
         QTest::addColumn<QByteArray>("blocks");

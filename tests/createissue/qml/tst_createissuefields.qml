@@ -120,8 +120,10 @@ TestCase {
         ]
     }
 
-    // "Set Date" shows today's date in the user's time zone; the date can be cleared.
+    // "Set Date" shows today's date in the user's time zone, written as the user is asked to
+    // write dates; the date can be cleared.
     function test_dates(data) {
+        createIssueSite.useLocale("de_DE")
         const sheet = openSheet()
         const row = fieldRow(sheet, data.id)
         const setDate = findChild(row, "setDate")
@@ -130,7 +132,7 @@ TestCase {
         mouseClick(setDate)
         const today = Qt.formatDate(new Date(), "yyyy-MM-dd")
         tryVerify(() => shown.visible && !setDate.visible)
-        compare(shown.text, today)
+        compare(shown.text, Qt.formatDate(new Date(), "dd.MM.yyyy"))
         mouseClick(findChild(row, "clearDate"))
         tryVerify(() => setDate.visible && !shown.visible)
         verify(!(data.id in sheet.viewModel.additionalFieldValues))
@@ -159,6 +161,14 @@ TestCase {
              sent: "2026-12-24"},
             {tag: "German two-digit year", locale: "de_DE", row: "fieldRow_customfield_10015",
              id: "customfield_10015", typed: "01.03.27", sent: "2027-03-01"},
+            {tag: "German one-digit day and month", locale: "de_DE", row: "dueDateRow", id: "duedate",
+             typed: "1.1.2027", sent: "2027-01-01"},
+            {tag: "German one-digit day, two-digit year", locale: "de_DE", row: "fieldRow_customfield_10015",
+             id: "customfield_10015", typed: "9.12.26", sent: "2026-12-09"},
+            {tag: "German one-digit month, date-time", locale: "de_DE", row: "fieldRow_customfield_10042",
+             id: "customfield_10042", typed: "19.1.2027", sent: "2027-01-19T"},
+            {tag: "German one-digit month, no such day", locale: "de_DE", row: "dueDateRow", id: "duedate",
+             typed: "30.2.2027", example: "dd.MM.yyyy"},
             {tag: "German user writing ISO", locale: "de_DE", row: "dueDateRow", id: "duedate", typed: "2026-12-24",
              sent: "2026-12-24"},
             {tag: "German no such day", locale: "de_DE", row: "dueDateRow", id: "duedate", typed: "31.02.2026",
@@ -209,16 +219,33 @@ TestCase {
         compare(input.text, data.typed)
     }
 
-    // The detail panel's calendar picks the day; it is the day sent.
-    function test_calendarPicksADay() {
+    function test_calendarPicksADay_data() {
+        return [
+            {tag: "German due date", locale: "de_DE", row: "dueDateRow", id: "duedate", typed: "14.11.2026",
+             shown: "24.12.2026"},
+            {tag: "German further date typed in ISO form", locale: "de_DE", row: "fieldRow_customfield_10015",
+             id: "customfield_10015", typed: "2026-11-14", shown: "24.12.2026"},
+            {tag: "English due date", locale: "en_US", row: "dueDateRow", id: "duedate", typed: "11/14/2026",
+             shown: "12/24/2026"},
+            {tag: "English date-time", locale: "en_US", row: "fieldRow_customfield_10042", id: "customfield_10042",
+             typed: "11/14/2026", shown: "12/24/2026", sent: "2026-12-24T"}
+        ]
+    }
+
+    // The detail panel's calendar opens on the day typed and picks the day; the field shows it as
+    // the user is asked to write dates, and it is the day sent.
+    function test_calendarPicksADay(data) {
+        createIssueSite.useLocale(data.locale)
         const sheet = openSheet()
-        const row = findChild(sheet, "dueDateRow")
+        const row = findChild(sheet, data.row)
         mouseClick(findChild(row, "setDate"))
         const input = findChild(row, "dateControl")
         tryVerify(() => input.visible)
         input.forceActiveFocus()
         input.selectAll()
-        typeText("2026-11-14")
+        typeText(data.typed)
+        // The row is laid out again for the text typed: the click goes where the button is drawn.
+        waitForRendering(row)
         mouseClick(findChild(row, "openCalendar"))
         const popup = findChild(row, "calendarPopup")
         verify(popup)
@@ -236,9 +263,22 @@ TestCase {
         }
         verify(cell)
         mouseClick(cell)
-        tryCompare(input, "text", "2026-12-24")
+        tryCompare(input, "text", data.shown)
         tryVerify(() => !findChild(row, "calendarPopup"))
-        compare(sent(sheet).duedate, "2026-12-24")
+        verify(!findChild(row, "fieldValidationMessage").visible)
+
+        // The day shown reads as the day typed.
+        input.forceActiveFocus()
+        input.cursorPosition = input.text.length
+        keyClick(Qt.Key_Space)
+        compare(input.text, data.shown + " ")
+        verify(!findChild(row, "fieldValidationMessage").visible)
+
+        const value = sent(sheet)[data.id]
+        if (data.sent)
+            verify(value.startsWith(data.sent), value)
+        else
+            compare(value, "2026-12-24")
     }
 
     function test_labelsLike() {

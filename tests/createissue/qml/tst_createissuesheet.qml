@@ -282,6 +282,39 @@ TestCase {
         compare(input.text, "")
     }
 
+    // The priority menu opens on the chosen priority: its row is the one drawn highlighted, not
+    // the row that opens under the pointer that pressed the menu's button.
+    function test_thePriorityMenuOpensOnTheChosenPriority() {
+        const sheet = openSheet()
+        const picker = findChild(sheet, "priorityPicker")
+        tryCompare(picker, "displayText", "Medium")
+        // The pointer comes to the button, presses it, and rests there.
+        mouseMove(picker)
+        mouseClick(picker)
+        tryCompare(picker.popup, "opened", true)
+        const list = picker.popup.contentItem
+        const chosen = picker.currentIndex
+        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(chosen) !== null)
+        waitForRendering(sheet)
+        compare(picker.highlightedIndex, chosen)
+        const drawn = grabImage(sheet)
+        const shade = index => {
+            const row = list.itemAtIndex(index)
+            const at = row.mapToItem(sheet, row.width - 4, row.height / 2)
+            return String(drawn.pixel(Math.round(at.x), Math.round(at.y)))
+        }
+        const plain = shade(chosen === 1 ? 2 : 1)
+        compare(shade(0), plain)
+        verify(shade(chosen) !== plain, "the chosen row is drawn as the others are")
+
+        // Up from the chosen priority moves the highlight from there.
+        keyClick(Qt.Key_Up)
+        compare(picker.highlightedIndex, chosen - 1)
+        keyClick(Qt.Key_Escape)
+        tryCompare(picker.popup, "visible", false)
+        compare(picker.displayText, "Medium")
+    }
+
     // The users are fetched on the first opening only; picking one closes the picker.
     function test_theAssigneePicker() {
         const sheet = openSheet()

@@ -51,7 +51,12 @@ const headingLevel = (adfAttrs) => adfAttrs.level || 1
 const listStart = (adfAttrs) => (Number.isInteger(adfAttrs.order) ? adfAttrs.order : 1)
 const mentionLabel = (adfAttrs) => String(adfAttrs.text || '').replace(/^@/, '')
 
+// The mark that keeps a text's empty list of marks (as Reply writes its quote): the text is
+// plain to the user, and goes back with its empty list.
+const EMPTY_MARK_LIST = { type: 'adfMark', attrs: { adfRaw: { emptyList: true } } }
+
 function marksToEditor(marks) {
+  if (Array.isArray(marks) && !marks.length) return [EMPTY_MARK_LIST]
   return (marks || []).map((mark, index) => {
     const name = mark && typeof mark === 'object' ? EDITED_MARKS[mark.type] : undefined
     const raw = { adf: clone(mark), index }
@@ -79,8 +84,8 @@ function nodeToEditor(node, inline) {
   if (!node || typeof node !== 'object') return { type: inline ? 'adfInline' : 'adfBlock', attrs: { adfRaw: node } }
   if (node.type === 'text') {
     const extraMembers = Object.keys(node).some((key) => !['type', 'text', 'marks'].includes(key))
-    const plainMarks = !('marks' in node) || (Array.isArray(node.marks) && node.marks.length > 0)
-    // The editor holds no empty text, no text with members of its own and no empty or null marks
+    const plainMarks = !('marks' in node) || Array.isArray(node.marks)
+    // The editor holds no empty text, no text with members of its own and no marks that are no
     // list: such a node stays raw.
     if (extraMembers || typeof node.text !== 'string' || !node.text || !plainMarks) {
       return { type: 'adfInline', attrs: { adfRaw: clone(node) } }
@@ -143,6 +148,7 @@ function marksToADF(marks) {
   const added = []
   for (const mark of marks || []) {
     const raw = mark.attrs && mark.attrs.adfRaw
+    if (raw && raw.emptyList) continue
     let adf
     if (mark.type === 'adfMark') adf = clone(raw.adf)
     else {
@@ -166,21 +172,34 @@ function holdsContent(node) {
   return !(BLOCK_ADF_NAME[node.type] && node.type !== 'horizontalRule') || (node.content || []).some(holdsContent)
 }
 
-// Which node writes back each source. A block split in two shares its source with the new half
-// (TipTap copies it unless the split is at the block's end): the block is the half that kept
-// some of its content, the first of two that did; the other half is new, with no localId or
-// attributes of the old one. Enter at a block's start leaves the empty half above.
+// The source a block of the editor comes from: its own, or the one it is a copy of (the other
+// half of a split, see extensions.js).
+const sourceOf = (node) => {
+  const held = node.attrs && node.attrs.adfRaw
+  return held && held.copyOf ? held.copyOf : held
+}
+
+// Which node writes back each source. A block that holds its source is the block; of two that
+// do (a document made elsewhere than in the editor), the one that holds content, the first of
+// two that do. The other half is new, with no localId or attributes of the old one. A copy is
+// the block only when no block holds the source any more: the halves were joined again.
 function sourceOwners(doc) {
   const owners = new Map()
+  const copies = new Map()
   const visit = (node) => {
-    const source = node.attrs && node.attrs.adfRaw
+    const source = sourceOf(node)
     if (source && BLOCK_ADF_NAME[node.type]) {
-      const owner = owners.get(source)
-      if (!owner || (!holdsContent(owner) && holdsContent(node))) owners.set(source, node)
+      if (source !== node.attrs.adfRaw) {
+        if (!copies.has(source)) copies.set(source, node)
+      } else {
+        const owner = owners.get(source)
+        if (!owner || (!holdsContent(owner) && holdsContent(node))) owners.set(source, node)
+      }
     }
     for (const child of node.content || []) visit(child)
   }
   visit(doc)
+  for (const [source, copy] of copies) if (!owners.has(source)) owners.set(source, copy)
   return owners
 }
 
@@ -189,7 +208,8 @@ function nodeToADF(node, owners) {
   if (node.type === 'text') {
     const text = { type: 'text', text: node.text }
     const marks = marksToADF(node.marks)
-    if (marks.length) text.marks = marks
+    const emptyList = (node.marks || []).some((mark) => mark.attrs && mark.attrs.adfRaw && mark.attrs.adfRaw.emptyList)
+    if (marks.length || emptyList) text.marks = marks
     return text
   }
   if (node.type === 'adfInline' || node.type === 'adfBlock') return clone(attrs.adfRaw)
@@ -205,7 +225,8 @@ function nodeToADF(node, owners) {
   }
   const type = BLOCK_ADF_NAME[node.type]
   if (!type) return undefined
-  const source = attrs.adfRaw && attrs.adfRaw.node && attrs.adfRaw.node.type === type ? attrs.adfRaw : null
+  const held = sourceOf(node)
+  const source = held && held.node && held.node.type === type ? held : null
   const raw = source && owners.get(source) === node ? source : null
   const result = raw ? clone(raw.node) : { type }
   const rawAttrs = (raw && raw.node.attrs) || {}

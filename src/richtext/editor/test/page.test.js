@@ -114,3 +114,133 @@ for (const { name, node } of malformedCases) {
     }
   })
 }
+
+// Each kind of block the user splits with Enter at its start: the block holding "abcd" with an
+// identity and an alignment of its own, and the blocks the new line above it makes with it.
+const centred = { type: 'alignment', attrs: { align: 'center' } }
+const owned = (localId, value) => ({ type: 'paragraph', attrs: { localId }, marks: [centred], content: [text(value)] })
+const listItems = (type, above, original) => ({ type, content: [
+  ...above.map((line) => ({ type: 'listItem', content: [line] })),
+  { type: 'listItem', attrs: { localId: 'i-1' }, content: [original] }] })
+const splitKinds = [
+  { name: 'paragraph', original: owned('p-1', 'abcd'), blocks: (above, original) => [...above, original] },
+  { name: 'heading', original: { type: 'heading', attrs: { level: 2, localId: 'h-1' }, marks: [centred], content: [text('abcd')] },
+    blocks: (above, original) => [...above, original] },
+  { name: 'quoted paragraph', original: owned('p-2', 'abcd'),
+    blocks: (above, original) => [{ type: 'blockquote', content: [...above, original] }] },
+  { name: 'bullet list item', original: owned('p-3', 'abcd'), blocks: (above, original) => [listItems('bulletList', above, original)] },
+  { name: 'numbered list item', original: owned('p-4', 'abcd'), blocks: (above, original) => [listItems('orderedList', above, original)] },
+]
+
+// What the user does after Enter at the start of the block, and the lines above the block and
+// the block's text then: the text that was there keeps its identity and alignment, a new line
+// never takes them. Backspace at the block's start joins the lines again (in a quote or a list
+// it takes the line out instead).
+const afterSplit = [
+  { name: 'types on the new line above', keys: (page) => { caretInto(page, ''); page.api.typeText('new') },
+    above: [p(text('new'))], text: 'abcd' },
+  { name: 'types on the text below', keys: (page) => page.api.typeText('new '), above: [{ type: 'paragraph' }], text: 'new abcd' },
+  { name: 'presses Backspace', keys: (page) => page.api.typeText('\b'), above: [], text: 'abcd', kinds: ['paragraph', 'heading'] },
+  { name: 'types above, then presses Backspace on the text below',
+    keys: (page) => { caretInto(page, ''); page.api.typeText('new '); caretInto(page, 'abcd'); page.api.typeText('\b') },
+    above: [], text: 'new abcd', kinds: ['paragraph'] },
+]
+
+// The caret at the start of the first text block holding `value`, as Up and Down put it there
+// (the browser moves the caret, not the page).
+function caretInto(page, value) {
+  const editor = page.editorElement.editor
+  let found = null
+  editor.state.doc.descendants((node, pos) => {
+    if (found === null && node.isTextblock && node.textContent === value) found = pos + 1
+  })
+  assert.ok(editor.commands.setTextSelection(found))
+}
+
+for (const kind of splitKinds) {
+  for (const step of afterSplit.filter(({ kinds }) => !kinds || kinds.includes(kind.name))) {
+    test(`Enter at the start of a ${kind.name}, then the user ${step.name}`, async () => {
+      const page = await openPage()
+      try {
+        const before = p(text('before'))
+        page.api.setADF(doc(before, ...kind.blocks([], kind.original)))
+        caretInto(page, 'abcd')
+        page.api.typeText('\n')
+        step.keys(page)
+        assert.deepEqual(page.api.getADF(),
+          doc(before, ...kind.blocks(step.above, { ...kind.original, content: [text(step.text)] })))
+      } finally {
+        page.close()
+      }
+    })
+  }
+}
+
+// The quote Reply puts into the composer: the author in italics, then the excerpt with an empty
+// list of marks. The excerpt is text the user edits like any other, and goes back as it came
+// where the user leaves it alone.
+const replyQuote = (excerpt, ...after) => doc(
+  { type: 'blockquote', content: [p(text('Ann Lee wrote: ', { type: 'em' }), { type: 'text', text: excerpt, marks: [] })] },
+  { type: 'paragraph', ...(after.length ? { content: after } : {}) })
+const replyEdits = [
+  { name: 'left alone', keys: () => {}, expected: replyQuote('Ship it on Friday') },
+  { name: 'answered below it', keys: (page) => { page.api.focus(); page.api.typeText('Agreed') },
+    expected: replyQuote('Ship it on Friday', text('Agreed')) },
+  { name: 'edited in place', keys: (page) => { caretAfter(page, 'Ship it'); page.api.typeText(' today, not') },
+    expected: replyQuote('Ship it today, not on Friday') },
+  { name: 'half deleted', keys: (page) => { caretAfter(page, 'Ship it on Friday'); page.api.typeText('\b'.repeat(10)) },
+    expected: replyQuote('Ship it') },
+]
+
+// The caret right after `value` in the document's text.
+function caretAfter(page, value) {
+  const editor = page.editorElement.editor
+  let found = null
+  editor.state.doc.descendants((node, pos) => {
+    if (found === null && node.isText && node.text.includes(value)) found = pos + node.text.indexOf(value) + value.length
+  })
+  assert.ok(editor.commands.setTextSelection(found))
+}
+
+for (const { name, keys, expected } of replyEdits) {
+  test(`a reply's quote is text the user edits: ${name}`, async () => {
+    const page = await openPage()
+    try {
+      page.api.setADF(replyQuote('Ship it on Friday'))
+      assert.equal(page.editorElement.querySelector('.adf-inline'), null)
+      assert.equal(page.editorElement.querySelector('blockquote').textContent, 'Ann Lee wrote: Ship it on Friday')
+      keys(page)
+      assert.deepEqual(page.api.getADF(), expected)
+    } finally {
+      page.close()
+    }
+  })
+}
+
+// Nodes without a name of their kind show as the read view shows them: "[]" for the kind, and
+// what text they carry.
+const unnamedCases = [
+  { name: 'a bare number among the blocks', node: 42, shows: ['[]', ''] },
+  { name: 'a block without a type', node: { content: [p(text('inner'))] }, shows: ['[]', 'inner'] },
+  { name: 'a block whose type is a number', node: { type: 7, content: [] }, shows: ['[]', ''] },
+  { name: 'a bare number in a paragraph', node: p(text('a '), 42), shows: ['[]'] },
+  { name: 'an inline node without a type', node: p(text('a '), { text: 'said' }), shows: ['said'] },
+  { name: 'an inline node without a type, with a text attribute', node: p({ attrs: { text: '@Ann' } }), shows: ['@Ann'] },
+]
+
+for (const { name, node, shows } of unnamedCases) {
+  test(`${name} shows as the read view shows it`, async () => {
+    const page = await openPage()
+    try {
+      const adf = doc(p(text('Before')), node)
+      page.api.setADF(adf)
+      const atom = page.editorElement.querySelector('.adf-block, .adf-inline')
+      const parts = atom.classList.contains('adf-block') ? [...atom.children].map((part) => part.textContent) : [atom.textContent]
+      assert.deepEqual(parts, shows)
+      assert.doesNotMatch(page.editorElement.textContent, /undefined/i)
+      assert.deepEqual(page.api.getADF(), adf)
+    } finally {
+      page.close()
+    }
+  })
+}
