@@ -92,6 +92,7 @@ EditableFieldView {
             objectName: "labelInputError"
             visible: row.inputError !== ""
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: row.inputError
             wrapMode: Text.Wrap
             font.pixelSize: 11
