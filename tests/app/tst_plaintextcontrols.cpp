@@ -65,6 +65,8 @@ QList<ObjectBlock> objectBlocks(const QString &source)
         }
         if (c == u'/' && i + 1 < source.size() && source.at(i + 1) == u'*') {
             const qsizetype end = source.indexOf(u"*/"_s, i + 2);
+            if (end < 0)
+                break;
             line += source.mid(i, end - i).count(u'\n');
             i = end + 1;
             continue;
