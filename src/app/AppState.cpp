@@ -2,6 +2,7 @@
 
 #include "ErrorDescription.h"
 #include "Loggers.h"
+#include "ShownName.h"
 #include "TokenStore.h"
 
 namespace quillmere {
@@ -142,8 +143,9 @@ void AppState::setHasCompletedStartup(bool completed)
     emit hasCompletedStartupChanged();
 }
 
-void AppState::setStartupError(const std::optional<QString> &error)
+void AppState::setStartupError(const std::optional<QString> &message)
 {
+    const std::optional<QString> error = shownMessage(message);
     if (m_startupError == error)
         return;
     m_startupError = error;

@@ -163,6 +163,7 @@ Item {
 
                 Label {
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: notice.symbol
                     color: "white"
                     font.bold: true

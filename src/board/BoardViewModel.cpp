@@ -9,6 +9,7 @@
 #include "ColumnArrangement.h"
 #include "FreedHeapRelease.h"
 #include "IssueVisibility.h"
+#include "ShownName.h"
 #include "SwimlaneGrouping.h"
 
 #include <QCoroFuture>
@@ -464,7 +465,7 @@ QList<JiraIssue> BoardViewModel::visibleIssues(const QString &issueKey, qsizetyp
 
 QString BoardViewModel::moveErrorMessage() const
 {
-    return m_moveError ? m_moveError->userMessage() : QString();
+    return m_moveError ? shownName(m_moveError->userMessage()) : QString();
 }
 
 void BoardViewModel::clearMoveError()
@@ -630,8 +631,9 @@ void BoardViewModel::setHasStartedLoading(bool started)
     emit hasStartedLoadingChanged();
 }
 
-void BoardViewModel::setError(const std::optional<QString> &error)
+void BoardViewModel::setError(const std::optional<QString> &message)
 {
+    const std::optional<QString> error = shownMessage(message);
     if (error == m_error)
         return;
     m_error = error;
@@ -690,7 +692,7 @@ void BoardViewModel::noteUndecodableIssues(const QList<UndecodableIssue> &undeco
     const QString notice = named.isEmpty()
         ? QString()
         : tr("%n issue(s) could not be read and are not shown. %1", nullptr, int(named.size()))
-              .arg(named.join(QStringLiteral("; ")));
+              .arg(shownName(named.join(QStringLiteral("; "))));
     if (notice == m_undecodableIssuesNotice)
         return;
     m_undecodableIssuesNotice = notice;

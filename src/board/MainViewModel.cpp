@@ -8,6 +8,7 @@
 #include "FieldService.h"
 #include "Loggers.h"
 #include "ProjectService.h"
+#include "ShownName.h"
 #include "StoryPointsField.h"
 #include "UserService.h"
 
@@ -431,8 +432,9 @@ void MainViewModel::setFlag(bool &flag, bool value, void (MainViewModel::*change
     emit(this->*changed)();
 }
 
-void MainViewModel::setError(QString &error, const QString &value, void (MainViewModel::*changed)())
+void MainViewModel::setError(QString &error, const QString &message, void (MainViewModel::*changed)())
 {
+    const QString value = shownName(message);
     if (error == value)
         return;
     error = value;

@@ -98,6 +98,7 @@ Rectangle {
             Layout.bottomMargin: 10
 
             Text {
+                objectName: "columnTitle"
                 Layout.fillWidth: true
                 text: BoardFormat.shownName(column.name)
                 textFormat: Text.PlainText

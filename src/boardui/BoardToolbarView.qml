@@ -226,10 +226,13 @@ Rectangle {
         // The cards' field definitions failed to load: their fields show only what the cards
         // carry until a retry brings them.
         ToolButton {
+            id: fieldsFailure
             objectName: "fieldsFailure"
             visible: toolbar.fieldsError !== ""
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Could not load field definitions: %1. Click to retry.").arg(toolbar.fieldsError)
+            PlainToolTip {
+                visible: fieldsFailure.hovered
+                text: qsTr("Could not load field definitions: %1. Click to retry.").arg(toolbar.fieldsError)
+            }
             contentItem: SymbolIcon {
                 implicitWidth: 16
                 implicitHeight: 16
@@ -255,6 +258,7 @@ Rectangle {
                 objectName: "lastRefreshTime"
                 visible: !!toolbar.viewModel.lastRefreshTime
                 text: toolbar.viewModel.lastRefreshTime ? Qt.formatTime(toolbar.viewModel.lastRefreshTime, "HH:mm") : ""
+                textFormat: Text.PlainText
                 font.pixelSize: 10
                 color: SystemColors.secondary
                 Layout.topMargin: 1

@@ -331,6 +331,7 @@ Rectangle {
         onClosed: board.viewModel.clearMoveError()
 
         contentItem: Label {
+            objectName: "moveAlertText"
             text: board.viewModel.moveErrorMessage ?? ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

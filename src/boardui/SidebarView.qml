@@ -42,6 +42,7 @@ Pane {
             color: SystemColors.secondary
         }
         Text {
+            textFormat: Text.PlainText
             text: header.title
             font.pixelSize: 11
             font.weight: Font.DemiBold
@@ -58,6 +59,7 @@ Pane {
             implicitHeight: 24
         }
         Text {
+            textFormat: Text.PlainText
             text: loading.text
             color: SystemColors.secondary
         }

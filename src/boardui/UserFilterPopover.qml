@@ -77,6 +77,7 @@ Button {
         Text {
             objectName: "extraCount"
             visible: filter.selectedUsers.length > 3
+            textFormat: Text.PlainText
             text: "+" + (filter.selectedUsers.length - 3)
             font.pixelSize: 10
             color: SystemColors.palette.buttonText

@@ -6,6 +6,7 @@
 #include "JiraAPIClient.h"
 #include "JiraProject.h"
 #include "QmlRecords.h"
+#include "ShownName.h"
 #include "UserService.h"
 
 #include <QPointer>
@@ -401,16 +402,20 @@ void CreateIssueViewModel::setFlag(bool &flag, bool value, void (CreateIssueView
     emit(this->*changed)();
 }
 
-void CreateIssueViewModel::setError(const std::optional<QString> &error)
+void CreateIssueViewModel::setError(const std::optional<QString> &message)
 {
+    const std::optional<QString> error = shownMessage(message);
     if (m_error == error)
         return;
     m_error = error;
     emit errorChanged();
 }
 
-void CreateIssueViewModel::setValidationErrors(const QHash<QString, QString> &errors)
+void CreateIssueViewModel::setValidationErrors(const QHash<QString, QString> &messages)
 {
+    QHash<QString, QString> errors;
+    for (auto it = messages.constBegin(); it != messages.constEnd(); ++it)
+        errors.insert(it.key(), shownName(it.value()));
     if (m_validationErrors == errors)
         return;
     m_validationErrors = errors;

@@ -52,6 +52,7 @@ ColumnLayout {
             Label {
                 objectName: "selectedCount"
                 visible: picker.selection.length > 0
+                textFormat: Text.PlainText
                 text: qsTr("%1 selected").arg(picker.selection.length)
                 color: SystemColors.secondary
             }

@@ -165,7 +165,7 @@ void CommentComposer::setCommentContent(const std::optional<ADFDocument> &docume
 
 void CommentComposer::setCommentError(const std::optional<QString> &message)
 {
-    assign(m_draft.error, message, &CommentComposer::commentErrorChanged);
+    assign(m_draft.error, shownMessage(message), &CommentComposer::commentErrorChanged);
 }
 
 QVariant CommentComposer::commentContentValue() const

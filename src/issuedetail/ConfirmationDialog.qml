@@ -21,9 +21,21 @@ Dialog {
     width: Math.max(240, Math.min(380, (dialog.parent?.width ?? 420) - 32))
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // The title names the issue by its key, a text from Jira: drawn as written.
+    header: Label {
+        objectName: "confirmationTitle"
+        visible: dialog.title !== ""
+        text: dialog.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.bold: true
+        padding: 6
+    }
+
     Label {
         objectName: "confirmationMessage"
         width: dialog.availableWidth
+        textFormat: Text.PlainText
         text: dialog.message
         wrapMode: Text.Wrap
     }

@@ -32,6 +32,7 @@ Popup {
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
                 text: new Date(calendar.year, calendar.month, 1).toLocaleDateString(Qt.locale(), "MMMM yyyy")
             }
             ToolButton {
@@ -45,6 +46,7 @@ Popup {
             delegate: Label {
                 required property string shortName
                 horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
                 text: shortName
                 font.pixelSize: 11
                 color: SystemColors.secondary
@@ -69,6 +71,7 @@ Popup {
                 required property int year
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
                 text: day
                 opacity: month === calendar.month ? 1 : 0.4
                 font.bold: day === calendarPopup.day && month === calendarPopup.month

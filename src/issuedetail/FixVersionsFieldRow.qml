@@ -87,12 +87,24 @@ EditableFieldView {
             model: row.viewModel.isLoadingVersions ? []
                  : Array.from(row.viewModel.availableVersions).filter(version => !version.released && !version.archived)
             delegate: CheckBox {
+                id: versionBox
                 required property var modelData
                 objectName: "version_" + modelData.id
+                Layout.fillWidth: true
                 text: BoardFormat.shownName(modelData.name ?? "")
                 font.pixelSize: 12
                 checked: row.viewModel.selectedVersionIds.indexOf(modelData.id) >= 0
                 onToggled: row.setSelected(modelData.id, checked)
+                // The style's label would render a version named "<img src=…>" as markup.
+                contentItem: Text {
+                    leftPadding: versionBox.indicator.width + versionBox.spacing
+                    text: versionBox.text
+                    textFormat: Text.PlainText
+                    font: versionBox.font
+                    color: versionBox.palette.windowText
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
     }

@@ -19,6 +19,7 @@ ColumnLayout {
 
     Label {
         objectName: "attachmentsHeading"
+        textFormat: Text.PlainText
         text: qsTr("Attachments (%1)").arg(block.attachments.length)
         font.bold: true
     }

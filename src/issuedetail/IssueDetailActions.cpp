@@ -5,6 +5,7 @@
 #include "IssueDetailLog.h"
 #include "IssueDetailViewModel.h"
 #include "IssueService.h"
+#include "ShownName.h"
 #include "UserService.h"
 
 #include <QPointer>
@@ -146,7 +147,8 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
             ++sent;
             continue;
         }
-        const QString message = QStringLiteral("Failed to upload %1: %2").arg(attachment.filename, *failure);
+        const QString message =
+            shownName(QStringLiteral("Failed to upload %1: %2").arg(attachment.filename, *failure));
         qCCritical(lcIssueDetailViewModel, "Failed to upload attachment: %s", qUtf8Printable(*failure));
         failed.append({attachment, message});
         if (isShown(key, generation))

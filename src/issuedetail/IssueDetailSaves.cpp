@@ -4,6 +4,7 @@
 #include "IssueDetailViewModel.h"
 #include "IssueService.h"
 #include "ProjectService.h"
+#include "ShownName.h"
 #include "UserService.h"
 
 #include <QPointer>
@@ -91,7 +92,7 @@ QCoro::Task<> IssueDetailViewModel::loadVersions()
     QPointer<IssueDetailViewModel> self(this);
     const QString failed = co_await runOptionLoader(slot, fetch, stillWanted, failure);
     if (self && stillWanted())
-        assign(m_versionsError, failed, &IssueDetailViewModel::versionsErrorChanged);
+        assign(m_versionsError, shownName(failed), &IssueDetailViewModel::versionsErrorChanged);
 }
 
 QCoro::Task<> IssueDetailViewModel::loadPriorities()

@@ -271,6 +271,7 @@ Item {
                     RowLayout {
                         Label {
                             objectName: "commentsHeading"
+                            textFormat: Text.PlainText
                             text: qsTr("Comments (%1)").arg(detail.viewModel.comments.count)
                             font.bold: true
                         }

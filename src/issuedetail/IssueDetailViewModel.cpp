@@ -180,7 +180,7 @@ QCoro::Task<std::optional<JiraIssue>> IssueDetailViewModel::fetchIssue(QString k
         applyIssue(*fetched);
         restoreDrafts(key);
     } else
-        assign(m_error, std::optional(failure), &IssueDetailViewModel::errorChanged);
+        assign(m_error, std::optional(shownName(failure)), &IssueDetailViewModel::errorChanged);
     assign(m_isLoadingIssue, false, &IssueDetailViewModel::isLoadingIssueChanged);
     co_return fetched;
 }
@@ -376,7 +376,7 @@ void IssueDetailViewModel::setEditingField(std::optional<EditingField> field)
 
 void IssueDetailViewModel::setSaveError(const std::optional<QString> &message)
 {
-    assign(m_saveError, message, &IssueDetailViewModel::saveErrorChanged);
+    assign(m_saveError, shownMessage(message), &IssueDetailViewModel::saveErrorChanged);
 }
 
 void IssueDetailViewModel::setDraftSummary(const QString &text)

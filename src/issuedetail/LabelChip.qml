@@ -3,17 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.BoardUI
 
-// A label or version as a small tinted chip; removable chips carry an "x".
+// A label or version as a small tinted chip; removable chips carry an "x". A name wider than
+// the room its row gives is cut with an ellipsis, the "x" kept in reach.
 Rectangle {
     id: chip
 
     required property string text
     property string tint: "purple"
     property bool removable: false
+    // The widest the chip may be: its row's width.
+    property real maximumWidth: Infinity
 
     signal remove()
 
-    implicitWidth: content.implicitWidth + 16
+    implicitWidth: Math.min(content.implicitWidth + 16, chip.maximumWidth)
     implicitHeight: content.implicitHeight + 8
     radius: 4
     color: Qt.alpha(SystemColors.named(chip.tint), 0.15)
@@ -21,11 +24,14 @@ Rectangle {
     RowLayout {
         id: content
         anchors.centerIn: parent
+        width: Math.min(content.implicitWidth, chip.width - 16)
         spacing: 4
 
         Label {
+            Layout.fillWidth: true
             text: BoardFormat.shownName(chip.text)
             textFormat: Text.PlainText
+            elide: Text.ElideRight
             font.pixelSize: 11
             color: SystemColors.named(chip.tint)
         }

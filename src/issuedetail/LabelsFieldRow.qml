@@ -55,6 +55,7 @@ EditableFieldView {
                 delegate: LabelChip {
                     required property string modelData
                     text: modelData
+                    maximumWidth: chips.width
                 }
             }
         }
@@ -65,6 +66,7 @@ EditableFieldView {
         spacing: 6
 
         FlowLayout {
+            id: draftChips
             Layout.fillWidth: true
             spacing: 4
             Repeater {
@@ -72,6 +74,7 @@ EditableFieldView {
                 delegate: LabelChip {
                     required property string modelData
                     text: modelData
+                    maximumWidth: draftChips.width
                     removable: true
                     onRemove: row.viewModel.draftLabels = DetailFormat.removeLabel(row.viewModel.draftLabels, modelData)
                 }
@@ -92,6 +95,7 @@ EditableFieldView {
             objectName: "labelInputError"
             visible: row.inputError !== ""
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: row.inputError
             wrapMode: Text.Wrap
             font.pixelSize: 11

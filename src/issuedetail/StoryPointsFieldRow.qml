@@ -41,6 +41,7 @@ EditableFieldView {
                 id: value
                 objectName: "storyPointsValue"
                 visible: typeof row.storyPoints === "number"
+                textFormat: Text.PlainText
                 text: visible ? DetailFormat.storyPointsText(row.storyPoints) : ""
                 font.pixelSize: 12
             }

@@ -16,6 +16,11 @@ QString shownName(const QString &name)
     return shown;
 }
 
+std::optional<QString> shownMessage(const std::optional<QString> &message)
+{
+    return message ? std::optional(shownName(*message)) : std::nullopt;
+}
+
 QJsonValue shownJson(const QJsonValue &value)
 {
     switch (value.type()) {

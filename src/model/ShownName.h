@@ -3,12 +3,18 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <optional>
+
 namespace quillmere {
 
 // A name from the service as shown (a user, file, project, board, status, site …): without the
 // bidirectional controls (overrides, embeddings, isolates, marks) a name could use to show its
 // letters in another order ("\u202Egnp.exe" as "exe.png"). Every view shows names through here.
 QString shownName(const QString &name);
+
+// A message for the user that may carry such names (a column, a status, a file, Jira's own
+// reason), as shown; none stays none.
+std::optional<QString> shownMessage(const std::optional<QString> &message);
 
 // A record from the service as a view shows it (an issue for a card, the detail panel or a
 // picker): every text in it, at any depth, through shownName. Keys are the client's and stay.

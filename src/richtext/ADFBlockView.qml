@@ -118,6 +118,7 @@ Item {
                     Label {
                         id: marker
 
+                        textFormat: Text.PlainText
                         text: block.node.ordered ? (row.index + 1) + "." : "\u2022"
                         color: SystemColors.secondary
                     }
@@ -407,6 +408,7 @@ Item {
         id: unreadable
 
         Label {
+            textFormat: Text.PlainText
             text: block.node.text
             wrapMode: Text.Wrap
             font.italic: true

@@ -155,6 +155,7 @@ Item {
                         font.pointSize: ADFRendering.subheadlinePointSize
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: BoardFormat.fileSizeText(view.attachment.size ?? null)
                         font.pointSize: ADFRendering.captionPointSize
                         color: SystemColors.secondary

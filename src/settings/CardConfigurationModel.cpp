@@ -6,6 +6,7 @@
 #include "CardFieldCatalogue.h"
 #include "FieldService.h"
 #include "Loggers.h"
+#include "ShownName.h"
 
 namespace quillmere {
 
@@ -142,8 +143,9 @@ QStringList CardConfigurationModel::chosenIds() const
     return m_settings ? m_settings->cardExtraFieldIds() : QStringList();
 }
 
-void CardConfigurationModel::setLoadState(bool loading, const QString &error)
+void CardConfigurationModel::setLoadState(bool loading, const QString &message)
 {
+    const QString error = shownName(message);
     if (loading == m_isLoadingFields && error == m_loadError)
         return;
     m_isLoadingFields = loading;

@@ -53,6 +53,7 @@ Item {
                         }
                         Label {
                             Layout.alignment: Qt.AlignHCenter
+                            textFormat: Text.PlainText
                             text: tabButton.text
                             font.pixelSize: 11
                             color: tabButton.checked ? SystemColors.accent : SystemColors.palette.windowText

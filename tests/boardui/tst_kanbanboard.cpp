@@ -391,6 +391,75 @@ private slots:
         QVERIFY(board.model->moveErrorMessage().isEmpty());
     }
 
+    // The "Cannot Move Issue" alert reads as written when the names it quotes carry the
+    // controls that turn letters around: a column named "Review \u202Egnp.exe" would otherwise
+    // read "Review exe.png" with the period moved, and so would Jira's reason naming a status.
+    void moveAlertKeepsNamesInTheirOrder_data()
+    {
+        QTest::addColumn<bool>("jiraRefuses");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("column no transition reaches")
+            << false
+            << QStringLiteral("Cannot move MSG-1 to Review gnp.exe. No valid workflow transition available.");
+        QTest::newRow("status Jira refuses")
+            << true
+            << QStringLiteral("Failed to move issue: HTTP 400: Cannot move to Shipped gnp.exe from here");
+    }
+
+    void moveAlertKeepsNamesInTheirOrder()
+    {
+        QFETCH(bool, jiraRefuses);
+        QFETCH(QString, shown);
+        Board board(true);
+        const auto column = [](const char *name, const char *status) {
+            return QJsonObject {{"name", QString::fromUtf8(name)},
+                                {"statuses", QJsonArray {QJsonObject {{"id", QString::fromLatin1(status)}}}}};
+        };
+        const QJsonObject configuration {
+            {"id", 1},
+            {"name", "Messages"},
+            {"columnConfig",
+             QJsonObject {
+                 {"columns", QJsonArray {column("To Do", "1"), column("Review \u202Egnp.exe", "2")}}}}};
+        const QJsonObject issue {{"id", "61001"},
+                                 {"key", "MSG-1"},
+                                 {"fields",
+                                  QJsonObject {{"summary", "A card to move"},
+                                               {"status", QJsonObject {{"id", "1"}, {"name", "To Do"}}}}}};
+        const QJsonObject page {
+            {"startAt", 0}, {"maxResults", 50}, {"total", 1}, {"issues", QJsonArray {issue}}};
+        board.server.route(
+            "GET", board.site.agilePattern(QStringLiteral("board/1/configuration")),
+            [configuration](const auto &) { return FakeJiraServer::Response::json(configuration); });
+        board.server.route("GET", board.site.agilePattern(QStringLiteral("board/1/issue")),
+                           [page](const auto &) { return FakeJiraServer::Response::json(page); });
+        const QJsonArray transitions = jiraRefuses
+            ? QJsonArray {QJsonObject {{"id", "31"},
+                                       {"name", "Ship"},
+                                       {"to", QJsonObject {{"id", "2"}, {"name", "Shipped \u202Egnp.exe"}}}}}
+            : QJsonArray {};
+        board.server.route(
+            "GET", board.site.platformPattern(QStringLiteral("issue/MSG-1/transitions")),
+            [transitions](const auto &) {
+                return FakeJiraServer::Response::json(QJsonObject {{"transitions", transitions}});
+            });
+        board.server.route("POST", board.site.platformPattern(QStringLiteral("issue/MSG-1/transitions")),
+                           [](const auto &) {
+                               return FakeJiraServer::Response::jiraError(
+                                   400, {QStringLiteral("Cannot move to Shipped \u202Egnp.exe from here")});
+                           });
+        QVERIFY(board.load());
+
+        QQuickItem *card = board.card(QStringLiteral("MSG-1"));
+        QQuickItem *target = board.column(QStringLiteral("Review \u202Egnp.exe"));
+        QVERIFY(card && target);
+        board.drag(card, target->mapToScene(QPointF(target->width() / 2, 20)));
+
+        QQuickItem *alert = nullptr;
+        QTRY_VERIFY((alert = board.named(QStringLiteral("moveAlertText"))) && alert->isVisible());
+        QCOMPARE(alert->property("text").toString(), shown);
+    }
+
     void dragWithinAColumnRanksTheIssue_data()
     {
         QTest::addColumn<qreal>("height");

@@ -249,6 +249,20 @@ private slots:
         QCOMPARE(m_jira->requestCount("GET", m_jira->platform("issue/ORB-8")), 7);
     }
 
+    // A file named with a right-to-left override ("report\u202Egnp.exe" reads "reportexe.png")
+    // is named as written in the failure the banner and its tile show.
+    void failedUploadNamesTheFileAsWritten()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        model.pendingAttachments()->append(
+            PendingAttachmentListModel::fromData(QStringLiteral("report\u202Egnp.exe"), "data"));
+        m_jira->fail("POST", attachments(), 500);
+        test::run(model.uploadAttachments());
+        QVERIFY2(model.saveError()->startsWith(QStringLiteral("Failed to upload reportgnp.exe: ")),
+                 qPrintable(*model.saveError()));
+        QCOMPARE(model.pendingAttachments()->entries().first().error, model.saveError());
+    }
+
     // An upload whose answer was lost may have attached the file: once the issue is read again,
     // a file it lists (not there before, same name and size) is not offered again, and only
     // the others wait to be sent again, with their reason.

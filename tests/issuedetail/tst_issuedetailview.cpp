@@ -912,24 +912,69 @@ private slots:
                              [](const QString &text) { return text.contains(QChar(0x202E)); }));
     }
 
-    // A long name without a break point is cut, not allowed to push the panel's buttons out of
-    // the window.
-    void longNamesKeepTheButtonsInTheWindow()
+    // Long text without a break point is wrapped or cut inside its box, never allowed to push
+    // the panel's buttons out of the window: the "…" and × buttons are drawn inside it and take
+    // a click, the assignee's and reporter's names share their row without overlapping, and a
+    // label's chip is cut at the panel's edge.
+    void longTextKeepsTheButtonsInTheWindow_data()
     {
-        Panel panel;
-        const QString name =
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        const QString address =
             QStringLiteral("firstname.middlename.lastname.department.teams@subsidiary.example.test");
-        QCOMPARE(name.size(), 70);
+        QTest::newRow("address as people's names") << QStringLiteral("people") << address;
+        QTest::newRow("people's names without a break") << QStringLiteral("people") << QString(400, u'm');
+        QTest::newRow("summary without a break") << QStringLiteral("summary") << QString(10000, u'w');
+        QTest::newRow("label without a break") << QStringLiteral("labels") << QString(300, u'l');
+    }
+
+    void longTextKeepsTheButtonsInTheWindow()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        Panel panel;
         panel.site.addIssue(copyOfOrb7(panel.site, QStringLiteral("ORB-902"), [&](QJsonObject &fields) {
-            setIn(fields, "reporter", "displayName", name);
-            setIn(fields, "assignee", "displayName", name);
-            nameFirstAttachment(fields, name + QStringLiteral(".png"));
+            if (field == QLatin1String("people")) {
+                setIn(fields, "reporter", "displayName", text);
+                setIn(fields, "assignee", "displayName", text);
+                nameFirstAttachment(fields, text + QStringLiteral(".png"));
+            } else if (field == QLatin1String("summary")) {
+                fields.insert(field, text);
+            } else {
+                fields.insert(field, QJsonArray {QStringLiteral("short"), text});
+            }
         }));
         panel.window->resize(400, 1400);
         panel.show(QStringLiteral("ORB-902"));
-        QTRY_COMPARE(panel.text(QStringLiteral("reporterName")), name);
+        // Each text that shows the long one stays inside the window, wrapped or cut.
+        const auto showing = [&] {
+            QList<QQuickItem *> found;
+            findItem(panel.window->contentItem(), [&](QQuickItem *item) {
+                if (item->isVisible() && item->property("paintedWidth").isValid()
+                    && item->property("text").toString().contains(text.left(40)))
+                    found.append(item);
+                return false;
+            });
+            return found;
+        };
+        QTRY_VERIFY(!showing().isEmpty());
+        QVERIFY(QQuickTest::qWaitForPolish(panel.window.get()));
+
         const qreal windowWidth = panel.window->width();
-        for (const char *button : {"closeDetail", "issueActions"}) {
+        for (QQuickItem *item : showing()) {
+            const qreal drawnWidth = qMax(item->width(), item->property("paintedWidth").toReal());
+            const qreal right = item->mapToScene(QPointF(drawnWidth, 0)).x();
+            QVERIFY2(item->property("paintedWidth").toReal() > 20,
+                     qPrintable(QStringLiteral("%1 is drawn %2 wide")
+                                    .arg(field)
+                                    .arg(item->property("paintedWidth").toReal())));
+            QVERIFY2(right <= windowWidth + 0.5,
+                     qPrintable(QStringLiteral("%1 in %2 ends at %3")
+                                    .arg(field, QString::fromLatin1(item->metaObject()->className()))
+                                    .arg(right)));
+        }
+        const QImage drawn = panel.window->grabWindow();
+        for (const char *button : {"issueActions", "closeDetail"}) {
             QQuickItem *item = panel.named(QLatin1String(button));
             QVERIFY2(item, button);
             const QRectF shown = item->mapRectToScene(item->boundingRect());
@@ -938,13 +983,33 @@ private slots:
                                     .arg(QLatin1String(button))
                                     .arg(shown.left())
                                     .arg(shown.right())));
+            // Its symbol is drawn: the box holds pixels of more than one colour.
+            const QImage box = drawn.copy(shown.toRect());
+            bool drawnSymbol = false;
+            for (int y = 0; y < box.height() && !drawnSymbol; ++y) {
+                for (int x = 0; x < box.width() && !drawnSymbol; ++x)
+                    drawnSymbol = box.pixel(x, y) != box.pixel(0, 0);
+            }
+            QVERIFY2(drawnSymbol, button);
         }
-        for (const char *label : {"reporterName", "assigneeName"}) {
+        QQuickItem *close = panel.named(QStringLiteral("closeDetail"));
+        QTest::mouseClick(panel.window.get(), Qt::LeftButton, {},
+                          close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+        QTRY_COMPARE(panel.window->property("closeCount").toInt(), 1);
+
+        QList<QRectF> names;
+        for (const char *label : {"assigneeName", "reporterName"}) {
             QQuickItem *item = panel.named(QLatin1String(label));
             QVERIFY2(item, label);
-            const QRectF shown = item->mapRectToScene(item->boundingRect());
-            QVERIFY2(shown.right() <= windowWidth, label);
+            names.append(item->mapRectToScene(item->boundingRect()));
+            QVERIFY2(names.last().right() <= windowWidth, label);
         }
+        QVERIFY2(!names.first().intersects(names.last()),
+                 qPrintable(QStringLiteral("assignee %1..%2, reporter %3..%4")
+                                .arg(names.first().left())
+                                .arg(names.first().right())
+                                .arg(names.last().left())
+                                .arg(names.last().right())));
     }
 
     // "Add files..." opens the real file dialog (Qt's own, offscreen) in the home folder; the file

@@ -37,6 +37,15 @@ TestCase {
         return item !== null && item.visible
     }
 
+    // Whether the layouts between the item and the card have laid it out.
+    function settled(item, card) {
+        for (let at = item; at && at !== card; at = at.parent) {
+            if (isPolishScheduled(at))
+                return false
+        }
+        return !isPolishScheduled(card)
+    }
+
     function labelTexts(card) {
         const flow = findChild(card, "cardLabels")
         const texts = []
@@ -94,6 +103,63 @@ TestCase {
         compare(findChild(card, "cardDueDate").text, "TBD")
         compare(String(findChild(card, "cardDueDate").color), String(SystemColors.secondary))
         verify(shown(card, "cardStoryPoints"))
+    }
+
+    // The footer lays out the estimate chip and the due date side by side whatever order they
+    // arrive in: with the issue, after it, or when their switches are turned on later. Checked on
+    // the drawn card: the chip's tinted background shows left of its text, and the date starts
+    // after the chip ends.
+    function test_footerChipsWhateverTheirOrder_data() {
+        return [
+            {tag: "estimate before the issue", steps: ["points", "issue"]},
+            {tag: "issue before the estimate", steps: ["issue", "points"]},
+            {tag: "switches turned on last", steps: ["points", "issue", "switches"]},
+        ]
+    }
+
+    function test_footerChipsWhateverTheirOrder(data) {
+        footerSwitches.cardShowStoryPoints = false
+        footerSwitches.cardShowDueDate = false
+        const card = createTemporaryObject(cardComponent, testCase, {
+            settings: data.steps.includes("switches") ? footerSwitches : everything})
+        for (const step of data.steps) {
+            if (step === "points")
+                card.storyPointsText = "3 pts"
+            else if (step === "issue")
+                card.issue = Fixtures.issue("NOVA-6", "Due soon", {duedate: "2026-11-18"})
+            else {
+                footerSwitches.cardShowStoryPoints = true
+                footerSwitches.cardShowDueDate = true
+            }
+            wait(0)
+        }
+        let chip = null
+        let due = null
+        tryVerify(() => (chip = findChild(card, "cardStoryPoints")) && (due = findChild(card, "cardDueDate"))
+                        && settled(chip, card) && settled(due, card))
+        const chipLeft = chip.mapToItem(card, 0, 0).x
+        const chipRight = chip.mapToItem(card, chip.width, 0).x
+        const dueLeft = due.mapToItem(card, 0, 0).x
+        verify(chipRight <= dueLeft, "the estimate ends at " + chipRight + ", the due date starts at " + dueLeft)
+
+        const image = grabImage(card)
+        const middle = Math.round(chip.mapToItem(card, 0, chip.height / 2).y)
+        const background = image.pixel(Math.round(card.width / 2), middle)
+        const tinted = image.pixel(Math.round(chipLeft + 2), middle)
+        verify(!Qt.colorEqual(tinted, background), "the estimate's chip has no background at " + chipLeft)
+    }
+
+    QtObject {
+        id: footerSwitches
+        property real fontSizeScale: 1
+        property bool cardShowIssueType: true
+        property bool cardShowPriority: true
+        property bool cardShowAssignee: true
+        property bool cardShowLabels: false
+        property bool cardShowFixVersion: false
+        property bool cardShowEpic: false
+        property bool cardShowStoryPoints: false
+        property bool cardShowDueDate: false
     }
 
     // The chosen fields' lines, in their order; service text stays text; none, no block.

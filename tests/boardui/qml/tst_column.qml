@@ -53,6 +53,30 @@ TestCase {
         compare(column.border.width, 1)
     }
 
+    // A long column name is cut before the count, never drawn under it, at any font scale and
+    // whatever the count's width.
+    function test_longNameEndsBeforeTheCount_data() {
+        return [
+            {tag: "spaced words", name: "Waiting for the customer to answer the second questionnaire", count: 7, settings: null},
+            {tag: "one long word", name: "W".repeat(200), count: 1234, settings: null},
+            {tag: "larger text", name: "W".repeat(200), count: 88, settings: largeText},
+        ]
+    }
+
+    function test_longNameEndsBeforeTheCount(data) {
+        const column = createTemporaryObject(columnComponent, testCase, {
+            name: data.name, issueCount: data.count, minLimit: null, maxLimit: null, settings: data.settings})
+        const title = findChild(column, "columnTitle")
+        const count = findChild(column, "columnCount")
+        tryVerify(() => !isPolishScheduled(title.parent))
+        const titleRight = title.mapToItem(column, Math.min(title.width, title.paintedWidth), 0).x
+        const badge = count.parent
+        const badgeLeft = badge.mapToItem(column, 0, 0).x
+        verify(titleRight <= badgeLeft, "the name ends at " + titleRight + ", the count's badge starts at " + badgeLeft)
+        verify(badge.width >= count.implicitWidth, "the badge is " + badge.width + " wide for a count of " + count.implicitWidth)
+        verify(badge.mapToItem(column, badge.width, 0).x <= column.width, "the badge ends outside the column")
+    }
+
     function test_emptyColumnShowsThePlaceholder() {
         const column = createTemporaryObject(columnComponent, testCase, {issueCount: 0, minLimit: null, maxLimit: null})
         verify(findChild(column, "emptyPlaceholder").visible)

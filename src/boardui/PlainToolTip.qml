@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 
-// A tooltip whose text is shown as it is, never as markup: file names come from the service.
+// A tooltip whose text is shown as it is, never as markup: names and messages come from the service.
 ToolTip {
     id: tip
 

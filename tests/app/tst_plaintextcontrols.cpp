@@ -1,0 +1,401 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+// Every control that shows a bound text draws it as plain text: Qt's default would render a
+// "<b>" or an "<img src=…>" in a name from Jira as markup, and fetch the picture. The check reads
+// the QML of every view and names each control whose shown text is bound to anything but a
+// literal, yet keeps the style's rich-text default.
+
+namespace {
+
+struct ObjectBlock
+{
+    QString type;
+    int line = 0;
+    QString own; // the block's text without its nested objects
+    QString whole;
+};
+
+bool isIdentifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'.';
+}
+
+// The object blocks of a QML file ("Type {" … "}"), strings, comments and script blocks read
+// as such.
+QList<ObjectBlock> objectBlocks(const QString &source)
+{
+    struct Frame
+    {
+        bool object;
+        qsizetype start;
+        ObjectBlock block;
+    };
+    static const QStringList scriptKeywords = {u"else"_s, u"try"_s, u"finally"_s, u"do"_s, u"return"_s};
+    QList<ObjectBlock> blocks;
+    QList<Frame> frames;
+    int line = 1;
+    const auto appendOwn = [&](QChar c) {
+        for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+            if (frame->object) {
+                frame->block.own.append(c);
+                return;
+            }
+        }
+    };
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const QChar c = source.at(i);
+        if (c == u'\n')
+            ++line;
+        if (c == u'/' && i + 1 < source.size() && source.at(i + 1) == u'/') {
+            while (i < source.size() && source.at(i) != u'\n')
+                ++i;
+            --i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < source.size() && source.at(i + 1) == u'*') {
+            const qsizetype end = source.indexOf(u"*/"_s, i + 2);
+            if (end < 0)
+                break;
+            line += source.mid(i, end - i).count(u'\n');
+            i = end + 1;
+            continue;
+        }
+        if (c == u'"' || c == u'\'' || c == u'`') {
+            qsizetype end = i + 1;
+            while (end < source.size() && source.at(end) != c)
+                end += source.at(end) == u'\\' ? 2 : 1;
+            for (qsizetype k = i; k <= end && k < source.size(); ++k)
+                appendOwn(source.at(k));
+            line += source.mid(i, end - i).count(u'\n');
+            i = end;
+            continue;
+        }
+        if (c == u'{') {
+            qsizetype back = i - 1;
+            while (back >= 0 && source.at(back).isSpace())
+                --back;
+            qsizetype wordStart = back;
+            while (wordStart >= 0 && isIdentifierChar(source.at(wordStart)))
+                --wordStart;
+            const QString word = source.mid(wordStart + 1, back - wordStart);
+            const bool insideScript = !frames.isEmpty() && !frames.last().object;
+            const bool object =
+                !insideScript && !word.isEmpty() && !word.at(0).isDigit() && !scriptKeywords.contains(word);
+            if (object) {
+                // The type's name is no part of the enclosing block's own text.
+                for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+                    if (frame->object) {
+                        frame->block.own.chop(qMin(frame->block.own.size(), word.size() + (i - back - 1)));
+                        break;
+                    }
+                }
+            } else {
+                appendOwn(c);
+            }
+            frames.append({object, i, {word.section(u'.', -1), line, {}, {}}});
+            continue;
+        }
+        if (c == u'}' && !frames.isEmpty()) {
+            Frame frame = frames.takeLast();
+            if (frame.object) {
+                frame.block.whole = source.mid(frame.start, i - frame.start + 1);
+                blocks.append(frame.block);
+            } else {
+                appendOwn(c);
+            }
+            continue;
+        }
+        appendOwn(c);
+    }
+    return blocks;
+}
+
+// The expression up to a ";" that ends it, outside its strings.
+QString withoutNextStatement(const QString &value)
+{
+    QChar quote;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (!quote.isNull()) {
+            if (c == u'\\')
+                ++i;
+            else if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u';') {
+            return value.left(i);
+        }
+    }
+    return value;
+}
+
+// The expressions bound to a property in the block ("text: …"), each with the lines it goes on
+// over (a line ending in an operator, or a next line starting with one).
+QList<QString> bindings(const QString &own, const QString &property)
+{
+    QList<QString> values;
+    const QStringList lines = own.split(u'\n');
+    const QRegularExpression start(u"^\\s*"_s + QRegularExpression::escape(property) + u"\\s*:\\s*(.*)$"_s);
+    static const QRegularExpression endsOpen(uR"((\?|:|\+|\(|&&|\|\||,)\s*$)"_s);
+    static const QRegularExpression goesOn(uR"(^\s*(\?|:|\.|\+|&&|\|\||\)))"_s);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch match = start.match(lines.at(i));
+        if (!match.hasMatch())
+            continue;
+        QString value = match.captured(1);
+        while (i + 1 < lines.size()
+               && (endsOpen.match(value).hasMatch() || goesOn.match(lines.at(i + 1)).hasMatch()))
+            value += u' ' + lines.at(++i).trimmed();
+        values.append(withoutNextStatement(value).trimmed());
+    }
+    return values;
+}
+
+// A text written in the view itself: a string, a translated string, a number, or a choice
+// between such by a condition.
+bool isLiteral(const QString &expression)
+{
+    static const QRegularExpression strings(
+        uR"((?:qsTr\(\s*)?(?:"(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*')(?:\s*\))?)"_s);
+    static const QRegularExpression number(uR"(^[0-9.]+$)"_s);
+    static const QRegularExpression choice(uR"(^[^?]*\?\s*@\s*:\s*(.*)$)"_s);
+    QString shape = expression;
+    shape.replace(strings, u"@"_s);
+    shape = shape.trimmed();
+    while (true) {
+        if (shape == u"@"_s || number.match(shape).hasMatch())
+            return true;
+        const QRegularExpressionMatch match = choice.match(shape);
+        if (!match.hasMatch())
+            return false;
+        shape = match.captured(1).trimmed();
+    }
+}
+
+// The first expression bound to the property that is not written in the view itself.
+std::optional<QString> dataBinding(const QString &own, const QString &property)
+{
+    for (const QString &value : bindings(own, property)) {
+        if (!isLiteral(value))
+            return value;
+    }
+    return std::nullopt;
+}
+
+bool setsPlainFormat(const QString &text)
+{
+    static const QRegularExpression plain(uR"(textFormat\s*:\s*(?:Text|Label)\.PlainText)"_s);
+    return plain.match(text).hasMatch();
+}
+
+// Whether a control brings an item of its own that draws its text plain: a dialog its header, for
+// its title; the others their content or delegate.
+bool drawsPlainText(const QString &type, const QString &whole)
+{
+    static const QRegularExpression plainHeader(
+        uR"(header\s*:\s*(?:Label|Text)\s*\{[^}]*textFormat\s*:\s*(?:Text|Label)\.PlainText)"_s);
+    return type == u"Dialog"_s ? plainHeader.match(whole).hasMatch() : setsPlainFormat(whole);
+}
+
+// Text items draw `text` in their own format; the controls draw it, or their title, in the
+// style's item unless they bring one of their own.
+const QStringList textItems = {u"Text"_s, u"Label"_s};
+const QStringList textControls = {
+    u"CheckBox"_s,      u"RadioButton"_s,   u"Switch"_s,         u"MenuItem"_s,    u"ItemDelegate"_s,
+    u"CheckDelegate"_s, u"RadioDelegate"_s, u"SwitchDelegate"_s, u"Button"_s,      u"ToolButton"_s,
+    u"TabButton"_s,     u"RoundButton"_s,   u"DelayButton"_s,    u"MenuBarItem"_s, u"ToolTip"_s,
+    u"ComboBox"_s,      u"Dialog"_s,        u"Menu"_s,
+};
+
+struct Component
+{
+    QString rootType;
+    bool plain = false;
+};
+
+QString sourceDir()
+{
+    return QStringLiteral(QUILLMERE_SOURCE_DIR "/src");
+}
+
+QStringList qmlFiles()
+{
+    QStringList files;
+    QDirIterator it(sourceDir(), {u"*.qml"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(u"/node_modules/"_s))
+            files.append(path);
+    }
+    files.sort();
+    return files;
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The project's own components that are a text item or a control at heart, by file name, and
+// whether their root already draws plain text.
+QHash<QString, Component> ownComponents()
+{
+    QHash<QString, Component> components;
+    for (const QString &path : qmlFiles()) {
+        const QList<ObjectBlock> blocks = objectBlocks(readAll(path));
+        if (!blocks.isEmpty()) {
+            const ObjectBlock &root = blocks.last();
+            components.insert(QFileInfo(path).baseName(),
+                              {root.type,
+                               textItems.contains(root.type) ? setsPlainFormat(root.own)
+                                                             : drawsPlainText(root.type, root.whole)});
+        }
+    }
+    // A component built on another takes that one's root, through any number of steps.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto it = components.begin(); it != components.end(); ++it) {
+            const auto base = components.constFind(it->rootType);
+            if (base != components.cend() && base.key() != it.key()) {
+                it->plain = it->plain || base->plain;
+                it->rootType = base->rootType;
+                changed = true;
+            }
+        }
+    }
+    return components;
+}
+
+// Controls drawn in the style's rich-text item that show only the application's own words:
+// counts, dates and its own lists of choices, never a text from Jira.
+const QSet<QString> ownWords = {
+    u"BoardToolbarView.qml: toolbar.groupingLabel"_s,
+    u"ConfirmationDialog.qml: dialog.actionText"_s,
+    u"DatePickerField.qml: field.date.toLocaleDateString(Qt.locale(), Locale.ShortFormat)"_s,
+    u"IssueAttachmentsBlock.qml: qsTr(\"Upload %1 file(s)\").arg(block.pendingCount)"_s,
+    u"ADFRendererView.qml: qsTr(\"Show more (%1 of %2 blocks shown)\").arg(blocks.shownLimit.toLocaleString(Qt.locale(), \"f\", 0)) .arg(blocks.total.toLocaleString(Qt.locale(), \"f\", 0))"_s,
+    u"BoardSettingsTab.qml: tab.expirationChoices"_s,
+    u"BoardSettingsTab.qml: preset.modelData.label"_s,
+    u"RefreshSettingsTab.qml: tab.intervalChoices"_s,
+    u"SettingsView.qml: tabButton.modelData.title"_s,
+};
+
+// Each control of the file that shows a bound text with markup rendered, as "file:line what".
+QStringList richTextControls(const QString &path, const QHash<QString, Component> &components)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    QStringList found;
+    for (const ObjectBlock &block : objectBlocks(readAll(path))) {
+        QString type = block.type;
+        bool plain = false;
+        if (const auto own = components.constFind(type); own != components.cend()) {
+            type = own->rootType;
+            plain = own->plain;
+        }
+        const auto report = [&](const QString &what, const QString &expression) {
+            found.append(u"%1:%2 %3 shows %4 as markup: %5"_s.arg(fileName)
+                             .arg(block.line)
+                             .arg(block.type, what, expression));
+        };
+        if (textItems.contains(type)) {
+            const std::optional<QString> text = dataBinding(block.own, u"text"_s);
+            const bool keepsPlain = plain && bindings(block.own, u"textFormat"_s).isEmpty();
+            if (text && !setsPlainFormat(block.own) && !keepsPlain)
+                report(u"its text"_s, *text);
+        } else if (textControls.contains(type) && !plain && !drawsPlainText(type, block.whole)) {
+            for (const QString &property : {u"text"_s, u"title"_s, u"model"_s}) {
+                const std::optional<QString> text = dataBinding(block.own, property);
+                const bool shown = property != u"model"_s || type == u"ComboBox"_s;
+                if (text && shown && !ownWords.contains(fileName + u": "_s + *text))
+                    report(u"its "_s + property, *text);
+            }
+        }
+        if (const std::optional<QString> tip = dataBinding(block.own, u"ToolTip.text"_s))
+            report(u"a tool tip"_s, *tip);
+    }
+    return found;
+}
+
+} // namespace
+
+class TestPlainTextControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The check itself finds what it is for, and passes over what draws plain text.
+    void findsMarkupControls_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<bool>("flagged");
+        QTest::newRow("label bound to data") << u"Item {\n Label {\n text: issue.summary\n }\n}"_s << true;
+        QTest::newRow("plain label")
+            << u"Item {\n Label {\n text: issue.summary\n textFormat: Text.PlainText\n }\n}"_s << false;
+        QTest::newRow("translated label") << u"Item {\n Label { text: qsTr(\"Save\") }\n}"_s << false;
+        QTest::newRow("nested plain does not cover the outer text")
+            << u"Item {\n Text {\n text: name\n Text { text: other; textFormat: Text.PlainText }\n }\n}"_s
+            << true;
+        QTest::newRow("check box with style's label")
+            << u"Column {\n CheckBox { text: version.name }\n}"_s << true;
+        QTest::newRow("check box with plain label")
+            << u"Column {\n CheckBox {\n text: version.name\n contentItem: Text { text: parent.text; textFormat: Text.PlainText }\n }\n}"_s
+            << false;
+        QTest::newRow("menu item in a script block")
+            << u"Menu {\n MenuItem {\n text: status.name\n onTriggered: { if (a) { b() } }\n }\n}"_s << true;
+        QTest::newRow("dialog titled with data")
+            << u"Item {\n Dialog {\n title: column.name\n Label { text: message; textFormat: Text.PlainText }\n }\n}"_s
+            << true;
+        QTest::newRow("dialog with a plain header")
+            << u"Item {\n Dialog {\n title: column.name\n header: Label { text: title; textFormat: Text.PlainText }\n }\n}"_s
+            << false;
+        QTest::newRow("combo box over data") << u"Item {\n ComboBox { model: projects }\n}"_s << true;
+        QTest::newRow("attached tool tip") << u"Item {\n Button {\n ToolTip.text: error\n }\n}"_s << true;
+        QTest::newRow("string with a brace") << u"Item {\n Label {\n text: \"{\" + name\n }\n}"_s << true;
+    }
+
+    void findsMarkupControls()
+    {
+        QFETCH(QString, qml);
+        QFETCH(bool, flagged);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Probe.qml"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(qml.toUtf8());
+        file.close();
+        QCOMPARE(!richTextControls(path, {}).isEmpty(), flagged);
+    }
+
+    void viewsShowBoundTextsAsPlainText_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QStringList files = qmlFiles();
+        QVERIFY(!files.isEmpty());
+        for (const QString &path : files)
+            QTest::newRow(qPrintable(QDir(sourceDir()).relativeFilePath(path))) << path;
+    }
+
+    void viewsShowBoundTextsAsPlainText()
+    {
+        QFETCH(QString, path);
+        static const QHash<QString, Component> components = ownComponents();
+        const QStringList found = richTextControls(path, components);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u"\n"_s)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlainTextControls)
+#include "tst_plaintextcontrols.moc"
