@@ -1,10 +1,15 @@
+#include "ADFDocument.h"
 #include "AppSettings.h"
 #include "BoardViewModel.h"
 #include "DemoSession.h"
+#include "EditorPage.h"
+#include "IssueDetailViewModel.h"
 #include "MainViewModel.h"
+#include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
 
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QQuickStyle>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -279,6 +284,73 @@ private slots:
         return open;
     }
 
+    static IssueDetailViewModel *detailViewModel(const DemoSession &session)
+    {
+        return mainViewModel(session)->issueDetailViewModel();
+    }
+
+    // Clicks the named item in its middle, once it is shown in the window.
+    static void clickShown(const DemoSession &session, const QString &name, bool twice = false)
+    {
+        QQuickItem *target = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((target = shown(session, name)) && isReachable(session, target),
+                                  qPrintable(name), 10000);
+        const QPoint centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        if (twice)
+            QTest::mouseDClick(session.window(), Qt::LeftButton, {}, centre);
+        else
+            QTest::mouseClick(session.window(), Qt::LeftButton, {}, centre);
+    }
+
+    // Clicks the named items in turn; a name twice in a row is a double click.
+    static void clickInTurn(const DemoSession &session, const QStringList &names)
+    {
+        QString previous;
+        for (const QString &name : names) {
+            clickShown(session, name, name == previous);
+            previous = name;
+        }
+    }
+
+    static void type(const DemoSession &session, const QString &text)
+    {
+        for (const QChar character : text)
+            QTest::keyClick(session.window(), character.toLatin1());
+    }
+
+    // What the page of the named editor runs `script` to; invalid while there is no such page.
+    static QVariant inEditorPage(const DemoSession &session, const QString &editorName, const QString &script)
+    {
+        QQuickItem *editor = shown(session, editorName);
+        auto *coordinator = editor ? editor->findChild<TipTapCoordinator *>() : nullptr;
+        if (!coordinator || !coordinator->isReady() || !coordinator->navigationComplete())
+            return {};
+        const EditorPage::Result result = QCoro::waitFor(coordinator->page()->evaluate(script));
+        return result.ok ? result.value : QVariant();
+    }
+
+    // The text the named editor's page draws.
+    static QString editorText(const DemoSession &session, const QString &editorName)
+    {
+        return inEditorPage(session, editorName,
+                            QStringLiteral("document.querySelector('.ProseMirror').innerText"))
+            .toString()
+            .trimmed();
+    }
+
+    // The comments posted to `key`, by the text of their bodies.
+    static QStringList postedComments(const DemoSession &session, const QString &key)
+    {
+        QStringList texts;
+        for (const auto &request : session.server.receivedRequests(
+                 "POST", session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key))))
+            texts.append(
+                ADFDocument::fromJson(JsonReader(request.json().toObject().value(QLatin1String("body"))))
+                    .plainText());
+        return texts;
+    }
+
     void escapeClosesOnlyAnOpenPopup_data()
     {
         // Clicked in this order (a name twice: a double click), then the keys are typed.
@@ -333,6 +405,55 @@ private slots:
 
         QTest::keyClick(session.window(), Qt::Key_Escape);
         QTRY_VERIFY(!session.board()->selectedIssueKey());
+    }
+
+    void keptCommentDraftIsShownAndSent_data()
+    {
+        QTest::addColumn<bool>("closedWithEscape");
+        // Shown after the panel closed, before ORB-8 again.
+        QTest::addColumn<QStringList>("between");
+        QTest::newRow("Escape, ORB-8 again") << true << QStringList();
+        QTest::newRow("close button, ORB-5, ORB-8") << false << QStringList {QStringLiteral("ORB-5")};
+    }
+
+    // A draft kept while the panel was closed is in the box when the issue opens again, and
+    // "Add Comment" posts what the box shows; an issue without a draft shows its empty box with
+    // "Add Comment" off.
+    void keptCommentDraftIsShownAndSent()
+    {
+        QFETCH(bool, closedWithEscape);
+        QFETCH(QStringList, between);
+        DemoSession session(chosenBoard());
+        resize(session, 1800, 1400);
+        QVERIFY(session.waitForBoard());
+        selectCard(session, QStringLiteral("ORB-8"));
+        clickShown(session, QStringLiteral("commentPlaceholder"));
+        type(session, QStringLiteral("Entwurf zwei"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")) == "Entwurf zwei",
+                                 30000);
+
+        if (closedWithEscape)
+            QTest::keyClick(session.window(), Qt::Key_Escape);
+        else
+            clickShown(session, QStringLiteral("closeDetail"));
+        QTRY_VERIFY(!session.board()->selectedIssueKey());
+
+        for (const QString &key : std::as_const(between)) {
+            selectCard(session, key);
+            QTRY_VERIFY(shown(session, QStringLiteral("commentPlaceholder")));
+            QCOMPARE(propertyOf(shown(session, QStringLiteral("addComment")), "enabled"), QVariant(false));
+        }
+        selectCard(session, QStringLiteral("ORB-8"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")) == "Entwurf zwei",
+                                 30000);
+        QVERIFY(!shown(session, QStringLiteral("commentPlaceholder")));
+        QVERIFY(isReachable(session, shown(session, QStringLiteral("commentEditorView"))));
+
+        clickShown(session, QStringLiteral("addComment"));
+        QTRY_COMPARE(postedComments(session, QStringLiteral("ORB-8")),
+                     QStringList {QStringLiteral("Entwurf zwei")});
+        for (const QString &key : std::as_const(between))
+            QCOMPARE(postedComments(session, key), QStringList());
     }
 
     void emptyColumnCentresItsPlaceholder()
