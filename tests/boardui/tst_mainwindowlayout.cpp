@@ -517,6 +517,51 @@ private slots:
                     .isEmpty());
     }
 
+    void mentionListGoesWithTheEditorsFocus_data()
+    {
+        QTest::addColumn<bool>("toSearchField");
+        QTest::newRow("closed with Escape") << false;
+        QTest::newRow("typing in the search field") << true;
+    }
+
+    // The mention list shows while its editor has the focus: it goes when the user types in the
+    // board's search field, and the text it was for, shown again when the user comes back to
+    // the issue, opens none.
+    void mentionListGoesWithTheEditorsFocus()
+    {
+        QFETCH(bool, toSearchField);
+        DemoSession session(chosenBoard());
+        resize(session, 1800, 1400);
+        QVERIFY(session.waitForBoard());
+        selectCard(session, QStringLiteral("ORB-8"));
+        clickShown(session, QStringLiteral("commentPlaceholder"));
+        type(session, QStringLiteral("@ma"));
+        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session) == 1, 15000);
+
+        // A search every card matches, so the board stays as it was.
+        const QString search = toSearchField ? QStringLiteral("ORB") : QString();
+        if (toSearchField) {
+            clickShown(session, QStringLiteral("searchField"));
+            type(session, search);
+            QTRY_COMPARE(session.board()->searchText(), search);
+        } else {
+            QTest::keyClick(session.window(), Qt::Key_Escape);
+        }
+        QTRY_COMPARE(openPopups(session), 0);
+        QCOMPARE(editorText(session, QStringLiteral("commentEditorView")), QStringLiteral("@ma"));
+
+        selectCard(session, QStringLiteral("ORB-4"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")).isEmpty(), 15000);
+        selectCard(session, QStringLiteral("ORB-8"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")) == "@ma", 15000);
+        // The page suggests nobody for it: no list follows, and no key of the user's picks
+        // someone unseen.
+        QCOMPARE(inEditorPage(session, QStringLiteral("commentEditorView"),
+                              QStringLiteral("document.querySelector('.suggestion') === null")),
+                 QVariant(true));
+        QCOMPARE(openPopups(session), 0);
+    }
+
     void emptyColumnCentresItsPlaceholder()
     {
         DemoSession session(chosenBoard());
