@@ -452,6 +452,39 @@ private slots:
             QCOMPARE(postedComments(session, key), QStringList());
     }
 
+    // The description edited when the panel was closed by its button is edited still when the
+    // issue opens again: the editor shows the draft, Save saves it.
+    void keptDescriptionEditIsShownAndSaved()
+    {
+        DemoSession session(chosenBoard());
+        resize(session, 1800, 1400);
+        QVERIFY(session.waitForBoard());
+        selectCard(session, QStringLiteral("ORB-6"));
+        clickShown(session, QStringLiteral("editDescription"));
+        const QString editor = QStringLiteral("descriptionEditorView");
+        QTRY_VERIFY_WITH_TIMEOUT(!editorText(session, editor).isEmpty(), 30000);
+        // A click below the text puts the caret at its end.
+        QQuickItem *box = shown(session, editor);
+        QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                          box->mapToScene(QPointF(box->width() / 2, box->height() - 6)).toPoint());
+        type(session, QStringLiteral(" neu"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(" neu"), 30000);
+
+        clickShown(session, QStringLiteral("closeDetail"));
+        QTRY_VERIFY(!session.board()->selectedIssueKey());
+        selectCard(session, QStringLiteral("ORB-6"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(" neu"), 30000);
+        QVERIFY(isReachable(session, shown(session, editor)));
+
+        clickShown(session, QStringLiteral("saveDescription"));
+        const QString update = session.site.platformPattern(QStringLiteral("issue/ORB-6"));
+        QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 10000);
+        const QJsonValue description = session.server.receivedRequests("PUT", update)
+                                           .first()
+                                           .json()[QLatin1String("fields")][QLatin1String("description")];
+        QVERIFY(ADFDocument::fromJson(JsonReader(description)).plainText().endsWith(QLatin1String(" neu")));
+    }
+
     void escapeEndsAnOpenEditBeforeClosingThePanel_data()
     {
         // Clicked in this order (a name twice: a double click), then the keys are typed.
