@@ -339,6 +339,16 @@ private slots:
             .trimmed();
     }
 
+    // Once the named editor's page shows its document, a click in its box below the text, which
+    // puts the caret at the end.
+    static void clickBelowTheText(const DemoSession &session, const QString &editorName)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!editorText(session, editorName).isEmpty(), 30000);
+        QQuickItem *box = shown(session, editorName);
+        QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                          box->mapToScene(QPointF(box->width() / 2, box->height() - 6)).toPoint());
+    }
+
     // The comments posted to `key`, by the text of their bodies.
     static QStringList postedComments(const DemoSession &session, const QString &key)
     {
@@ -462,11 +472,7 @@ private slots:
         selectCard(session, QStringLiteral("ORB-6"));
         clickShown(session, QStringLiteral("editDescription"));
         const QString editor = QStringLiteral("descriptionEditorView");
-        QTRY_VERIFY_WITH_TIMEOUT(!editorText(session, editor).isEmpty(), 30000);
-        // A click below the text puts the caret at its end.
-        QQuickItem *box = shown(session, editor);
-        QTest::mouseClick(session.window(), Qt::LeftButton, {},
-                          box->mapToScene(QPointF(box->width() / 2, box->height() - 6)).toPoint());
+        clickBelowTheText(session, editor);
         type(session, QStringLiteral(" neu"));
         QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(" neu"), 30000);
 
@@ -524,6 +530,8 @@ private slots:
         IssueDetailViewModel *detail = detailViewModel(session);
         clickInTurn(session, clicks);
         QTRY_COMPARE(int(detail->editingFieldValue()), field);
+        if (field == IssueDetailViewModel::Description)
+            clickBelowTheText(session, QStringLiteral("descriptionEditorView"));
         type(session, typed);
         QTRY_VERIFY_WITH_TIMEOUT(openPopups(session) == lists, 15000);
 
