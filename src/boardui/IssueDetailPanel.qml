@@ -20,6 +20,11 @@ RowLayout {
 
     signal close()
 
+    // Ends the edit open in the panel, as its Cancel does; false when none is open.
+    function endEditing(): bool {
+        return detailView.endEditing()
+    }
+
     readonly property real panelWidth: BoardFormat.detailPanelWidth(panel.columnWidth, panel.settings.detailPanelWidth)
 
     spacing: 0
@@ -36,6 +41,7 @@ RowLayout {
     }
 
     IssueDetailView {
+        id: detailView
         objectName: "issueDetail"
         Layout.fillHeight: true
         Layout.preferredWidth: panel.panelWidth

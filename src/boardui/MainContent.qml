@@ -30,8 +30,9 @@ Item {
         overlay: content.Overlay.overlay
     }
 
-    // Escape empties the search while the search field has the focus and holds text, else
-    // closes the detail panel; while a popup is open it closes only the popup.
+    // Escape empties the search while the search field has the focus and holds text, else ends
+    // the edit open in the detail panel, else closes the panel; while a popup is open it closes
+    // only the popup.
     Shortcut {
         readonly property bool clearsSearch: toolbar.searchHasFocus && toolbar.hasSearchText
         sequence: "Escape"
@@ -39,7 +40,7 @@ Item {
         onActivated: {
             if (clearsSearch)
                 toolbar.clearSearch()
-            else
+            else if (!(detailPanel.item as IssueDetailPanel)?.endEditing())
                 content.boardViewModel.selectedIssueKey = null
         }
     }

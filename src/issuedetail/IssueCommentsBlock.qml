@@ -95,13 +95,17 @@ ColumnLayout {
             Layout.maximumHeight: 200
             active: editorLoader.wanted || block.composer.commentContent !== null
 
-            onActiveChanged: {
+            // A draft kept while the panel was closed is there as the panel opens: the editor
+            // is made at once, or the box would show nothing while "Add Comment" sends it.
+            function follow() {
                 if (editorLoader.active)
                     editorLoader.setSource("CommentEditor.qml",
                                            {composer: block.composer, userService: block.userService})
                 else
                     editorLoader.source = ""
             }
+            onActiveChanged: editorLoader.follow()
+            Component.onCompleted: editorLoader.follow()
 
             Rectangle {
                 objectName: "commentPlaceholder"

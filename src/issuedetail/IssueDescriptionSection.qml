@@ -106,8 +106,9 @@ ColumnLayout {
         Layout.minimumHeight: 300
         Layout.maximumHeight: 600
 
-        // Made anew each time with its inputs; emptied when editing ends.
-        onActiveChanged: {
+        // Made anew each time with its inputs; emptied when editing ends. An edit still open
+        // when the panel was closed is there as it opens again.
+        function follow() {
             if (editorLoader.active)
                 editorLoader.setSource("DescriptionEditor.qml",
                                        {viewModel: section.viewModel, userService: section.userService,
@@ -115,5 +116,7 @@ ColumnLayout {
             else
                 editorLoader.source = ""
         }
+        onActiveChanged: editorLoader.follow()
+        Component.onCompleted: editorLoader.follow()
     }
 }

@@ -39,6 +39,26 @@ Item {
         detail.viewModel.saveError = ""
     }
 
+    // Ends the editor open in the panel as its Cancel does (a field's Cancel waits for its
+    // save); false when no editor is shown. A picker leaves its field marked as edited with no
+    // editor on screen: that is passed by.
+    function endEditing(): bool {
+        const field = detail.viewModel.editingField
+        switch (field) {
+        case IssueDetailViewModel.Summary:
+        case IssueDetailViewModel.Description:
+        case IssueDetailViewModel.Labels:
+        case IssueDetailViewModel.FixVersions:
+        case IssueDetailViewModel.StoryPoints:
+        case IssueDetailViewModel.DueDate:
+            if (field === IssueDetailViewModel.Description || !detail.viewModel.isSaving)
+                detail.cancelEditing()
+            return true
+        default:
+            return false
+        }
+    }
+
     // Opens the issue's browse page in the browser; only web addresses leave the application.
     function openInBrowser(key: string) {
         if (detail.siteUrl === "")

@@ -1,10 +1,15 @@
+#include "ADFDocument.h"
 #include "AppSettings.h"
 #include "BoardViewModel.h"
 #include "DemoSession.h"
+#include "EditorPage.h"
+#include "IssueDetailViewModel.h"
 #include "MainViewModel.h"
+#include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
 
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QQuickStyle>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -279,50 +284,117 @@ private slots:
         return open;
     }
 
+    static IssueDetailViewModel *detailViewModel(const DemoSession &session)
+    {
+        return mainViewModel(session)->issueDetailViewModel();
+    }
+
+    // Clicks the named item in its middle, once it is shown in the window.
+    static void clickShown(const DemoSession &session, const QString &name, bool twice = false)
+    {
+        QQuickItem *target = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((target = shown(session, name)) && isReachable(session, target),
+                                  qPrintable(name), 10000);
+        const QPoint centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        if (twice)
+            QTest::mouseDClick(session.window(), Qt::LeftButton, {}, centre);
+        else
+            QTest::mouseClick(session.window(), Qt::LeftButton, {}, centre);
+    }
+
+    // Clicks the named items in turn; a name twice in a row is a double click.
+    static void clickInTurn(const DemoSession &session, const QStringList &names)
+    {
+        QString previous;
+        for (const QString &name : names) {
+            clickShown(session, name, name == previous);
+            previous = name;
+        }
+    }
+
+    static void type(const DemoSession &session, const QString &text)
+    {
+        for (const QChar character : text)
+            QTest::keyClick(session.window(), character.toLatin1());
+    }
+
+    // What the page of the named editor runs `script` to; invalid while there is no such page.
+    static QVariant inEditorPage(const DemoSession &session, const QString &editorName, const QString &script)
+    {
+        QQuickItem *editor = shown(session, editorName);
+        auto *coordinator = editor ? editor->findChild<TipTapCoordinator *>() : nullptr;
+        if (!coordinator || !coordinator->isReady() || !coordinator->navigationComplete())
+            return {};
+        const EditorPage::Result result = QCoro::waitFor(coordinator->page()->evaluate(script));
+        return result.ok ? result.value : QVariant();
+    }
+
+    // The text the named editor's page draws.
+    static QString editorText(const DemoSession &session, const QString &editorName)
+    {
+        return inEditorPage(session, editorName,
+                            QStringLiteral("document.querySelector('.ProseMirror').innerText"))
+            .toString()
+            .trimmed();
+    }
+
+    // Once the named editor's page shows its document, a click in its box below the text, which
+    // puts the caret at the end.
+    static void clickBelowTheText(const DemoSession &session, const QString &editorName)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!editorText(session, editorName).isEmpty(), 30000);
+        QQuickItem *box = shown(session, editorName);
+        QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                          box->mapToScene(QPointF(box->width() / 2, box->height() - 6)).toPoint());
+    }
+
+    // The comments posted to `key`, by the text of their bodies.
+    static QStringList postedComments(const DemoSession &session, const QString &key)
+    {
+        QStringList texts;
+        for (const auto &request : session.server.receivedRequests(
+                 "POST", session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key))))
+            texts.append(
+                ADFDocument::fromJson(JsonReader(request.json().toObject().value(QLatin1String("body"))))
+                    .plainText());
+        return texts;
+    }
+
     void escapeClosesOnlyAnOpenPopup_data()
     {
         // Clicked in this order (a name twice: a double click), then the keys are typed.
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QString>("typed");
+        // The popup is a field editor's, which stays open after it.
+        QTest::addColumn<bool>("inEditor");
         QTest::newRow("calendar") << QStringList {QStringLiteral("dueDateRow/readContent"),
                                                   QStringLiteral("dueDateRow/readContent"),
                                                   QStringLiteral("dueDateRow/setDate"),
                                                   QStringLiteral("dueDateRow/datePicker")}
-                                  << QString();
-        QTest::newRow("assignee") << QStringList {QStringLiteral("assigneeButton")} << QString();
-        QTest::newRow("priority") << QStringList {QStringLiteral("priorityButton")} << QString();
+                                  << QString() << true;
+        QTest::newRow("assignee") << QStringList {QStringLiteral("assigneeButton")} << QString() << false;
+        QTest::newRow("priority") << QStringList {QStringLiteral("priorityButton")} << QString() << false;
         QTest::newRow("mention list")
             << QStringList {QStringLiteral("commentPlaceholder"), QStringLiteral("commentEditor")}
-            << QStringLiteral("@ma");
+            << QStringLiteral("@ma") << false;
     }
 
     // Escape with a popup of the detail panel open closes only the popup; the next Escape
-    // closes the panel.
+    // ends the editor the popup was part of, or closes the panel.
     void escapeClosesOnlyAnOpenPopup()
     {
         QFETCH(QStringList, clicks);
         QFETCH(QString, typed);
+        QFETCH(bool, inEditor);
         QVariantMap preferences = chosenBoard();
         preferences.insert(QStringLiteral("cardConfig.showDueDate"), true);
         DemoSession session(preferences);
         resize(session, 1800, 1400);
         QVERIFY(session.waitForBoard());
         selectCard(session, QStringLiteral("ORB-6"));
-        QString previous;
-        for (const QString &name : std::as_const(clicks)) {
-            QQuickItem *target = nullptr;
-            QTRY_VERIFY2_WITH_TIMEOUT((target = shown(session, name)) && isReachable(session, target),
-                                      qPrintable(name), 10000);
-            const QPoint centre =
-                target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-            if (name == previous)
-                QTest::mouseDClick(session.window(), Qt::LeftButton, {}, centre);
-            else
-                QTest::mouseClick(session.window(), Qt::LeftButton, {}, centre);
-            previous = name;
-        }
-        for (const QChar character : typed)
-            QTest::keyClick(session.window(), character.toLatin1());
+        clickInTurn(session, clicks);
+        type(session, typed);
         QTRY_VERIFY_WITH_TIMEOUT(openPopups(session) == 1, 15000);
 
         QTest::keyClick(session.window(), Qt::Key_Escape);
@@ -331,8 +403,204 @@ private slots:
         // it): had it closed the panel too, that is done by now.
         QCOMPARE(session.board()->property("selectedIssueKey").toString(), QStringLiteral("ORB-6"));
 
+        if (inEditor) {
+            QVERIFY(detailViewModel(session)->editingField());
+            QTest::keyClick(session.window(), Qt::Key_Escape);
+            QTRY_VERIFY(!detailViewModel(session)->editingField());
+            QCOMPARE(session.board()->property("selectedIssueKey").toString(), QStringLiteral("ORB-6"));
+        }
         QTest::keyClick(session.window(), Qt::Key_Escape);
         QTRY_VERIFY(!session.board()->selectedIssueKey());
+    }
+
+    void keptCommentDraftIsShownAndSent_data()
+    {
+        QTest::addColumn<bool>("closedWithEscape");
+        // Shown after the panel closed, before ORB-8 again.
+        QTest::addColumn<QStringList>("between");
+        QTest::newRow("Escape, ORB-8 again") << true << QStringList();
+        QTest::newRow("close button, ORB-5, ORB-8") << false << QStringList {QStringLiteral("ORB-5")};
+    }
+
+    // A draft kept while the panel was closed is in the box when the issue opens again, and
+    // "Add Comment" posts what the box shows; an issue without a draft shows its empty box with
+    // "Add Comment" off.
+    void keptCommentDraftIsShownAndSent()
+    {
+        QFETCH(bool, closedWithEscape);
+        QFETCH(QStringList, between);
+        DemoSession session(chosenBoard());
+        resize(session, 1800, 1400);
+        QVERIFY(session.waitForBoard());
+        selectCard(session, QStringLiteral("ORB-8"));
+        clickShown(session, QStringLiteral("commentPlaceholder"));
+        type(session, QStringLiteral("Entwurf zwei"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")) == "Entwurf zwei",
+                                 30000);
+
+        if (closedWithEscape)
+            QTest::keyClick(session.window(), Qt::Key_Escape);
+        else
+            clickShown(session, QStringLiteral("closeDetail"));
+        QTRY_VERIFY(!session.board()->selectedIssueKey());
+
+        for (const QString &key : std::as_const(between)) {
+            selectCard(session, key);
+            QTRY_VERIFY(shown(session, QStringLiteral("commentPlaceholder")));
+            QCOMPARE(propertyOf(shown(session, QStringLiteral("addComment")), "enabled"), QVariant(false));
+        }
+        selectCard(session, QStringLiteral("ORB-8"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")) == "Entwurf zwei",
+                                 30000);
+        QVERIFY(!shown(session, QStringLiteral("commentPlaceholder")));
+        QVERIFY(isReachable(session, shown(session, QStringLiteral("commentEditorView"))));
+
+        clickShown(session, QStringLiteral("addComment"));
+        QTRY_COMPARE(postedComments(session, QStringLiteral("ORB-8")),
+                     QStringList {QStringLiteral("Entwurf zwei")});
+        for (const QString &key : std::as_const(between))
+            QCOMPARE(postedComments(session, key), QStringList());
+    }
+
+    // The description edited when the panel was closed by its button is edited still when the
+    // issue opens again: the editor shows the draft, Save saves it.
+    void keptDescriptionEditIsShownAndSaved()
+    {
+        DemoSession session(chosenBoard());
+        resize(session, 1800, 1400);
+        QVERIFY(session.waitForBoard());
+        selectCard(session, QStringLiteral("ORB-6"));
+        clickShown(session, QStringLiteral("editDescription"));
+        const QString editor = QStringLiteral("descriptionEditorView");
+        clickBelowTheText(session, editor);
+        type(session, QStringLiteral(" neu"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(" neu"), 30000);
+
+        clickShown(session, QStringLiteral("closeDetail"));
+        QTRY_VERIFY(!session.board()->selectedIssueKey());
+        selectCard(session, QStringLiteral("ORB-6"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(" neu"), 30000);
+        QVERIFY(isReachable(session, shown(session, editor)));
+
+        clickShown(session, QStringLiteral("saveDescription"));
+        const QString update = session.site.platformPattern(QStringLiteral("issue/ORB-6"));
+        QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 10000);
+        const QJsonValue description = session.server.receivedRequests("PUT", update)
+                                           .first()
+                                           .json()[QLatin1String("fields")][QLatin1String("description")];
+        QVERIFY(ADFDocument::fromJson(JsonReader(description)).plainText().endsWith(QLatin1String(" neu")));
+    }
+
+    void escapeEndsAnOpenEditBeforeClosingThePanel_data()
+    {
+        // Clicked in this order (a name twice: a double click), then the keys are typed.
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("field");
+        // Lists the typing opened, which the first Escape closes.
+        QTest::addColumn<int>("lists");
+        const QString summary = QStringLiteral("summaryRow/readContent");
+        const QString dueDate = QStringLiteral("dueDateRow/readContent");
+        const QString description = QStringLiteral("editDescription");
+        QTest::newRow("summary") << QStringList {summary, summary} << QStringLiteral(" neu")
+                                 << int(IssueDetailViewModel::Summary) << 0;
+        QTest::newRow("due date") << QStringList {dueDate, dueDate} << QString()
+                                  << int(IssueDetailViewModel::DueDate) << 0;
+        QTest::newRow("description") << QStringList {description} << QStringLiteral("neu")
+                                     << int(IssueDetailViewModel::Description) << 0;
+        QTest::newRow("description, mention list open") << QStringList {description} << QStringLiteral(" @ma")
+                                                        << int(IssueDetailViewModel::Description) << 1;
+    }
+
+    // Escape while a field or the description is edited ends the edit as Cancel does, after
+    // any list the editor opened; only the next Escape closes the panel, which opens again on
+    // the issue as it is, with nothing saved.
+    void escapeEndsAnOpenEditBeforeClosingThePanel()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, typed);
+        QFETCH(int, field);
+        QFETCH(int, lists);
+        QVariantMap preferences = chosenBoard();
+        preferences.insert(QStringLiteral("cardConfig.showDueDate"), true);
+        DemoSession session(preferences);
+        resize(session, 1800, 1400);
+        QVERIFY(session.waitForBoard());
+        selectCard(session, QStringLiteral("ORB-6"));
+        IssueDetailViewModel *detail = detailViewModel(session);
+        clickInTurn(session, clicks);
+        QTRY_COMPARE(int(detail->editingFieldValue()), field);
+        if (field == IssueDetailViewModel::Description)
+            clickBelowTheText(session, QStringLiteral("descriptionEditorView"));
+        type(session, typed);
+        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session) == lists, 15000);
+
+        for (int list = 0; list < lists; ++list) {
+            QTest::keyClick(session.window(), Qt::Key_Escape);
+            QTRY_COMPARE(openPopups(session), 0);
+        }
+        QCOMPARE(int(detail->editingFieldValue()), field);
+
+        QTest::keyClick(session.window(), Qt::Key_Escape);
+        QTRY_COMPARE(int(detail->editingFieldValue()), int(IssueDetailViewModel::None));
+        QCOMPARE(session.board()->property("selectedIssueKey").toString(), QStringLiteral("ORB-6"));
+        QTRY_VERIFY(shown(session, QStringLiteral("summaryText")));
+        QTRY_VERIFY(shown(session, QStringLiteral("descriptionReader")));
+        QVERIFY(!shown(session, QStringLiteral("descriptionEditor")));
+
+        QTest::keyClick(session.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!session.board()->selectedIssueKey());
+        selectCard(session, QStringLiteral("ORB-6"));
+        QTRY_VERIFY(shown(session, QStringLiteral("descriptionReader")));
+        QCOMPARE(int(detail->editingFieldValue()), int(IssueDetailViewModel::None));
+        QVERIFY(session.server
+                    .receivedRequests("PUT", session.site.platformPattern(QStringLiteral("issue/ORB-6")))
+                    .isEmpty());
+    }
+
+    void mentionListGoesWithTheEditorsFocus_data()
+    {
+        QTest::addColumn<bool>("toSearchField");
+        QTest::newRow("closed with Escape") << false;
+        QTest::newRow("typing in the search field") << true;
+    }
+
+    // The mention list shows while its editor has the focus: it goes when the user types in the
+    // board's search field, and the text it was for, shown again when the user comes back to
+    // the issue, opens none.
+    void mentionListGoesWithTheEditorsFocus()
+    {
+        QFETCH(bool, toSearchField);
+        DemoSession session(chosenBoard());
+        resize(session, 1800, 1400);
+        QVERIFY(session.waitForBoard());
+        selectCard(session, QStringLiteral("ORB-8"));
+        clickShown(session, QStringLiteral("commentPlaceholder"));
+        type(session, QStringLiteral("@ma"));
+        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session) == 1, 15000);
+
+        // A search every card matches, so the board stays as it was.
+        const QString search = toSearchField ? QStringLiteral("ORB") : QString();
+        if (toSearchField) {
+            clickShown(session, QStringLiteral("searchField"));
+            type(session, search);
+            QTRY_COMPARE(session.board()->searchText(), search);
+        } else {
+            QTest::keyClick(session.window(), Qt::Key_Escape);
+        }
+        QTRY_COMPARE(openPopups(session), 0);
+        QCOMPARE(editorText(session, QStringLiteral("commentEditorView")), QStringLiteral("@ma"));
+
+        selectCard(session, QStringLiteral("ORB-4"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")).isEmpty(), 15000);
+        selectCard(session, QStringLiteral("ORB-8"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")) == "@ma", 15000);
+        // The page suggests nobody for it: no list follows, and no key of the user's picks
+        // someone unseen.
+        QCOMPARE(inEditorPage(session, QStringLiteral("commentEditorView"),
+                              QStringLiteral("document.querySelector('.suggestion') === null")),
+                 QVariant(true));
+        QCOMPARE(openPopups(session), 0);
     }
 
     void emptyColumnCentresItsPlaceholder()

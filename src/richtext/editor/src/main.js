@@ -46,6 +46,9 @@ function choose(index) {
 
 const suggestion = {
   char: '@',
+  // The list is for what the user types where the caret is: a document the application sets
+  // (a draft shown again) opens none, and the list goes when the page loses the focus.
+  shouldShow: ({ transaction }) => !transaction.getMeta('preventUpdate') && !transaction.getMeta('blur'),
   items: ({ query }) => new Promise((resolve) => {
     mention.pending.push(resolve)
     post('mentionSearch', { query })
