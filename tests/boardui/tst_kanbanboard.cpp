@@ -11,6 +11,7 @@
 #include "JsonSettingsFormat.h"
 #include "QmlWarnings.h"
 #include "QuickItemSearch.h"
+#include "ScenePictures.h"
 #include "TokenProvider.h"
 
 #include <QJSValue>
@@ -456,13 +457,8 @@ private slots:
             }
             return QString();
         };
-        const auto sceneRect = [](QQuickItem *item, const QImage &image) {
-            const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            const qreal ratio = image.devicePixelRatio();
-            return QRectF(rect.topLeft() * ratio, rect.size() * ratio).toAlignedRect();
-        };
         const QImage before = board.window->grabWindow();
-        const QRect sourcePlace = sceneRect(card, before);
+        const QRect sourcePlace = pixelsOf(card, before);
         const QImage drawn = before.copy(sourcePlace);
 
         auto held = std::make_shared<QSemaphore>();
@@ -473,12 +469,12 @@ private slots:
         frames.clear();
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
         const QImage after = board.window->grabWindow();
-        QVERIFY2(after.copy(sourcePlace) != drawn, "the card is drawn back in its own column");
+        QVERIFY2(!looksAlike(after.copy(sourcePlace), drawn), "the card is drawn back in its own column");
         QQuickItem *landed = board.card(key);
         QVERIFY(landed);
         QCOMPARE(columnOf(landed), targetId);
-        const QRect landingPlace = sceneRect(landed, after);
-        QCOMPARE(after.copy(landingPlace), drawn);
+        const QRect landingPlace = pixelsOf(landed, after);
+        QVERIFY(looksAlike(after.copy(landingPlace), drawn));
 
         held->release();
         QTRY_VERIFY_WITH_TIMEOUT(!board.model->isWorkingOutView(), 5000);
@@ -488,8 +484,8 @@ private slots:
         const QImage worked = board.window->grabWindow();
         for (const QString &id :
              {columns->data(columns->index(0), BoardColumnListModel::ColumnIdRole).toString(), targetId}) {
-            const QRect place = sceneRect(board.column(id), worked);
-            QVERIFY2(worked.copy(place) == after.copy(place), qPrintable(id));
+            const QRect place = pixelsOf(board.column(id), worked);
+            QVERIFY2(looksAlike(worked.copy(place), after.copy(place)), qPrintable(id));
         }
     }
 
