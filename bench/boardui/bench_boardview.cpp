@@ -8,20 +8,21 @@
 // frame, its part on the window's thread apart from its rendering and swap, while the board loads
 // and while its cards first appear; the frames the app drew and the processor time the load took.
 // Nothing asks the window for frames and nothing is done on every frame, so these are the app's
-// own. Then: a search typed into the search field (from its first key, with its 300 ms typing
-// delay, and from the end of that delay), a regroup and back chosen with clicks in the toolbar's
-// menu, each with the longest stall of the window's thread until it shows; scrolling the longest
-// column, and the memory after five rounds of these; the memory over refreshes; and a drag
-// across columns.
+// own. Then: a search typed into the search field at a person's pace (from its first key, with
+// the keys 150 ms apart and its 300 ms typing delay, and from the end of that delay), a regroup and back
+// chosen with clicks in the toolbar's menu, each with the longest stall of the window's thread until it
+// shows; scrolling the longest column, and the memory after five rounds of these; the memory over refreshes;
+// and a drag across columns.
 //
 // Usage: bench_boardview [--latency MS] [--launches N] [--load-only] SITE_FOLDER...   each folder
 //        made by the site generator, for example bench/tools/gen-site.py --board-issues 5000 --out
 //        /tmp/site-5000 (`make bench` makes one); the latency is 300 ms and the launches 3 unless
 //        given. One launch gives a figure quickly, three give a median; --load-only ends each
 //        launch once its cards have appeared, without the search, scrolling, refreshes and drag.
-//        Offscreen with Qt Quick's software renderer unless QT_QPA_PLATFORM is set; then on that
-//        platform with the scene graph's own choice of backend, or QSG_RHI_BACKEND's, e.g.
-//        DISPLAY=:0 QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl bench_boardview SITE_FOLDER
+//        On the X display in DISPLAY with OpenGL, as a desktop runs the application (Xvfb with
+//        GLX draws through Mesa, e.g. Xvfb :5 +extension GLX & DISPLAY=:5 bench_boardview
+//        SITE_FOLDER); without a display, offscreen with Qt Quick's software renderer; on another
+//        platform when QT_QPA_PLATFORM names one, e.g. QT_QPA_PLATFORM=offscreen.
 #include "BenchPlatform.h"
 #include "BoardService.h"
 #include "BoardViewModel.h"
@@ -453,18 +454,27 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         window->requestActivate();
         until([&] { return !settingsWindow->isVisible() && QGuiApplication::focusWindow() == window; });
     };
+    // Keys come as a person types them, one every 150 ms, the window at work between them.
+    const auto atPace = [](int key) {
+        if (key > 0)
+            QTest::qWait(150);
+    };
     QList<double> scrollFrames;
     for (int round = 0; round < 5 && searchField; ++round) {
         searchField->forceActiveFocus();
         double typed = now();
-        for (const char key : {'s', 'y', 'n', 'c'})
-            QTest::keyClick(window, key);
+        for (int key = 0; key < 4; ++key) {
+            atPace(key);
+            QTest::keyClick(window, "sync"[key]);
+        }
         untilShown(window, [&] { return board->filteredIssueCount() < issues; });
         searches.add(typed, now(), stalls, timings);
         searchesShown.append(now() - filterTakenAt);
         typed = now();
-        for (int key = 0; key < 4; ++key)
+        for (int key = 0; key < 4; ++key) {
+            atPace(key);
             QTest::keyClick(window, Qt::Key_Backspace);
+        }
         untilShown(window, [&] { return board->filteredIssueCount() == issues; });
         clears.add(typed, now(), stalls, timings);
         clearsShown.append(now() - filterTakenAt);
@@ -623,7 +633,7 @@ const QList<Figure> figures {
     {"processorLoading", "the app's processor time during the load, % of one core", "%"},
     {"cardItems", "card items built", ""},
     {"residentAfterLoad", "resident memory after the load", "MB"},
-    {"search", "search typed and shown, from the first key (300 ms delay)", "ms"},
+    {"search", "search typed and shown, from the first key (keys 150 ms apart, 300 ms delay)", "ms"},
     {"searchStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"searchFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"searchRender", "  longest rendering and swap meanwhile", "ms"},
