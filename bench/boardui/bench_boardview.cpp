@@ -2,6 +2,8 @@
 // site from a process of its own, every answer held back as over a real network. The application
 // is launched three times (or as often as asked), each in a process of its own, and between the launches curl
 // fetches the same pages; the medians are printed with the machine's load. The clock starts at launch.
+// The server answers the board's pages from files, each rendered once before the first launch, so
+// that the time against curl measures the client rather than the server's search.
 //
 // Each launch reports: the time to the first frame with cards; the highest memory while the board
 // loads; the longest stall of the window's thread (what a key typed then waits) and the longest
@@ -166,6 +168,22 @@ double curlPages(const QString &pagesUrl, const QString &jql, qsizetype issues, 
     if (!curl.waitForFinished(600000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
         return -1;
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The path of board 1's issue pages on the fake Jira Cloud serving `siteFolder`, and how many
+// issues they hold, as the site's files give them.
+QPair<QString, qsizetype> boardPages(const QString &siteFolder)
+{
+    QFile site(QDir(siteFolder).filePath(QStringLiteral("site.json")));
+    site.open(QIODevice::ReadOnly);
+    const QString cloudId =
+        QJsonDocument::fromJson(site.readAll()).array().first()[QStringLiteral("id")].toString();
+    // The count stands at the head of a file that may hold hundreds of megabytes.
+    QFile issues(QDir(siteFolder).filePath(QStringLiteral("board-issues-1.json")));
+    issues.open(QIODevice::ReadOnly);
+    const QRegularExpression total(QStringLiteral("\"total\"\\s*:\\s*(\\d+)"));
+    const qsizetype count = total.match(QString::fromUtf8(issues.read(4096))).captured(1).toLongLong();
+    return {QStringLiteral("/ex/jira/%1/rest/agile/1.0/board/1/issue").arg(cloudId), count};
 }
 
 // One figure of a launch, as the launch prints it and the bench reads it back.
@@ -690,11 +708,20 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
                int launches, bool loadOnly)
 {
     QTemporaryDir tokens;
-    FakeJiraProcess server(siteFolder, tokens.path(), latency, curlToken);
+    // The server answers the pages from files, rendered once before the first launch: the
+    // application and curl alike then wait on the network and the client, not on the server's
+    // search.
+    QTemporaryDir pageFiles;
+    FakeJiraProcess server(siteFolder, tokens.path(), latency, curlToken,
+                           {QStringLiteral("--page-files"), pageFiles.path()});
     if (!server.waitUntilServing()) {
         std::printf("\n%s: the fake Jira Cloud did not start\n", qPrintable(siteFolder));
         return;
     }
+    const auto [pages, pageIssues] = boardPages(siteFolder);
+    const QString apiUrl = server.environment().value(QStringLiteral("QUILLMERE_API_URL"));
+    curlPages(apiUrl + pages, boardQuery(siteFolder), pageIssues, BoardService::issuePagesInFlight);
+    server.readWrittenLines();
     // When each of the board's pages reached the server (monotonic); the receiver ends the
     // connection before what it writes to goes.
     QList<double> pageTimes;
