@@ -3,7 +3,8 @@
 // is launched three times (or as often as asked), each in a process of its own, and between the launches curl
 // fetches the same pages; the medians are printed with the machine's load. The clock starts at launch.
 // The server answers the board's pages from files, each rendered once before the first launch, so
-// that the time against curl measures the client rather than the server's search.
+// that the time against curl measures the client rather than the server's search. Last, the medians
+// that miss their goals.
 //
 // Each launch reports: the time to the first frame with cards; the highest memory while the board
 // loads; the longest stall of the window's thread (what a key typed then waits) and the longest
@@ -704,6 +705,82 @@ const QList<Figure> figures {
     {"dropStall", "  longest stall of the window's thread meanwhile", "ms"},
 };
 
+// The goals the figures are held to, on an idle machine: each change of view shown within
+// 100 ms of the user's action with no frame of the window's thread over 50 ms meanwhile, memory
+// after use under 400 MB at 5,000 issues and the first cards within 1.3 times curl's time.
+struct Goal
+{
+    const char *name; // a figure's
+    double limit;
+};
+
+const QList<Goal> changeGoals {
+    {"searchShown", 100},
+    {"searchFrame", 50},
+    {"searchClearedShown", 100},
+    {"searchClearedFrame", 50},
+    {"regroup", 100},
+    {"regroupFrame", 50},
+    {"ungroup", 100},
+    {"ungroupFrame", 50},
+    {"assigneeFilter", 100},
+    {"assigneeFilterFrame", 50},
+    {"assigneeFilterOff", 100},
+    {"assigneeFilterOffFrame", 50},
+    {"columnHidden", 100},
+    {"columnHiddenFrame", 50},
+    {"columnShown", 100},
+    {"columnShownFrame", 50},
+    {"columnMoved", 100},
+    {"columnMovedFrame", 50},
+    {"columnMovedBack", 100},
+    {"columnMovedBackFrame", 50},
+    {"dropShown", 100},
+    {"dropStall", 50},
+};
+constexpr double memoryGoalMegabytes = 400;
+constexpr qsizetype memoryGoalIssues = 5000;
+constexpr double curlGoalRatio = 1.3;
+
+// Prints each median that misses its goal, or that none does.
+void printShortfalls(const QMap<QString, QList<double>> &measured, double curlRatio)
+{
+    QStringList shortfalls;
+    const auto label = [](const QString &name) {
+        for (const Figure &figure : figures) {
+            if (name == QLatin1String(figure.name))
+                return QString::fromUtf8(figure.label).trimmed();
+        }
+        return name;
+    };
+    for (const Goal &goal : changeGoals) {
+        const QList<double> values = measured.value(QLatin1String(goal.name));
+        if (!values.isEmpty() && median(values) > goal.limit)
+            shortfalls.append(QStringLiteral("%1: %2 ms, goal %3 ms")
+                                  .arg(label(QLatin1String(goal.name)))
+                                  .arg(median(values), 0, 'f', 1)
+                                  .arg(goal.limit));
+    }
+    const QList<double> afterUse = measured.value(QStringLiteral("residentAfterUse"));
+    if (!afterUse.isEmpty() && median(measured.value(QStringLiteral("issues"))) <= memoryGoalIssues
+        && median(afterUse) > memoryGoalMegabytes)
+        shortfalls.append(QStringLiteral("%1: %2 MB, goal under %3 MB")
+                              .arg(label(QStringLiteral("residentAfterUse")))
+                              .arg(median(afterUse), 0, 'f', 1)
+                              .arg(memoryGoalMegabytes));
+    if (curlRatio > curlGoalRatio)
+        shortfalls.append(QStringLiteral("first cards against curl: %1, goal %2")
+                              .arg(curlRatio, 0, 'f', 2)
+                              .arg(curlGoalRatio));
+    if (shortfalls.isEmpty()) {
+        std::printf("  every goal met\n");
+        return;
+    }
+    std::printf("  short of the goals (on a busy machine every figure runs long):\n");
+    for (const QString &line : std::as_const(shortfalls))
+        std::printf("    %s\n", qPrintable(line));
+}
+
 void benchSite(const QString &program, const QString &siteFolder, std::chrono::milliseconds latency,
                int launches, bool loadOnly)
 {
@@ -817,14 +894,16 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
     const double curlMs = median(curlTimes);
     if (curlTimes.isEmpty() || curlMs < 0) {
         std::printf("  %-58s %9s\n", "curl, the same pages as many at a time", "no curl");
+        printShortfalls(measured, 0);
         return;
     }
     std::printf(
         "  %-58s %9.1f ms\n",
         qPrintable(QStringLiteral("curl, the same pages %1 at a time").arg(BoardService::issuePagesInFlight)),
         curlMs);
-    std::printf("  %-58s %9.2f\n", "first cards against curl",
-                median(measured.value(QStringLiteral("firstCards"))) / curlMs);
+    const double curlRatio = median(measured.value(QStringLiteral("firstCards"))) / curlMs;
+    std::printf("  %-58s %9.2f\n", "first cards against curl", curlRatio);
+    printShortfalls(measured, curlRatio);
 }
 
 } // namespace
