@@ -15,9 +15,9 @@
 //
 // Usage: bench_boardcosts [--rows N] SITE_FOLDER   the folder made by the site generator (`make
 //        bench` makes one); the column views hold the first N issues (500 unless given). Drawn
+//        on the X display in DISPLAY with OpenGL, as a desktop draws them; without a display,
 //        offscreen by Qt Quick's software renderer, which paints every rounded rectangle into an
-//        image of its own, unless QT_QPA_PLATFORM is set, e.g. DISPLAY=:0 QT_QPA_PLATFORM=xcb
-//        QSG_RHI_BACKEND=opengl bench_boardcosts SITE_FOLDER
+//        image of its own; on another platform when QT_QPA_PLATFORM names one.
 #include "AppSettings.h"
 #include "BenchPlatform.h"
 #include "BoardColumnListModel.h"

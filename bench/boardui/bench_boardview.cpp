@@ -2,26 +2,30 @@
 // site from a process of its own, every answer held back as over a real network. The application
 // is launched three times (or as often as asked), each in a process of its own, and between the launches curl
 // fetches the same pages; the medians are printed with the machine's load. The clock starts at launch.
+// The server answers the board's pages from files, each rendered once before the first launch, so
+// that the time against curl measures the client rather than the server's search. Last, the medians
+// that miss their goals.
 //
 // Each launch reports: the time to the first frame with cards; the highest memory while the board
 // loads; the longest stall of the window's thread (what a key typed then waits) and the longest
 // frame, its part on the window's thread apart from its rendering and swap, while the board loads
 // and while its cards first appear; the frames the app drew and the processor time the load took.
 // Nothing asks the window for frames and nothing is done on every frame, so these are the app's
-// own. Then: a search typed into the search field (from its first key, with its 300 ms typing
-// delay, and from the end of that delay), a regroup and back chosen with clicks in the toolbar's
-// menu, each with the longest stall of the window's thread until it shows; scrolling the longest
-// column, and the memory after five rounds of these; the memory over refreshes; and a drag
-// across columns.
+// own. Then: a search typed into the search field at a person's pace (from its first key, with
+// the keys 150 ms apart and its 300 ms typing delay, and from the end of that delay), a regroup and back
+// chosen with clicks in the toolbar's menu, each with the longest stall of the window's thread until it
+// shows; scrolling the longest column, and the memory after five rounds of these; the memory over refreshes;
+// and a drag across columns.
 //
 // Usage: bench_boardview [--latency MS] [--launches N] [--load-only] SITE_FOLDER...   each folder
 //        made by the site generator, for example bench/tools/gen-site.py --board-issues 5000 --out
 //        /tmp/site-5000 (`make bench` makes one); the latency is 300 ms and the launches 3 unless
 //        given. One launch gives a figure quickly, three give a median; --load-only ends each
 //        launch once its cards have appeared, without the search, scrolling, refreshes and drag.
-//        Offscreen with Qt Quick's software renderer unless QT_QPA_PLATFORM is set; then on that
-//        platform with the scene graph's own choice of backend, or QSG_RHI_BACKEND's, e.g.
-//        DISPLAY=:0 QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl bench_boardview SITE_FOLDER
+//        On the X display in DISPLAY with OpenGL, as a desktop runs the application (Xvfb with
+//        GLX draws through Mesa, e.g. Xvfb :5 +extension GLX & DISPLAY=:5 bench_boardview
+//        SITE_FOLDER); without a display, offscreen with Qt Quick's software renderer; on another
+//        platform when QT_QPA_PLATFORM names one, e.g. QT_QPA_PLATFORM=offscreen.
 #include "BenchPlatform.h"
 #include "BoardService.h"
 #include "BoardViewModel.h"
@@ -165,6 +169,22 @@ double curlPages(const QString &pagesUrl, const QString &jql, qsizetype issues, 
     if (!curl.waitForFinished(600000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
         return -1;
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The path of board 1's issue pages on the fake Jira Cloud serving `siteFolder`, and how many
+// issues they hold, as the site's files give them.
+QPair<QString, qsizetype> boardPages(const QString &siteFolder)
+{
+    QFile site(QDir(siteFolder).filePath(QStringLiteral("site.json")));
+    site.open(QIODevice::ReadOnly);
+    const QString cloudId =
+        QJsonDocument::fromJson(site.readAll()).array().first()[QStringLiteral("id")].toString();
+    // The count stands at the head of a file that may hold hundreds of megabytes.
+    QFile issues(QDir(siteFolder).filePath(QStringLiteral("board-issues-1.json")));
+    issues.open(QIODevice::ReadOnly);
+    const QRegularExpression total(QStringLiteral("\"total\"\\s*:\\s*(\\d+)"));
+    const qsizetype count = total.match(QString::fromUtf8(issues.read(4096))).captured(1).toLongLong();
+    return {QStringLiteral("/ex/jira/%1/rest/agile/1.0/board/1/issue").arg(cloudId), count};
 }
 
 // One figure of a launch, as the launch prints it and the bench reads it back.
@@ -453,18 +473,27 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         window->requestActivate();
         until([&] { return !settingsWindow->isVisible() && QGuiApplication::focusWindow() == window; });
     };
+    // Keys come as a person types them, one every 150 ms, the window at work between them.
+    const auto atPace = [](int key) {
+        if (key > 0)
+            QTest::qWait(150);
+    };
     QList<double> scrollFrames;
     for (int round = 0; round < 5 && searchField; ++round) {
         searchField->forceActiveFocus();
         double typed = now();
-        for (const char key : {'s', 'y', 'n', 'c'})
-            QTest::keyClick(window, key);
+        for (int key = 0; key < 4; ++key) {
+            atPace(key);
+            QTest::keyClick(window, "sync"[key]);
+        }
         untilShown(window, [&] { return board->filteredIssueCount() < issues; });
         searches.add(typed, now(), stalls, timings);
         searchesShown.append(now() - filterTakenAt);
         typed = now();
-        for (int key = 0; key < 4; ++key)
+        for (int key = 0; key < 4; ++key) {
+            atPace(key);
             QTest::keyClick(window, Qt::Key_Backspace);
+        }
         untilShown(window, [&] { return board->filteredIssueCount() == issues; });
         clears.add(typed, now(), stalls, timings);
         clearsShown.append(now() - filterTakenAt);
@@ -623,7 +652,7 @@ const QList<Figure> figures {
     {"processorLoading", "the app's processor time during the load, % of one core", "%"},
     {"cardItems", "card items built", ""},
     {"residentAfterLoad", "resident memory after the load", "MB"},
-    {"search", "search typed and shown, from the first key (300 ms delay)", "ms"},
+    {"search", "search typed and shown, from the first key (keys 150 ms apart, 300 ms delay)", "ms"},
     {"searchStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"searchFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"searchRender", "  longest rendering and swap meanwhile", "ms"},
@@ -676,15 +705,100 @@ const QList<Figure> figures {
     {"dropStall", "  longest stall of the window's thread meanwhile", "ms"},
 };
 
+// The goals the figures are held to, on an idle machine: each change of view shown within
+// 100 ms of the user's action with no frame of the window's thread over 50 ms meanwhile, memory
+// after use under 400 MB at 5,000 issues and the first cards within 1.3 times curl's time.
+struct Goal
+{
+    const char *name; // a figure's
+    double limit;
+};
+
+const QList<Goal> changeGoals {
+    {"searchShown", 100},
+    {"searchFrame", 50},
+    {"searchClearedShown", 100},
+    {"searchClearedFrame", 50},
+    {"regroup", 100},
+    {"regroupFrame", 50},
+    {"ungroup", 100},
+    {"ungroupFrame", 50},
+    {"assigneeFilter", 100},
+    {"assigneeFilterFrame", 50},
+    {"assigneeFilterOff", 100},
+    {"assigneeFilterOffFrame", 50},
+    {"columnHidden", 100},
+    {"columnHiddenFrame", 50},
+    {"columnShown", 100},
+    {"columnShownFrame", 50},
+    {"columnMoved", 100},
+    {"columnMovedFrame", 50},
+    {"columnMovedBack", 100},
+    {"columnMovedBackFrame", 50},
+    {"dropShown", 100},
+    {"dropStall", 50},
+};
+constexpr double memoryGoalMegabytes = 400;
+constexpr qsizetype memoryGoalIssues = 5000;
+constexpr double curlGoalRatio = 1.3;
+
+// Prints each median that misses its goal, or that none does.
+void printShortfalls(const QMap<QString, QList<double>> &measured, double curlRatio)
+{
+    QStringList shortfalls;
+    const auto label = [](const QString &name) {
+        for (const Figure &figure : figures) {
+            if (name == QLatin1String(figure.name))
+                return QString::fromUtf8(figure.label).trimmed();
+        }
+        return name;
+    };
+    for (const Goal &goal : changeGoals) {
+        const QList<double> values = measured.value(QLatin1String(goal.name));
+        if (!values.isEmpty() && median(values) > goal.limit)
+            shortfalls.append(QStringLiteral("%1: %2 ms, goal %3 ms")
+                                  .arg(label(QLatin1String(goal.name)))
+                                  .arg(median(values), 0, 'f', 1)
+                                  .arg(goal.limit));
+    }
+    const QList<double> afterUse = measured.value(QStringLiteral("residentAfterUse"));
+    if (!afterUse.isEmpty() && median(measured.value(QStringLiteral("issues"))) <= memoryGoalIssues
+        && median(afterUse) > memoryGoalMegabytes)
+        shortfalls.append(QStringLiteral("%1: %2 MB, goal under %3 MB")
+                              .arg(label(QStringLiteral("residentAfterUse")))
+                              .arg(median(afterUse), 0, 'f', 1)
+                              .arg(memoryGoalMegabytes));
+    if (curlRatio > curlGoalRatio)
+        shortfalls.append(QStringLiteral("first cards against curl: %1, goal %2")
+                              .arg(curlRatio, 0, 'f', 2)
+                              .arg(curlGoalRatio));
+    if (shortfalls.isEmpty()) {
+        std::printf("  every goal met\n");
+        return;
+    }
+    std::printf("  short of the goals (on a busy machine every figure runs long):\n");
+    for (const QString &line : std::as_const(shortfalls))
+        std::printf("    %s\n", qPrintable(line));
+}
+
 void benchSite(const QString &program, const QString &siteFolder, std::chrono::milliseconds latency,
                int launches, bool loadOnly)
 {
     QTemporaryDir tokens;
-    FakeJiraProcess server(siteFolder, tokens.path(), latency, curlToken);
+    // The server answers the pages from files, rendered once before the first launch: the
+    // application and curl alike then wait on the network and the client, not on the server's
+    // search.
+    QTemporaryDir pageFiles;
+    FakeJiraProcess server(siteFolder, tokens.path(), latency, curlToken,
+                           {QStringLiteral("--page-files"), pageFiles.path()});
     if (!server.waitUntilServing()) {
         std::printf("\n%s: the fake Jira Cloud did not start\n", qPrintable(siteFolder));
         return;
     }
+    const auto [pages, pageIssues] = boardPages(siteFolder);
+    const QString apiUrl = server.environment().value(QStringLiteral("QUILLMERE_API_URL"));
+    curlPages(apiUrl + pages, boardQuery(siteFolder), pageIssues, BoardService::issuePagesInFlight);
+    server.readWrittenLines();
     // When each of the board's pages reached the server (monotonic); the receiver ends the
     // connection before what it writes to goes.
     QList<double> pageTimes;
@@ -780,14 +894,16 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
     const double curlMs = median(curlTimes);
     if (curlTimes.isEmpty() || curlMs < 0) {
         std::printf("  %-58s %9s\n", "curl, the same pages as many at a time", "no curl");
+        printShortfalls(measured, 0);
         return;
     }
     std::printf(
         "  %-58s %9.1f ms\n",
         qPrintable(QStringLiteral("curl, the same pages %1 at a time").arg(BoardService::issuePagesInFlight)),
         curlMs);
-    std::printf("  %-58s %9.2f\n", "first cards against curl",
-                median(measured.value(QStringLiteral("firstCards"))) / curlMs);
+    const double curlRatio = median(measured.value(QStringLiteral("firstCards"))) / curlMs;
+    std::printf("  %-58s %9.2f\n", "first cards against curl", curlRatio);
+    printShortfalls(measured, curlRatio);
 }
 
 } // namespace

@@ -97,19 +97,45 @@ QList<ColumnRows> BoardColumnListModel::sync(QList<ArrangedColumn> columns)
     return letGo;
 }
 
+qsizetype BoardColumnListModel::indexOfColumn(const QString &columnId) const
+{
+    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                    [&](const BoardColumnEntry &entry) { return entry.key == columnId; });
+    return found == m_rows.cend() ? -1 : found - m_rows.cbegin();
+}
+
 std::optional<ColumnRows> BoardColumnListModel::syncColumn(ArrangedColumn column)
 {
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const BoardColumnEntry &entry) {
-        return entry.key == column.column.id;
-    });
-    if (found == m_rows.end())
+    const qsizetype found = indexOfColumn(column.column.id);
+    if (found < 0)
         return std::nullopt;
-    ColumnRows letGo = found->rows->sync(std::move(column.rows));
-    if (describe(*found, column.column)) {
-        const QModelIndex changed = index(int(found - m_rows.begin()));
+    ColumnRows letGo = m_rows.at(found).rows->sync(std::move(column.rows));
+    if (describe(m_rows[found], column.column)) {
+        const QModelIndex changed = index(int(found));
         emit dataChanged(changed, changed);
     }
     return letGo;
+}
+
+void BoardColumnListModel::carryCard(const QString &issueKey, const QString &sourceId,
+                                     const QString &targetId, const JiraIssue &issue)
+{
+    const qsizetype source = indexOfColumn(sourceId);
+    std::optional<CarriedCard> carried =
+        source >= 0 ? m_rows.at(source).rows->takeCard(issueKey) : std::nullopt;
+    if (!carried)
+        return;
+    const auto countChanged = [&](qsizetype column, int by) {
+        m_rows[column].issueCount += by;
+        const QModelIndex changed = index(int(column));
+        emit dataChanged(changed, changed, {IssueCountRole});
+    };
+    countChanged(source, -1);
+    // A hidden column shows nothing of it.
+    if (const qsizetype target = indexOfColumn(targetId); target >= 0) {
+        m_rows.at(target).rows->putCard(std::move(*carried), issue);
+        countChanged(target, 1);
+    }
 }
 
 QHash<QString, ShownColumnRows> BoardColumnListModel::shownRows() const

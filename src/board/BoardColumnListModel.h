@@ -79,12 +79,19 @@ public:
     // Brings the one shown column of the same id up to date, the others untouched, and returns
     // what its rows let go; nothing when no shown column has that id.
     std::optional<ColumnRows> syncColumn(ArrangedColumn column);
+    // Shows the card of `issueKey` moved from the column `sourceId` to the column `targetId` at
+    // once (see ColumnRowListModel::takeCard()), the columns' counts with it; `issue` is the
+    // card's issue. Changes nothing when the source column shows no such card: a collapsed
+    // lane hides it in every column.
+    void carryCard(const QString &issueKey, const QString &sourceId, const QString &targetId,
+                   const JiraIssue &issue);
     // The rows each column shows now, by column id.
     QHash<QString, ShownColumnRows> shownRows() const;
     // The shown issues of every column.
     int shownIssueCount() const;
 
 private:
+    qsizetype indexOfColumn(const QString &columnId) const;
     // Takes the column's own values into the entry; returns whether any changed.
     static bool describe(BoardColumnEntry &entry, const BoardColumn &column);
 };

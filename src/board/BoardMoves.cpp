@@ -113,8 +113,12 @@ void BoardViewModel::moveIssue(const IssueTransferItem &item, const QString &tar
 
 void BoardViewModel::carryCard(qsizetype source, qsizetype position, qsizetype target)
 {
-    changeIssues(target).append(m_columns.at(source).issues.at(position));
+    const JiraIssue card = m_columns.at(source).issues.at(position);
+    changeIssues(target).append(card);
     changeIssues(source).removeAt(position);
+    // Shown in the next frame, one row out and one in; the worker's rows for the two columns
+    // then place it alike, with no change on screen.
+    m_columnModel->carryCard(card.key, m_columns.at(source).id, m_columns.at(target).id, card);
     presentColumns({source, target});
 }
 

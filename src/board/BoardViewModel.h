@@ -298,8 +298,8 @@ private:
     QList<JiraIssue> &changeIssues(qsizetype index);
     // Frees on the worker the rows a change let go and the lists held since the change.
     void letGoOfReplaced(QList<ColumnRows> rows);
-    // Takes the card at `position` of the column `source` to the end of the column `target` and
-    // shows both.
+    // Takes the card at `position` of the column `source` to the end of the column `target`,
+    // shows it there at once and works both columns out to show them.
     void carryCard(qsizetype source, qsizetype position, qsizetype target);
     CardPresentation cardPresentation() const;
     void setFilteredIssueCount(int count);

@@ -5,6 +5,10 @@
 #include "IssueTransferItem.h"
 #include "StoryPoints.h"
 
+#include <QCollator>
+
+#include <algorithm>
+
 namespace quillmere {
 
 namespace {
@@ -206,13 +210,106 @@ ColumnRows ColumnRowListModel::sync(ColumnRows rows)
             },
             [](const ColumnRowEntry &) {}, plannedAhead ? std::optional(false) : std::nullopt);
 
-    if (rows.landingKey != m_landingKey) {
-        m_landingKey = rows.landingKey;
-        emit landingKeyChanged();
-    }
+    setLandingKey(rows.landingKey);
     if (replaced)
         emit rowsReplaced();
+    // Every row now points into the rows' own issues.
+    m_carried.clear();
     return letGo;
+}
+
+void ColumnRowListModel::setLandingKey(const QString &key)
+{
+    if (key == m_landingKey)
+        return;
+    m_landingKey = key;
+    emit landingKeyChanged();
+}
+
+std::optional<CarriedCard> ColumnRowListModel::takeCard(const QString &issueKey)
+{
+    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const ColumnRowEntry &entry) {
+        return !entry.isLane && entry.key == issueKey;
+    });
+    if (found == m_rows.cend())
+        return std::nullopt;
+    const qsizetype row = found - m_rows.cbegin();
+    CarriedCard carried {takeEntry(row), std::nullopt};
+    const ColumnRowEntry &card = carried.card;
+    // The neighbours in its lane close the group where the card did.
+    const auto isLaneCard = [&](qsizetype at) {
+        return at >= 0 && at < m_rows.size() && !m_rows.at(at).isLane && m_rows.at(at).laneId == card.laneId;
+    };
+    if (card.isFirstInGroup && isLaneCard(row)) {
+        m_rows[row].isFirstInGroup = true;
+        entryChanged(row);
+    }
+    if (card.isLastInGroup && isLaneCard(row - 1)) {
+        m_rows[row - 1].isLastInGroup = true;
+        entryChanged(row - 1);
+    }
+    qsizetype header = row - 1;
+    while (header >= 0 && !m_rows.at(header).isLane)
+        --header;
+    if (header >= 0 && m_rows.at(header).laneId == card.laneId) {
+        carried.laneHeader = m_rows.at(header);
+        if (--m_rows[header].issueCount == 0)
+            takeEntry(header);
+        else
+            entryChanged(header);
+    }
+    if (m_landingKey == issueKey)
+        setLandingKey(isLaneCard(row - 1) ? m_rows.at(row - 1).key : QString());
+    return carried;
+}
+
+void ColumnRowListModel::putCard(CarriedCard carried, const JiraIssue &issue)
+{
+    ColumnRowEntry card = std::move(carried.card);
+    card.issue = &m_carried.emplace_back(issue);
+    card.isLastInGroup = true;
+    const auto closeGroupBefore = [&](qsizetype at) {
+        const bool follows = at >= 0 && !m_rows.at(at).isLane;
+        if (follows) {
+            m_rows[at].isLastInGroup = false;
+            entryChanged(at);
+        }
+        return follows;
+    };
+    if (!carried.laneHeader) {
+        card.isFirstInGroup = !closeGroupBefore(m_rows.size() - 1);
+        setLandingKey(card.key);
+        insertEntry(m_rows.size(), std::move(card));
+        return;
+    }
+    const auto header = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const ColumnRowEntry &entry) {
+        return entry.isLane && entry.laneId == card.laneId;
+    });
+    if (header != m_rows.cend()) {
+        // Its lane is open here as it was in the column it came from.
+        const qsizetype at = header - m_rows.cbegin();
+        ++m_rows[at].issueCount;
+        entryChanged(at);
+        qsizetype end = at + 1;
+        while (end < m_rows.size() && !m_rows.at(end).isLane)
+            ++end;
+        card.isFirstInGroup = !closeGroupBefore(end - 1);
+        insertEntry(end, std::move(card));
+        return;
+    }
+    // Named lanes by name, the catch-all lane after them.
+    ColumnRowEntry lane = std::move(*carried.laneHeader);
+    lane.issueCount = 1;
+    const QCollator collator = laneNameCollator();
+    const bool catchAll = lane.laneId == catchAllSwimlaneId;
+    const auto next = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const ColumnRowEntry &entry) {
+        return entry.isLane && !catchAll
+            && (entry.laneId == catchAllSwimlaneId || collator.compare(lane.name, entry.name) < 0);
+    });
+    const qsizetype at = next - m_rows.cbegin();
+    insertEntry(at, std::move(lane));
+    card.isFirstInGroup = true;
+    insertEntry(at + 1, std::move(card));
 }
 
 } // namespace quillmere

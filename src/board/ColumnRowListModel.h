@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QtQmlIntegration>
 
+#include <list>
 #include <optional>
 
 namespace quillmere {
@@ -48,6 +49,14 @@ struct ColumnRows
     std::optional<bool> replacesShown;
     bool sameAsShown = false;
     quint64 shownRevision = 0;
+};
+
+// A card taken out of one column's rows to be put in another's at once, and the header of the
+// lane it sat in (none when the column is not grouped).
+struct CarriedCard
+{
+    ColumnRowEntry card;
+    std::optional<ColumnRowEntry> laneHeader;
 };
 
 // The rows of one column as its list view shows them, one after the other: each named lane's
@@ -103,6 +112,16 @@ public:
     static ColumnRows arrange(const QList<JiraIssue> &issues, const QList<IssueLane> &lanes,
                               const QSet<QString> &collapsedIds, const CardPresentation &cards);
 
+    // A card moved to another column, shown there in the frame that follows the move: its row
+    // taken out here and put in there, with the lane headers' counts, the group ends and the
+    // landing card brought along. Rows worked out anew by arrange() then place it alike.
+    // Takes the card's row out; nothing when no row shows the card.
+    std::optional<CarriedCard> takeCard(const QString &issueKey);
+    // Puts the card in at the end of its lane, or at the end of the column when it is not
+    // grouped; a lane this column lacks comes in the lanes' order. `issue` is held until the
+    // next sync.
+    void putCard(CarriedCard carried, const JiraIssue &issue);
+
     // Works out ahead, on any thread, whether `rows` replace the rows `shown` of a model's
     // revision `revision`.
     static void planAgainst(ColumnRows &rows, const QList<ColumnRowEntry> &shown, quint64 revision);
@@ -120,7 +139,11 @@ private:
     // The card rows point into these issues. They are never changed, only replaced by the next
     // sync.
     QList<JiraIssue> m_issues;
+    // The issues of the cards put in since the last sync, which point into them.
+    std::list<JiraIssue> m_carried;
     QString m_landingKey;
+
+    void setLandingKey(const QString &key);
 };
 
 } // namespace quillmere

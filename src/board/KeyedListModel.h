@@ -151,6 +151,30 @@ protected:
         return removed;
     }
 
+    // One row put in at `row`, taken out, or changed in place: a change small enough to make on
+    // the window's thread without comparing the rows.
+    void insertEntry(qsizetype row, Entry entry)
+    {
+        m_revision = ++s_revisions;
+        beginInsertRows(QModelIndex(), int(row), int(row));
+        m_rows.insert(row, std::move(entry));
+        endInsertRows();
+    }
+    Entry takeEntry(qsizetype row)
+    {
+        m_revision = ++s_revisions;
+        beginRemoveRows(QModelIndex(), int(row), int(row));
+        Entry taken = m_rows.takeAt(row);
+        endRemoveRows();
+        return taken;
+    }
+    void entryChanged(qsizetype row)
+    {
+        m_revision = ++s_revisions;
+        const QModelIndex changed = index(int(row));
+        emit dataChanged(changed, changed);
+    }
+
     QList<Entry> m_rows;
 
 private:

@@ -32,8 +32,7 @@ public:
 
     QList<IssueLane> lanes(const QString &catchAllName) &&
     {
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const QCollator collator = laneNameCollator();
         std::stable_sort(m_groups.begin(), m_groups.end(), [&](const IssueLane &a, const IssueLane &b) {
             return collator.compare(a.name, b.name) < 0;
         });
@@ -118,6 +117,13 @@ QList<IssueLane> groupByParent(const QList<JiraIssue> &issues)
 }
 
 } // namespace
+
+QCollator laneNameCollator()
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
 
 QList<IssueLane> laneIssues(const QList<JiraIssue> &issues, SwimlaneStrategy strategy)
 {

@@ -4,6 +4,7 @@
 #include "Swimlane.h"
 #include "SwimlaneStrategy.h"
 
+#include <QCollator>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,9 @@ struct IssueLane
     std::optional<QString> color;
     QList<const JiraIssue *> issues; // in display order
 };
+
+// What sorts the lanes by name.
+QCollator laneNameCollator();
 
 // The lanes of one column's shown issues. The grouping strategies give their lanes sorted by
 // name, then the catch-all lane when some issue has no group; the others give one flat lane,

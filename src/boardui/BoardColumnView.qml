@@ -24,6 +24,11 @@ Rectangle {
     property var selectedIssueKey: null
     property var fieldDefinitions: ({})
     property var draggingIssueKey: null
+    // Whether the list and the cards in sight are built before the column is first drawn: a
+    // column that comes to a board already on screen (shown again in the settings) shows its
+    // cards in its first frame. The columns of a board coming on screen build theirs between
+    // frames instead, so many columns never hold the window up. Read once, when the column is made.
+    property bool buildListAtOnce: false
 
     signal issueSelected(string key)
     signal issueDrop(var item, string columnId)
@@ -163,18 +168,21 @@ Rectangle {
             Layout.fillHeight: true
         }
 
-        // The list and the cards in sight are built a piece at a time between frames: a board of
-        // many columns appears without holding the window up while all of it is made.
+        // The list and the cards in sight, built a piece at a time between frames unless the
+        // column is to show them at once.
         Loader {
             id: listLoader
             visible: column.issueCount > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
             asynchronous: true
-            Component.onCompleted: setSource("ColumnRowList.qml", {
-                column: column,
-                insertion: insertion
-            })
+            Component.onCompleted: {
+                listLoader.asynchronous = !column.buildListAtOnce
+                listLoader.setSource("ColumnRowList.qml", {
+                    column: column,
+                    insertion: insertion
+                })
+            }
         }
     }
 

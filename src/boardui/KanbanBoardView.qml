@@ -49,6 +49,17 @@ Rectangle {
         board.viewModel.reorderIssue(item, targetKey, placeBefore)
     }
 
+    // Whether the board's columns are on screen: a column that comes after them builds its
+    // cards before it is drawn. Another board's columns come on screen anew.
+    property bool columnsOnScreen: false
+
+    // Notes the columns on screen once the columns that came together are all made.
+    Timer {
+        id: noteColumnsOnScreen
+        interval: 0
+        onTriggered: board.columnsOnScreen = columns.count > 0
+    }
+
     // While a card is dragged near an edge of a column's list or of the board, that list or the
     // board scrolls towards the edge, a step per tick.
     property bool dragging: false
@@ -169,8 +180,17 @@ Rectangle {
             Repeater {
                 id: columns
                 model: board.viewModel.columnModel
+                onItemAdded: {
+                    if (!board.columnsOnScreen)
+                        noteColumnsOnScreen.start()
+                }
+                onCountChanged: {
+                    if (columns.count === 0)
+                        board.columnsOnScreen = false
+                }
                 delegate: BoardColumnView {
                     height: row.height
+                    buildListAtOnce: board.columnsOnScreen
                     settings: board.settings
                     selectedIssueKey: board.viewModel.selectedIssueKey
                     fieldDefinitions: board.fieldDefinitions

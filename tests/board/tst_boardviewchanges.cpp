@@ -39,6 +39,36 @@ private:
         return shown(fresh);
     }
 
+    // Everything the views read of the columns: each column's count and landing card, and each
+    // row's roles, its card by key and summary.
+    QStringList shownWhole() const
+    {
+        const BoardColumnListModel &model = *m_board->columnModel();
+        QStringList described;
+        for (int column = 0; column < model.rowCount(); ++column) {
+            const ColumnRowListModel &rows = *model.rowsAt(column);
+            described.append(
+                QStringLiteral("%1 %2 landing %3")
+                    .arg(model.data(model.index(column), BoardColumnListModel::ColumnIdRole).toString())
+                    .arg(model.data(model.index(column), BoardColumnListModel::IssueCountRole).toInt())
+                    .arg(rows.landingKey()));
+            for (int at = 0; at < rows.rowCount(); ++at) {
+                QStringList roles;
+                for (const int role :
+                     {ColumnRowListModel::RowKindRole, ColumnRowListModel::LaneIdRole,
+                      ColumnRowListModel::NameRole, ColumnRowListModel::ColorRole,
+                      ColumnRowListModel::IssueCountRole, ColumnRowListModel::IsCollapsedRole,
+                      ColumnRowListModel::IssueKeyRole, ColumnRowListModel::StoryPointsTextRole,
+                      ColumnRowListModel::IsFirstInGroupRole, ColumnRowListModel::IsLastInGroupRole})
+                    roles.append(rows.data(rows.index(at), role).toString());
+                if (const JiraIssue *issue = rows.issueAt(at))
+                    roles.append(issue->key + u' ' + issue->fields->summary);
+                described.append(roles.join(u'|'));
+            }
+        }
+        return described;
+    }
+
     // Keeps the board service's worker busy until the returned semaphore is released, or 10 s
     // passed: a test that fails first never holds the worker past its end.
     std::shared_ptr<QSemaphore> holdWorker()
@@ -166,7 +196,8 @@ private slots:
         QSemaphoreReleaser releaser(*held);
         board().setSwimlaneStrategy(SwimlaneStrategy::Assignee);
         board().moveIssue(IssueTransferItem {"A", "id-A", "To Do", "1"}, QStringLiteral("Doing"));
-        QCOMPARE(shownBoard(), QStringList({"To Do:A,B,C", "Doing:D", "Done:F"}));
+        // The move shows at once on the board as it stands; the regroup shows with it.
+        QCOMPARE(shownBoard(), QStringList({"To Do:B,C", "Doing:D,A", "Done:F"}));
 
         held->release();
         QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
@@ -180,6 +211,115 @@ private slots:
                                                "Doing:[u1 1],D", "Done:[__unassigned__ 1],F"}),
                                   5000);
         QCOMPARE(shownBoard(), builtAfresh());
+    }
+
+    // A moved card is shown in its new column at once, in its lane, before the worker has worked
+    // the two columns out; what the worker then hands back places it alike and changes no row.
+    void moveShowsAtOnceWhatTheWorkerThenShows_data()
+    {
+        QTest::addColumn<QString>("strategy");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("no lanes") << "none"
+                                  << "drop"
+                                  << "A"
+                                  << "Doing" << QStringList({"To Do:B,C", "Doing:D,A", "Done:F"});
+        QTest::newRow("no lanes, the column left empty")
+            << "none"
+            << "drop"
+            << "D"
+            << "To Do" << QStringList({"To Do:A,B,C,D", "Doing:", "Done:F"});
+        QTest::newRow("from the card menu") << "none"
+                                            << "menu"
+                                            << "B"
+                                            << "Done" << QStringList({"To Do:A,C", "Doing:D", "Done:F,B"});
+        QTest::newRow("a lane the column lacks")
+            << "epic"
+            << "drop"
+            << "A"
+            << "Doing"
+            << QStringList({"To Do:[E2 1],C,[__unassigned__ 1],B", "Doing:[E2 1],D,[E1 1],A",
+                            "Done:[__unassigned__ 1],F"});
+        QTest::newRow("a lane the column has")
+            << "epic"
+            << "drop"
+            << "C"
+            << "Doing"
+            << QStringList(
+                   {"To Do:[E1 1],A,[__unassigned__ 1],B", "Doing:[E2 2],D,C", "Done:[__unassigned__ 1],F"});
+        QTest::newRow("the catch-all lane")
+            << "epic"
+            << "menu"
+            << "B"
+            << "Doing"
+            << QStringList({"To Do:[E2 1],C,[E1 1],A", "Doing:[E2 1],D,[__unassigned__ 1],B",
+                            "Done:[__unassigned__ 1],F"});
+        QTest::newRow("a lane before the catch-all")
+            << "assignee"
+            << "drop"
+            << "D"
+            << "Done"
+            << QStringList({"To Do:[u1 1],A,[u2 1],C,[__unassigned__ 1],B",
+                            "Doing:", "Done:[u1 1],D,[__unassigned__ 1],F"});
+        QTest::newRow("the first card of a lane")
+            << "parentChild"
+            << "drop"
+            << "A"
+            << "Done"
+            << QStringList({"To Do:[P1 1],B,[__unassigned__ 1],C", "Doing:[__unassigned__ 1],D",
+                            "Done:[__unassigned__ 2],F,A"});
+    }
+
+    void moveShowsAtOnceWhatTheWorkerThenShows()
+    {
+        QFETCH(QString, strategy);
+        QFETCH(QString, how);
+        QFETCH(QString, key);
+        QFETCH(QString, target);
+        QFETCH(QStringList, expected);
+        board().setSwimlaneStrategyName(strategy);
+        QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
+        const QHash<QString, QString> statusOf {{"To Do", "1"}, {"Doing", "3"}, {"Done", "4"}};
+        QString source;
+        for (const BoardColumn &column : board().columns()) {
+            for (const JiraIssue &issue : column.issues) {
+                if (issue.key == key)
+                    source = column.id;
+            }
+        }
+        const auto held = holdWorker();
+        QSemaphoreReleaser releaser(*held);
+
+        if (how == QLatin1String("menu"))
+            board().changeStatus(key, makeTransition("21", statusOf.value(target)));
+        else
+            board().moveIssue(IssueTransferItem {key, "id-" + key, source, statusOf.value(source)}, target);
+        QVERIFY(board().isWorkingOutView());
+        QCOMPARE(shownBoard(), expected);
+        const QStringList carried = shownWhole();
+
+        // Nothing the views follow changes when the worker's rows come.
+        std::vector<std::unique_ptr<QSignalSpy>> changes;
+        const auto follow = [&](QAbstractItemModel *model) {
+            changes.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::rowsInserted));
+            changes.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::rowsRemoved));
+            changes.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::rowsMoved));
+            changes.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::dataChanged));
+            changes.push_back(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::modelReset));
+        };
+        BoardColumnListModel *columns = board().columnModel();
+        follow(columns);
+        for (int column = 0; column < columns->rowCount(); ++column)
+            follow(columns->rowsAt(column));
+        held->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
+        QCOMPARE(shownWhole(), carried);
+        QCOMPARE(shownBoard(), builtAfresh());
+        for (const auto &change : changes)
+            QCOMPARE(change->count(), 0);
     }
 
     // Moves are worked out on the worker too, each over every column changed since the board
@@ -216,10 +356,28 @@ private slots:
         QCOMPARE(countChanged.count(), 0);
     }
 
-    // A search typed after a move makes the move's own result moot: the board on screen stays as
-    // it was until the search, worked out over the moved card, is shown.
+    // A search typed, or another card moved, after a move makes the move's own result moot: the
+    // board on screen shows the moves as they were made until the newer change, worked out over
+    // the moved card, is shown.
+    void moveWorkedOutBeforeANewerChangeIsNotShown_data()
+    {
+        QTest::addColumn<QString>("newer");
+        QTest::addColumn<QStringList>("meanwhile");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("count");
+
+        QTest::newRow("a search") << "search" << QStringList({"To Do:A,B", "Doing:D,C", "Done:F"})
+                                  << QStringList({"To Do:A", "Doing:C", "Done:"}) << 2;
+        QTest::newRow("another move") << "move" << QStringList({"To Do:B", "Doing:D,C,A", "Done:F"})
+                                      << QStringList({"To Do:B", "Doing:D,C,A", "Done:F"}) << 5;
+    }
+
     void moveWorkedOutBeforeANewerChangeIsNotShown()
     {
+        QFETCH(QString, newer);
+        QFETCH(QStringList, meanwhile);
+        QFETCH(QStringList, expected);
+        QFETCH(int, count);
         const auto first = holdWorker();
         QSemaphoreReleaser firstReleaser(*first);
         board().moveIssue(IssueTransferItem {"C", "id-C", "To Do", "1"}, QStringLiteral("Doing"));
@@ -230,19 +388,22 @@ private slots:
             started->release();
             second->tryAcquire(1, 10000);
         });
-        board().setSearchText(QStringLiteral("pantry"));
+        if (newer == QLatin1String("search"))
+            board().setSearchText(QStringLiteral("pantry"));
+        else
+            board().moveIssue(IssueTransferItem {"A", "id-A", "To Do", "1"}, QStringLiteral("Doing"));
 
         // The move is worked out, and what it hands back has reached the window's thread.
         first->release();
         QVERIFY(started->tryAcquire(1, 5000));
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(shownBoard(), QStringList({"To Do:A,B,C", "Doing:D", "Done:F"}));
+        QCOMPARE(shownBoard(), meanwhile);
 
         second->release();
         QTRY_VERIFY_WITH_TIMEOUT(!board().isWorkingOutView(), 5000);
-        QCOMPARE(shownBoard(), QStringList({"To Do:A", "Doing:C", "Done:"}));
+        QCOMPARE(shownBoard(), expected);
         QCOMPARE(shownBoard(), builtAfresh());
-        QCOMPARE(board().filteredIssueCount(), 2);
+        QCOMPARE(board().filteredIssueCount(), count);
     }
 
     // A move refused before or after it was shown ends with the card back in its place, in the

@@ -1,11 +1,15 @@
 #include "BoardViewModel.h"
 #include "DemoSession.h"
 #include "JiraAPIClient.h"
+#include "ScenePictures.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -123,6 +127,74 @@ private slots:
         QTRY_VERIFY(question->isVisible());
         QVERIFY(session.window()->isVisible());
         QCOMPARE(statusOf(session, QStringLiteral("ORB-17")), QStringLiteral("10001"));
+    }
+
+    // A change of view is drawn whole in the first frame that shows it: a column shown again, or
+    // the lanes of a regroup, come with the cards in sight, never as an empty list that fills in
+    // over the next frames.
+    void changeOfViewIsDrawnWholeInItsFirstFrame_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a column shown again") << QStringLiteral("column");
+        QTest::newRow("a regroup by assignee") << QStringLiteral("assignee");
+        QTest::newRow("a regroup by epic") << QStringLiteral("epic");
+    }
+
+    void changeOfViewIsDrawnWholeInItsFirstFrame()
+    {
+        QFETCH(QString, change);
+        DemoSession session(chosenBoard());
+        showWholeBoard(session);
+        QVERIFY(session.waitForBoard());
+        BoardViewModel *board = session.board();
+        QQuickWindow *window = session.window();
+        const QQmlIncubationController *incubation = qmlEngine(window)->incubationController();
+        QVERIFY(incubation);
+        // The board as drawn once it has built everything in sight.
+        QImage settled;
+        const auto settle = [&] {
+            QTRY_VERIFY(!board->isWorkingOutView() && incubation->incubatingObjectCount() == 0);
+            settled = window->grabWindow();
+        };
+        const auto makeChange = [&](bool back) {
+            if (change == QLatin1String("column"))
+                board->setHiddenStatusIds(back ? QStringList {} : QStringList {QStringLiteral("10001")});
+            else
+                board->setSwimlaneStrategyName(back ? QStringLiteral("none") : change);
+        };
+        // The picture the change ends in: the board before the column was hidden, or regrouped.
+        QImage whole;
+        if (change == QLatin1String("column")) {
+            settle();
+            whole = settled;
+            makeChange(false);
+        } else {
+            makeChange(false);
+            settle();
+            whole = settled;
+            makeChange(true);
+        }
+        settle();
+        if (QTest::currentTestFailed())
+            return;
+
+        QImage first;
+        bool grabbing = false;
+        const QMetaObject::Connection watch = connect(window, &QQuickWindow::frameSwapped, this, [&] {
+            // A grab draws a frame of its own.
+            if (grabbing || !first.isNull() || board->isWorkingOutView())
+                return;
+            grabbing = true;
+            first = window->grabWindow();
+        });
+        makeChange(change == QLatin1String("column"));
+        QTRY_VERIFY_WITH_TIMEOUT(!first.isNull(), 5000);
+        disconnect(watch);
+        // The board alone: the toolbar's clock may have moved on meanwhile.
+        QQuickItem *canvas = findItemByName(window->contentItem(), QStringLiteral("boardState"));
+        QVERIFY(canvas);
+        const QRect pixels = pixelsOf(canvas, first);
+        QVERIFY(looksAlike(first.copy(pixels), whole.copy(pixels)));
     }
 
     void cardDraggedWithinItsColumnIsRanked()

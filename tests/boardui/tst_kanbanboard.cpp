@@ -11,6 +11,7 @@
 #include "JsonSettingsFormat.h"
 #include "QmlWarnings.h"
 #include "QuickItemSearch.h"
+#include "ScenePictures.h"
 #include "TokenProvider.h"
 
 #include <QJSValue>
@@ -23,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -481,6 +483,79 @@ private slots:
 
         const auto position = [&](const QString &key) { return board.site.boardIssueKeys(1).indexOf(key); };
         QTRY_COMPARE(position(QStringLiteral("ORB-24")), position(QStringLiteral("ORB-6")) + offset);
+    }
+
+    // A card dropped on another column is drawn there in the first frame after the release, and
+    // never back in its own column first, however long the board's worker takes over the two
+    // columns; the worker's rows then change nothing on screen.
+    void droppedCardIsDrawnInItsNewColumnAtOnce_data()
+    {
+        QTest::addColumn<QString>("strategy");
+        QTest::newRow("no lanes") << QStringLiteral("none");
+        QTest::newRow("by assignee") << QStringLiteral("assignee");
+    }
+
+    void droppedCardIsDrawnInItsNewColumnAtOnce()
+    {
+        QFETCH(QString, strategy);
+        Board board(true);
+        QVERIFY(board.load());
+        board.model->setSwimlaneStrategyName(strategy);
+        QTRY_VERIFY(!board.model->isWorkingOutView());
+        // A card of the first column goes to the next, where it lands in sight.
+        const BoardColumnListModel *columns = board.model->columnModel();
+        const auto firstCard = [&](int column) {
+            const ColumnRowListModel *rows = columns->rowsAt(column);
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                if (const JiraIssue *issue = rows->issueAt(row))
+                    return issue->key;
+            }
+            return QString();
+        };
+        const int target = 1;
+        const QString key = firstCard(0);
+        const QString targetId =
+            columns->data(columns->index(target), BoardColumnListModel::ColumnIdRole).toString();
+        QQuickItem *card = nullptr;
+        QQuickItem *over = nullptr;
+        QTRY_VERIFY((card = board.card(key)) && (over = board.card(firstCard(target))));
+        const auto columnOf = [](QQuickItem *item) {
+            for (; item; item = item->parentItem()) {
+                if (item->property("rows").isValid())
+                    return item->property("columnId").toString();
+            }
+            return QString();
+        };
+        const QImage before = board.window->grabWindow();
+        const QRect sourcePlace = pixelsOf(card, before);
+        const QImage drawn = before.copy(sourcePlace);
+
+        auto held = std::make_shared<QSemaphore>();
+        QSemaphoreReleaser releaser(*held);
+        board.boardService.executor().start([held] { held->tryAcquire(1, 10000); });
+        QSignalSpy frames(board.window.get(), &QQuickWindow::frameSwapped);
+        board.drag(card, over->mapToScene(QPointF(40, over->height() * 0.25)));
+        frames.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
+        const QImage after = board.window->grabWindow();
+        QVERIFY2(!looksAlike(after.copy(sourcePlace), drawn), "the card is drawn back in its own column");
+        QQuickItem *landed = board.card(key);
+        QVERIFY(landed);
+        QCOMPARE(columnOf(landed), targetId);
+        const QRect landingPlace = pixelsOf(landed, after);
+        QVERIFY(looksAlike(after.copy(landingPlace), drawn));
+
+        held->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!board.model->isWorkingOutView(), 5000);
+        frames.clear();
+        board.window->update();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
+        const QImage worked = board.window->grabWindow();
+        for (const QString &id :
+             {columns->data(columns->index(0), BoardColumnListModel::ColumnIdRole).toString(), targetId}) {
+            const QRect place = pixelsOf(board.column(id), worked);
+            QVERIFY2(looksAlike(worked.copy(place), after.copy(place)), qPrintable(id));
+        }
     }
 
     // A refresh can take the dragged card off the board while it is held: its picture goes, and

@@ -1,5 +1,10 @@
 #include "FakeJiraSite.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
 namespace quillmere {
 
 namespace {
@@ -61,7 +66,8 @@ void FakeJiraSite::registerAgileRoutes()
             return missingBoard();
         if (m_withheldBoards.contains(found->record.value(QLatin1String("id")).toInt()))
             return withheldScope();
-        return boardIssues(*found, request);
+        return m_pageDirectory.isEmpty() ? boardIssues(*found, request)
+                                         : boardIssuesFromFile(*found, request);
     });
 
     agileRoute("PUT", QStringLiteral("issue/rank"),
@@ -95,6 +101,30 @@ FakeJiraServer::Response FakeJiraSite::boardIssues(const Board &board, const Req
         {QStringLiteral("total"), members.size()},
         {QStringLiteral("issues"), issues},
     });
+}
+
+FakeJiraServer::Response FakeJiraSite::boardIssuesFromFile(const Board &board, const Request &request) const
+{
+    // A page is named by its path and its query, in any order.
+    QStringList query;
+    for (const auto &[name, value] : request.query)
+        query.append(name + u'=' + value);
+    query.sort();
+    const QByteArray name =
+        QCryptographicHash::hash((request.path + u'?' + query.join(u'&')).toUtf8(), QCryptographicHash::Sha1)
+            .toHex();
+    const QString path = QDir(m_pageDirectory).filePath(QString::fromLatin1(name + ".json"));
+    if (QFile file(path); file.open(QIODevice::ReadOnly))
+        return Response::raw(file.readAll(), "application/json;charset=UTF-8");
+    Response page = boardIssues(board, request);
+    if (page.status == 200) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(page.body);
+            file.commit();
+        }
+    }
+    return page;
 }
 
 FakeJiraServer::Response FakeJiraSite::rank(const QJsonObject &body)

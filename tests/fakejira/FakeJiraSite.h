@@ -57,6 +57,11 @@ public:
         m_rankFailures.insert(issueKey, message);
     }
 
+    // Answers each page of a board's issues from a file in `directory`, written when the page is
+    // first asked for, as a web server serves a file: a page asked for again costs reading it,
+    // not a search. Later changes to the site do not reach a page already written.
+    void servePagesFromFiles(const QString &directory) { m_pageDirectory = directory; }
+
     // Each issue made from now on is missed by the next `searches` searches, as Jira's index
     // catches up with a write only after a while.
     void setSearchLag(int searches) { m_searchLag = searches; }
@@ -143,6 +148,7 @@ private:
     std::optional<Response> applyFieldUpdate(QJsonObject &issue, const QJsonObject &fields) const;
     Response rank(const QJsonObject &body);
     Response boardIssues(const Board &board, const Request &request) const;
+    Response boardIssuesFromFile(const Board &board, const Request &request) const;
     const Board *board(const QString &id) const;
 
     FakeJiraServer &m_server;
@@ -178,6 +184,7 @@ private:
     QHash<QString, QJsonObject> m_properties; // "issue:<id>" or "comment:<id>" → key → value
     QHash<QString, int> m_searchMisses; // issue key → searches that still miss it
     int m_searchLag = 0;
+    QString m_pageDirectory; // empty: every page is searched for anew
     int m_nextCommentId = 20000;
     int m_nextAttachmentId = 20000;
 };

@@ -66,6 +66,12 @@ int main(int argc, char *argv[])
         "status, as a gateway that timed out on it. May be given more than once.",
         "fault");
     parser.addOption(fault);
+    const QCommandLineOption pageFiles(
+        "page-files",
+        "Answers each page of a board's issues from a file in <folder>, written when the page is first "
+        "asked for, as a web server serves files; changes made later do not reach a page already written.",
+        "folder");
+    parser.addOption(pageFiles);
     parser.process(application);
 
     const QStringList positional = parser.positionalArguments();
@@ -88,6 +94,8 @@ int main(int argc, char *argv[])
         addLongIssue(site, value.section(QLatin1Char(':'), 0, 0),
                      paragraphs.isEmpty() ? 150 : paragraphs.toInt());
     }
+    if (parser.isSet(pageFiles))
+        site.servePagesFromFiles(parser.value(pageFiles));
     // Every call of every route, answered as it would be but that much later.
     const std::chrono::milliseconds delay(parser.value(latency).toInt());
     for (const QByteArray method : {"GET", "POST", "PUT", "DELETE"}) {

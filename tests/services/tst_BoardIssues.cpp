@@ -2,7 +2,9 @@
 #include "PageProgress.h"
 #include "ServiceTestSupport.h"
 
+#include <QDir>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -39,6 +41,38 @@ class BoardIssuesTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Pages answered from files are the pages the search answers, each written when first asked
+    // for and read back as it was, whatever the site does after; a page not asked for before
+    // is searched for.
+    void pagesFromFilesAreWrittenOnceAndReadBack()
+    {
+        SiteFixture fixture;
+        fixture.site.setMaxPageSize(15);
+        QTemporaryDir files;
+        fixture.site.servePagesFromFiles(files.path());
+        BoardService service(fixture.client);
+        const QString jql = QStringLiteral("status IN (10000,10001,10002,10006,10003,10004,10005)");
+
+        const auto first = run(service.fetchBoardIssues(1, jql));
+        QVERIFY(first.value);
+        const QStringList keys = fixture.site.boardIssueKeys(1);
+        QCOMPARE(keysOf(*first.value), keys);
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 3);
+
+        QJsonObject added = fixture.site.issue(QStringLiteral("ORB-15"));
+        added.insert("key", "ORB-900");
+        added.insert("id", "99900");
+        fixture.site.addIssue(added);
+        QVERIFY(fixture.site.boardIssueKeys(1).contains(QStringLiteral("ORB-900")));
+
+        const auto again = run(service.fetchBoardIssues(1, jql));
+        QVERIFY(again.value);
+        QCOMPARE(keysOf(*again.value), keys);
+        const auto backlog = run(service.fetchBoardIssues(1, QStringLiteral("status IN (10000)")));
+        QVERIFY(backlog.value);
+        QVERIFY(keysOf(*backlog.value).contains(QStringLiteral("ORB-900")));
+    }
+
     void sampleBoardIssuesComeInBoardOrder()
     {
         SiteFixture fixture;
