@@ -21,7 +21,8 @@ QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
         co_return;
     const QString key = *shown;
     const quint64 generation = m_generation;
-    const std::shared_ptr<void> change = m_services.issueService.holdChange();
+    const std::shared_ptr<void> change =
+        m_services.issueService.holdChange(QStringLiteral("the status change of %1").arg(key));
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
     setSaveError(std::nullopt);
@@ -57,6 +58,8 @@ QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
 struct IssueDetailViewModel::DestructiveAction
 {
     QCoro::Task<> (IssueService::*call)(QString);
+    // The change, as quitting names it; "%1" is the issue's key.
+    QString changeName;
     const char *successLog;
     QString event;
     QString failurePrefix;
@@ -65,16 +68,18 @@ struct IssueDetailViewModel::DestructiveAction
 
 QCoro::Task<bool> IssueDetailViewModel::deleteIssue()
 {
-    return performDestructiveAction({&IssueService::deleteIssue, "Deleted issue %s",
-                                     AnalyticsEvent::issueDeleted, QStringLiteral("Failed to delete issue: "),
+    return performDestructiveAction({&IssueService::deleteIssue, QStringLiteral("the deletion of %1"),
+                                     "Deleted issue %s", AnalyticsEvent::issueDeleted,
+                                     QStringLiteral("Failed to delete issue: "),
                                      "Failed to delete issue %s: %s"});
 }
 
 QCoro::Task<bool> IssueDetailViewModel::archiveIssue()
 {
-    return performDestructiveAction(
-        {&IssueService::archiveIssue, "Archived issue %s", AnalyticsEvent::issueArchived,
-         QStringLiteral("Failed to archive issue: "), "Failed to archive issue %s: %s"});
+    return performDestructiveAction({&IssueService::archiveIssue, QStringLiteral("the archiving of %1"),
+                                     "Archived issue %s", AnalyticsEvent::issueArchived,
+                                     QStringLiteral("Failed to archive issue: "),
+                                     "Failed to archive issue %s: %s"});
 }
 
 QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveAction chosen)
@@ -84,7 +89,7 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
         co_return false;
     const QString key = *shown;
     const quint64 generation = m_generation;
-    const std::shared_ptr<void> change = m_services.issueService.holdChange();
+    const std::shared_ptr<void> change = m_services.issueService.holdChange(chosen.changeName.arg(key));
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isPerformingDestructiveAction, true,
            &IssueDetailViewModel::isPerformingDestructiveActionChanged);
@@ -121,7 +126,8 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
         co_return;
     const QString key = *shown;
     const quint64 generation = m_generation;
-    const std::shared_ptr<void> change = m_services.issueService.holdChange();
+    const std::shared_ptr<void> change =
+        m_services.issueService.holdChange(QStringLiteral("the files added to %1").arg(key));
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isUploadingAttachments, true, &IssueDetailViewModel::isUploadingAttachmentsChanged);
     setSaveError(std::nullopt);
@@ -202,7 +208,8 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
         co_return false;
     }
     const QString key = *shown;
-    const std::shared_ptr<void> change = m_services.issueService.holdChange();
+    const std::shared_ptr<void> change =
+        m_services.issueService.holdChange(QStringLiteral("the comment on %1").arg(key));
     QPointer<IssueDetailViewModel> self(this);
     // A lost answer is looked up among the comments: the ones shown now cannot be the new one.
     QSet<QString> knownCommentIds;

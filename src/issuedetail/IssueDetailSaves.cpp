@@ -179,7 +179,8 @@ QCoro::Task<> IssueDetailViewModel::saveField(QString fieldKey, AnyCodableValue 
 QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generation, QString fieldKey,
                                                     AnyCodableValue value)
 {
-    const std::shared_ptr<void> change = m_services.issueService.holdChange();
+    const std::shared_ptr<void> change = m_services.issueService.holdChange(
+        QStringLiteral("the edit of %1 (%2)").arg(key, editedFieldName(fieldKey)));
     QPointer<IssueDetailViewModel> self(this);
     // The draft as sent: a copy that shares the document, so that an unchanged draft compares
     // equal at once however long it is.
@@ -213,6 +214,18 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
         co_return;
     notifyIssueUpdated(reloaded, key, generation);
     assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
+}
+
+QString IssueDetailViewModel::editedFieldName(const QString &fieldKey) const
+{
+    static const QHash<QString, QString> names {
+        {QStringLiteral("duedate"), QStringLiteral("due date")},
+        {QStringLiteral("fixVersions"), QStringLiteral("fix versions")},
+        {QStringLiteral("issuetype"), QStringLiteral("issue type")},
+    };
+    if (fieldKey == m_estimationFieldId)
+        return QStringLiteral("story points");
+    return names.value(fieldKey, fieldKey);
 }
 
 void IssueDetailViewModel::notifyIssueUpdated(const std::optional<JiraIssue> &reloaded, const QString &key,

@@ -399,6 +399,8 @@ private:
     void applyIssue(const JiraIssue &issue);
     // Shows `issue`, its description shared with the renderer, and notifies on a change.
     void setIssue(const std::optional<JiraIssue> &issue);
+    // A field as the user knows it: "due date" for "duedate".
+    QString editedFieldName(const QString &fieldKey) const;
     // Sends one field update of issue `key` and, after it, reloads the issue and tells the board.
     QCoro::Task<> sendFieldUpdate(QString key, quint64 generation, QString fieldKey, AnyCodableValue value);
     // Adds comments Jira made on issue `key` to the list, while that issue is shown and does

@@ -94,16 +94,28 @@ JiraAPIClient::WriteInFlight::~WriteInFlight()
     emit m_client->writesInFlightChanged();
 }
 
-JiraAPIClient::ChangeHold JiraAPIClient::holdChange()
+JiraAPIClient::ChangeHold JiraAPIClient::holdChange(QString name)
 {
+    const quint64 change = ++m_changesBegun;
+    if (!name.isEmpty())
+        m_changeNames.emplace(change, std::move(name));
     ++m_changesInFlight;
     emit changesInFlightChanged();
-    return ChangeHold(nullptr, [client = QPointer<JiraAPIClient>(this)](void *) {
+    return ChangeHold(nullptr, [client = QPointer<JiraAPIClient>(this), change](void *) {
         if (!client)
             return;
+        client->m_changeNames.erase(change);
         --client->m_changesInFlight;
         emit client->changesInFlightChanged();
     });
+}
+
+QStringList JiraAPIClient::changesInFlightNames() const
+{
+    QStringList names;
+    for (const auto &[change, name] : m_changeNames)
+        names.append(name);
+    return names;
 }
 
 void JiraAPIClient::configure(const QString &cloudId, std::shared_ptr<TokenProvider> tokenProvider)
