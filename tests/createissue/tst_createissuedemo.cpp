@@ -149,6 +149,8 @@ private slots:
     void newIssueNeedsAProject();
     void quittingWhileAnIssueIsCreatedAsks_data();
     void quittingWhileAnIssueIsCreatedAsks();
+    void aSheetClosedDuringTheCreateStepsAside_data();
+    void aSheetClosedDuringTheCreateStepsAside();
 };
 
 void TestCreateIssueDemo::eachTypeIsCreatedAndShown_data()
@@ -542,6 +544,74 @@ void TestCreateIssueDemo::quittingWhileAnIssueIsCreatedAsks()
     QTRY_VERIFY(!question->isVisible());
     QVERIFY(main->isVisible());
     QVERIFY(model->isSubmitting());
+}
+
+void TestCreateIssueDemo::aSheetClosedDuringTheCreateStepsAside_data()
+{
+    QTest::addColumn<int>("refusals"); // 429s with Retry-After: 1 before the create goes through
+    QTest::addColumn<bool>("made");
+    QTest::newRow("made after a wait") << 1 << true;
+    QTest::newRow("refused to the end") << 4 << false;
+}
+
+// Closed while the create waits out a 429, the sheet goes and the create goes on: the new issue
+// opens on the board once Jira made it; when Jira never takes it, the sheet comes back with the
+// summary typed and the reason.
+void TestCreateIssueDemo::aSheetClosedDuringTheCreateStepsAside()
+{
+    QFETCH(int, refusals);
+    QFETCH(bool, made);
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    const QString create = session.site.platformPattern(QStringLiteral("issue"));
+    session.server.injectFault("POST", create, {.status = 429, .retryAfter = "1"}, refusals);
+    session.app().commands()->setShowCreateIssueSheet(true);
+    QPointer<QQuickWindow> sheet;
+    QTRY_VERIFY((sheet = sheetWindow()));
+    sheet->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+    waitUntilLoaded(sheet);
+    const QPointer<CreateIssueViewModel> model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    QVERIFY(model);
+    for (const JiraIssueType &type : model->issueTypes()) {
+        if (type.name == QLatin1String("Task"))
+            model->setSelectedIssueType(type);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+    QVERIFY(QQuickTest::qWaitForPolish(sheet));
+    QQuickItem *summary = shownItem(sheet, QStringLiteral("summaryField"));
+    QVERIFY(summary);
+    clickShown(sheet, summary);
+    for (const QChar c : QStringLiteral("Made while away"))
+        QTest::keyClick(sheet, c.toLatin1());
+    QQuickItem *createButton = shownItem(sheet, QStringLiteral("createButton"));
+    QVERIFY(createButton);
+    QTRY_VERIFY(createButton->isEnabled());
+    clickShown(sheet, createButton);
+    QTRY_COMPARE(session.server.receivedRequests("POST", create).size(), 1);
+
+    sheet->close();
+    QTRY_VERIFY(!sheetWindow());
+    // Gone at once: the create still waits.
+    QVERIFY(model && model->isSubmitting());
+    if (made) {
+        QTRY_VERIFY_WITH_TIMEOUT(session.board()->selectedIssueKey().has_value(), 10000);
+        const QString key = *session.board()->selectedIssueKey();
+        QCOMPARE(session.site.issue(key)[QLatin1String("fields")][QLatin1String("summary")].toString(),
+                 QStringLiteral("Made while away"));
+        QTRY_VERIFY(!session.app().commands()->showCreateIssueSheet());
+        QTRY_VERIFY_WITH_TIMEOUT(boardHolds(*session.board(), key), 10000);
+        QVERIFY(!sheetWindow());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(sheetWindow(), 10000);
+        QCOMPARE(sheetWindow(), sheet.data());
+        QVERIFY(model->error()->startsWith("Failed to create issue: "));
+        QCOMPARE(propertyOf(shownItem(sheet, QStringLiteral("summaryField")), "text").toString(),
+                 QStringLiteral("Made while away"));
+        QVERIFY(!session.board()->selectedIssueKey());
+    }
+    QCOMPARE(session.server.receivedRequests("POST", create).size(), made ? 2 : 4);
 }
 
 int main(int argc, char *argv[])
