@@ -9,7 +9,7 @@ Rectangle {
 
     required property string message
     property bool dismissable: true
-    // What tests find the text by.
+    // The object name of the text, which tells this banner from another.
     property string textObjectName: "saveErrorText"
 
     signal dismiss()

@@ -6,6 +6,7 @@
 #include "WebEngineStartup.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +39,26 @@ private:
         QVERIFY(QQuickTest::qWaitForPolish(session.window()));
         QTest::mouseClick(session.window(), Qt::LeftButton, {},
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
+
+    // Whether the window draws the item with the warning's red in it (its text and sign), not
+    // only holds it.
+    static bool drawnInRed(const DemoSession &session, QQuickItem *item)
+    {
+        if (!item || !QQuickTest::qWaitForPolish(session.window()))
+            return false;
+        const QImage drawn = session.window()->grabWindow();
+        const QRect area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                               .toRect()
+                               .intersected(drawn.rect());
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                red += pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110;
+            }
+        }
+        return red > 50;
     }
 
     static bool boardHolds(const DemoSession &session, const QString &key)
@@ -116,6 +137,7 @@ private slots:
             shownText(session, QStringLiteral("goneNoticeText")).startsWith(key + " is no longer in Jira"),
             qPrintable(shownText(session, QStringLiteral("saveErrorText"))));
         QTRY_VERIFY(!boardHolds(session, key));
+        QVERIFY(drawnInRed(session, shown(session, QStringLiteral("goneNotice"))));
         QCOMPARE(session.board()->selectedIssueKey(), std::optional(key));
         QCOMPARE(shownText(session, QStringLiteral("issueKey")), key);
         QVERIFY(shownText(session, QStringLiteral("saveErrorText")).isEmpty());
