@@ -187,8 +187,12 @@ QCoro::Task<HTTPRequest> JiraAPIClient::buildRequestWithBody(JiraEndpoint endpoi
 
 QCoro::Task<QString> JiraAPIClient::accessToken()
 {
+    const CancellationToken lifetime = m_lifetime;
     if (const std::shared_ptr<TokenProvider> provider = m_tokenProvider)
         co_await provider->refreshTokenIfNeeded();
+    // The client may have gone during the refresh, which outlives it.
+    if (lifetime.isCancelled())
+        throw CancellationError();
     // A sign-out during the refresh leaves no provider.
     const std::shared_ptr<TokenProvider> provider = m_tokenProvider;
     if (!provider)
