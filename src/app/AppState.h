@@ -45,6 +45,8 @@ class AppState : public QObject
     // Changes the user made that Jira has not settled yet, from the moment each is shown, and at
     // least the writes sent and not answered: quitting now would lose them.
     Q_PROPERTY(int changesInFlight READ changesInFlight NOTIFY changesInFlightChanged)
+    // What those changes are, oldest first ("the deletion of ORB-8", "the new issue “…”").
+    Q_PROPERTY(QStringList changesInFlightNames READ changesInFlightNames NOTIFY changesInFlightChanged)
 
 public:
     static inline const QString sessionExpiredMessage =
@@ -71,6 +73,7 @@ public:
     {
         return std::max(m_apiClient.changesInFlight(), m_apiClient.writesInFlight());
     }
+    QStringList changesInFlightNames() const { return m_apiClient.changesInFlightNames(); }
     // Where features record usage events; none until the application hands its client over.
     UsageEventSink *usageEventSink() const { return m_usageEventSink; }
     void setUsageEventSink(UsageEventSink *sink) { m_usageEventSink = sink; }

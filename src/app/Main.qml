@@ -52,6 +52,17 @@ ApplicationWindow {
         quitConfirmation.open();
     }
 
+    // Ctrl+Q from the application's other windows (the create sheet, the settings): the menu's own
+    // shortcut serves only this window, and the two never compete. A window with the keyboard
+    // focus has an item with it, at least its content; `active` would not do, as it holds while a
+    // window over this one has the focus.
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        enabled: window.activeFocusItem === null
+        onActivated: window.requestQuit()
+    }
+
     menuBar: AppMenuBar {
         app: window.app
         onSettingsRequested: settingsWindow.openOver(window)

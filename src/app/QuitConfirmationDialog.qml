@@ -72,12 +72,22 @@ Window {
             Label {
                 objectName: "quitConfirmationMessage"
                 Layout.fillWidth: true
+                // Each change by name where it has one: the issue and what was done to it, or the
+                // new issue's summary.
+                readonly property var names: root.appState.changesInFlightNames
+                readonly property bool allNamed: names.length === root.appState.changesInFlight
                 text: root.waiting
                       ? qsTr("Waiting for your changes to reach Jira; Quillmere quits when they have.")
-                      : root.appState.changesInFlight === 1
-                        ? qsTr("A change you made has not reached Jira yet. Quitting now loses it.")
-                        : qsTr("%1 changes you made have not reached Jira yet. Quitting now loses them.")
-                              .arg(root.appState.changesInFlight)
+                      : allNamed && names.length === 1
+                        ? qsTr("%1 has not reached Jira yet. Quitting now loses it.")
+                              .arg(names[0].charAt(0).toUpperCase() + names[0].slice(1))
+                        : allNamed && names.length > 1
+                          ? qsTr("These changes have not reached Jira yet: %1. Quitting now loses them.")
+                                .arg(names.join("; "))
+                          : root.appState.changesInFlight === 1
+                            ? qsTr("A change you made has not reached Jira yet. Quitting now loses it.")
+                            : qsTr("%1 changes you made have not reached Jira yet. Quitting now loses them.")
+                                  .arg(root.appState.changesInFlight)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }

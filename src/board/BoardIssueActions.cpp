@@ -19,9 +19,9 @@ QCoro::Task<> IssueServiceActions::rankIssue(QString issueKey, QString relativeT
     return m_service.rankIssue(std::move(issueKey), std::move(relativeTo), before);
 }
 
-std::shared_ptr<void> IssueServiceActions::holdChange()
+std::shared_ptr<void> IssueServiceActions::holdChange(QString name)
 {
-    return m_service.holdChange();
+    return m_service.holdChange(std::move(name));
 }
 
 } // namespace quillmere

@@ -23,8 +23,8 @@ public:
     virtual QCoro::Task<> performTransition(QString issueKey, QString transitionId) = 0;
     virtual QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before) = 0;
     // Counts a move the board shows until its outcome is known, while any copy lives: quitting
-    // before then asks first.
-    virtual std::shared_ptr<void> holdChange() = 0;
+    // before then asks first, naming it by `name`.
+    virtual std::shared_ptr<void> holdChange(QString name) = 0;
 };
 
 class IssueServiceActions final : public BoardIssueActions
@@ -38,7 +38,7 @@ public:
     QCoro::Task<QList<JiraTransition>> fetchTransitions(QString issueKey) override;
     QCoro::Task<> performTransition(QString issueKey, QString transitionId) override;
     QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before) override;
-    std::shared_ptr<void> holdChange() override;
+    std::shared_ptr<void> holdChange(QString name) override;
 
 private:
     IssueService &m_service;

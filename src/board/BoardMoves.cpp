@@ -105,7 +105,7 @@ void BoardViewModel::moveIssue(const IssueTransferItem &item, const QString &tar
     qCDebug(lcBoardViewModel, "Moving issue %s from %s to %s", qUtf8Printable(item.issueKey),
             qUtf8Printable(item.sourceColumnId), qUtf8Printable(targetColumnId));
 
-    record.change = m_issueActions.holdChange();
+    record.change = m_issueActions.holdChange(QStringLiteral("the move of %1").arg(item.issueKey));
     carryCard(source, position, target);
 
     runMove(std::move(record));
@@ -201,7 +201,7 @@ void BoardViewModel::startRank(const QString &issueKey, qsizetype columnIndex, c
     qCDebug(lcBoardViewModel, fromMenu ? "Moving %s %s %s" : "Reordering %s %s %s", qUtf8Printable(issueKey),
             anchor.before ? "before" : "after", qUtf8Printable(anchor.anchorKey));
 
-    record.change = m_issueActions.holdChange();
+    record.change = m_issueActions.holdChange(QStringLiteral("the new place of %1").arg(issueKey));
     changeIssues(columnIndex) = std::move(reordered);
     presentColumns({columnIndex});
 
@@ -256,6 +256,7 @@ void BoardViewModel::changeStatus(const QString &issueKey, const JiraTransition 
         return;
     }
     const qsizetype position = indexOfIssue(m_columns.at(source), issueKey);
+    auto change = m_issueActions.holdChange(QStringLiteral("the status change of %1").arg(issueKey));
     StatusChangeRecord record {issueKey,
                                transition,
                                m_columns.at(source).issues.at(position),
@@ -263,7 +264,7 @@ void BoardViewModel::changeStatus(const QString &issueKey, const JiraTransition 
                                issueKeys(m_columns.at(source)),
                                false,
                                m_columnsEpoch,
-                               m_issueActions.holdChange()};
+                               std::move(change)};
 
     const auto target = std::find_if(m_columns.cbegin(), m_columns.cend(), [&](const BoardColumn &column) {
         return column.statusIds.contains(transition.to.id);

@@ -44,6 +44,10 @@ MainViewModel::MainViewModel(const Services &services, QObject *parent)
     // The detail view model is a child: the callbacks never outlive this model.
     m_issueDetailViewModel->onIssueUpdated = [this](const JiraIssue &issue) { issueUpdated(issue); };
     m_issueDetailViewModel->onIssueRemoved = [this](const QString &issueKey) { issueRemoved(issueKey); };
+    // The panel stays open on an issue Jira no longer has, so that what was typed can be copied.
+    m_issueDetailViewModel->onIssueGone = [this](const QString &issueKey) {
+        m_boardViewModel->removeIssue(issueKey);
+    };
     connect(m_boardViewModel, &BoardViewModel::boardConfigurationChanged, this,
             &MainViewModel::updateStoryPointsField);
     connect(this, &MainViewModel::fieldDefinitionsChanged, this, &MainViewModel::updateStoryPointsField);
@@ -445,6 +449,10 @@ void MainViewModel::onBoardRefreshed()
 {
     emit boardRefreshed();
     m_issueDetailViewModel->refreshVersions();
+    // The open issue left the board: it is read again, and a 404 marks it gone in the panel.
+    const std::optional<QString> &shown = m_issueDetailViewModel->issueKey();
+    if (shown && m_issueDetailViewModel->issue() && !m_boardViewModel->issueData(*shown).isValid())
+        m_issueDetailViewModel->loadIssue(*shown);
     // A site whose field definitions failed to load is asked again after every refresh.
     if (m_fieldDefinitions.isEmpty())
         loadFieldDefinitions();

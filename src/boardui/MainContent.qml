@@ -83,6 +83,8 @@ Item {
     RowLayout {
         anchors.fill: parent
         spacing: 0
+        // Held still while the create-issue sheet is open over it; the menu stays.
+        enabled: !createIssueSheet.wanted
 
         Connections {
             target: content.commands

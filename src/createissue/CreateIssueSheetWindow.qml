@@ -4,7 +4,9 @@ import Quillmere.App
 import Quillmere.CreateIssue
 
 // The create-issue sheet in a window of its own over the main window, resizable but never
-// smaller than 600 by 700. Each opening builds a new view model; closing ends it.
+// smaller than 600 by 700. Each opening builds a new view model; closing ends it. The main view
+// holds its board still while the sheet is open; the window is not modal, so that the main
+// window's menu and its close still reach the application (a modal window blocks both).
 ApplicationWindow {
     id: window
 
@@ -24,7 +26,6 @@ ApplicationWindow {
     height: 700
     minimumWidth: 600
     minimumHeight: 700
-    modality: Qt.WindowModal
     flags: Qt.Dialog
     visible: true
 
@@ -34,18 +35,37 @@ ApplicationWindow {
         sheet.setSource(Qt.resolvedUrl("CreateIssueSheet.qml"), {viewModel: window.viewModel, focus: true})
     }
 
+    // Closed while Jira is creating the issue, the sheet steps aside and the create goes on: the
+    // board opens the issue once it is made, and a failure brings the sheet back with what was
+    // typed and why.
+    property bool steppedAside: false
+
     onVisibleChanged: {
-        if (!window.visible)
+        if (!window.visible && !window.steppedAside)
             window.finished()
     }
 
-    // A submission under way finishes first: Jira may be creating the issue.
-    onClosing: close => close.accepted = !window.viewModel?.isSubmitting
+    onClosing: close => {
+        if (!window.viewModel?.isSubmitting)
+            return
+        close.accepted = false
+        window.steppedAside = true
+        window.hide()
+    }
 
     Connections {
         target: window.viewModel
         function onIssueCreated(issue: var) {
             window.issueCreated(issue)
+        }
+        function onIssueCreationFinished(created: bool) {
+            if (!window.steppedAside)
+                return
+            window.steppedAside = false
+            if (created)
+                window.finished()
+            else
+                window.show()
         }
     }
 

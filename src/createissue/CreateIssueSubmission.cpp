@@ -112,7 +112,8 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
 
     QPointer<CreateIssueViewModel> self(this);
     IssueService &issueService = m_services.issueService;
-    const std::shared_ptr<void> change = issueService.holdChange();
+    const std::shared_ptr<void> change =
+        issueService.holdChange(QStringLiteral("the new issue “%1”").arg(m_summary.trimmed()));
     setFlag(m_isSubmitting, true, &CreateIssueViewModel::isSubmittingChanged);
     setError(std::nullopt);
 

@@ -21,21 +21,28 @@ QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
     if (!shown)
         co_return;
     const QString key = *shown;
+    if (isGone(key))
+        co_return;
     const quint64 generation = m_generation;
-    const std::shared_ptr<void> change = m_services.issueService.holdChange();
+    const std::shared_ptr<void> change =
+        m_services.issueService.holdChange(QStringLiteral("the status change of %1").arg(key));
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
     setSaveError(std::nullopt);
     std::optional<QString> failure;
+    bool gone = false;
     try {
         co_await m_services.issueService.performTransition(key, transition.id);
     } catch (...) {
         failure = APIError::describe(std::current_exception());
+        gone = isNotFound(std::current_exception());
     }
     if (!self)
         co_return;
     if (failure) {
-        if (isShown(key, generation))
+        if (gone)
+            markGone(key, generation);
+        else if (isShown(key, generation))
             setSaveError(QStringLiteral("Failed to change status: ") + *failure);
         qCCritical(lcIssueDetailViewModel, "Failed to change status of %s: %s", qUtf8Printable(key),
                    qUtf8Printable(*failure));
@@ -58,6 +65,10 @@ QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
 struct IssueDetailViewModel::DestructiveAction
 {
     QCoro::Task<> (IssueService::*call)(QString);
+    // An issue Jira no longer has is what the action asked for (a delete).
+    bool doneWhenGone;
+    // The change, as quitting names it; "%1" is the issue's key.
+    QString changeName;
     const char *successLog;
     QString event;
     QString failurePrefix;
@@ -66,16 +77,18 @@ struct IssueDetailViewModel::DestructiveAction
 
 QCoro::Task<bool> IssueDetailViewModel::deleteIssue()
 {
-    return performDestructiveAction({&IssueService::deleteIssue, "Deleted issue %s",
-                                     AnalyticsEvent::issueDeleted, QStringLiteral("Failed to delete issue: "),
+    return performDestructiveAction({&IssueService::deleteIssue, true, QStringLiteral("the deletion of %1"),
+                                     "Deleted issue %s", AnalyticsEvent::issueDeleted,
+                                     QStringLiteral("Failed to delete issue: "),
                                      "Failed to delete issue %s: %s"});
 }
 
 QCoro::Task<bool> IssueDetailViewModel::archiveIssue()
 {
     return performDestructiveAction(
-        {&IssueService::archiveIssue, "Archived issue %s", AnalyticsEvent::issueArchived,
-         QStringLiteral("Failed to archive issue: "), "Failed to archive issue %s: %s"});
+        {&IssueService::archiveIssue, false, QStringLiteral("the archiving of %1"), "Archived issue %s",
+         AnalyticsEvent::issueArchived, QStringLiteral("Failed to archive issue: "),
+         "Failed to archive issue %s: %s"});
 }
 
 QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveAction chosen)
@@ -84,22 +97,36 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
     if (!shown)
         co_return false;
     const QString key = *shown;
+    // Nothing more goes to an issue Jira no longer has; a delete of it is done already.
+    bool gone = isGone(key);
+    if (gone && !chosen.doneWhenGone)
+        co_return false;
     const quint64 generation = m_generation;
-    const std::shared_ptr<void> change = m_services.issueService.holdChange();
+    const std::shared_ptr<void> change = m_services.issueService.holdChange(chosen.changeName.arg(key));
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isPerformingDestructiveAction, true,
            &IssueDetailViewModel::isPerformingDestructiveActionChanged);
     setSaveError(std::nullopt);
     std::optional<QString> failure;
-    try {
-        co_await std::invoke(chosen.call, m_services.issueService, key);
-    } catch (...) {
-        failure = APIError::describe(std::current_exception());
+    if (!gone) {
+        try {
+            co_await std::invoke(chosen.call, m_services.issueService, key);
+        } catch (...) {
+            failure = APIError::describe(std::current_exception());
+            gone = isNotFound(std::current_exception());
+        }
+        if (!self)
+            co_return !failure || (gone && chosen.doneWhenGone);
     }
-    if (!self)
-        co_return !failure;
+    if (gone && chosen.doneWhenGone) {
+        qCInfo(lcIssueDetailViewModel, "Issue %s is not in Jira: nothing is left to delete",
+               qUtf8Printable(key));
+        failure.reset();
+    }
     if (failure) {
-        if (isShown(key, generation))
+        if (gone)
+            markGone(key, generation);
+        else if (isShown(key, generation))
             setSaveError(chosen.failurePrefix + *failure);
         qCCritical(lcIssueDetailViewModel, chosen.failureLog, qUtf8Printable(key), qUtf8Printable(*failure));
         assign(m_isPerformingDestructiveAction, false,
@@ -121,8 +148,11 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
     if (!shown || m_pendingAttachments->count() == 0)
         co_return;
     const QString key = *shown;
+    if (isGone(key))
+        co_return;
     const quint64 generation = m_generation;
-    const std::shared_ptr<void> change = m_services.issueService.holdChange();
+    const std::shared_ptr<void> change =
+        m_services.issueService.holdChange(QStringLiteral("the files added to %1").arg(key));
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isUploadingAttachments, true, &IssueDetailViewModel::isUploadingAttachmentsChanged);
     setSaveError(std::nullopt);
@@ -134,17 +164,29 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
     qint64 sent = 0;
     for (const PendingAttachmentListModel::Entry &file : files) {
         const PendingAttachment &attachment = file.attachment;
+        // The files after one that found the issue gone stay listed, unsent.
+        if (isGone(key)) {
+            failed.append(file);
+            continue;
+        }
         std::optional<QString> failure;
+        bool gone = false;
         try {
             co_await m_services.attachmentService.uploadAttachment(key, attachment.filename, attachment.data,
                                                                    attachment.mimeType);
         } catch (...) {
             failure = APIError::describe(std::current_exception());
+            gone = isNotFound(std::current_exception());
         }
         if (!self)
             co_return;
         if (!failure) {
             ++sent;
+            continue;
+        }
+        if (gone) {
+            markGone(key, generation);
+            failed.append(file);
             continue;
         }
         const QString message =
@@ -168,7 +210,8 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
     if (isShown(key, generation))
         for (const PendingAttachmentListModel::Entry &file : std::as_const(failed))
             m_pendingAttachments->append(file.attachment, file.error);
-    co_await fetchIssue(key, generation);
+    if (!isGone(key))
+        co_await fetchIssue(key, generation);
     if (!self)
         co_return;
     if (sent > 0)
@@ -204,7 +247,13 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
         co_return false;
     }
     const QString key = *shown;
-    const std::shared_ptr<void> change = m_services.issueService.holdChange();
+    if (isGone(key)) {
+        m_composer->postFailed(key, goneMessage(key));
+        co_return false;
+    }
+    const quint64 generation = m_generation;
+    const std::shared_ptr<void> change =
+        m_services.issueService.holdChange(QStringLiteral("the comment on %1").arg(key));
     QPointer<IssueDetailViewModel> self(this);
     // A lost answer is looked up among the comments: the ones shown now cannot be the new one.
     QSet<QString> knownCommentIds;
@@ -212,13 +261,19 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
         knownCommentIds.insert(comment.id);
     std::optional<JiraComment> added;
     QString failure;
+    bool gone = false;
     try {
         added = co_await m_services.commentService.addComment(key, body, knownCommentIds);
     } catch (...) {
         failure = APIError::describe(std::current_exception());
+        gone = isNotFound(std::current_exception());
     }
     if (!self)
         co_return added.has_value();
+    if (gone) {
+        markGone(key, generation);
+        failure = goneMessage(key);
+    }
     // Earlier posts this one found made, although the user was told they failed.
     showComments(key, m_services.commentService.takeEarlierComments(key));
     if (!added) {

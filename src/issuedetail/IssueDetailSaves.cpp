@@ -180,7 +180,11 @@ QCoro::Task<> IssueDetailViewModel::saveField(QString fieldKey, AnyCodableValue 
 QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generation, QString fieldKey,
                                                     AnyCodableValue value)
 {
-    const std::shared_ptr<void> change = m_services.issueService.holdChange();
+    // Jira no longer has the issue: the editor keeps the draft, and nothing is sent.
+    if (isGone(key))
+        co_return;
+    const std::shared_ptr<void> change = m_services.issueService.holdChange(
+        QStringLiteral("the edit of %1 (%2)").arg(key, editedFieldName(fieldKey)));
     QPointer<IssueDetailViewModel> self(this);
     // The draft as sent: a copy that shares the document, so that an unchanged draft compares
     // equal at once however long it is.
@@ -189,15 +193,19 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
     setSaveError(std::nullopt);
     const QHash<QString, AnyCodableValue> fields = oneField(fieldKey, value);
     std::optional<QString> failure;
+    bool gone = false;
     try {
         co_await m_services.issueService.updateIssue(key, fields);
     } catch (...) {
         failure = APIError::describe(std::current_exception());
+        gone = isNotFound(std::current_exception());
     }
     if (!self)
         co_return;
     if (failure) {
-        if (isShown(key, generation))
+        if (gone)
+            markGone(key, generation);
+        else if (isShown(key, generation))
             setSaveError(QStringLiteral("Failed to save: ") + *failure);
         qCCritical(lcIssueDetailViewModel, "Failed to save field %s on %s: %s", qUtf8Printable(fieldKey),
                    qUtf8Printable(key), qUtf8Printable(*failure));
@@ -214,6 +222,18 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
         co_return;
     notifyIssueUpdated(reloaded, key, generation);
     assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
+}
+
+QString IssueDetailViewModel::editedFieldName(const QString &fieldKey) const
+{
+    static const QHash<QString, QString> names {
+        {QStringLiteral("duedate"), QStringLiteral("due date")},
+        {QStringLiteral("fixVersions"), QStringLiteral("fix versions")},
+        {QStringLiteral("issuetype"), QStringLiteral("issue type")},
+    };
+    if (fieldKey == m_estimationFieldId)
+        return QStringLiteral("story points");
+    return names.value(fieldKey, fieldKey);
 }
 
 void IssueDetailViewModel::notifyIssueUpdated(const std::optional<JiraIssue> &reloaded, const QString &key,

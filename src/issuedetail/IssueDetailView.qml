@@ -229,6 +229,15 @@ Item {
                     }
 
                     SaveErrorBanner {
+                        objectName: "goneNotice"
+                        Layout.fillWidth: true
+                        visible: detail.viewModel.goneNotice !== ""
+                        message: detail.viewModel.goneNotice
+                        dismissable: false
+                        textObjectName: "goneNoticeText"
+                    }
+
+                    SaveErrorBanner {
                         objectName: "saveErrorBanner"
                         Layout.fillWidth: true
                         visible: detail.viewModel.saveError !== ""

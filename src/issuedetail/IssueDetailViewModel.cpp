@@ -42,6 +42,7 @@ IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *pa
     connect(this, &IssueDetailViewModel::issueChanged, this, &IssueDetailViewModel::storyPointsChanged);
     connect(this, &IssueDetailViewModel::storyPointsFieldChanged, this,
             &IssueDetailViewModel::storyPointsChanged);
+    connect(this, &IssueDetailViewModel::issueKeyChanged, this, &IssueDetailViewModel::goneNoticeChanged);
 }
 
 IssueDetailViewModel::~IssueDetailViewModel() = default;
@@ -161,14 +162,18 @@ QCoro::Task<std::optional<JiraIssue>> IssueDetailViewModel::fetchIssue(QString k
         assign(m_isLoadingIssue, true, &IssueDetailViewModel::isLoadingIssueChanged);
     std::optional<JiraIssue> fetched;
     QString failure;
+    bool gone = false;
     try {
         // The rendered description pairs the description's media with their attachments.
         fetched = co_await m_services.issueService.fetchIssue(key, true);
     } catch (...) {
         failure = APIError::describe(std::current_exception());
+        gone = isNotFound(std::current_exception());
     }
     if (!self)
         co_return fetched;
+    if (fetched)
+        forgetGone(key);
     if (fetched)
         qCInfo(lcIssueDetailViewModel, "Loaded issue: %s", qUtf8Printable(key));
     else
@@ -179,6 +184,9 @@ QCoro::Task<std::optional<JiraIssue>> IssueDetailViewModel::fetchIssue(QString k
     if (fetched) {
         applyIssue(*fetched);
         restoreDrafts(key);
+    } else if (gone && m_issue && m_issue->key == key) {
+        // The issue shown went away: it stays on screen with what was typed, marked gone.
+        markGone(key, generation);
     } else
         assign(m_error, std::optional(shownName(failure)), &IssueDetailViewModel::errorChanged);
     assign(m_isLoadingIssue, false, &IssueDetailViewModel::isLoadingIssueChanged);

@@ -121,6 +121,9 @@ class IssueDetailViewModel : public QObject
     Q_PROPERTY(bool isPerformingDestructiveAction READ isPerformingDestructiveAction NOTIFY
                    isPerformingDestructiveActionChanged)
     Q_PROPERTY(quillmere::CommentComposer *composer READ composer CONSTANT)
+    // Why nothing more is sent for the shown issue: Jira answered that it is not there (deleted, or
+    // out of the user's sight). Empty while the issue is there.
+    Q_PROPERTY(QString goneNotice READ goneNotice NOTIFY goneNoticeChanged)
 
 public:
     // The inline editor that is open; None when no editor is.
@@ -159,6 +162,8 @@ public:
 
     std::function<void(const JiraIssue &)> onIssueUpdated;
     std::function<void(const QString &)> onIssueRemoved;
+    // The issue is no longer in Jira: the board drops its card, the panel stays with what was typed.
+    std::function<void(const QString &)> onIssueGone;
 
     // Loading. A load of the issue already shown, or already on its way, fetches nothing.
     QCoro::Task<> load(QString issueKey);
@@ -272,6 +277,7 @@ public:
     bool isUploadingAttachments() const { return m_isUploadingAttachments; }
     bool isPerformingDestructiveAction() const { return m_isPerformingDestructiveAction; }
     CommentComposer *composer() const { return m_composer; }
+    QString goneNotice() const;
 
     // The QML faces of the state.
     QVariant issueValue() const;
@@ -336,6 +342,7 @@ signals:
     void isLoadingTransitionsChanged();
     void isUploadingAttachmentsChanged();
     void isPerformingDestructiveActionChanged();
+    void goneNoticeChanged();
 
 private:
     // Why an unreadable description is not opened in the editor nor saved over.
@@ -399,6 +406,8 @@ private:
     void applyIssue(const JiraIssue &issue);
     // Shows `issue`, its description shared with the renderer, and notifies on a change.
     void setIssue(const std::optional<JiraIssue> &issue);
+    // A field as the user knows it: "due date" for "duedate".
+    QString editedFieldName(const QString &fieldKey) const;
     // Sends one field update of issue `key` and, after it, reloads the issue and tells the board.
     QCoro::Task<> sendFieldUpdate(QString key, quint64 generation, QString fieldKey, AnyCodableValue value);
     // Adds comments Jira made on issue `key` to the list, while that issue is shown and does
@@ -417,6 +426,15 @@ private:
     // The description editor holds more than the save that just ended sent: it stays open.
     bool descriptionEditedSince(const std::optional<ADFDocument> &sent) const;
     void record(const QString &event, const QVariantMap &properties = {});
+    // Whether a failure says that the issue asked for is not in Jira.
+    static bool isNotFound(const std::exception_ptr &error);
+    // Issue `key`, asked for at load `generation`, answered 404: nothing more is sent for it, the
+    // board drops its card, and the panel says so while it shows it.
+    void markGone(const QString &key, quint64 generation);
+    // Issue `key` came back from Jira after all.
+    void forgetGone(const QString &key);
+    bool isGone(const QString &key) const { return m_goneKeys.contains(key); }
+    static QString goneMessage(const QString &key);
 
     Services m_services;
     UsageEventSink *m_usageEvents = nullptr;
@@ -470,6 +488,8 @@ private:
     CommentComposer *m_composer;
     // Unsaved description edits of issues left, by issue key.
     QHash<QString, std::optional<ADFDocument>> m_keptDescriptions;
+    // Issues Jira answered 404 for.
+    QSet<QString> m_goneKeys;
 };
 
 } // namespace quillmere

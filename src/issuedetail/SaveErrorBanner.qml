@@ -3,11 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.BoardUI
 
-// The failed save or action, in red, with "Dismiss".
+// The failed save or action, in red, with "Dismiss" unless it must stay.
 Rectangle {
     id: banner
 
     required property string message
+    property bool dismissable: true
+    // The object name of the text, which tells this banner from another.
+    property string textObjectName: "saveErrorText"
 
     signal dismiss()
 
@@ -28,7 +31,7 @@ Rectangle {
             color: SystemColors.named("red")
         }
         Label {
-            objectName: "saveErrorText"
+            objectName: banner.textObjectName
             Layout.fillWidth: true
             text: banner.message
             textFormat: Text.PlainText
@@ -38,6 +41,7 @@ Rectangle {
         }
         Button {
             objectName: "dismissButton"
+            visible: banner.dismissable
             flat: true
             font.pixelSize: 11
             text: qsTr("Dismiss")

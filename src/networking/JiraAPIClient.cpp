@@ -94,16 +94,28 @@ JiraAPIClient::WriteInFlight::~WriteInFlight()
     emit m_client->writesInFlightChanged();
 }
 
-JiraAPIClient::ChangeHold JiraAPIClient::holdChange()
+JiraAPIClient::ChangeHold JiraAPIClient::holdChange(QString name)
 {
+    const quint64 change = ++m_changesBegun;
+    if (!name.isEmpty())
+        m_changeNames.emplace(change, std::move(name));
     ++m_changesInFlight;
     emit changesInFlightChanged();
-    return ChangeHold(nullptr, [client = QPointer<JiraAPIClient>(this)](void *) {
+    return ChangeHold(nullptr, [client = QPointer<JiraAPIClient>(this), change](void *) {
         if (!client)
             return;
+        client->m_changeNames.erase(change);
         --client->m_changesInFlight;
         emit client->changesInFlightChanged();
     });
+}
+
+QStringList JiraAPIClient::changesInFlightNames() const
+{
+    QStringList names;
+    for (const auto &[change, name] : m_changeNames)
+        names.append(name);
+    return names;
 }
 
 void JiraAPIClient::configure(const QString &cloudId, std::shared_ptr<TokenProvider> tokenProvider)
@@ -175,8 +187,12 @@ QCoro::Task<HTTPRequest> JiraAPIClient::buildRequestWithBody(JiraEndpoint endpoi
 
 QCoro::Task<QString> JiraAPIClient::accessToken()
 {
+    const CancellationToken lifetime = m_lifetime;
     if (const std::shared_ptr<TokenProvider> provider = m_tokenProvider)
         co_await provider->refreshTokenIfNeeded();
+    // The client may have gone during the refresh, which outlives it.
+    if (lifetime.isCancelled())
+        throw CancellationError();
     // A sign-out during the refresh leaves no provider.
     const std::shared_ptr<TokenProvider> provider = m_tokenProvider;
     if (!provider)

@@ -21,10 +21,12 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -133,10 +135,13 @@ public:
     int writesInFlight() const { return m_writesInFlight; }
 
     // A change the user made, counted from the moment it is shown until its outcome is known, the
-    // lookups before its write included. Counted while any copy of the hold lives.
+    // lookups before its write included. Counted while any copy of the hold lives. `name` says
+    // what it is to the user ("the deletion of ORB-8"); quitting names what it would lose.
     using ChangeHold = std::shared_ptr<void>;
-    ChangeHold holdChange();
+    ChangeHold holdChange(QString name = {});
     int changesInFlight() const { return m_changesInFlight; }
+    // The names of the changes held now, oldest first; a change held without a name is left out.
+    QStringList changesInFlightNames() const;
 
     // The bytes behind an absolute URL on the API gateway, fetched with the user's token. A URL
     // of another origin is refused before any token is read; a redirect to another origin is
@@ -261,6 +266,9 @@ private:
     CancellationToken m_lifetime;
     int m_writesInFlight = 0;
     int m_changesInFlight = 0;
+    // The named changes held now, by the order they began in.
+    std::map<quint64, QString> m_changeNames;
+    quint64 m_changesBegun = 0;
     // Writes request bodies off the caller's thread, one at a time.
     QThreadPool m_bodyWriter;
 };

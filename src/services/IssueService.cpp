@@ -72,9 +72,9 @@ IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
 {
 }
 
-std::shared_ptr<void> IssueService::holdChange()
+std::shared_ptr<void> IssueService::holdChange(QString name)
 {
-    return m_apiClient.holdChange();
+    return m_apiClient.holdChange(std::move(name));
 }
 
 QCoro::Task<JiraIssue> IssueService::fetchIssue(QString key, bool withRenderedFields)

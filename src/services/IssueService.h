@@ -38,7 +38,7 @@ public:
     explicit IssueService(JiraAPIClient &apiClient, QObject *parent = nullptr);
 
     // Counts a change the user made until its outcome is known (JiraAPIClient::holdChange).
-    std::shared_ptr<void> holdChange();
+    std::shared_ptr<void> holdChange(QString name = {});
 
     // Sent with a marker of its own, and again only after a 429. When the answer is lost, the
     // issue that carries the marker is looked for; until it is found or known to be missing, the

@@ -118,7 +118,7 @@ public:
     QCoro::Task<QList<JiraTransition>> fetchTransitions(QString issueKey) override;
     QCoro::Task<> performTransition(QString issueKey, QString transitionId) override;
     QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before) override;
-    std::shared_ptr<void> holdChange() override { return {}; }
+    std::shared_ptr<void> holdChange(QString) override { return {}; }
 
     // Answers call `index` (in the order the calls came) and returns once the board has
     // handled the answer.

@@ -126,6 +126,12 @@ private slots:
         QVERIFY(question);
         QTRY_VERIFY(question->isVisible());
         QVERIFY(session.window()->isVisible());
+        // It names the change it would lose.
+        QQuickItem *message =
+            findItemByName(question->contentItem(), QStringLiteral("quitConfirmationMessage"));
+        QVERIFY(message);
+        QCOMPARE(message->property("text").toString(),
+                 QStringLiteral("The move of ORB-17 has not reached Jira yet. Quitting now loses it."));
         QCOMPARE(statusOf(session, QStringLiteral("ORB-17")), QStringLiteral("10001"));
     }
 

@@ -146,6 +146,14 @@ QJsonObject createdFields(DemoSession &session, QQuickWindow *sheet)
     return session.server.receivedRequests("POST", pattern).first().json()[u"fields"].toObject();
 }
 
+// The visible, laid-out item of the window that shows `text`.
+QQuickItem *shownText(QQuickWindow *window, const QString &text)
+{
+    return findItem(window->contentItem(), [&](QQuickItem *item) {
+        return item->property("text").toString() == text && item->isVisible() && !item->size().isEmpty();
+    });
+}
+
 bool boardHolds(const BoardViewModel &board, const QString &key)
 {
     for (const BoardColumn &column : board.columns()) {
@@ -177,6 +185,10 @@ private slots:
     void anOpenPickerTakesTheKeys();
     void theSheetLoadsAfterAVideoWasWatched();
     void newIssueNeedsAProject();
+    void quittingWhileAnIssueIsCreatedAsks_data();
+    void quittingWhileAnIssueIsCreatedAsks();
+    void aSheetClosedDuringTheCreateStepsAside_data();
+    void aSheetClosedDuringTheCreateStepsAside();
 };
 
 void TestCreateIssueDemo::eachTypeIsCreatedAndShown_data()
@@ -578,6 +590,172 @@ void TestCreateIssueDemo::newIssueNeedsAProject()
     // The click and the key are handled as they are sent: a sheet asked for is asked for by now.
     QVERIFY(!session.app().commands()->showCreateIssueSheet());
     QVERIFY(!sheetWindow());
+}
+
+void TestCreateIssueDemo::quittingWhileAnIssueIsCreatedAsks_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+Q in the sheet") << "shortcut";
+    QTest::newRow("main window closed") << "close";
+    QTest::newRow("File, Quit") << "menu";
+    QTest::newRow("sheet closed, then Ctrl+Q") << "sheet";
+}
+
+// Jira answers the create with 429 and "Retry-After: 20": the sheet shows "Creating issue…" while
+// the create waits. Every way of quitting asks first, and the question names the issue it would
+// lose; staying lets the create go on.
+void TestCreateIssueDemo::quittingWhileAnIssueIsCreatedAsks()
+{
+    QFETCH(QString, how);
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    QQuickWindow *main = session.window();
+    const QString create = session.site.platformPattern(QStringLiteral("issue"));
+    session.server.injectFault("POST", create, {.status = 429, .retryAfter = "20"}, 4);
+
+    session.app().commands()->setShowCreateIssueSheet(true);
+    QPointer<QQuickWindow> sheet;
+    QTRY_VERIFY((sheet = sheetWindow()));
+    sheet->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+    waitUntilLoaded(sheet);
+    auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    QVERIFY(model);
+    for (const JiraIssueType &type : model->issueTypes()) {
+        if (type.name == QLatin1String("Task"))
+            model->setSelectedIssueType(type);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+    QVERIFY(QQuickTest::qWaitForPolish(sheet));
+    QQuickItem *summary = shownItem(sheet, QStringLiteral("summaryField"));
+    QVERIFY(summary);
+    clickShown(sheet, summary);
+    for (const QChar c : QStringLiteral("Lost on quit"))
+        QTest::keyClick(sheet, c.toLatin1());
+    QQuickItem *createButton = shownItem(sheet, QStringLiteral("createButton"));
+    QVERIFY(createButton);
+    QTRY_VERIFY(createButton->isEnabled());
+    clickShown(sheet, createButton);
+    QTRY_COMPARE(session.server.receivedRequests("POST", create).size(), 1);
+    QVERIFY(model->isSubmitting());
+    auto *question = main->findChild<QQuickWindow *>(QStringLiteral("quitConfirmation"));
+    QVERIFY(question);
+
+    if (how == "shortcut") {
+        // The focus stays where the press on Create left it.
+        sheet->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier);
+    } else if (how == "close") {
+        // The window manager's close reaches the main window only while no modal window blocks
+        // it (Qt drops it otherwise); it is then the window's own close.
+        QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+        QVERIFY(!main->close());
+    } else if (how == "menu") {
+        QQuickItem *fileMenu = findItem(main->contentItem(), [](QQuickItem *candidate) {
+            return candidate->property("text").toString() == QLatin1String("&File");
+        });
+        QVERIFY(fileMenu);
+        QTest::mouseClick(main, Qt::LeftButton, {}, fileMenu->mapToScene(QPointF(10, 10)).toPoint());
+        QQuickItem *quitItem = nullptr;
+        QTRY_VERIFY((quitItem = shownText(main, QStringLiteral("Quit"))));
+        QVERIFY(QQuickTest::qWaitForPolish(main));
+        QTest::mouseClick(
+            main, Qt::LeftButton, {},
+            quitItem->mapToScene(QPointF(quitItem->width() / 2, quitItem->height() / 2)).toPoint());
+    } else {
+        // The sheet steps aside while the create goes on; quitting then asks all the same.
+        sheet->close();
+        QTRY_VERIFY(!sheetWindow());
+        QVERIFY(model->isSubmitting());
+        main->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+    }
+
+    QTRY_VERIFY(question->isVisible());
+    QVERIFY(main->isVisible());
+    QQuickItem *message = findItemByName(question->contentItem(), QStringLiteral("quitConfirmationMessage"));
+    QVERIFY(message);
+    QCOMPARE(message->property("text").toString(),
+             QStringLiteral(
+                 "The new issue \u201cLost on quit\u201d has not reached Jira yet. Quitting now loses it."));
+    QQuickItem *stay = findItemByName(question->contentItem(), QStringLiteral("keepOpenButton"));
+    QVERIFY(stay);
+    QTest::mouseClick(question, Qt::LeftButton, {},
+                      stay->mapToScene(QPointF(stay->width() / 2, stay->height() / 2)).toPoint());
+    QTRY_VERIFY(!question->isVisible());
+    QVERIFY(main->isVisible());
+    QVERIFY(model->isSubmitting());
+}
+
+void TestCreateIssueDemo::aSheetClosedDuringTheCreateStepsAside_data()
+{
+    QTest::addColumn<int>("refusals"); // 429s with Retry-After: 1 before the create goes through
+    QTest::addColumn<bool>("made");
+    QTest::newRow("made after a wait") << 1 << true;
+    QTest::newRow("refused to the end") << 4 << false;
+}
+
+// Closed while the create waits out a 429, the sheet goes and the create goes on: the new issue
+// opens on the board once Jira made it; when Jira never takes it, the sheet comes back with the
+// summary typed and the reason.
+void TestCreateIssueDemo::aSheetClosedDuringTheCreateStepsAside()
+{
+    QFETCH(int, refusals);
+    QFETCH(bool, made);
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    const QString create = session.site.platformPattern(QStringLiteral("issue"));
+    session.server.injectFault("POST", create, {.status = 429, .retryAfter = "1"}, refusals);
+    session.app().commands()->setShowCreateIssueSheet(true);
+    QPointer<QQuickWindow> sheet;
+    QTRY_VERIFY((sheet = sheetWindow()));
+    sheet->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+    waitUntilLoaded(sheet);
+    const QPointer<CreateIssueViewModel> model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    QVERIFY(model);
+    for (const JiraIssueType &type : model->issueTypes()) {
+        if (type.name == QLatin1String("Task"))
+            model->setSelectedIssueType(type);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+    QVERIFY(QQuickTest::qWaitForPolish(sheet));
+    QQuickItem *summary = shownItem(sheet, QStringLiteral("summaryField"));
+    QVERIFY(summary);
+    clickShown(sheet, summary);
+    for (const QChar c : QStringLiteral("Made while away"))
+        QTest::keyClick(sheet, c.toLatin1());
+    QQuickItem *createButton = shownItem(sheet, QStringLiteral("createButton"));
+    QVERIFY(createButton);
+    QTRY_VERIFY(createButton->isEnabled());
+    clickShown(sheet, createButton);
+    QTRY_COMPARE(session.server.receivedRequests("POST", create).size(), 1);
+
+    sheet->close();
+    QTRY_VERIFY(!sheetWindow());
+    // Gone at once: the create still waits.
+    QVERIFY(model && model->isSubmitting());
+    if (made) {
+        QTRY_VERIFY_WITH_TIMEOUT(session.board()->selectedIssueKey().has_value(), 10000);
+        const QString key = *session.board()->selectedIssueKey();
+        QCOMPARE(session.site.issue(key)[QLatin1String("fields")][QLatin1String("summary")].toString(),
+                 QStringLiteral("Made while away"));
+        QTRY_VERIFY(!session.app().commands()->showCreateIssueSheet());
+        QTRY_VERIFY_WITH_TIMEOUT(boardHolds(*session.board(), key), 10000);
+        QVERIFY(!sheetWindow());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(sheetWindow(), 10000);
+        QCOMPARE(sheetWindow(), sheet.data());
+        QVERIFY(model->error()->startsWith("Failed to create issue: "));
+        QCOMPARE(propertyOf(shownItem(sheet, QStringLiteral("summaryField")), "text").toString(),
+                 QStringLiteral("Made while away"));
+        QVERIFY(!session.board()->selectedIssueKey());
+    }
+    QCOMPARE(session.server.receivedRequests("POST", create).size(), made ? 2 : 4);
 }
 
 int main(int argc, char *argv[])

@@ -37,6 +37,7 @@ DetailFixture::DetailFixture()
     model.setUsageEventSink(&usage);
     model.onIssueUpdated = [this](const JiraIssue &issue) { updatedIssues.append(issue); };
     model.onIssueRemoved = [this](const QString &key) { removedKeys.append(key); };
+    model.onIssueGone = [this](const QString &key) { goneKeys.append(key); };
 }
 
 QList<QJsonObject> DetailFixture::sentFieldUpdates(const QString &issueKey) const

@@ -53,6 +53,7 @@ struct DetailFixture
     IssueDetailViewModel model;
     QList<JiraIssue> updatedIssues; // what onIssueUpdated received
     QStringList removedKeys; // what onIssueRemoved received
+    QStringList goneKeys; // what onIssueGone received
 
     DetailFixture();
 

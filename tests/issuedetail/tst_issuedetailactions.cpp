@@ -172,6 +172,106 @@ private slots:
         QVERIFY(m_jira->removedKeys.isEmpty());
     }
 
+    // A delete Jira answers 404 for has done what the user asked: the card leaves the board and
+    // the panel closes. The issue went through the REST API while the confirmation was open, or
+    // an earlier delete made it although its answer was a 504 and the lookups after it failed.
+    void aDeleteThatFindsTheIssueGoneIsDone_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("deleted elsewhere") << "elsewhere";
+        QTest::newRow("an earlier delete answered 504") << "504";
+    }
+
+    void aDeleteThatFindsTheIssueGoneIsDone()
+    {
+        QFETCH(QString, before);
+        IssueDetailViewModel &model = m_jira->model;
+        const QString issue = m_jira->platform("issue/ORB-8");
+        if (before == "elsewhere") {
+            test::run(m_jira->issueService.deleteIssue("ORB-8"));
+        } else {
+            m_jira->server.injectFault("DELETE", issue, {.status = 504, .actFirst = true});
+            m_jira->fail("GET", issue, 503, 4);
+            QCOMPARE(test::run(model.deleteIssue()).value, std::optional(false));
+            QVERIFY(m_jira->removedKeys.isEmpty());
+        }
+        QVERIFY(m_jira->site.issue("ORB-8").isEmpty());
+
+        QCOMPARE(test::run(model.deleteIssue()).value, std::optional(true));
+        QCOMPARE(m_jira->removedKeys, QStringList {"ORB-8"});
+        QCOMPARE(model.saveError(), std::nullopt);
+        QVERIFY(!model.isPerformingDestructiveAction());
+    }
+
+    // Deleted through the REST API after the panel loaded it: the first request for the issue
+    // that Jira answers with 404 marks it gone. The panel says so and keeps it on screen with
+    // what was typed, the board drops its card, and nothing more is sent for it; a delete then
+    // closes the panel without asking Jira.
+    void anIssueDeletedElsewhereIsGoneFromThePanel_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("summary saved") << "summary";
+        QTest::newRow("status changed") << "status";
+        QTest::newRow("comment posted") << "comment";
+        QTest::newRow("file uploaded") << "upload";
+        QTest::newRow("issue read again") << "reload";
+    }
+
+    void anIssueDeletedElsewhereIsGoneFromThePanel()
+    {
+        QFETCH(QString, action);
+        IssueDetailViewModel &model = m_jira->model;
+        PendingAttachmentListModel &pending = *model.pendingAttachments();
+        model.startEditing(IssueDetailViewModel::Status);
+        QVERIFY(waitUntil([&] { return !model.isLoadingTransitions(); }));
+        const JiraTransition transition = model.availableTransitions().first();
+        model.startEditing(IssueDetailViewModel::Summary);
+        model.setDraftSummary(QStringLiteral("Typed before it went"));
+        pending.append(PendingAttachmentListModel::fromData("first.txt", "one"));
+        pending.append(PendingAttachmentListModel::fromData("second.txt", "two"));
+        test::run(m_jira->issueService.deleteIssue("ORB-8"));
+
+        const auto act = [&](const QString &what) {
+            if (what == "summary")
+                test::run(model.saveSummary());
+            else if (what == "status")
+                test::run(model.changeStatus(transition));
+            else if (what == "comment")
+                test::run(model.addComment(textDocument("Still there?")));
+            else if (what == "upload")
+                test::run(model.uploadAttachments());
+            else if (what == "archive")
+                test::run(model.archiveIssue());
+            else
+                test::run(model.loadIssue("ORB-8"));
+        };
+        act(action);
+
+        const QString notice = model.property("goneNotice").toString();
+        QVERIFY2(notice.startsWith("ORB-8 is no longer in Jira"), qPrintable(notice));
+        QCOMPARE(m_jira->goneKeys, QStringList {"ORB-8"});
+        QCOMPARE(model.issue()->key, QStringLiteral("ORB-8"));
+        QCOMPARE(model.editingField(), std::optional(IssueDetailViewModel::Summary));
+        QCOMPARE(model.draftSummary(), QStringLiteral("Typed before it went"));
+        QCOMPARE(model.saveError(), std::nullopt);
+        QCOMPARE(model.error(), std::nullopt);
+        QVERIFY(!model.isSaving() && !model.isUploadingAttachments());
+        QCOMPARE(pending.count(), 2);
+
+        const qsizetype sent = m_jira->server.receivedRequests().size();
+        for (const QString &again : {"summary", "status", "comment", "upload", "archive"})
+            act(again);
+        QCOMPARE(m_jira->server.receivedRequests().size(), sent);
+        QVERIFY(model.composer()->commentError()->contains("ORB-8 is no longer in Jira"));
+        QCOMPARE(model.draftSummary(), QStringLiteral("Typed before it went"));
+        QCOMPARE(pending.count(), 2);
+        QVERIFY(m_jira->removedKeys.isEmpty());
+
+        QCOMPARE(test::run(model.deleteIssue()).value, std::optional(true));
+        QCOMPARE(m_jira->removedKeys, QStringList {"ORB-8"});
+        QCOMPARE(m_jira->server.receivedRequests().size(), sent);
+    }
+
     void destructiveActionsNeedAnIssue()
     {
         DetailFixture empty;

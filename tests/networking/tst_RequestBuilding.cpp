@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPromise>
 #include <QTest>
 
 #include <cmath>
@@ -20,6 +21,22 @@ struct ProviderError : std::runtime_error
 };
 
 const QUrl gateway(QStringLiteral("https://api.example.test"));
+
+// A refresh that ends when the test lets it.
+class HeldRefreshProvider : public FakeTokenProvider
+{
+public:
+    HeldRefreshProvider() { release.start(); }
+
+    QCoro::Task<> refreshTokenIfNeeded() override
+    {
+        ++refreshCalls;
+        QFuture<void> released = release.future();
+        co_await released;
+    }
+
+    QPromise<void> release;
+};
 
 } // namespace
 
@@ -115,6 +132,21 @@ private slots:
         m_client.reset();
         QTRY_VERIFY(pending.isReady());
         QVERIFY(QCoro::waitFor(std::move(pending)).failedWith<CancellationError>());
+    }
+
+    // A client destroyed while the token is refreshed ends the request when the refresh ends,
+    // without reading the client that is gone.
+    void aClientDestroyedWhileTheTokenIsRefreshedEndsTheRequest()
+    {
+        const auto provider = std::make_shared<HeldRefreshProvider>();
+        m_client->configure(QStringLiteral("cloud-1"), provider);
+        QCoro::Task<Outcome<HTTPRequest>> pending = capture(m_client->buildRequest(JiraEndpoint::Myself {}));
+        QCOMPARE(provider->refreshCalls, 1);
+        m_client.reset();
+        provider->release.finish();
+        QTRY_VERIFY(pending.isReady());
+        QVERIFY(QCoro::waitFor(std::move(pending)).failedWith<CancellationError>());
+        QCOMPARE(provider->tokenCalls, 0);
     }
 
     void theRequest()

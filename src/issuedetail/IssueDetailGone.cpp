@@ -1,0 +1,53 @@
+// An issue that Jira no longer has: deleted elsewhere, or out of the user's sight.
+#include "APIError.h"
+#include "IssueDetailLog.h"
+#include "IssueDetailViewModel.h"
+
+namespace quillmere {
+
+bool IssueDetailViewModel::isNotFound(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &apiError) {
+        return apiError.kind() == APIError::Kind::NotFound;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString IssueDetailViewModel::goneNotice() const
+{
+    return m_issueKey && isGone(*m_issueKey) ? goneMessage(*m_issueKey) : QString();
+}
+
+QString IssueDetailViewModel::goneMessage(const QString &key)
+{
+    return QStringLiteral(
+               "%1 is no longer in Jira: it was deleted, or you can no longer see it. Nothing more "
+               "is sent for it; what you typed stays here to copy.")
+        .arg(key);
+}
+
+void IssueDetailViewModel::markGone(const QString &key, quint64 generation)
+{
+    if (isGone(key))
+        return;
+    qCWarning(lcIssueDetailViewModel, "Issue %s is no longer in Jira", qUtf8Printable(key));
+    m_goneKeys.insert(key);
+    // The notice says it all; a failure shown before it is the same 404.
+    if (isShown(key, generation)) {
+        setSaveError(std::nullopt);
+        emit goneNoticeChanged();
+    }
+    if (onIssueGone)
+        onIssueGone(key);
+}
+
+void IssueDetailViewModel::forgetGone(const QString &key)
+{
+    if (m_goneKeys.remove(key) && m_issueKey == key)
+        emit goneNoticeChanged();
+}
+
+} // namespace quillmere

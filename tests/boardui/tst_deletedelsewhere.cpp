@@ -1,0 +1,170 @@
+#include "AppState.h"
+#include "BoardViewModel.h"
+#include "DemoSession.h"
+#include "IssueService.h"
+#include "TaskOutcome.h"
+#include "WebEngineStartup.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickStyle>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+using namespace quillmere;
+
+// An issue deleted through Jira's REST API while its detail panel is open in the whole
+// application, worked with the mouse and the keyboard.
+class TestDeletedElsewhere : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QQuickItem *shown(const DemoSession &session, const QString &name)
+    {
+        return findItem(session.window()->contentItem(),
+                        [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
+    }
+
+    static QString shownText(const DemoSession &session, const QString &name)
+    {
+        return propertyOf(shown(session, name), "text").toString();
+    }
+
+    static void click(const DemoSession &session, const QString &name)
+    {
+        QQuickItem *target = nullptr;
+        QTRY_VERIFY((target = shown(session, name)) && target->width() > 0);
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
+
+    // Whether the window draws the item with the warning's red in it (its text and sign), not
+    // only holds it.
+    static bool drawnInRed(const DemoSession &session, QQuickItem *item)
+    {
+        if (!item || !QQuickTest::qWaitForPolish(session.window()))
+            return false;
+        const QImage drawn = session.window()->grabWindow();
+        const QRect area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                               .toRect()
+                               .intersected(drawn.rect());
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                red += pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110;
+            }
+        }
+        return red > 50;
+    }
+
+    static bool boardHolds(const DemoSession &session, const QString &key)
+    {
+        return session.board()->issueData(key).isValid();
+    }
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+
+    void aGoneIssueIsSaidGoneAndKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("delete confirmed") << "delete";
+        QTest::newRow("summary saved") << "summary";
+        QTest::newRow("board refreshed") << "refresh";
+    }
+
+    // Deleted while its delete confirmation is open, Delete closes the panel and takes the card
+    // away. Deleted while its summary is edited, or while it is only open, the save or the next
+    // Ctrl+R finds it gone: the panel says so, the card leaves the board, the typed summary stays
+    // in its field, and nothing more is sent for it.
+    void aGoneIssueIsSaidGoneAndKeepsWhatWasTyped()
+    {
+        QFETCH(QString, then);
+        const QString key = QStringLiteral("ORB-14");
+        DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                             {QStringLiteral("selectedBoardId"), 1}});
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        QVERIFY(QTest::qWaitForWindowActive(session.window()));
+        QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
+        click(session, QStringLiteral("card:") + key);
+        QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), key);
+        const QString typed = QStringLiteral("Typed before it went");
+        if (then == "delete") {
+            click(session, QStringLiteral("issueActions"));
+            click(session, QStringLiteral("deleteIssue"));
+            QTRY_VERIFY(
+                propertyOf(session.window()->findChild<QObject *>(QStringLiteral("deleteConfirmation")),
+                           "opened")
+                    .toBool());
+        } else if (then == "summary") {
+            QQuickItem *summaryText = nullptr;
+            QTRY_VERIFY((summaryText = shown(session, QStringLiteral("summaryText"))));
+            QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+            QTest::mouseDClick(session.window(), Qt::LeftButton, {},
+                               summaryText->mapToScene(QPointF(10, summaryText->height() / 2)).toPoint());
+            QQuickItem *field = nullptr;
+            QTRY_VERIFY((field = shown(session, QStringLiteral("summaryField"))) && field->hasActiveFocus());
+            QTest::keySequence(session.window(), QKeySequence::SelectAll);
+            for (const QChar c : typed)
+                QTest::keyClick(session.window(), c.toLatin1());
+        }
+
+        AppState &state = *session.app().appState();
+        QVERIFY(test::run(state.issueService().deleteIssue(key)).value);
+        QVERIFY(session.site.issue(key).isEmpty());
+        const QString issuePath = session.site.platformPattern(QStringLiteral("issue/") + key + ".*");
+
+        if (then == "delete") {
+            click(session, QStringLiteral("confirmButton"));
+            QTRY_VERIFY(!session.board()->selectedIssueKey());
+            QTRY_VERIFY(!shown(session, QStringLiteral("issueDetail")));
+            QVERIFY(!boardHolds(session, key));
+            QVERIFY(shownText(session, QStringLiteral("saveErrorText")).isEmpty());
+            return;
+        }
+        if (then == "summary")
+            QTest::keyClick(session.window(), Qt::Key_Return);
+        else
+            QTest::keyClick(session.window(), Qt::Key_R, Qt::ControlModifier);
+
+        QTRY_VERIFY2(
+            shownText(session, QStringLiteral("goneNoticeText")).startsWith(key + " is no longer in Jira"),
+            qPrintable(shownText(session, QStringLiteral("saveErrorText"))));
+        QTRY_VERIFY(!boardHolds(session, key));
+        QVERIFY(drawnInRed(session, shown(session, QStringLiteral("goneNotice"))));
+        QCOMPARE(session.board()->selectedIssueKey(), std::optional(key));
+        QCOMPARE(shownText(session, QStringLiteral("issueKey")), key);
+        QVERIFY(shownText(session, QStringLiteral("saveErrorText")).isEmpty());
+        if (then == "summary")
+            QCOMPARE(shownText(session, QStringLiteral("summaryField")), typed);
+
+        // Saved again, and refreshed, the issue gets nothing more from the application.
+        const qsizetype writes = session.server.receivedRequests("PUT", issuePath).size();
+        if (then == "summary")
+            QTest::keyClick(session.window(), Qt::Key_Return);
+        QSignalSpy refreshed(session.board(), &BoardViewModel::didRefresh);
+        QTest::keyClick(session.window(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(refreshed.count(), 1);
+        QCOMPARE(session.server.receivedRequests("PUT", issuePath).size(), writes);
+        QVERIFY(
+            shownText(session, QStringLiteral("goneNoticeText")).startsWith(key + " is no longer in Jira"));
+        if (then == "summary")
+            QCOMPARE(shownText(session, QStringLiteral("summaryField")), typed);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The detail panel's editors are web views: their engine starts before the application.
+    startWebEngine(argc, argv);
+    QGuiApplication application(argc, argv);
+    TestDeletedElsewhere test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_deletedelsewhere.moc"
