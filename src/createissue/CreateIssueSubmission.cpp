@@ -6,6 +6,7 @@
 #include "CreateIssueViewModel.h"
 #include "IssueService.h"
 #include "UsageEventSink.h"
+#include "WriteFailureText.h"
 
 #include <QPointer>
 #include <QSet>
@@ -121,17 +122,19 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
     CreateIssueRequest body;
     body.fields = buildFields(*m_selectedIssueType);
     std::optional<CreateIssueResponse> created;
-    std::optional<QString> failure;
+    std::exception_ptr createFailure;
     try {
         created = co_await issueService.createIssue(m_projectKey, std::move(body));
     } catch (...) {
-        failure = APIError::describe(std::current_exception());
+        createFailure = std::current_exception();
     }
     if (!self)
         co_return std::nullopt;
-    if (failure) {
-        setError(QStringLiteral("Failed to create issue: ") + *failure);
-        qCCritical(lcCreateIssue, "Failed to create issue: %s", qUtf8Printable(*failure));
+    if (createFailure) {
+        setError(writeFailureText(QStringLiteral("Failed to create issue: "), createFailure,
+                                  QStringLiteral("Creating it again looks for it first.")));
+        qCCritical(lcCreateIssue, "Failed to create issue: %s",
+                   qUtf8Printable(APIError::describe(createFailure)));
         setFlag(m_isSubmitting, false, &CreateIssueViewModel::isSubmittingChanged);
         co_return std::nullopt;
     }
@@ -149,6 +152,7 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
         co_return std::nullopt;
 
     std::optional<JiraIssue> issue;
+    std::optional<QString> failure;
     try {
         issue = co_await issueService.fetchIssue(key);
     } catch (...) {

@@ -6,6 +6,7 @@
 #include "IssueDetailViewModel.h"
 #include "IssueService.h"
 #include "UserService.h"
+#include "WriteFailureText.h"
 
 #include <QPointer>
 
@@ -25,19 +26,21 @@ QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
     setSaveError(std::nullopt);
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         co_await m_services.issueService.performTransition(key, transition.id);
     } catch (...) {
-        failure = APIError::describe(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
     if (failure) {
+        settleLater(key, failure);
         if (isShown(key, generation))
-            setSaveError(QStringLiteral("Failed to change status: ") + *failure);
+            setSaveError(
+                writeFailureText(QStringLiteral("Failed to change status: "), failure, readBackNote()));
         qCCritical(lcIssueDetailViewModel, "Failed to change status of %s: %s", qUtf8Printable(key),
-                   qUtf8Printable(*failure));
+                   qUtf8Printable(APIError::describe(failure)));
         assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
         co_return;
     }
@@ -60,13 +63,17 @@ struct IssueDetailViewModel::DestructiveAction
     const char *successLog;
     QString event;
     QString failurePrefix;
+    QString unknownNote; // after the reason when the outcome is not known
     const char *failureLog;
 };
 
 QCoro::Task<bool> IssueDetailViewModel::deleteIssue()
 {
-    return performDestructiveAction({&IssueService::deleteIssue, "Deleted issue %s",
-                                     AnalyticsEvent::issueDeleted, QStringLiteral("Failed to delete issue: "),
+    return performDestructiveAction({&IssueService::deleteIssue,
+                                     "Deleted issue %s",
+                                     AnalyticsEvent::issueDeleted,
+                                     QStringLiteral("Failed to delete issue: "),
+                                     {},
                                      "Failed to delete issue %s: %s"});
 }
 
@@ -74,7 +81,8 @@ QCoro::Task<bool> IssueDetailViewModel::archiveIssue()
 {
     return performDestructiveAction(
         {&IssueService::archiveIssue, "Archived issue %s", AnalyticsEvent::issueArchived,
-         QStringLiteral("Failed to archive issue: "), "Failed to archive issue %s: %s"});
+         QStringLiteral("Failed to archive issue: "), QStringLiteral("Archiving it again looks it up first."),
+         "Failed to archive issue %s: %s"});
 }
 
 QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveAction chosen)
@@ -89,18 +97,19 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
     assign(m_isPerformingDestructiveAction, true,
            &IssueDetailViewModel::isPerformingDestructiveActionChanged);
     setSaveError(std::nullopt);
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         co_await std::invoke(chosen.call, m_services.issueService, key);
     } catch (...) {
-        failure = APIError::describe(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self)
         co_return !failure;
     if (failure) {
         if (isShown(key, generation))
-            setSaveError(chosen.failurePrefix + *failure);
-        qCCritical(lcIssueDetailViewModel, chosen.failureLog, qUtf8Printable(key), qUtf8Printable(*failure));
+            setSaveError(writeFailureText(chosen.failurePrefix, failure, chosen.unknownNote));
+        qCCritical(lcIssueDetailViewModel, chosen.failureLog, qUtf8Printable(key),
+                   qUtf8Printable(APIError::describe(failure)));
         assign(m_isPerformingDestructiveAction, false,
                &IssueDetailViewModel::isPerformingDestructiveActionChanged);
         co_return false;
@@ -133,12 +142,12 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
     qint64 sent = 0;
     for (const PendingAttachmentListModel::Entry &file : files) {
         const PendingAttachment &attachment = file.attachment;
-        std::optional<QString> failure;
+        std::exception_ptr failure;
         try {
             co_await m_services.attachmentService.uploadAttachment(key, attachment.filename, attachment.data,
                                                                    attachment.mimeType);
         } catch (...) {
-            failure = APIError::describe(std::current_exception());
+            failure = std::current_exception();
         }
         if (!self)
             co_return;
@@ -146,8 +155,13 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
             ++sent;
             continue;
         }
-        const QString message = QStringLiteral("Failed to upload %1: %2").arg(attachment.filename, *failure);
-        qCCritical(lcIssueDetailViewModel, "Failed to upload attachment: %s", qUtf8Printable(*failure));
+        const QString message = isOutcomeUnknown(failure)
+            ? QStringLiteral("%1: %2").arg(
+                attachment.filename,
+                writeFailureText({}, failure, QStringLiteral("Uploading it again looks for it first.")))
+            : QStringLiteral("Failed to upload %1: %2").arg(attachment.filename, APIError::describe(failure));
+        qCCritical(lcIssueDetailViewModel, "Failed to upload attachment: %s",
+                   qUtf8Printable(APIError::describe(failure)));
         failed.append({attachment, message});
         if (isShown(key, generation))
             setSaveError(message);
@@ -209,11 +223,11 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
     for (const JiraComment &comment : std::as_const(m_comments))
         knownCommentIds.insert(comment.id);
     std::optional<JiraComment> added;
-    QString failure;
+    std::exception_ptr failure;
     try {
         added = co_await m_services.commentService.addComment(key, body, knownCommentIds);
     } catch (...) {
-        failure = APIError::describe(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self)
         co_return added.has_value();
@@ -221,8 +235,10 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
     showComments(key, m_services.commentService.takeEarlierComments(key));
     if (!added) {
         qCCritical(lcIssueDetailViewModel, "Failed to add comment to %s: %s", qUtf8Printable(key),
-                   qUtf8Printable(failure));
-        m_composer->postFailed(key, QStringLiteral("Failed to add comment: ") + failure);
+                   qUtf8Printable(APIError::describe(failure)));
+        m_composer->postFailed(key,
+                               writeFailureText(QStringLiteral("Failed to add comment: "), failure,
+                                                QStringLiteral("Posting it again looks for it first.")));
         co_return false;
     }
     qCInfo(lcIssueDetailViewModel, "Added comment %s to %s", qUtf8Printable(added->id), qUtf8Printable(key));
