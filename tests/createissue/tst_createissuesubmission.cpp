@@ -197,14 +197,22 @@ void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey_d
     QTest::addColumn<QString>("errorPart");
     QTest::addColumn<QStringList>("notSent");
     QTest::addColumn<int>("afterUploads"); // the call fails once this many uploads went out
+    QTest::addColumn<int>("status");
 
     QTest::newRow("one upload") << "POST issue/[^/]+/attachments"
                                 << "Created ORB-"
                                 << "but 1 of 2 attachments failed to upload ('a.txt'): "
-                                << QStringList {"a.txt"} << 0;
+                                << QStringList {"a.txt"} << 0 << 404;
+    // A 500 may follow a made upload that does not show yet: it is not said to have failed.
+    QTest::newRow("one upload, server error") << "POST issue/[^/]+/attachments"
+                                              << "Created ORB-"
+                                              << "but 1 of 2 attachments are not confirmed ('a.txt'): Server "
+                                                 "error (500): Injected failure. Jira did "
+                                                 "not answer, so whether the change was made is not known."
+                                              << QStringList {"a.txt"} << 0 << 500;
     QTest::newRow("fetch of the new issue") << "GET issue/[^/]+"
                                             << "Created ORB-"
-                                            << "but it could not be loaded: " << QStringList {} << 2;
+                                            << "but it could not be loaded: " << QStringList {} << 2 << 404;
 }
 
 void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
@@ -220,8 +228,9 @@ void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
     model.setSummary("S");
     model.setPendingAttachments({attachment("a.txt"), attachment("b.txt")});
     QFETCH(int, afterUploads);
+    QFETCH(int, status);
     const QStringList pieces = failingPath.split(u' ');
-    const auto fail = [&] { fixture.failPlatform(pieces.at(0).toUtf8(), pieces.at(1), 404); };
+    const auto fail = [&] { fixture.failPlatform(pieces.at(0).toUtf8(), pieces.at(1), status); };
     int uploads = 0;
     connect(&fixture.server, &FakeJiraServer::requestReceived,
             [&](const QByteArray &method, const QString &path) {
