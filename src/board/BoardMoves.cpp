@@ -157,6 +157,8 @@ QCoro::Task<> BoardViewModel::runMove(MoveRecord record)
     qCDebug(lcBoardViewModel, "Rolled back move for %s", qUtf8Printable(key));
     if (failure) {
         failMove(MoveIssueError::networkError(failure));
+        if (m_moveError->isOutcomeUnknown())
+            emit issueOutcomeUnknown(key);
         qCCritical(lcBoardViewModel, "Failed to move issue: %s", qUtf8Printable(APIError::describe(failure)));
     } else {
         failMove(MoveIssueError::noValidTransition(key, record.target.name));
@@ -301,6 +303,8 @@ QCoro::Task<> BoardViewModel::runStatusChange(StatusChangeRecord record)
     if (record.moved && record.columnsEpoch == m_columnsEpoch)
         putCardBack(record.issue, record.sourceColumnId, record.sourceOrder);
     failMove(MoveIssueError::networkError(failure));
+    if (m_moveError->isOutcomeUnknown())
+        emit issueOutcomeUnknown(record.issueKey);
     qCCritical(lcBoardViewModel, "Failed to change status of %s: %s", qUtf8Printable(record.issueKey),
                qUtf8Printable(APIError::describe(failure)));
 }

@@ -72,6 +72,8 @@ class BoardViewModel : public QObject
     Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
     // The "Cannot Move Issue" alert's text; empty when there is nothing to show.
     Q_PROPERTY(QString moveErrorMessage READ moveErrorMessage NOTIFY moveErrorChanged)
+    // The alert's move may have been made: its outcome is not known.
+    Q_PROPERTY(bool moveOutcomeUnknown READ moveOutcomeUnknown NOTIFY moveErrorChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filterStateChanged)
     Q_PROPERTY(QStringList filterUserAccountIds READ filterUserAccountIds WRITE setFilterUserAccountIds NOTIFY
                    filterStateChanged)
@@ -193,6 +195,7 @@ public:
 
     const std::optional<MoveIssueError> &moveError() const { return m_moveError; }
     QString moveErrorMessage() const;
+    bool moveOutcomeUnknown() const { return m_moveError && m_moveError->isOutcomeUnknown(); }
     Q_INVOKABLE void clearMoveError();
 
     const std::optional<QString> &selectedIssueKey() const { return m_selectedIssueKey; }
@@ -259,6 +262,8 @@ signals:
     // The board changed an issue on the service (a move or a status change): anything else that
     // shows the issue is out of date. Ranks change nothing an issue shows and are not told.
     void issueChangedByBoard(const QString &issueKey);
+    // A move or a status change of the issue may have been made: its outcome is not known.
+    void issueOutcomeUnknown(const QString &issueKey);
 
 private:
     struct MoveRecord;

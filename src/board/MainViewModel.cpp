@@ -58,6 +58,8 @@ MainViewModel::MainViewModel(const Services &services, QObject *parent)
     connect(m_boardViewModel, &BoardViewModel::didRefresh, this, &MainViewModel::onBoardRefreshed);
     connect(m_boardViewModel, &BoardViewModel::issueChangedByBoard, this,
             &MainViewModel::onIssueChangedByBoard);
+    connect(m_boardViewModel, &BoardViewModel::issueOutcomeUnknown, m_issueDetailViewModel,
+            &IssueDetailViewModel::readBackLater);
     connect(&m_autoRefreshTimer, &QTimer::timeout, this, &MainViewModel::onAutoRefreshTimeout);
     connect(&m_services.settings, &AppSettings::autoRefreshEnabledChanged, this,
             &MainViewModel::onAutoRefreshSettingsChanged);
@@ -453,6 +455,8 @@ void MainViewModel::onBoardRefreshed()
     const std::optional<QString> &shown = m_issueDetailViewModel->issueKey();
     if (shown && m_issueDetailViewModel->issue() && !m_boardViewModel->issueData(*shown).isValid())
         m_issueDetailViewModel->loadIssue(*shown);
+    // A change to the open issue whose outcome was not known: Jira may answer again now.
+    m_issueDetailViewModel->readBackUnsettled();
     // A site whose field definitions failed to load is asked again after every refresh.
     if (m_fieldDefinitions.isEmpty())
         loadFieldDefinitions();

@@ -1,6 +1,7 @@
 #include "MoveIssueError.h"
 
 #include "APIError.h"
+#include "WriteFailureText.h"
 
 namespace quillmere {
 
@@ -12,6 +13,11 @@ MoveIssueError::MoveIssueError(Kind kind, QString issueKey, QString targetColumn
     , m_underlying(std::move(underlying))
 {
     m_what = userMessage().toUtf8();
+}
+
+bool MoveIssueError::isOutcomeUnknown() const
+{
+    return quillmere::isOutcomeUnknown(m_underlying);
 }
 
 MoveIssueError MoveIssueError::noValidTransition(const QString &issueKey, const QString &targetColumn)
@@ -31,7 +37,8 @@ QString MoveIssueError::userMessage() const
         return QStringLiteral("Cannot move %1 to %2. No valid workflow transition available.")
             .arg(m_issueKey, m_targetColumn);
     case Kind::NetworkError:
-        return QStringLiteral("Failed to move issue: ") + APIError::describe(m_underlying);
+        return writeFailureText(QStringLiteral("Failed to move issue: "), m_underlying,
+                                QStringLiteral("The board shows where the issue is at its next refresh."));
     }
     Q_UNREACHABLE();
 }

@@ -22,6 +22,9 @@ public:
     const QString &issueKey() const { return m_issueKey; }
     const QString &targetColumn() const { return m_targetColumn; }
     std::exception_ptr underlying() const { return m_underlying; }
+    // Jira may have made the move: its answer was lost or was a server error, and the issue could
+    // not be read back.
+    bool isOutcomeUnknown() const;
 
     QString userMessage() const;
     const char *what() const noexcept override { return m_what.constData(); }

@@ -345,7 +345,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(420, board.width - 40)
         modal: true
-        title: qsTr("Cannot Move Issue")
+        title: board.viewModel.moveOutcomeUnknown ? qsTr("Move Not Confirmed") : qsTr("Cannot Move Issue")
         standardButtons: Dialog.Ok
         visible: board.state_ === "board" && (board.viewModel.moveErrorMessage ?? "") !== ""
         onClosed: board.viewModel.clearMoveError()

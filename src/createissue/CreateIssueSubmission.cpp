@@ -6,6 +6,7 @@
 #include "CreateIssueViewModel.h"
 #include "IssueService.h"
 #include "UsageEventSink.h"
+#include "WriteFailureText.h"
 
 #include <QPointer>
 #include <QSet>
@@ -122,17 +123,19 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
     CreateIssueRequest body;
     body.fields = buildFields(*m_selectedIssueType);
     std::optional<CreateIssueResponse> created;
-    std::optional<QString> failure;
+    std::exception_ptr createFailure;
     try {
         created = co_await issueService.createIssue(m_projectKey, std::move(body));
     } catch (...) {
-        failure = APIError::describe(std::current_exception());
+        createFailure = std::current_exception();
     }
     if (!self)
         co_return std::nullopt;
-    if (failure) {
-        setError(QStringLiteral("Failed to create issue: ") + *failure);
-        qCCritical(lcCreateIssue, "Failed to create issue: %s", qUtf8Printable(*failure));
+    if (createFailure) {
+        setError(writeFailureText(QStringLiteral("Failed to create issue: "), createFailure,
+                                  QStringLiteral("Creating it again looks for it first.")));
+        qCCritical(lcCreateIssue, "Failed to create issue: %s",
+                   qUtf8Printable(APIError::describe(createFailure)));
         setFlag(m_isSubmitting, false, &CreateIssueViewModel::isSubmittingChanged);
         co_return std::nullopt;
     }
@@ -150,6 +153,7 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
         co_return std::nullopt;
 
     std::optional<JiraIssue> issue;
+    std::optional<QString> failure;
     try {
         issue = co_await issueService.fetchIssue(key);
     } catch (...) {
@@ -185,32 +189,41 @@ QCoro::Task<QStringList> CreateIssueViewModel::uploadPendingAttachments(QString 
     // Sent files leave the list; a file that failed comes back to it with the reason.
     const QList<PendingAttachmentListModel::Entry> entries = m_pendingAttachments->takeAll();
     qCDebug(lcCreateIssue, "Uploading %lld attachments", qint64(entries.size()));
+    // Files Jira refused, and files whose arrival is not known (never said to have failed).
     QStringList failedNames;
     QString lastFailure;
+    QStringList unconfirmedNames;
+    QString lastUnknown;
     for (const PendingAttachmentListModel::Entry &entry : entries) {
         const PendingAttachment &attachment = entry.attachment;
-        std::optional<QString> failure;
+        std::exception_ptr failure;
         try {
             co_await attachmentService.uploadAttachment(issueKey, attachment.filename, attachment.data,
                                                         attachment.mimeType);
         } catch (...) {
-            failure = APIError::describe(std::current_exception());
+            failure = std::current_exception();
         }
         if (!self)
             co_return problems;
         if (failure) {
+            const QString reason = APIError::describe(failure);
             qCCritical(lcCreateIssue, "Failed to upload attachment '%s': %s",
-                       qUtf8Printable(attachment.filename), qUtf8Printable(*failure));
-            m_pendingAttachments->append(attachment, *failure);
-            failedNames.append(u'\'' + attachment.filename + u'\'');
-            lastFailure = *failure;
+                       qUtf8Printable(attachment.filename), qUtf8Printable(reason));
+            m_pendingAttachments->append(attachment, reason);
+            const bool unknown = isOutcomeUnknown(failure);
+            (unknown ? unconfirmedNames : failedNames).append(u'\'' + attachment.filename + u'\'');
+            (unknown ? lastUnknown : lastFailure) = reason;
         }
     }
-    if (!failedNames.isEmpty())
-        problems.append(QStringLiteral("%1 of %2 attachments failed to upload (%3): %4")
-                            .arg(failedNames.size())
-                            .arg(entries.size())
-                            .arg(failedNames.join(QStringLiteral(", ")), lastFailure));
+    const auto tell = [&](const QStringList &names, const QString &what, const QString &reason) {
+        if (!names.isEmpty())
+            problems.append(QStringLiteral("%1 of %2 attachments %3 (%4): %5")
+                                .arg(names.size())
+                                .arg(entries.size())
+                                .arg(what, names.join(QStringLiteral(", ")), reason));
+    };
+    tell(failedNames, QStringLiteral("failed to upload"), lastFailure);
+    tell(unconfirmedNames, QStringLiteral("are not confirmed"), lastUnknown);
     co_return problems;
 }
 

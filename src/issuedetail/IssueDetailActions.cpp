@@ -7,6 +7,7 @@
 #include "IssueService.h"
 #include "ShownName.h"
 #include "UserService.h"
+#include "WriteFailureText.h"
 
 #include <QPointer>
 
@@ -29,23 +30,23 @@ QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
     setSaveError(std::nullopt);
-    std::optional<QString> failure;
-    bool gone = false;
+    std::exception_ptr failure;
     try {
         co_await m_services.issueService.performTransition(key, transition.id);
     } catch (...) {
-        failure = APIError::describe(std::current_exception());
-        gone = isNotFound(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
     if (failure) {
-        if (gone)
+        settleLater(key, failure);
+        if (isNotFound(failure))
             markGone(key, generation);
         else if (isShown(key, generation))
-            setSaveError(QStringLiteral("Failed to change status: ") + *failure);
+            setSaveError(
+                writeFailureText(QStringLiteral("Failed to change status: "), failure, readBackNote()));
         qCCritical(lcIssueDetailViewModel, "Failed to change status of %s: %s", qUtf8Printable(key),
-                   qUtf8Printable(*failure));
+                   qUtf8Printable(APIError::describe(failure)));
         assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
         co_return;
     }
@@ -72,14 +73,19 @@ struct IssueDetailViewModel::DestructiveAction
     const char *successLog;
     QString event;
     QString failurePrefix;
+    QString unknownNote; // after the reason when the outcome is not known
     const char *failureLog;
 };
 
 QCoro::Task<bool> IssueDetailViewModel::deleteIssue()
 {
-    return performDestructiveAction({&IssueService::deleteIssue, true, QStringLiteral("the deletion of %1"),
-                                     "Deleted issue %s", AnalyticsEvent::issueDeleted,
+    return performDestructiveAction({&IssueService::deleteIssue,
+                                     true,
+                                     QStringLiteral("the deletion of %1"),
+                                     "Deleted issue %s",
+                                     AnalyticsEvent::issueDeleted,
                                      QStringLiteral("Failed to delete issue: "),
+                                     {},
                                      "Failed to delete issue %s: %s"});
 }
 
@@ -88,7 +94,7 @@ QCoro::Task<bool> IssueDetailViewModel::archiveIssue()
     return performDestructiveAction(
         {&IssueService::archiveIssue, false, QStringLiteral("the archiving of %1"), "Archived issue %s",
          AnalyticsEvent::issueArchived, QStringLiteral("Failed to archive issue: "),
-         "Failed to archive issue %s: %s"});
+         QStringLiteral("Archiving it again looks it up first."), "Failed to archive issue %s: %s"});
 }
 
 QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveAction chosen)
@@ -107,13 +113,13 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
     assign(m_isPerformingDestructiveAction, true,
            &IssueDetailViewModel::isPerformingDestructiveActionChanged);
     setSaveError(std::nullopt);
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     if (!gone) {
         try {
             co_await std::invoke(chosen.call, m_services.issueService, key);
         } catch (...) {
-            failure = APIError::describe(std::current_exception());
-            gone = isNotFound(std::current_exception());
+            failure = std::current_exception();
+            gone = isNotFound(failure);
         }
         if (!self)
             co_return !failure || (gone && chosen.doneWhenGone);
@@ -121,14 +127,15 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
     if (gone && chosen.doneWhenGone) {
         qCInfo(lcIssueDetailViewModel, "Issue %s is not in Jira: nothing is left to delete",
                qUtf8Printable(key));
-        failure.reset();
+        failure = nullptr;
     }
     if (failure) {
         if (gone)
             markGone(key, generation);
         else if (isShown(key, generation))
-            setSaveError(chosen.failurePrefix + *failure);
-        qCCritical(lcIssueDetailViewModel, chosen.failureLog, qUtf8Printable(key), qUtf8Printable(*failure));
+            setSaveError(writeFailureText(chosen.failurePrefix, failure, chosen.unknownNote));
+        qCCritical(lcIssueDetailViewModel, chosen.failureLog, qUtf8Printable(key),
+                   qUtf8Printable(APIError::describe(failure)));
         assign(m_isPerformingDestructiveAction, false,
                &IssueDetailViewModel::isPerformingDestructiveActionChanged);
         co_return false;
@@ -169,14 +176,12 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
             failed.append(file);
             continue;
         }
-        std::optional<QString> failure;
-        bool gone = false;
+        std::exception_ptr failure;
         try {
             co_await m_services.attachmentService.uploadAttachment(key, attachment.filename, attachment.data,
                                                                    attachment.mimeType);
         } catch (...) {
-            failure = APIError::describe(std::current_exception());
-            gone = isNotFound(std::current_exception());
+            failure = std::current_exception();
         }
         if (!self)
             co_return;
@@ -184,14 +189,19 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
             ++sent;
             continue;
         }
-        if (gone) {
+        if (isNotFound(failure)) {
             markGone(key, generation);
             failed.append(file);
             continue;
         }
-        const QString message =
-            shownName(QStringLiteral("Failed to upload %1: %2").arg(attachment.filename, *failure));
-        qCCritical(lcIssueDetailViewModel, "Failed to upload attachment: %s", qUtf8Printable(*failure));
+        const QString message = shownName(
+            isOutcomeUnknown(failure) ? QStringLiteral("%1: %2").arg(
+                attachment.filename,
+                writeFailureText({}, failure, QStringLiteral("Uploading it again looks for it first.")))
+                                      : QStringLiteral("Failed to upload %1: %2")
+                                            .arg(attachment.filename, APIError::describe(failure)));
+        qCCritical(lcIssueDetailViewModel, "Failed to upload attachment: %s",
+                   qUtf8Printable(APIError::describe(failure)));
         failed.append({attachment, message});
         if (isShown(key, generation))
             setSaveError(message);
@@ -260,26 +270,27 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
     for (const JiraComment &comment : std::as_const(m_comments))
         knownCommentIds.insert(comment.id);
     std::optional<JiraComment> added;
-    QString failure;
-    bool gone = false;
+    std::exception_ptr failure;
     try {
         added = co_await m_services.commentService.addComment(key, body, knownCommentIds);
     } catch (...) {
-        failure = APIError::describe(std::current_exception());
-        gone = isNotFound(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self)
         co_return added.has_value();
-    if (gone) {
+    const bool gone = isNotFound(failure);
+    if (gone)
         markGone(key, generation);
-        failure = goneMessage(key);
-    }
     // Earlier posts this one found made, although the user was told they failed.
     showComments(key, m_services.commentService.takeEarlierComments(key));
     if (!added) {
         qCCritical(lcIssueDetailViewModel, "Failed to add comment to %s: %s", qUtf8Printable(key),
-                   qUtf8Printable(failure));
-        m_composer->postFailed(key, QStringLiteral("Failed to add comment: ") + failure);
+                   qUtf8Printable(APIError::describe(failure)));
+        m_composer->postFailed(
+            key,
+            gone ? QStringLiteral("Failed to add comment: ") + goneMessage(key)
+                 : writeFailureText(QStringLiteral("Failed to add comment: "), failure,
+                                    QStringLiteral("Posting it again looks for it first.")));
         co_return false;
     }
     qCInfo(lcIssueDetailViewModel, "Added comment %s to %s", qUtf8Printable(added->id), qUtf8Printable(key));

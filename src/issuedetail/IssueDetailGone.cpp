@@ -7,6 +7,8 @@ namespace quillmere {
 
 bool IssueDetailViewModel::isNotFound(const std::exception_ptr &error)
 {
+    if (!error)
+        return false;
     try {
         std::rethrow_exception(error);
     } catch (const APIError &apiError) {

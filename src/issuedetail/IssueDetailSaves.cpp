@@ -6,6 +6,7 @@
 #include "ProjectService.h"
 #include "ShownName.h"
 #include "UserService.h"
+#include "WriteFailureText.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -192,23 +193,22 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
     assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
     setSaveError(std::nullopt);
     const QHash<QString, AnyCodableValue> fields = oneField(fieldKey, value);
-    std::optional<QString> failure;
-    bool gone = false;
+    std::exception_ptr failure;
     try {
         co_await m_services.issueService.updateIssue(key, fields);
     } catch (...) {
-        failure = APIError::describe(std::current_exception());
-        gone = isNotFound(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
     if (failure) {
-        if (gone)
+        settleLater(key, failure);
+        if (isNotFound(failure))
             markGone(key, generation);
         else if (isShown(key, generation))
-            setSaveError(QStringLiteral("Failed to save: ") + *failure);
+            setSaveError(writeFailureText(QStringLiteral("Failed to save: "), failure, readBackNote()));
         qCCritical(lcIssueDetailViewModel, "Failed to save field %s on %s: %s", qUtf8Printable(fieldKey),
-                   qUtf8Printable(key), qUtf8Printable(*failure));
+                   qUtf8Printable(key), qUtf8Printable(APIError::describe(failure)));
         assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
         co_return;
     }
@@ -234,6 +234,46 @@ QString IssueDetailViewModel::editedFieldName(const QString &fieldKey) const
     if (fieldKey == m_estimationFieldId)
         return QStringLiteral("story points");
     return names.value(fieldKey, fieldKey);
+}
+
+void IssueDetailViewModel::settleLater(const QString &key, std::exception_ptr failure)
+{
+    if (isOutcomeUnknown(failure))
+        readBackLater(key);
+}
+
+QString IssueDetailViewModel::readBackNote()
+{
+    return QStringLiteral("The issue is read again once Jira answers.");
+}
+
+QCoro::Task<> IssueDetailViewModel::readBackUnsettled()
+{
+    const std::optional<QString> shown = shownIssueKey();
+    if (!shown || !m_unsettledKeys.contains(*shown))
+        co_return;
+    const QString key = *shown;
+    const quint64 generation = m_generation;
+    QPointer<IssueDetailViewModel> self(this);
+    std::optional<JiraIssue> read;
+    try {
+        read = co_await m_services.issueService.fetchIssue(key, true);
+    } catch (...) {
+        qCWarning(lcIssueDetailViewModel, "Could not read %s back yet: %s", qUtf8Printable(key),
+                  qUtf8Printable(APIError::describe(std::current_exception())));
+    }
+    if (!self || !read || !m_unsettledKeys.remove(key) || !isShown(key, generation))
+        co_return;
+    qCInfo(lcIssueDetailViewModel, "Read %s back after a change whose outcome was not known",
+           qUtf8Printable(key));
+    applyIssue(*read);
+    // What the panel shows is now what Jira holds; an editor whose text Jira took has nothing left to save.
+    const bool saved = (m_editingField == Summary && read->fields->summary == m_draftSummary)
+        || (m_editingField == Description && read->fields->description == m_draftDescription);
+    if (saved)
+        setEditingField(std::nullopt);
+    setSaveError(std::nullopt);
+    notifyIssueUpdated(read, key, generation);
 }
 
 void IssueDetailViewModel::notifyIssueUpdated(const std::optional<JiraIssue> &reloaded, const QString &key,

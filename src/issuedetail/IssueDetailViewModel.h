@@ -197,6 +197,13 @@ public:
     // Posts a document to the shown issue; the composer posts through it.
     QCoro::Task<bool> addComment(ADFDocument body);
 
+    // A change to `key` whose outcome is not known (here or on the board): the issue is read
+    // again by readBackUnsettled() once Jira answers, so the panel ends showing what Jira holds.
+    void readBackLater(const QString &key) { m_unsettledKeys.insert(key); }
+    // Reads the shown issue again when a change to it was left unknown; while Jira still does not
+    // answer, the panel stays as it is and the next call tries again.
+    QCoro::Task<> readBackUnsettled();
+
     // "yyyy-MM-dd" in the local time zone; nothing for any other text.
     static std::optional<QDateTime> parseDueDate(const std::optional<QString> &text);
     // The editor's text of an estimate, as the panel shows it in the user's locale.
@@ -435,6 +442,10 @@ private:
     void forgetGone(const QString &key);
     bool isGone(const QString &key) const { return m_goneKeys.contains(key); }
     static QString goneMessage(const QString &key);
+    // After a write to `key` ended with `failure`: when Jira may have made it, read the issue back later.
+    void settleLater(const QString &key, std::exception_ptr failure);
+    // Told after the reason of a change whose outcome is not known.
+    static QString readBackNote();
 
     Services m_services;
     UsageEventSink *m_usageEvents = nullptr;
@@ -485,6 +496,7 @@ private:
     CommentListModel *m_commentModel;
     bool m_isUploadingAttachments = false;
     bool m_isPerformingDestructiveAction = false;
+    QSet<QString> m_unsettledKeys; // issues to read back once Jira answers
     CommentComposer *m_composer;
     // Unsaved description edits of issues left, by issue key.
     QHash<QString, std::optional<ADFDocument>> m_keptDescriptions;

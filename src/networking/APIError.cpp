@@ -152,10 +152,13 @@ QString APIError::userMessage() const
         return QStringLiteral("Network error: ") + describe(m_underlying);
     case Kind::NotFound:
         return m_text + QStringLiteral(" not found.");
-    case Kind::ServerError:
-        if (m_message)
-            return QStringLiteral("Server error (%1): %2").arg(m_statusCode).arg(*m_message);
-        return QStringLiteral("Server error (%1)").arg(m_statusCode);
+    case Kind::ServerError: {
+        const QString text = m_message
+            ? QStringLiteral("Server error (%1): %2").arg(m_statusCode).arg(*m_message)
+            : QStringLiteral("Server error (%1)").arg(m_statusCode);
+        // A gateway may have passed the write on before it failed.
+        return m_toWrite ? TransferError::withOutcomeUnknown(text) : text;
+    }
     case Kind::Unauthorized:
         return QStringLiteral("Authentication failed. Please log in again.");
     case Kind::InvalidCloudId:

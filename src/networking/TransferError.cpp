@@ -17,9 +17,12 @@ void TransferError::setOutcomeUnknown(bool unknown)
 
 QString TransferError::userMessage() const
 {
-    if (!m_outcomeUnknown)
-        return m_description;
-    const QString sentence = m_description.endsWith(u'.') ? m_description : m_description + u'.';
+    return m_outcomeUnknown ? withOutcomeUnknown(m_description) : m_description;
+}
+
+QString TransferError::withOutcomeUnknown(const QString &description)
+{
+    const QString sentence = description.endsWith(u'.') ? description : description + u'.';
     return sentence + QStringLiteral(" Jira did not answer, so whether the change was made is not known.");
 }
 

@@ -28,6 +28,10 @@ public:
     QString userMessage() const;
     const char *what() const noexcept override { return m_what.constData(); }
 
+    // `description` of a write's end, followed by the sentence that says whether the change was
+    // made is not known; any write whose outcome is unknown reads the same.
+    static QString withOutcomeUnknown(const QString &description);
+
 private:
     QNetworkReply::NetworkError m_code;
     QString m_description;

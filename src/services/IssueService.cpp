@@ -48,6 +48,20 @@ struct ArchiveMark
     }
 };
 
+// An answer that comes before Jira takes a write up, or no answer at all.
+bool leavesWriteUntouched(const APIError &error)
+{
+    switch (error.kind()) {
+    case APIError::Kind::NetworkError:
+    case APIError::Kind::RateLimited:
+    case APIError::Kind::TokenRefreshFailed:
+    case APIError::Kind::Unauthorized:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A write that leaves the same state however often it is made (a rank, a field edit) is sent once
 // more when its outcome is unknown: the second answer tells what the first could not.
 template<typename T>
@@ -58,7 +72,14 @@ QCoro::Task<T> sendRepeatable(JiraAPIClient &client, HTTPRequest request)
         co_return std::move(*first.value);
     qCWarning(lcIssueService, "%s %s went unanswered (%s); sending it again", request.method.constData(),
               qUtf8Printable(request.url.path()), qUtf8Printable(first.unanswered->userMessage()));
-    co_return co_await client.performWithRetry<T>(request);
+    try {
+        co_return co_await client.performWithRetry<T>(request);
+    } catch (const APIError &again) {
+        // Jira did not take this one up at all: whether it made the first is still not known.
+        if (!again.isOutcomeUnknown() && leavesWriteUntouched(again))
+            throw *first.unanswered;
+        throw;
+    }
 }
 
 } // namespace
@@ -210,6 +231,26 @@ QCoro::Task<> IssueService::confirmDeletion(QString key, APIError unanswered)
 QCoro::Task<> IssueService::archiveIssue(QString key)
 {
     qCDebug(lcIssueService, "Archiving issue: %s", qUtf8Printable(key));
+    // Sent again to an issue it archived, an archive is refused: one left unknown is looked up first.
+    if (m_unsettledArchives.contains(key)) {
+        std::optional<bool> archived;
+        QString failure;
+        try {
+            archived = co_await isArchived(key);
+        } catch (...) {
+            failure = APIError::describe(std::current_exception());
+        }
+        if (!archived) {
+            qCWarning(lcIssueService, "The unanswered archive of %s is still not settled: %s",
+                      qUtf8Printable(key), qUtf8Printable(failure));
+            throw UnsettledWriteError(QStringLiteral("archive"), failure);
+        }
+        m_unsettledArchives.remove(key);
+        if (*archived) {
+            qCInfo(lcIssueService, "Archived issue: %s", qUtf8Printable(key));
+            co_return;
+        }
+    }
     const ArchiveIssuesRequest body {{key}};
     const JiraEndpoint endpoint = JiraEndpoint::ArchiveIssues {};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
@@ -221,18 +262,26 @@ QCoro::Task<> IssueService::archiveIssue(QString key)
     qCInfo(lcIssueService, "Archived issue: %s", qUtf8Printable(key));
 }
 
+QCoro::Task<bool> IssueService::isArchived(QString key)
+{
+    const JiraEndpoint endpoint = JiraEndpoint::Issue {key};
+    const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+    co_return (co_await m_apiClient.performWithRetry<ArchiveMark>(request)).archived;
+}
+
 QCoro::Task<> IssueService::confirmArchive(QString key, APIError unanswered)
 {
     qCWarning(lcIssueService, "Archive of %s went unanswered; reading the issue", qUtf8Printable(key));
-    std::optional<ArchiveMark> now;
+    std::optional<bool> archived;
     try {
-        const HTTPRequest request = co_await m_apiClient.buildRequest(JiraEndpoint::Issue {key});
-        now = co_await m_apiClient.performWithRetry<ArchiveMark>(request);
+        archived = co_await isArchived(key);
     } catch (...) {
     }
-    if (!now)
+    if (!archived) {
+        m_unsettledArchives.insert(key);
         throw unanswered;
-    if (!now->archived)
+    }
+    if (!*archived)
         throw unanswered.withChangeNotMade();
 }
 

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -67,7 +68,9 @@ public:
     // The map is sent unchanged as the "fields" object; a null value clears the field.
     QCoro::Task<> updateIssue(QString key, QHash<QString, AnyCodableValue> fields);
     QCoro::Task<> deleteIssue(QString key);
-    // Fails with invalidRequest and Jira's reason when no issue was archived.
+    // Fails with invalidRequest and Jira's reason when no issue was archived. One whose outcome
+    // could not be found out is looked up before the next archive of the issue: an archived
+    // issue is done, and nothing is sent while the look cannot run (UnsettledWriteError).
     QCoro::Task<> archiveIssue(QString key);
 
 private:
@@ -89,11 +92,14 @@ private:
     QCoro::Task<> confirmTransition(QString issueKey, QString transitionId, APIError unanswered);
     QCoro::Task<> confirmDeletion(QString key, APIError unanswered);
     QCoro::Task<> confirmArchive(QString key, APIError unanswered);
+    QCoro::Task<bool> isArchived(QString key);
 
     JiraAPIClient &m_apiClient;
     // Where each transition last listed for an issue leads: issue key → transition id → status id.
     QHash<QString, QHash<QString, QString>> m_transitionTargets;
     UnansweredWrites<UnansweredCreate, CreateIssueResponse> m_unansweredCreates; // by project key
+    // Issues whose archive went unanswered and could not be looked up: the next archive looks first.
+    QSet<QString> m_unsettledArchives;
 };
 
 } // namespace quillmere

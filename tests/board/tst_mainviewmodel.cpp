@@ -355,6 +355,111 @@ private slots:
         QCOMPARE(issueLoads(), loadsBefore + 1);
     }
 
+    // Jira makes the change, the gateway answers 504 and every read of the site then fails,
+    // as in an outage: the user is told the change may have been made, never that it failed,
+    // and once Jira answers again the board's next refresh shows the issue where Jira has it,
+    // on the board and in the open panel.
+    void aChangeWhoseOutcomeIsNotKnownEndsWhereJiraHasIt_data()
+    {
+        QTest::addColumn<QString>("change"); // "drag", "card menu", "panel status", "panel summary", "rank"
+        QTest::newRow("drag to another column") << "drag";
+        QTest::newRow("status from the card menu") << "card menu";
+        QTest::newRow("status in the panel") << "panel status";
+        QTest::newRow("summary in the panel") << "panel summary";
+        QTest::newRow("drag within the column") << "rank";
+    }
+
+    void aChangeWhoseOutcomeIsNotKnownEndsWhereJiraHasIt()
+    {
+        QFETCH(QString, change);
+        MainViewModel &model = makeModel();
+        run(model.selectBoard(1));
+        BoardViewModel &board = *model.boardViewModel();
+        IssueDetailViewModel &detail = *model.issueDetailViewModel();
+        const QString key = QStringLiteral("ORB-8");
+        board.setSelectedIssueKey(key);
+        run(detail.load(key));
+        const JiraTransition toDone = transitionTo(board, key, "10004");
+        const QString newSummary = QStringLiteral("Made while the gateway timed out");
+        const auto columnOf = [&](const QString &issueKey) {
+            for (const BoardColumn &column : board.columns())
+                for (const JiraIssue &issue : column.issues)
+                    if (issue.key == issueKey)
+                        return column;
+            return BoardColumn {};
+        };
+        const BoardColumn startColumn = columnOf(key);
+        QVERIFY(startColumn.issues.size() > 1);
+        const QString neighbour = startColumn.issues.first().key == key ? startColumn.issues.at(1).key
+                                                                        : startColumn.issues.first().key;
+
+        const bool rank = change == QLatin1String("rank");
+        const bool summary = change == QLatin1String("panel summary");
+        const QByteArray method = rank || summary ? "PUT" : "POST";
+        const QString write = rank ? m_jira->agile("issue/rank")
+            : summary              ? m_jira->platform("issue/ORB-8")
+                                   : m_jira->platform("issue/ORB-8/transitions");
+        m_jira->server.injectFault(method, write, {.status = 504, .actFirst = true});
+        if (rank || summary)
+            m_jira->server.injectFault(method, write, {.status = 503});
+        // Once the write is in, nothing more is read.
+        bool sent = false;
+        connect(&m_jira->server, &FakeJiraServer::requestReceived, this, [&](const QByteArray &received) {
+            if (received == method && !std::exchange(sent, true))
+                m_jira->server.injectFault("GET", QStringLiteral(".*"), {.status = 503}, 1000);
+        });
+
+        if (change == QLatin1String("drag"))
+            board.moveIssue(IssueTransferItem {key, detail.issue()->id, startColumn.id, "10006"}, "Done");
+        else if (change == QLatin1String("card menu"))
+            board.changeStatus(key, toDone);
+        else if (change == QLatin1String("panel status"))
+            run(detail.changeStatus(toDone));
+        else if (summary) {
+            detail.startEditing(IssueDetailViewModel::Summary);
+            detail.setDraftSummary(newSummary);
+            run(detail.saveSummary());
+        } else
+            board.reorderIssue(IssueTransferItem {key, detail.issue()->id, startColumn.id, "10006"},
+                               neighbour, startColumn.issues.first().key == neighbour);
+
+        const bool onBoard = !change.startsWith(QLatin1String("panel"));
+        const auto told = [&] {
+            return onBoard ? board.moveErrorMessage() : detail.saveError().value_or(QString());
+        };
+        QVERIFY(waitUntil([&] { return !told().isEmpty(); }));
+        QVERIFY2(told().contains(QStringLiteral("whether the change was made is not known")),
+                 qPrintable(told()));
+        QVERIFY2(!told().contains(QStringLiteral("Failed")), qPrintable(told()));
+        QCOMPARE(board.moveOutcomeUnknown(), onBoard);
+        const QStringList siteOrder = m_jira->site.boardIssueKeys(1);
+
+        m_jira->server.clearFaults();
+        board.clearMoveError();
+        run(model.refresh());
+
+        const BoardColumn endColumn = columnOf(key);
+        if (rank) {
+            QStringList shownOrder;
+            for (const JiraIssue &issue : endColumn.issues)
+                shownOrder.append(issue.key);
+            QVERIFY(siteOrder.indexOf(key) >= 0);
+            QCOMPARE(shownOrder.indexOf(key) < shownOrder.indexOf(neighbour),
+                     siteOrder.indexOf(key) < siteOrder.indexOf(neighbour));
+        } else if (summary) {
+            const auto card = std::find_if(endColumn.issues.cbegin(), endColumn.issues.cend(),
+                                           [&](const JiraIssue &issue) { return issue.key == key; });
+            QVERIFY(card != endColumn.issues.cend());
+            QCOMPARE(card->fields->summary, newSummary);
+            QTRY_COMPARE_WITH_TIMEOUT(detail.issue()->fields->summary, newSummary, 5000);
+            QCOMPARE(detail.editingField(), std::nullopt);
+        } else {
+            QCOMPARE(endColumn.name, QStringLiteral("Done"));
+            QTRY_COMPARE_WITH_TIMEOUT(detail.issue()->fields->status->id, QStringLiteral("10004"), 5000);
+        }
+        QVERIFY(!detail.saveError());
+    }
+
     // A board that names no estimation field: story points are saved in the site's own
     // story-points field, found in its field list.
     void storyPointsGoWhereTheSiteKeepsThem()

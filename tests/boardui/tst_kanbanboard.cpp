@@ -462,6 +462,70 @@ private slots:
         QCOMPARE(alert->property("text").toString(), shown);
     }
 
+    // Jira moves the issue, the gateway answers 504 and every read then fails, as in an outage:
+    // the alert says the move may have been made, not that it cannot be; the card goes back to
+    // where it was known to be, and once Jira answers the board's refresh shows it where it is.
+    void aDragWhoseOutcomeIsNotKnown()
+    {
+        Board board(true);
+        QVERIFY(board.load());
+        const QString transitions = board.site.platformPattern(QStringLiteral("issue/ORB-17/transitions"));
+        board.server.injectFault("POST", transitions, {.status = 504, .actFirst = true});
+        bool sent = false;
+        connect(&board.server, &FakeJiraServer::requestReceived, this, [&](const QByteArray &method) {
+            if (method == "POST" && !std::exchange(sent, true))
+                board.server.injectFault("GET", QStringLiteral(".*"), {.status = 503}, 1000);
+        });
+        QQuickItem *source = board.card(QStringLiteral("ORB-17"));
+        QQuickItem *target = board.column(QStringLiteral("In Progress"));
+        QVERIFY(source && target);
+        // The cards under the press, once the columns are laid out: ORB-17 alone.
+        const auto cardsAt = [&](QPointF scene) {
+            QList<QQuickItem *> cards;
+            findItems(
+                board.window->contentItem(),
+                [&](QQuickItem *item) {
+                    return item->objectName().startsWith(QLatin1String("card:")) && item->isVisible()
+                        && item->contains(item->mapFromScene(scene));
+                },
+                cards);
+            QStringList names;
+            for (QQuickItem *card : cards)
+                names.append(card->objectName());
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(cardsAt(source->mapToScene(QPointF(30, 12))), QStringList {"card:ORB-17"},
+                                  5000);
+        board.drag(source, target->mapToScene(QPointF(target->width() / 2, 20)));
+
+        QObject *alert = board.window->findChild<QObject *>(QStringLiteral("moveAlert"));
+        QVERIFY(alert);
+        QTRY_VERIFY_WITH_TIMEOUT(alert->property("visible").toBool(), 5000);
+        const QString told = board.model->moveErrorMessage();
+        QVERIFY2(told.contains(QStringLiteral("whether the change was made is not known"))
+                     && told.contains(QStringLiteral("next refresh"))
+                     && !told.contains(QStringLiteral("Failed")),
+                 qPrintable(told));
+        QCOMPARE(alert->property("title").toString(), QStringLiteral("Move Not Confirmed"));
+        QCOMPARE(board.statusOf(QStringLiteral("ORB-17")), QStringLiteral("10002"));
+        const auto shownIn = [&](const QString &key) {
+            for (const BoardColumn &column : board.model->columns())
+                for (const JiraIssue &issue : column.issues)
+                    if (issue.key == key)
+                        return column.id;
+            return QString();
+        };
+        QVERIFY(shownIn(QStringLiteral("ORB-17")) != QLatin1String("In Progress"));
+
+        // Jira answers again: the alert is dismissed with Escape, and the board refreshed.
+        board.server.clearFaults();
+        QTest::keyClick(board.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!alert->property("visible").toBool(), 5000);
+        QVERIFY(board.load());
+        QCOMPARE(shownIn(QStringLiteral("ORB-17")), QStringLiteral("In Progress"));
+        QTRY_VERIFY_WITH_TIMEOUT(board.card(QStringLiteral("ORB-17")), 5000);
+    }
+
     void dragWithinAColumnRanksTheIssue_data()
     {
         QTest::addColumn<qreal>("height");

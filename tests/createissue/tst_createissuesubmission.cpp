@@ -57,6 +57,7 @@ private slots:
     void anUnansweredCreateIsLookedForBeforeSendingAgain_data();
     void anUnansweredCreateIsLookedForBeforeSendingAgain();
     void noCreateIsSentWhileTheLostOneCannotBeLookedFor();
+    void aCreateMadeBehindAGatewayErrorIsFoundOnceJiraAnswers();
     void valuesOfAnotherTypeAreNotSent();
     void dateTimeFieldsTravelAsInstants();
 };
@@ -157,13 +158,18 @@ void TestCreateIssueSubmission::createsUploadsFetchesThenHandsOver()
 void TestCreateIssueSubmission::failedCreateCallLeavesNothingMade_data()
 {
     QTest::addColumn<int>("status");
-    QTest::newRow("rejected") << 400;
-    QTest::newRow("server error, outcome unknown") << 503;
+    QTest::addColumn<QString>("errorStart");
+    QTest::newRow("rejected") << 400 << "Failed to create issue: ";
+    // Not found at once, the issue may still show later: it is not said to have failed.
+    QTest::newRow("server error, outcome unknown") << 503
+                                                   << "Server error (503): Injected failure. Jira did not "
+                                                      "answer, so whether the change was made is not known.";
 }
 
 void TestCreateIssueSubmission::failedCreateCallLeavesNothingMade()
 {
     QFETCH(int, status);
+    QFETCH(QString, errorStart);
     Opened opened = openSampleForm();
     QVERIFY(opened.fixture);
     CreateIssueFixture &fixture = *opened.fixture;
@@ -174,7 +180,7 @@ void TestCreateIssueSubmission::failedCreateCallLeavesNothingMade()
     const auto outcome = run(model.createIssue());
     QVERIFY(outcome.value);
     QVERIFY(!outcome.value->has_value());
-    QVERIFY2(model.errorText().startsWith("Failed to create issue: "), qPrintable(model.errorText()));
+    QVERIFY2(model.errorText().startsWith(errorStart), qPrintable(model.errorText()));
     // A create whose outcome is unknown is never sent again on its own.
     QCOMPARE(fixture.createdFields().size(), 1);
     QVERIFY(opened.fixture->handedOver.isEmpty());
@@ -191,14 +197,22 @@ void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey_d
     QTest::addColumn<QString>("errorPart");
     QTest::addColumn<QStringList>("notSent");
     QTest::addColumn<int>("afterUploads"); // the call fails once this many uploads went out
+    QTest::addColumn<int>("status");
 
     QTest::newRow("one upload") << "POST issue/[^/]+/attachments"
                                 << "Created ORB-"
                                 << "but 1 of 2 attachments failed to upload ('a.txt'): "
-                                << QStringList {"a.txt"} << 0;
+                                << QStringList {"a.txt"} << 0 << 404;
+    // A 500 may follow a made upload that does not show yet: it is not said to have failed.
+    QTest::newRow("one upload, server error") << "POST issue/[^/]+/attachments"
+                                              << "Created ORB-"
+                                              << "but 1 of 2 attachments are not confirmed ('a.txt'): Server "
+                                                 "error (500): Injected failure. Jira did "
+                                                 "not answer, so whether the change was made is not known."
+                                              << QStringList {"a.txt"} << 0 << 500;
     QTest::newRow("fetch of the new issue") << "GET issue/[^/]+"
                                             << "Created ORB-"
-                                            << "but it could not be loaded: " << QStringList {} << 2;
+                                            << "but it could not be loaded: " << QStringList {} << 2 << 404;
 }
 
 void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
@@ -214,8 +228,9 @@ void TestCreateIssueSubmission::failuresAfterTheCreateAreReportedAgainstTheKey()
     model.setSummary("S");
     model.setPendingAttachments({attachment("a.txt"), attachment("b.txt")});
     QFETCH(int, afterUploads);
+    QFETCH(int, status);
     const QStringList pieces = failingPath.split(u' ');
-    const auto fail = [&] { fixture.failPlatform(pieces.at(0).toUtf8(), pieces.at(1), 404); };
+    const auto fail = [&] { fixture.failPlatform(pieces.at(0).toUtf8(), pieces.at(1), status); };
     int uploads = 0;
     connect(&fixture.server, &FakeJiraServer::requestReceived,
             [&](const QByteArray &method, const QString &path) {
@@ -396,6 +411,35 @@ void TestCreateIssueSubmission::noCreateIsSentWhileTheLostOneCannotBeLookedFor()
     QVERIFY2(outcome.value->has_value(), qPrintable(fixture.model->errorText()));
     QCOMPARE(fixture.createdFields().size(), 2);
     QVERIFY(!fixture.issueService.hasUnansweredCreate("ORB"));
+}
+
+// Jira makes the issue, the gateway answers 504 and the search for it fails, as in an outage:
+// the sheet says the issue may have been made, never that it failed; once Jira answers, the
+// next press finds the issue and makes no second one.
+void TestCreateIssueSubmission::aCreateMadeBehindAGatewayErrorIsFoundOnceJiraAnswers()
+{
+    Opened opened = openSampleForm();
+    QVERIFY(opened.fixture);
+    CreateIssueFixture &fixture = *opened.fixture;
+    const QString summary = QStringLiteral("Made behind a gateway timeout");
+    fixture.model->setSummary(summary);
+    fixture.server.injectFault("POST", fixture.site.platformPattern("issue"),
+                               {.status = 504, .actFirst = true});
+    fixture.server.injectFault("GET", fixture.site.platformPattern("search/jql"), {.status = 503},
+                               1 + JiraAPIClient::maxRetries);
+
+    auto outcome = run(fixture.model->createIssue());
+    QVERIFY(outcome.value && !outcome.value->has_value());
+    const QString told = fixture.model->errorText();
+    QVERIFY2(told.contains("whether the change was made is not known") && !told.contains("Failed"),
+             qPrintable(told));
+
+    fixture.model->setSummary(summary);
+    outcome = run(fixture.model->createIssue());
+    QVERIFY(outcome.value);
+    QVERIFY2(outcome.value->has_value(), qPrintable(fixture.model->errorText()));
+    QCOMPARE(fixture.createdFields().size(), 1);
+    QCOMPARE(fixture.handedOver, QStringList {(*outcome.value)->key});
 }
 
 void TestCreateIssueSubmission::valuesOfAnotherTypeAreNotSent()

@@ -180,7 +180,9 @@ private slots:
             QCOMPARE(composer.commentContent(), written);
             QCOMPARE(composer.replyingToComment(), answered);
             QVERIFY(composer.commentError());
-            QVERIFY2(composer.commentError()->startsWith("Failed to add comment: "),
+            // A post that met a 500, or no answer, may still show up: it is not said to have failed.
+            QVERIFY2(composer.commentError()->contains("whether the change was made is not known")
+                         && !composer.commentError()->contains("Failed"),
                      qPrintable(*composer.commentError()));
         }
     }

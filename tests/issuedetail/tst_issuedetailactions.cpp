@@ -315,7 +315,10 @@ private slots:
         QVERIFY(waitUntil([&] { return model.attachments().size() == before + 2; }));
 
         QCOMPARE(m_jira->requestCount("POST", attachments()), 3);
-        QVERIFY(model.saveError()->startsWith("Failed to upload broken.txt: "));
+        // A 500 may follow a made upload: not seen yet, it is not said to have failed.
+        QVERIFY2(model.saveError()->startsWith("broken.txt: Server error (500): ")
+                     && model.saveError()->contains("not known"),
+                 qPrintable(*model.saveError()));
         QCOMPARE(pending.count(), 1);
         QCOMPARE(pending.entries().first().attachment.filename, QStringLiteral("broken.txt"));
         QCOMPARE(pending.entries().first().error, model.saveError());
@@ -333,7 +336,9 @@ private slots:
         model.pendingAttachments()->append(PendingAttachmentListModel::fromData("b.txt", "b"));
         m_jira->fail("POST", attachments(), 500, 2);
         test::run(model.uploadAttachments());
-        QVERIFY(model.saveError()->startsWith("Failed to upload b.txt: "));
+        QVERIFY2(model.saveError()->startsWith("b.txt: Server error (500): ")
+                     && model.saveError()->contains("not known"),
+                 qPrintable(*model.saveError()));
         QCOMPARE(model.pendingAttachments()->count(), 2);
         QVERIFY(!m_jira->usage.names().contains("attachments_uploaded"));
         // The issue is read again all the same, after its attachments were read before each file
@@ -420,7 +425,10 @@ private slots:
         QStringList pending;
         for (const PendingAttachmentListModel::Entry &entry : model.pendingAttachments()->entries()) {
             pending.append(entry.attachment.filename);
-            QVERIFY(entry.error && entry.error->startsWith("Failed to upload report.txt: "));
+            // Whether it arrived is not known yet: nothing says it failed.
+            QVERIFY2(entry.error && entry.error->startsWith("report.txt: ")
+                         && entry.error->contains("not known"),
+                     qPrintable(entry.error.value_or(QString())));
         }
         QCOMPARE(pending, stillPending);
         QCOMPARE(model.saveError().has_value(), !stillPending.isEmpty());
@@ -617,7 +625,10 @@ private slots:
         model.composer()->startReply(model.comments().first());
         m_jira->fail("POST", m_jira->platform("issue/ORB-8/comment"), 500);
         test::run(model.composer()->submitComment());
-        QVERIFY(model.composer()->commentError()->startsWith("Failed to add comment: "));
+        // A 500 may follow a made post: not seen yet, it is not said to have failed.
+        QVERIFY2(model.composer()->commentError()->startsWith("Server error (500): ")
+                     && model.composer()->commentError()->contains("not known"),
+                 qPrintable(*model.composer()->commentError()));
         QVERIFY(model.composer()->commentContent() && model.composer()->replyingToComment());
         QVERIFY(!model.composer()->isSubmittingComment());
         QVERIFY(!model.error());
@@ -699,6 +710,79 @@ private slots:
         QVERIFY(!model.composer()->commentContent());
         QCOMPARE(model.composer()->commentError(), std::nullopt);
         QCOMPARE(model.comments().last().id, m_jira->site.comments("ORB-15").last()["id"].toString());
+    }
+
+    // Jira makes the change, the gateway answers 504 and every read of the site then fails, as
+    // in an outage. What the user reads says the change may have been made, never that it
+    // failed; pressed again meanwhile, nothing is sent; once Jira answers, the press finds the
+    // change made and ends as made, without sending it again.
+    void aWriteWhoseLookupFailsTooMayHaveBeenMade_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("comment") << "comment";
+        QTest::newRow("upload") << "upload";
+        QTest::newRow("archive") << "archive";
+    }
+
+    void aWriteWhoseLookupFailsTooMayHaveBeenMade()
+    {
+        QFETCH(QString, write);
+        IssueDetailViewModel &model = m_jira->model;
+        const QString path = write == QLatin1String("comment") ? m_jira->platform("issue/ORB-8/comment")
+            : write == QLatin1String("upload")                 ? attachments()
+                                                               : m_jira->platform("issue/archive");
+        const QByteArray method = write == QLatin1String("archive") ? "PUT" : "POST";
+        const qsizetype commentsBefore = m_jira->site.comments("ORB-8").size();
+        const qsizetype attachmentsBefore = attachmentCount();
+        m_jira->server.injectFault(method, path, {.status = 504, .actFirst = true});
+        bool sent = false;
+        connect(&m_jira->server, &FakeJiraServer::requestReceived, this, [&](const QByteArray &received) {
+            if (received == method && !std::exchange(sent, true))
+                m_jira->server.injectFault("GET", QStringLiteral(".*"), {.status = 503}, 1000);
+        });
+        // One press of the user's button; what the user then reads.
+        const auto press = [&]() -> QString {
+            if (write == QLatin1String("comment")) {
+                model.composer()->setCommentContent(textDocument("Ship it"));
+                test::run(model.composer()->submitComment());
+                return model.composer()->commentError().value_or(QString());
+            }
+            if (write == QLatin1String("upload")) {
+                if (model.pendingAttachments()->count() == 0)
+                    model.pendingAttachments()->append(
+                        PendingAttachmentListModel::fromData("report.txt", "the report"));
+                test::run(model.uploadAttachments());
+                const auto &pending = model.pendingAttachments()->entries();
+                return pending.isEmpty() ? QString() : pending.first().error.value_or(QString());
+            }
+            test::run(model.archiveIssue());
+            return model.saveError().value_or(QString());
+        };
+
+        const QString first = press();
+        QVERIFY2(first.contains("whether the change was made is not known"), qPrintable(first));
+        QVERIFY2(!first.contains("Failed"), qPrintable(first));
+        QVERIFY(m_jira->removedKeys.isEmpty());
+
+        const QString meanwhile = press();
+        QVERIFY2(meanwhile.contains("Nothing was sent") && !meanwhile.contains("Failed"),
+                 qPrintable(meanwhile));
+        QCOMPARE(m_jira->requestCount(method, path), 1);
+
+        m_jira->server.clearFaults();
+        const QString answered = press();
+        QVERIFY2(answered.isEmpty(), qPrintable(answered));
+        QCOMPARE(m_jira->requestCount(method, path), 1);
+        if (write == QLatin1String("comment")) {
+            QCOMPARE(m_jira->site.comments("ORB-8").size(), commentsBefore + 1);
+            QCOMPARE(model.comments().last().id, m_jira->site.comments("ORB-8").last()["id"].toString());
+        } else if (write == QLatin1String("upload")) {
+            QCOMPARE(attachmentCount(), attachmentsBefore + 1);
+            QCOMPARE(model.attachments().size(), attachmentsBefore + 1);
+        } else {
+            QVERIFY(m_jira->site.isArchived("ORB-8"));
+            QCOMPARE(m_jira->removedKeys, QStringList {"ORB-8"});
+        }
     }
 
     void blankCommentsAreNotPosted()

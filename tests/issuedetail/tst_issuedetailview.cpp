@@ -1406,8 +1406,11 @@ private slots:
 
         QTRY_VERIFY(failure->sentBytes() > 0);
         failure->sendNext();
+        // A 500 may follow a made post: it is not said to have failed.
         QTRY_VERIFY_WITH_TIMEOUT(
-            panel.text(QStringLiteral("commentError")).startsWith("Failed to add comment: "), 30000);
+            panel.text(QStringLiteral("commentError")).startsWith("Server error (500): Held.")
+                && panel.text(QStringLiteral("commentError")).contains("not known"),
+            30000);
         QVERIFY(propertyOf(panel.named(QStringLiteral("addComment")), "enabled").toBool());
         QCOMPARE(composer.commentContent(), written);
         QVERIFY(QTest::qWaitFor([&] { return shown() == written; }, 10000));

@@ -191,6 +191,89 @@ private slots:
         QCOMPARE(fixture.server.receivedRequests(method, pattern).size(), sends);
         QCOMPARE(madeOnSite(fixture.site, write), 1);
     }
+
+    // Jira acts, the gateway answers 504, and every look at the site then fails too, as in an
+    // outage: what the user reads says the change may have been made, a press meanwhile sends
+    // nothing that could make it twice, and once Jira answers again the next press ends with the
+    // change made once.
+    void aWriteWhoseLookupFailsTooStaysUnknown_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("resentStatus"); // the answer to a rank's or an edit's one re-send
+        QTest::addColumn<bool>("pressDuringOutage"); // the user presses again before Jira answers
+        // A move is not pressed again: the board lists the issue's transitions first, from where it is.
+        QTest::addColumn<bool>("pressAfter");
+        QTest::addColumn<int>("sends"); // of the write, over every press
+
+        const QString issue = QStringLiteral("rest/api/3/issue/ORB-8");
+        const QString rank = QStringLiteral("rest/agile/1.0/issue/rank");
+        QTest::newRow("create") << "create" << QByteArray("POST") << QStringLiteral("rest/api/3/issue") << 0
+                                << true << true << 1;
+        QTest::newRow("comment") << "comment" << QByteArray("POST") << issue + "/comment" << 0 << true << true
+                                 << 1;
+        QTest::newRow("upload") << "upload" << QByteArray("POST") << issue + "/attachments" << 0 << true
+                                << true << 1;
+        QTest::newRow("transition") << "transition" << QByteArray("POST") << issue + "/transitions" << 0
+                                    << false << false << 1;
+        QTest::newRow("archive") << "archive" << QByteArray("PUT")
+                                 << QStringLiteral("rest/api/3/issue/archive") << 0 << true << true << 1;
+        QTest::newRow("rank, re-send 503")
+            << "rank" << QByteArray("PUT") << rank << 503 << false << true << 3;
+        QTest::newRow("rank, re-send rate limited")
+            << "rank" << QByteArray("PUT") << rank << 429 << false << true << 6;
+        QTest::newRow("edit, re-send 503")
+            << "edit" << QByteArray("PUT") << issue << 503 << false << true << 3;
+        QTest::newRow("edit, re-send rate limited")
+            << "edit" << QByteArray("PUT") << issue << 429 << false << true << 6;
+    }
+
+    void aWriteWhoseLookupFailsTooStaysUnknown()
+    {
+        QFETCH(QString, write);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, resentStatus);
+        QFETCH(bool, pressDuringOutage);
+        QFETCH(bool, pressAfter);
+        QFETCH(int, sends);
+        SiteFixture fixture;
+        Writer writer(fixture.client);
+        QVERIFY(run(writer.issues.fetchTransitions(issueKey)).value);
+        const QString pattern = QStringLiteral("/ex/jira/[^/]+/") + QRegularExpression::escape(path);
+        fixture.server.injectFault(method, pattern, {.status = 504, .actFirst = true});
+        // Sent after a 429 as long as Jira keeps refusing it: the first try and the client's retries.
+        if (resentStatus)
+            fixture.server.injectFault(method, pattern, {.status = resentStatus},
+                                       resentStatus == 429 ? 1 + JiraAPIClient::maxRetries : 1);
+        // Once the write is in, nothing more is read.
+        bool sent = false;
+        QObject::connect(&fixture.server, &FakeJiraServer::requestReceived, &fixture.server,
+                         [&](const QByteArray &received) {
+                             if (received == method && !std::exchange(sent, true))
+                                 fixture.server.injectFault("GET", QStringLiteral(".*"), {.status = 503},
+                                                            1000);
+                         });
+
+        const QString first = APIError::describe(writer.press(write));
+
+        QVERIFY2(first.contains(QStringLiteral("whether the change was made is not known")),
+                 qPrintable(first));
+        QCOMPARE(madeOnSite(fixture.site, write), 1);
+        if (pressDuringOutage) {
+            const QString meanwhile = APIError::describe(writer.press(write));
+            QVERIFY2(meanwhile.contains(QStringLiteral("Nothing was sent")), qPrintable(meanwhile));
+        }
+
+        fixture.server.clearFaults();
+        if (pressAfter) {
+            const std::exception_ptr again = writer.press(write);
+            QVERIFY2(!again, qPrintable(APIError::describe(again)));
+        }
+        QCOMPARE(fixture.server.receivedRequests(method, pattern).size(), sends);
+        QCOMPARE(madeOnSite(fixture.site, write), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(GatewayErrorsTest)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace quillmere {
+
+// Whether Jira may have made a write that ended with `error`: its answer was lost or was a server
+// error, or an earlier such write could not be looked up before this one.
+bool isOutcomeUnknown(std::exception_ptr error);
+
+// What the user reads when a write ends with `error`: `failedPrefix` and the reason when the change
+// was not made. When it may have been, the reason alone, which says so, and then `note`: never
+// "failed" for a change Jira may hold.
+QString writeFailureText(const QString &failedPrefix, std::exception_ptr error, const QString &note = {});
+
+} // namespace quillmere
