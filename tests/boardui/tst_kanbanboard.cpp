@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -206,12 +207,15 @@ class TestKanbanBoard : public QObject
         bool load()
         {
             model->startRefresh();
+            // Laid out too: a press placed from a card's position before its column's polish
+            // lands on another card.
             return QTest::qWaitFor(
-                [&] {
-                    return model->hasColumns() && !model->isLoading()
-                        && boardColumnsBuilt(window->contentItem());
-                },
-                10000);
+                       [&] {
+                           return model->hasColumns() && !model->isLoading()
+                               && boardColumnsBuilt(window->contentItem());
+                       },
+                       10000)
+                && QQuickTest::qWaitForPolish(window.get(), 5000);
         }
         QString statusOf(const QString &key) const
         {
@@ -221,6 +225,7 @@ class TestKanbanBoard : public QObject
         // Presses on a card, moves past the drag threshold in steps and releases at `to`.
         void drag(QQuickItem *card, QPointF to) const
         {
+            QQuickTest::qWaitForPolish(window.get(), 5000);
             const QPointF from = card->mapToScene(QPointF(30, 12));
             QTest::mousePress(window.get(), Qt::LeftButton, {}, from.toPoint());
             for (int step = 1; step <= 12; ++step)

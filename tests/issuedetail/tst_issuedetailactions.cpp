@@ -361,7 +361,7 @@ private slots:
         IssueDetailViewModel &model = m_jira->model;
         model.pendingAttachments()->append(
             PendingAttachmentListModel::fromData(QStringLiteral("report\u202Egnp.exe"), "data"));
-        m_jira->fail("POST", attachments(), 500);
+        m_jira->fail("POST", attachments(), 413);
         test::run(model.uploadAttachments());
         QVERIFY2(model.saveError()->startsWith(QStringLiteral("Failed to upload reportgnp.exe: ")),
                  qPrintable(*model.saveError()));
