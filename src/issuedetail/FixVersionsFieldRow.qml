@@ -41,8 +41,9 @@ EditableFieldView {
             id: none
             visible: row.fixVersions.length === 0
         }
-        Row {
+        FlowLayout {
             id: chips
+            width: parent.width
             visible: row.fixVersions.length > 0
             spacing: 4
             Repeater {
@@ -51,6 +52,7 @@ EditableFieldView {
                     required property var modelData
                     text: BoardFormat.shownName(modelData.name ?? "")
                     tint: "green"
+                    maximumWidth: chips.width
                 }
             }
         }

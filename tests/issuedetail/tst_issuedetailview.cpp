@@ -915,7 +915,7 @@ private slots:
     // Long text without a break point is wrapped or cut inside its box, never allowed to push
     // the panel's buttons out of the window: the "…" and × buttons are drawn inside it and take
     // a click, the assignee's and reporter's names share their row without overlapping, and a
-    // label's chip is cut at the panel's edge.
+    // label's or version's chip is cut at the panel's edge with its name still drawn.
     void longTextKeepsTheButtonsInTheWindow_data()
     {
         QTest::addColumn<QString>("field");
@@ -926,6 +926,10 @@ private slots:
         QTest::newRow("people's names without a break") << QStringLiteral("people") << QString(400, u'm');
         QTest::newRow("summary without a break") << QStringLiteral("summary") << QString(10000, u'w');
         QTest::newRow("label without a break") << QStringLiteral("labels") << QString(300, u'l');
+        QTest::newRow("version without a break") << QStringLiteral("fixVersions") << QString(300, u'v');
+        QTest::newRow("version in words")
+            << QStringLiteral("fixVersions")
+            << QStringLiteral("Winter release for the northern warehouses and their handheld scanners");
     }
 
     void longTextKeepsTheButtonsInTheWindow()
@@ -940,8 +944,12 @@ private slots:
                 nameFirstAttachment(fields, text + QStringLiteral(".png"));
             } else if (field == QLatin1String("summary")) {
                 fields.insert(field, text);
-            } else {
+            } else if (field == QLatin1String("labels")) {
                 fields.insert(field, QJsonArray {QStringLiteral("short"), text});
+            } else {
+                fields.insert(field,
+                              QJsonArray {QJsonObject {{"id", "10100"}, {"name", "1.0"}},
+                                          QJsonObject {{"id", "10101"}, {"name", text}}});
             }
         }));
         panel.window->resize(400, 1400);
