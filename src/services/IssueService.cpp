@@ -226,7 +226,8 @@ QCoro::Task<> IssueService::confirmArchive(QString key, APIError unanswered)
     qCWarning(lcIssueService, "Archive of %s went unanswered; reading the issue", qUtf8Printable(key));
     std::optional<ArchiveMark> now;
     try {
-        const HTTPRequest request = co_await m_apiClient.buildRequest(JiraEndpoint::Issue {key});
+        const JiraEndpoint endpoint = JiraEndpoint::Issue {key};
+        const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
         now = co_await m_apiClient.performWithRetry<ArchiveMark>(request);
     } catch (...) {
     }
