@@ -267,18 +267,6 @@ private slots:
         return found;
     }
 
-    // The popups open over the window, tool tips aside.
-    static int openPopups(const DemoSession &session)
-    {
-        const QQuickItem *overlay = findItem(session.window()->contentItem(), [](QQuickItem *item) {
-            return item->inherits("QQuickOverlay");
-        });
-        int open = 0;
-        for (const QQuickItem *item : overlay->childItems())
-            open += item->isVisible() && !item->parent()->inherits("QQuickToolTip");
-        return open;
-    }
-
     void escapeClosesOnlyAnOpenPopup_data()
     {
         // Clicked in this order (a name twice: a double click), then the keys are typed.
@@ -323,10 +311,10 @@ private slots:
         }
         for (const QChar character : typed)
             QTest::keyClick(session.window(), character.toLatin1());
-        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session) == 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session.window()) == 1, 15000);
 
         QTest::keyClick(session.window(), Qt::Key_Escape);
-        QTRY_COMPARE(openPopups(session), 0);
+        QTRY_COMPARE(openPopups(session.window()), 0);
         // The window takes the key as it comes (the page's list closes when the page has taken
         // it): had it closed the panel too, that is done by now.
         QCOMPARE(session.board()->property("selectedIssueKey").toString(), QStringLiteral("ORB-6"));
