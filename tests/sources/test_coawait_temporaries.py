@@ -45,10 +45,11 @@ def _matching(code, opened):
 
 
 def _opens_lambda_body(code, brace):
-    """Whether the brace at `brace` opens a lambda's body: after its captures, its parameters
-    or a specifier."""
+    """Whether the brace at `brace` opens a lambda's body: after its captures, its parameters,
+    a specifier or its return type."""
     before = code[:brace].rstrip()
-    return before.endswith((")", "]")) or re.search(r"\b(mutable|noexcept|constexpr)$", before)
+    return (before.endswith((")", "]")) or re.search(r"\b(mutable|noexcept|constexpr)$", before)
+            or re.search(r"->[\w:<>, ]+$", before))
 
 
 def braced_temporaries(text):
@@ -100,6 +101,7 @@ class Detection(unittest.TestCase):
         "a braced value after the statement": "co_await ready();\nconst Body body {key};",
         "a lambda's body": "co_await run([this] { return Body {1}; });",
         "a mutable lambda's body": "co_await run([key]() mutable { return Body {key}; });",
+        "a lambda's body after its type": "co_await [&]() -> QCoro::Task<Body> { co_return Body {1}; }();",
         "a block after the condition": "if (co_await ready()) {\n    body = Body {key};\n}",
         "in a comment": "// co_await build(Issue {key});\n/* co_await build(Issue {key}); */",
         "in a string": 'log("co_await build(Issue {key});");\nlog(R"(co_await f(A{}))");',
