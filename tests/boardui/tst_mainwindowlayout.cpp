@@ -272,18 +272,6 @@ private slots:
         return found;
     }
 
-    // The popups open over the window, tool tips aside.
-    static int openPopups(const DemoSession &session)
-    {
-        const QQuickItem *overlay = findItem(session.window()->contentItem(), [](QQuickItem *item) {
-            return item->inherits("QQuickOverlay");
-        });
-        int open = 0;
-        for (const QQuickItem *item : overlay->childItems())
-            open += item->isVisible() && !item->parent()->inherits("QQuickToolTip");
-        return open;
-    }
-
     static IssueDetailViewModel *detailViewModel(const DemoSession &session)
     {
         return mainViewModel(session)->issueDetailViewModel();
@@ -395,10 +383,10 @@ private slots:
         selectCard(session, QStringLiteral("ORB-6"));
         clickInTurn(session, clicks);
         type(session, typed);
-        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session) == 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session.window()) == 1, 15000);
 
         QTest::keyClick(session.window(), Qt::Key_Escape);
-        QTRY_COMPARE(openPopups(session), 0);
+        QTRY_COMPARE(openPopups(session.window()), 0);
         // The window takes the key as it comes (the page's list closes when the page has taken
         // it): had it closed the panel too, that is done by now.
         QCOMPARE(session.board()->property("selectedIssueKey").toString(), QStringLiteral("ORB-6"));
@@ -533,11 +521,11 @@ private slots:
         if (field == IssueDetailViewModel::Description)
             clickBelowTheText(session, QStringLiteral("descriptionEditorView"));
         type(session, typed);
-        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session) == lists, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session.window()) == lists, 15000);
 
         for (int list = 0; list < lists; ++list) {
             QTest::keyClick(session.window(), Qt::Key_Escape);
-            QTRY_COMPARE(openPopups(session), 0);
+            QTRY_COMPARE(openPopups(session.window()), 0);
         }
         QCOMPARE(int(detail->editingFieldValue()), field);
 
@@ -577,7 +565,7 @@ private slots:
         selectCard(session, QStringLiteral("ORB-8"));
         clickShown(session, QStringLiteral("commentPlaceholder"));
         type(session, QStringLiteral("@ma"));
-        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session) == 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(openPopups(session.window()) == 1, 15000);
 
         // A search every card matches, so the board stays as it was.
         const QString search = toSearchField ? QStringLiteral("ORB") : QString();
@@ -588,7 +576,7 @@ private slots:
         } else {
             QTest::keyClick(session.window(), Qt::Key_Escape);
         }
-        QTRY_COMPARE(openPopups(session), 0);
+        QTRY_COMPARE(openPopups(session.window()), 0);
         QCOMPARE(editorText(session, QStringLiteral("commentEditorView")), QStringLiteral("@ma"));
 
         selectCard(session, QStringLiteral("ORB-4"));
@@ -600,7 +588,7 @@ private slots:
         QCOMPARE(inEditorPage(session, QStringLiteral("commentEditorView"),
                               QStringLiteral("document.querySelector('.suggestion') === null")),
                  QVariant(true));
-        QCOMPARE(openPopups(session), 0);
+        QCOMPARE(openPopups(session.window()), 0);
     }
 
     void emptyColumnCentresItsPlaceholder()

@@ -101,17 +101,6 @@ void clickShown(QQuickWindow *window, QQuickItem *item)
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
-// The popups open over the window, tool tips aside.
-int openPopups(QQuickWindow *window)
-{
-    const QQuickItem *overlay =
-        findItem(window->contentItem(), [](QQuickItem *item) { return item->inherits("QQuickOverlay"); });
-    int open = 0;
-    for (const QQuickItem *item : overlay->childItems())
-        open += item->isVisible() && !item->parent()->inherits("QQuickToolTip");
-    return open;
-}
-
 // Types `text` into the window as a user does: a press and a release for each character.
 void typeInto(QQuickWindow *window, const QString &text)
 {

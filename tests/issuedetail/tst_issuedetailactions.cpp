@@ -110,17 +110,38 @@ private slots:
         QVERIFY(m_jira->updatedIssues.isEmpty());
     }
 
+    // Also when the gateway answered with an error of its own, or the answer was lost, after Jira
+    // acted: the issue read again tells the write was made.
     void deleteAndArchiveRemoveTheIssueFromTheBoard_data()
     {
+        using C = FakeJiraServer::Connection;
         QTest::addColumn<bool>("archive");
-        QTest::newRow("delete") << false;
-        QTest::newRow("archive") << true;
+        QTest::addColumn<int>("status"); // the gateway's own answer once Jira acted; 0 for Jira's
+        QTest::addColumn<C>("connection");
+        QTest::newRow("delete") << false << 0 << C::Answer;
+        QTest::newRow("delete, 504 once made") << false << 504 << C::Answer;
+        QTest::newRow("delete, answer lost once made") << false << 0 << C::ActThenDrop;
+        QTest::newRow("archive") << true << 0 << C::Answer;
+        QTest::newRow("archive, 504 once made") << true << 504 << C::Answer;
+        QTest::newRow("archive, 502 once made") << true << 502 << C::Answer;
+        QTest::newRow("archive, answer lost once made") << true << 0 << C::ActThenDrop;
     }
 
     void deleteAndArchiveRemoveTheIssueFromTheBoard()
     {
         QFETCH(bool, archive);
+        QFETCH(int, status);
+        QFETCH(FakeJiraServer::Connection, connection);
         IssueDetailViewModel &model = m_jira->model;
+        if (status != 0 || connection != FakeJiraServer::Connection::Answer) {
+            const FakeJiraServer::Fault fault {.status = status != 0 ? std::optional(status) : std::nullopt,
+                                               .connection = connection,
+                                               .actFirst = true};
+            if (archive)
+                m_jira->server.injectFault("PUT", m_jira->platform("issue/archive"), fault);
+            else
+                m_jira->server.injectFault("DELETE", m_jira->platform("issue/ORB-8"), fault);
+        }
         QSignalSpy busy(&model, &IssueDetailViewModel::isPerformingDestructiveActionChanged);
         const auto outcome = test::run(archive ? model.archiveIssue() : model.deleteIssue());
         QCOMPARE(outcome.value, std::optional(true));

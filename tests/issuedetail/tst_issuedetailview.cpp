@@ -1479,8 +1479,9 @@ private slots:
                 .arg(QLocale().toString(shown), QLocale().toString(20000));
         };
         QTRY_VERIFY_WITH_TIMEOUT(panel.named(QStringLiteral("showMoreBlocks")), 20000);
+        // The offer may come before the page's paragraphs are laid out.
+        QTRY_COMPARE_WITH_TIMEOUT(paragraphsShown().size(), 200, 20000);
         QStringList shown = paragraphsShown();
-        QCOMPARE(shown.size(), 200);
         QVERIFY(shown.first().startsWith(QLatin1String("1. The replay queue")));
         QVERIFY(shown.last().startsWith(QLatin1String("200. The replay queue")));
         QCOMPARE(panel.text(QStringLiteral("showMoreBlocks")), offer(200));

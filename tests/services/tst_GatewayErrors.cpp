@@ -12,7 +12,9 @@ using namespace quillmere::test;
 
 namespace {
 
-const QString issueKey = QStringLiteral("ORB-8");
+// Made at run time, as a key read from Jira's answer is: a literal's static text would hide a key
+// that a write lets go of once too often.
+const QString issueKey = QStringLiteral("ORB-%1").arg(8);
 const QString newSummary = QStringLiteral("Passed on by the gateway");
 const QString toInProgress = QStringLiteral("31");
 const QString inProgress = QStringLiteral("10002");

@@ -26,7 +26,9 @@ QString statusOf(const QJsonObject &issue)
 // Runs one operation of the service on ORB-8 and tells how it ended.
 std::exception_ptr runOperation(IssueService &service, const QString &operation)
 {
-    const QString key = QStringLiteral("ORB-8");
+    // Made at run time, as a key read from Jira's answer is: a literal's static text would hide
+    // a key that an operation lets go of once too often.
+    const QString key = QStringLiteral("ORB-%1").arg(8);
     if (operation == QLatin1String("transition"))
         return run(service.performTransition(key, QStringLiteral("31"))).error;
     if (operation == QLatin1String("rank"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <functional>
 
@@ -23,6 +24,21 @@ inline QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickIte
 inline QQuickItem *findItemByName(QQuickItem *root, const QString &objectName)
 {
     return findItem(root, [&](QQuickItem *item) { return item->objectName() == objectName; });
+}
+
+// The popups open over `window`, tool tips aside. The overlay they open in is one of the window's
+// top items: the search goes no deeper, where the web engine's own items, made without type
+// information, cannot be asked what they are.
+inline int openPopups(QQuickWindow *window)
+{
+    int open = 0;
+    for (QQuickItem *top : window->contentItem()->childItems()) {
+        if (!top->inherits("QQuickOverlay"))
+            continue;
+        for (const QQuickItem *item : top->childItems())
+            open += item->isVisible() && !item->parent()->inherits("QQuickToolTip");
+    }
+    return open;
 }
 
 // A property of `object`, or an invalid value when there is no object: a check on an item the
