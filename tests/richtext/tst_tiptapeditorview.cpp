@@ -238,9 +238,6 @@ private slots:
                                   u"Notes & links + more..."_s, 10000);
     }
 
-    // The user clicks into a fresh editor and types at once. The keys fall before the page is
-    // ready, while the held ones are given to it, and as the focus moves into it: every
-    // character arrives, in order, once.
     // Return at the start of a paragraph, then Up and typing on the new line, with the keys as
     // the keyboard sends them: the paragraph keeps its identity and alignment with its text, and
     // the new line above is new.
@@ -282,6 +279,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(object(view->property("adfContent")), expected, 15000);
     }
 
+    // The user clicks into a fresh editor and types at once. The keys fall before the page is
+    // ready, while the held ones are given to it, and as the focus moves into it: every
+    // character arrives, in order, once.
     void keysTypedAsThePageBecomesReady_data()
     {
         QTest::addColumn<QByteArray>("blocks");
