@@ -281,36 +281,35 @@ Rectangle {
             }
         }
 
+        // The footer's chips are always made and only shown or hidden: a row laid out before a
+        // made-later chip arrives (a card built a piece at a time between frames) would draw it over
+        // its neighbour.
         RowLayout {
             Layout.fillWidth: true
 
-            Repeater {
-                model: (card.settings?.cardShowStoryPoints ?? false) && card.storyPointsText !== "" ? 1 : 0
-                delegate: Rectangle {
-                    objectName: "cardStoryPoints"
-                    implicitWidth: points.implicitWidth + 12
-                    implicitHeight: points.implicitHeight + 4
-                    radius: 4
-                    color: Qt.alpha(SystemColors.named("blue"), 0.1)
-                    Text {
-                        id: points
-                        anchors.centerIn: parent
-                        text: card.storyPointsText
-                        textFormat: Text.PlainText
-                        font.pixelSize: 10 * card.scale_
-                        color: SystemColors.secondary
-                    }
-                }
-            }
-            Repeater {
-                model: (card.settings?.cardShowDueDate ?? false) && !!card.fields.duedate ? 1 : 0
-                delegate: Text {
-                    objectName: "cardDueDate"
-                    text: BoardFormat.dueDateText(card.fields.duedate ?? "")
+            Rectangle {
+                objectName: "cardStoryPoints"
+                visible: (card.settings?.cardShowStoryPoints ?? false) && card.storyPointsText !== ""
+                implicitWidth: points.implicitWidth + 12
+                implicitHeight: points.implicitHeight + 4
+                radius: 4
+                color: Qt.alpha(SystemColors.named("blue"), 0.1)
+                Text {
+                    id: points
+                    anchors.centerIn: parent
+                    text: card.storyPointsText
                     textFormat: Text.PlainText
                     font.pixelSize: 10 * card.scale_
-                    color: SystemColors.named(BoardFormat.dueDateColorName(card.fields.duedate ?? ""))
+                    color: SystemColors.secondary
                 }
+            }
+            Text {
+                objectName: "cardDueDate"
+                visible: (card.settings?.cardShowDueDate ?? false) && !!card.fields.duedate
+                text: BoardFormat.dueDateText(card.fields.duedate ?? "")
+                textFormat: Text.PlainText
+                font.pixelSize: 10 * card.scale_
+                color: SystemColors.named(BoardFormat.dueDateColorName(card.fields.duedate ?? ""))
             }
             Item { Layout.fillWidth: true }
             AvatarView {

@@ -106,7 +106,9 @@ TestCase {
     }
 
     // The footer lays out the estimate chip and the due date side by side whatever order they
-    // arrive in: with the issue, after it, or when their switches are turned on later. Checked on
+    // arrive in: with the issue, after it, when their switches are turned on later, or when the
+    // card is made in pieces over several frames, as a board's list makes its cards, and widened
+    // before its first frame, as a column on a board's first showing takes its width. Checked on
     // the drawn card: the chip's tinted background shows left of its text, and the date starts
     // after the chip ends.
     function test_footerChipsWhateverTheirOrder_data() {
@@ -114,13 +116,39 @@ TestCase {
             {tag: "estimate before the issue", steps: ["points", "issue"]},
             {tag: "issue before the estimate", steps: ["issue", "points"]},
             {tag: "switches turned on last", steps: ["points", "issue", "switches"]},
+            {tag: "card made in pieces, then widened", steps: []},
         ]
+    }
+
+    // The card made in pieces, destroyed after its test.
+    property Item cardInPieces: null
+
+    function cleanup() {
+        if (cardInPieces)
+            cardInPieces.destroy()
+        cardInPieces = null
+    }
+
+    // Made narrower than it ends, and widened the moment it is whole, before any frame lays it out.
+    function makeCardInPieces() {
+        const incubator = cardComponent.incubateObject(testCase, {
+            width: 200, issue: Fixtures.issue("NOVA-6", "Due soon", {duedate: "2026-11-18"}),
+            storyPointsText: "3 pts", settings: everything}, Qt.Asynchronous)
+        incubator.onStatusChanged = status => {
+            if (status === Component.Ready)
+                incubator.object.width = 280
+        }
+        tryVerify(() => incubator.status !== Component.Loading)
+        compare(incubator.status, Component.Ready)
+        compare(incubator.object.width, 280)
+        cardInPieces = incubator.object
+        return cardInPieces
     }
 
     function test_footerChipsWhateverTheirOrder(data) {
         footerSwitches.cardShowStoryPoints = false
         footerSwitches.cardShowDueDate = false
-        const card = createTemporaryObject(cardComponent, testCase, {
+        const card = data.steps.length === 0 ? makeCardInPieces() : createTemporaryObject(cardComponent, testCase, {
             settings: data.steps.includes("switches") ? footerSwitches : everything})
         for (const step of data.steps) {
             if (step === "points")
