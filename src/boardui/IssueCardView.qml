@@ -281,35 +281,42 @@ Rectangle {
             }
         }
 
-        // The footer's chips are always made and only shown or hidden: a row laid out before a
-        // made-later chip arrives (a card built a piece at a time between frames) would draw it over
-        // its neighbour.
+        // The footer's chips are always made and only shown or hidden, in a positioner of their
+        // own: Qt 6.4's row layout, given a new width before the next frame, lays out without a
+        // part that was just made or shown (a card built a piece at a time, a switch turned on),
+        // and would draw the date over the estimate.
         RowLayout {
             Layout.fillWidth: true
 
-            Rectangle {
-                objectName: "cardStoryPoints"
-                visible: (card.settings?.cardShowStoryPoints ?? false) && card.storyPointsText !== ""
-                implicitWidth: points.implicitWidth + 12
-                implicitHeight: points.implicitHeight + 4
-                radius: 4
-                color: Qt.alpha(SystemColors.named("blue"), 0.1)
+            Row {
+                spacing: 5
+
+                Rectangle {
+                    objectName: "cardStoryPoints"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: (card.settings?.cardShowStoryPoints ?? false) && card.storyPointsText !== ""
+                    implicitWidth: points.implicitWidth + 12
+                    implicitHeight: points.implicitHeight + 4
+                    radius: 4
+                    color: Qt.alpha(SystemColors.named("blue"), 0.1)
+                    Text {
+                        id: points
+                        anchors.centerIn: parent
+                        text: card.storyPointsText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10 * card.scale_
+                        color: SystemColors.secondary
+                    }
+                }
                 Text {
-                    id: points
-                    anchors.centerIn: parent
-                    text: card.storyPointsText
+                    objectName: "cardDueDate"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: (card.settings?.cardShowDueDate ?? false) && !!card.fields.duedate
+                    text: BoardFormat.dueDateText(card.fields.duedate ?? "")
                     textFormat: Text.PlainText
                     font.pixelSize: 10 * card.scale_
-                    color: SystemColors.secondary
+                    color: SystemColors.named(BoardFormat.dueDateColorName(card.fields.duedate ?? ""))
                 }
-            }
-            Text {
-                objectName: "cardDueDate"
-                visible: (card.settings?.cardShowDueDate ?? false) && !!card.fields.duedate
-                text: BoardFormat.dueDateText(card.fields.duedate ?? "")
-                textFormat: Text.PlainText
-                font.pixelSize: 10 * card.scale_
-                color: SystemColors.named(BoardFormat.dueDateColorName(card.fields.duedate ?? ""))
             }
             Item { Layout.fillWidth: true }
             AvatarView {

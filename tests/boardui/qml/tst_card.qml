@@ -117,6 +117,7 @@ TestCase {
             {tag: "issue before the estimate", steps: ["issue", "points"]},
             {tag: "switches turned on last", steps: ["points", "issue", "switches"]},
             {tag: "card made in pieces, then widened", steps: []},
+            {tag: "switches turned on, then widened", steps: ["narrow", "points", "issue", "switches and width"]},
         ]
     }
 
@@ -151,13 +152,17 @@ TestCase {
         const card = data.steps.length === 0 ? makeCardInPieces() : createTemporaryObject(cardComponent, testCase, {
             settings: data.steps.includes("switches") ? footerSwitches : everything})
         for (const step of data.steps) {
-            if (step === "points")
+            if (step === "narrow")
+                card.width = 100
+            else if (step === "points")
                 card.storyPointsText = "3 pts"
             else if (step === "issue")
                 card.issue = Fixtures.issue("NOVA-6", "Due soon", {duedate: "2026-11-18"})
             else {
                 footerSwitches.cardShowStoryPoints = true
                 footerSwitches.cardShowDueDate = true
+                if (step === "switches and width")
+                    card.width = 280
             }
             wait(0)
         }
