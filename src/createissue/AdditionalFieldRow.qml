@@ -51,6 +51,7 @@ ColumnLayout {
         labels: row.labels
         dateText: row.dateText
         calendarDay: row.calendarDay
+        dayExample: row.viewModel.dayExample
         onTextEdited: text => row.viewModel.setTextValueOf(row.fieldId, text)
         onNumberTextEdited: text => row.viewModel.setNumberTextOf(row.fieldId, text)
         onOptionChosen: option => row.viewModel.setSelectedOptionOf(row.fieldId, option)

@@ -173,6 +173,11 @@ QString CreateIssueViewModel::dueDateText() const
     return m_dueDate ? shownDay(*m_dueDate) : QString();
 }
 
+QString CreateIssueViewModel::dayExample() const
+{
+    return shownDay(QDate::currentDate());
+}
+
 QString CreateIssueViewModel::dueCalendarDay() const
 {
     return m_dueDate ? m_dueDate->toString(dayFormat) : QString();

@@ -298,6 +298,7 @@ Page {
                         fieldType: "date"
                         dateText: sheet.viewModel.dueDate
                         calendarDay: sheet.viewModel.dueDay
+                        dayExample: sheet.viewModel.dayExample
                         onDateTextEdited: text => sheet.viewModel.setDueDateText(text)
                         onDayPicked: day => sheet.viewModel.pickDueDate(day)
                     }

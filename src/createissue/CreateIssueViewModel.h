@@ -85,6 +85,8 @@ class CreateIssueViewModel : public QObject
     Q_PROPERTY(QString dueDay READ dueCalendarDay NOTIFY dueDateChanged)
     // Why the typed due date is refused; empty when it reads.
     Q_PROPERTY(QString dueDateProblem READ dueDateProblem NOTIFY dueDateChanged)
+    // Today as the user is asked to write a day ("14.12.2026"), shown in an empty date field.
+    Q_PROPERTY(QString dayExample READ dayExample CONSTANT)
     Q_PROPERTY(QVariantList assignableUsers READ assignableUserList NOTIFY assignableUsersChanged)
     Q_PROPERTY(
         QString userSearchQuery READ userSearchQuery WRITE setUserSearchQuery NOTIFY userSearchQueryChanged)
@@ -295,6 +297,7 @@ public:
     QString dueDateText() const;
     QString dueCalendarDay() const;
     QString dueDateProblem() const;
+    QString dayExample() const;
     QVariantList assignableUserList() const;
     QVariantList userSearchResultList() const;
     QVariant selectedParentValue() const;

@@ -24,6 +24,8 @@ Item {
     property string dateText: ""
     // The day as "yyyy-MM-dd", where the calendar opens; empty without one.
     property string calendarDay: ""
+    // A day written as the user is asked to write one, shown while the date field is empty.
+    property string dayExample: ""
 
     signal textEdited(string text)
     signal numberTextEdited(string text)
@@ -203,7 +205,7 @@ Item {
                 id: dateField
                 objectName: "dateControl"
                 visible: dateEditor.hasDate
-                placeholderText: "yyyy-MM-dd"
+                placeholderText: form.dayExample
                 text: form.dateText
                 onTextEdited: form.dateTextEdited(text)
             }

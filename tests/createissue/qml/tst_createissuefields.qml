@@ -209,8 +209,10 @@ TestCase {
         }
         verify(message.visible)
         verify(message.text.indexOf("\u201c" + data.typed + "\u201d is not a date") >= 0, message.text)
-        if (data.example)
+        if (data.example) {
             verify(message.text.endsWith("like " + Qt.formatDate(new Date(), data.example)), message.text)
+            compare(input.placeholderText, Qt.formatDate(new Date(), data.example))
+        }
         const before = createIssueSite.createdFields().length
         sheet.viewModel.summary = "Every field"
         mouseClick(findChild(sheet, "createButton"))
