@@ -104,12 +104,16 @@ QCoro::Task<> AppState::performStartupChecks()
     }
 
     if (isAuthenticated()) {
+        // Quitting during the refresh ends it, after this state may have gone.
+        const QPointer<AppState> self(this);
         std::exception_ptr failure;
         try {
             co_await m_authManager->refreshTokenIfNeeded();
         } catch (...) {
             failure = std::current_exception();
         }
+        if (!self)
+            co_return;
         if (!failure) {
             configureAPIClient();
             qCInfo(lcAppState, "Token refresh successful");

@@ -25,7 +25,8 @@ QCoro::Task<AuthHttpAnswer> sendAuthRequest(QNetworkAccessManager &network, QNet
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        // Nothing here aborts a request but the transfer time-out.
+        // Only the transfer time-out and the end of the network manager's owner abort a request;
+        // the owner drops whatever it is told.
         if (reply->error() == QNetworkReply::OperationCanceledError)
             throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
         if (reply->error() != QNetworkReply::NoError)

@@ -12,6 +12,7 @@
 #include <QCoroTimer>
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QUrlQuery>
@@ -74,6 +75,16 @@ OAuthManager::OAuthManager(TokenStore *tokenStore, CloudSiteManager *siteManager
     const TokenStore::AuthData stored = m_tokenStore->loadAuthData();
     if (stored.accessToken && stored.refreshToken && stored.cloudId)
         m_authState = AuthState::authenticated();
+}
+
+OAuthManager::~OAuthManager()
+{
+    // Ends the requests still waiting on the identity service while all they read is alive: a
+    // reply deleted with the network manager would never resume its waiter. Resumed, each
+    // finds the generation moved on and stops.
+    ++m_generation;
+    for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
+        reply->abort();
 }
 
 QString OAuthManager::scopeString()
@@ -248,6 +259,8 @@ void OAuthManager::handleAuthCallback(const QUrl &url, WebAuthenticationSession:
 QCoro::Task<> OAuthManager::exchangeCode(QString code, QString verifier)
 {
     const quint64 generation = m_generation;
+    // The sites lookup is not the manager's own request and may outlive it.
+    const QPointer<OAuthManager> self(this);
     qCDebug(lcAuth, "Exchanging authorization code for tokens");
     const QJsonObject body {
         {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
@@ -270,7 +283,7 @@ QCoro::Task<> OAuthManager::exchangeCode(QString code, QString verifier)
         m_codeVerifier.reset();
 
         const QList<CloudSite> sites = co_await m_siteManager->fetchAccessibleSites(tokens.accessToken);
-        if (generation != m_generation)
+        if (!self || generation != m_generation)
             co_return;
         if (sites.size() == 1) {
             selectSite(sites.first());
@@ -284,7 +297,7 @@ QCoro::Task<> OAuthManager::exchangeCode(QString code, QString verifier)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure || generation != m_generation)
+    if (!failure || !self || generation != m_generation)
         co_return;
     // A sign-in that failed after the tokens came keeps none of them: the user is not signed in.
     if (tokensStored)

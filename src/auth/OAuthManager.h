@@ -57,6 +57,7 @@ public:
 
     OAuthManager(TokenStore *tokenStore, CloudSiteManager *siteManager, Credentials credentials,
                  AuthEndpoints endpoints, QObject *parent = nullptr);
+    ~OAuthManager() override;
 
     void setUsageEventSink(UsageEventSink *sink) { m_usageEvents = sink; }
     void setUrlOpener(WebAuthenticationSession::UrlOpener opener) { m_urlOpener = std::move(opener); }
@@ -131,8 +132,8 @@ private:
     bool m_isRefreshing = false;
     std::optional<QFuture<void>> m_refreshTask;
 
-    // Bumped by every sign-in start, cancel and sign-out: work begun under an older value
-    // finishes without writing anything.
+    // Bumped by every sign-in start, cancel and sign-out, and by the manager's end: work begun
+    // under an older value finishes without writing anything.
     quint64 m_generation = 0;
 
     UsageEventSink *m_usageEvents = nullptr;

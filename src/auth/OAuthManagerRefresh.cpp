@@ -56,10 +56,10 @@ bool isTransportFailure(const std::exception_ptr &failure)
     }
 }
 
-// What waiting callers get when a sign-out overtook the refresh.
+// What waiting callers get when a sign-out or the manager's end overtook the refresh.
 OAuthError signedOutMeanwhile()
 {
-    qCInfo(lcAuth, "Dropping a token refresh that a sign-out overtook");
+    qCInfo(lcAuth, "Dropping a token refresh that a sign-out or closing overtook");
     return OAuthError(OAuthError::Kind::MissingCredentials);
 }
 
@@ -109,14 +109,18 @@ QCoro::Task<> OAuthManager::sharedRefresh()
 
 QCoro::Task<> OAuthManager::driveRefresh(std::shared_ptr<QPromise<void>> promise)
 {
+    // A wait between attempts may outlive the manager; the refresh then ends without it.
+    const QPointer<OAuthManager> self(this);
     std::exception_ptr failure;
     try {
         co_await refreshAccessToken();
     } catch (...) {
         failure = std::current_exception();
     }
-    setRefreshing(false);
-    m_refreshTask.reset();
+    if (self) {
+        setRefreshing(false);
+        m_refreshTask.reset();
+    }
     if (failure)
         promise->setException(failure);
     promise->finish();
@@ -128,6 +132,7 @@ QCoro::Task<> OAuthManager::refreshAccessToken()
     if (!refreshToken)
         throw OAuthError(OAuthError::Kind::MissingCredentials);
     const quint64 generation = m_generation;
+    const QPointer<OAuthManager> self(this);
     qCDebug(lcAuth, "Refreshing access token");
     const QJsonObject body {
         {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
@@ -181,7 +186,7 @@ QCoro::Task<> OAuthManager::refreshAccessToken()
 
         if (attempt < kRefreshAttempts) {
             co_await m_retryDelay(kRefreshWaits[attempt - 1]);
-            if (generation != m_generation)
+            if (!self || generation != m_generation)
                 throw signedOutMeanwhile();
         }
     }

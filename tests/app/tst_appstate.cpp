@@ -116,6 +116,21 @@ private slots:
         QVERIFY(f.state->hasCompletedStartup());
     }
 
+    // Quitting during the startup refresh: the checks end and read nothing that has gone.
+    void quittingDuringTheStartupRefreshEndsTheChecks()
+    {
+        AppStateFixture f;
+        f.startSignedIn(0);
+        f.server.injectFault("POST", FakeIdentityService::kTokenPath,
+                             {.delay = std::chrono::milliseconds(300)});
+        auto checks = capture(f.state->performStartupChecks());
+        QTRY_COMPARE(f.tokenRequests(), 1);
+        f.state.reset();
+        f.manager.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(checks.isReady(), 5000);
+        QVERIFY(!QCoro::waitFor(std::move(checks)).error);
+    }
+
     void sessionNoticeLastsUntilTheNextSession()
     {
         AppStateFixture f;

@@ -1,9 +1,11 @@
 #include "AuthConfigurationError.h"
 #include "AuthTestSupport.h"
+#include "HeldAnswers.h"
 #include "OAuthError.h"
 #include "TokenStoreError.h"
 #include "TransportError.h"
 
+#include <QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -308,6 +310,43 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(fixture.store.storagePath()));
         QCOMPARE(fixture.kind(), AuthState::Kind::LoggedOut);
         QVERIFY(!fixture.manager->isRefreshing());
+    }
+
+    void closingDuringARefreshEndsItsCallers_data()
+    {
+        QTest::addColumn<bool>("betweenAttempts");
+        QTest::newRow("awaiting the token endpoint") << false;
+        QTest::newRow("waiting to try again") << true;
+    }
+
+    // Quitting in the middle of a refresh: whoever waits for it ends with an error, and
+    // nothing reads the manager once it is gone, not even the late answer or the timer.
+    void closingDuringARefreshEndsItsCallers()
+    {
+        QFETCH(bool, betweenAttempts);
+        RefreshFixture fixture;
+        bool waiting = false;
+        fixture.manager->setRetryDelay([&waiting](std::chrono::milliseconds) -> QCoro::Task<> {
+            waiting = true;
+            co_await QCoro::sleepFor(200ms);
+        });
+        if (betweenAttempts)
+            fixture.server.injectFault("POST", FakeIdentityService::kTokenPath, {.status = 503});
+        else
+            fixture.server.injectFault("POST", FakeIdentityService::kTokenPath, {.delay = 300ms});
+        const QString refreshToken = fixture.storedRefreshToken();
+
+        QCoro::Task<Outcome<void>> caller = capture(fixture.manager->refreshTokenIfNeeded());
+        QTRY_VERIFY(betweenAttempts ? waiting : fixture.tokenRequests() == 1);
+        fixture.manager.reset();
+
+        QTRY_VERIFY_WITH_TIMEOUT(caller.isReady(), 5000);
+        const auto error = QCoro::waitFor(std::move(caller)).errorOf<OAuthError>();
+        QVERIFY(error);
+        QCOMPARE(error->kind(), OAuthError::Kind::MissingCredentials);
+        QVERIFY(waitForHeldAnswers(fixture.server, 300ms));
+        QCOMPARE(fixture.tokenRequests(), 1);
+        QCOMPARE(fixture.storedRefreshToken(), refreshToken);
     }
 
     void missingTokensFailWithoutARequest()

@@ -294,6 +294,31 @@ private Q_SLOTS:
         QVERIFY(!fixture.store.hasTokens());
     }
 
+    void closingDuringTheSignInEndsItsRequests_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("heldPath");
+        QTest::newRow("code exchange") << QByteArray("POST") << FakeIdentityService::kTokenPath;
+        QTest::newRow("sites lookup")
+            << QByteArray("GET") << QStringLiteral("/oauth/token/accessible-resources");
+    }
+
+    // Quitting while the identity service has yet to answer: the sign-in stops where it is and
+    // nothing reads the manager once it is gone, not even the late answer.
+    void closingDuringTheSignInEndsItsRequests()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, heldPath);
+        AuthFixture fixture;
+        fixture.server.injectFault(method, heldPath, {.delay = std::chrono::milliseconds(300)});
+        fixture.signIn();
+        QTRY_COMPARE(fixture.server.receivedRequests(method, heldPath).size(), 1);
+        fixture.manager.reset();
+
+        QVERIFY(waitForHeldAnswers(fixture.server, std::chrono::milliseconds(300)));
+        QCOMPARE(fixture.store.cloudId(), std::nullopt);
+    }
+
     void failedStepsEndInTheErrorState_data()
     {
         QTest::addColumn<FakeJiraServer::Response>("tokenAnswer");
