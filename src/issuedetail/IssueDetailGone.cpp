@@ -7,15 +7,8 @@ namespace quillmere {
 
 bool IssueDetailViewModel::isNotFound(const std::exception_ptr &error)
 {
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &apiError) {
-        return apiError.kind() == APIError::Kind::NotFound;
-    } catch (...) {
-        return false;
-    }
+    const std::optional<APIError> apiError = APIError::of(error);
+    return apiError && apiError->kind() == APIError::Kind::NotFound;
 }
 
 QString IssueDetailViewModel::goneNotice() const

@@ -167,6 +167,19 @@ QString APIError::userMessage() const
     return {};
 }
 
+std::optional<APIError> APIError::of(const std::exception_ptr &error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &apiError) {
+        return apiError;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 QString APIError::describe(std::exception_ptr error)
 {
     if (!error)

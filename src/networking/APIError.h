@@ -64,6 +64,8 @@ public:
 
     // The user-facing text of any error: its userMessage() when it is one of ours, else what().
     static QString describe(std::exception_ptr error);
+    // The error itself when `error` holds one of ours; none for anything else or nothing.
+    static std::optional<APIError> of(const std::exception_ptr &error);
 
 private:
     explicit APIError(Kind kind);

@@ -24,24 +24,13 @@ Q_LOGGING_CATEGORY(lcBoardService, "com.quillmere.board-service")
 
 namespace {
 
-std::optional<APIError> apiErrorOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &apiError) {
-        return apiError;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
 // The agile API saying that the board is not this user's to see (401 once the token was
 // refreshed, 403, 404): the platform API may still serve the project. Anything else (no
 // connection, a time-out, a 5xx, a local fault) is a failure to report, not a reason to make
 // up a board.
 bool isRefusal(const std::exception_ptr &error)
 {
-    const std::optional<APIError> apiError = apiErrorOf(error);
+    const std::optional<APIError> apiError = APIError::of(error);
     if (!apiError)
         return false;
     switch (apiError->kind()) {
@@ -166,7 +155,7 @@ void BoardService::noteAgileFailure(const std::exception_ptr &error, const char 
     qCCritical(lcBoardService, "Agile API failed for %s: %s", call, qUtf8Printable(description));
     if (!isRefusal(error))
         std::rethrow_exception(error);
-    const std::optional<APIError> apiError = apiErrorOf(error);
+    const std::optional<APIError> apiError = APIError::of(error);
     // A 401 that outlived the token's renewal may be a scope this site withholds, or a session
     // about to end: either way only this call falls back, and the next one asks the agile API again.
     if (apiError->kind() == APIError::Kind::Unauthorized)
