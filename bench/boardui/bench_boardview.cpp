@@ -11,21 +11,25 @@
 // frame, its part on the window's thread apart from its rendering and swap, while the board loads
 // and while its cards first appear; the frames the app drew and the processor time the load took.
 // Nothing asks the window for frames and nothing is done on every frame, so these are the app's
-// own. Then: a search typed into the search field at a person's pace (from its first key, with
-// the keys 150 ms apart and its 300 ms typing delay, and from the end of that delay), a regroup and back
-// chosen with clicks in the toolbar's menu, each with the longest stall of the window's thread until it
-// shows; scrolling the longest column, and the memory after five rounds of these; the memory over refreshes;
-// and a drag across columns.
+// own. Then the changes of view, each as a user makes it, through the X server (XTest) and timed
+// from that input to the first grab of the screen whose pixels of the board's area show it
+// complete: a search typed into the search field at a person's pace (from its first key, with
+// the keys 150 ms apart and its 300 ms typing delay, and from the end of that delay), a regroup
+// and back chosen with clicks in the toolbar's menu, the assignee filter on and off, a column
+// hidden, shown and moved in the settings window, each with the longest stall of the window's
+// thread and longest frame meanwhile; scrolling the longest column, and the memory after five
+// rounds of these; the memory over refreshes; and a drag across columns, timed from the drop.
 //
-// Usage: bench_boardview [--latency MS] [--launches N] [--load-only] SITE_FOLDER...   each folder
-//        made by the site generator, for example bench/tools/gen-site.py --board-issues 5000 --out
-//        /tmp/site-5000 (`make bench` makes one); the latency is 300 ms and the launches 3 unless
-//        given. One launch gives a figure quickly, three give a median; --load-only ends each
-//        launch once its cards have appeared, without the search, scrolling, refreshes and drag.
-//        On the X display in DISPLAY with OpenGL, as a desktop runs the application (Xvfb with
-//        GLX draws through Mesa, e.g. Xvfb :5 +extension GLX & DISPLAY=:5 bench_boardview
-//        SITE_FOLDER); without a display, offscreen with Qt Quick's software renderer; on another
-//        platform when QT_QPA_PLATFORM names one, e.g. QT_QPA_PLATFORM=offscreen.
+// Usage: bench_boardview [--latency MS] [--launches N] [--load-only] [--pictures FOLDER]
+//        SITE_FOLDER...   each folder made by the site generator, for example
+//        bench/tools/gen-site.py --board-issues 5000 --out /tmp/site-5000 (`make bench` makes
+//        one); the latency is 300 ms and the launches 3 unless given. One launch gives a figure
+//        quickly, three give a median; --load-only ends each launch once its cards have appeared,
+//        without the changes, scrolling, refreshes and drag; --pictures saves the picture each
+//        change settled on, as PNG files. The launches draw with OpenGL on xcb, on the X display
+//        in DISPLAY or, without one, on an Xvfb of the bench's own with GLX (through Mesa), wide
+//        enough for the settings window beside the main one; on another platform when
+//        QT_QPA_PLATFORM names one, e.g. QT_QPA_PLATFORM=offscreen, where only the load is timed.
 #include "BenchPlatform.h"
 #include "BoardService.h"
 #include "BoardViewModel.h"
@@ -34,9 +38,12 @@
 #include "FakeJiraProcess.h"
 #include "FrameLoop.h"
 #include "FrameTimings.h"
+#include "PixelWatch.h"
 #include "ResidentMemory.h"
 #include "StallWatch.h"
 #include "WebEngineStartup.h"
+#include "WindowSystemInput.h"
+#include "XvfbDisplay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,6 +55,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QQuickStyle>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +73,12 @@ const QString curlToken = QStringLiteral("bench-curl-token");
 const char *runArgument = "--launched";
 // How a launch is told to end once its cards have appeared.
 const char *loadOnlyArgument = "--load-only";
+// How a launch is told where to save the picture each change of view settled on.
+const char *picturesArgument = "--pictures";
+// How long a change of view may take before it counts as not shown.
+constexpr int changeLimitMs = 10000;
+// The bench's own X screen: the main window and the settings window beside it.
+const QSize benchScreen(2160, 1000);
 
 double median(QList<double> values)
 {
@@ -194,6 +208,13 @@ void report(const QByteArray &name, double value)
     std::fflush(stdout);
 }
 
+// What a launch could not measure, printed with the figures.
+void note(const QByteArray &text)
+{
+    std::printf("note %s\n", text.constData());
+    std::fflush(stdout);
+}
+
 // The sign-in renewed the tokens, and the server takes a refresh token once: the next launch
 // starts from these.
 void keepTokens(const QString &tokenDirectory, const QString &tokenFile)
@@ -205,7 +226,7 @@ void keepTokens(const QString &tokenDirectory, const QString &tokenFile)
 
 // One launch of the application, in this process: it signs in with the token file in
 // `tokenDirectory`, loads the board and measures; every figure goes to standard output.
-int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
+int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly, const QString &pictureFolder)
 {
     DemoApplication application;
     QDir().mkpath(DemoApplication::tokenDirectory());
@@ -224,6 +245,7 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
     QQuickWindow *window = application.window();
     if (!window)
         return 1;
+    window->setPosition(0, 0);
     window->resize(1600, 900);
 
     // The window draws what it wants; nothing asks it for a frame. The frames' timings come from
@@ -279,14 +301,114 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
     report("cardItems", double(cardItems(window->contentItem()).size()));
     idle(500);
     report("residentAfterLoad", residentMegabytes());
+    std::printf("platformName %s\n", benchPlatformName(window).constData());
+    // The changes of view are timed from input through the window system to the screen's
+    // pixels, which only X gives.
+    WindowSystemInput input;
+    if (!loadOnly && (QGuiApplication::platformName() != QLatin1String("xcb") || !input.isOpen())) {
+        note("the changes of view are timed only on xcb, with the X server's XTest extension");
+        loadOnly = true;
+    }
     if (loadOnly) {
-        std::printf("platformName %s\n", benchPlatformName(window).constData());
         keepTokens(tokenDirectory, tokenFile);
         return 0;
     }
+    window->requestActivate();
+    until([&] { return QGuiApplication::focusWindow() == window; }, 5000);
 
-    // Five rounds of search, regroup and scroll. The search is typed into the search field, so its
-    // time holds the typing delay; from the first key to the frame that shows the result.
+    // The board's area as the screen shows it: below the toolbar, whose search field's cursor
+    // blinks. The pointer rests outside every window between inputs, so that no hover or tooltip
+    // changes what the grabs see.
+    QQuickItem *boardState = findItemByName(window->contentItem(), QStringLiteral("boardState"));
+    QQuickItem *boardView = boardState ? boardState->parentItem() : nullptr;
+    const QRect boardArea = boardView
+        ? QRect(window->mapToGlobal(boardView->mapToScene(QPointF(0, 0)).toPoint()),
+                boardView->size().toSize())
+        : QRect();
+    const QPoint parking = window->screen()->geometry().bottomRight() - QPoint(4, 4);
+    const auto onScreen = [](const QQuickItem *item) { return item->window()->mapToGlobal(centreOf(item)); };
+    // A click on `target`, in whichever window holds it.
+    const auto click = [&](QQuickItem *target) {
+        if (!target || !target->window())
+            return;
+        input.click(onScreen(target));
+        input.moveTo(parking);
+    };
+    input.moveTo(parking);
+
+    // Waits until no frame of the window came for a while; false if it still drew after 5 s.
+    const auto settle = [&] {
+        constexpr double quietMs = 400;
+        const double from = now();
+        const auto quiet = [&] {
+            const double at = now();
+            return at - from >= quietMs && timings.frames(at - quietMs, at).isEmpty();
+        };
+        until(quiet, 5000);
+        return quiet();
+    };
+    // Each change of view is timed from the user's input, as the X server takes it, to the first
+    // grab of the board's area that shows the picture the change settles on: the one grabbed
+    // once the model and item tree hold the change and the window has drawn nothing for a while.
+    // Beside it, the first frame after the model holds it, and the longest stall of the window's
+    // thread and longest frame meanwhile.
+    struct Change
+    {
+        QList<double> shown;
+        QList<double> modelShown;
+        QList<double> stalls;
+        QList<double> windowThreadFrames;
+        QList<double> renderFrames;
+    };
+    QList<double> grabIntervals;
+    // Returns when the change was seen complete (on the clock), or -1 when it was not.
+    const auto timeChange = [&](const QByteArray &name, Change &change, const std::function<void()> &act,
+                                const std::function<bool()> &shown) -> double {
+        settle();
+        PixelWatch pixels(boardArea, clock);
+        const std::optional<PixelWatch::Grab> before = pixels.grabBegunAfter(now(), 2000);
+        if (!before) {
+            note(name + ": the screen could not be grabbed");
+            return -1;
+        }
+        const double sent = now();
+        act();
+        if (!shown())
+            untilShown(window, shown, changeLimitMs);
+        const double modelAt = now();
+        if (!shown()) {
+            note(name + ": not held by the model within " + QByteArray::number(changeLimitMs / 1000) + " s");
+            return -1;
+        }
+        if (!settle()) {
+            note(name + ": not seen complete, the window kept drawing for 5 s");
+            return -1;
+        }
+        const std::optional<PixelWatch::Grab> settled = pixels.grabBegunAfter(now(), 2000);
+        if (!settled) {
+            note(name + ": the screen could not be grabbed");
+            return -1;
+        }
+        if (settled->hash == before->hash) {
+            note(name + ": the board's area looked the same after as before");
+            return -1;
+        }
+        const double completeAt = pixels.firstShowing(sent, settled->hash).value_or(settled->endedAt);
+        if (!pictureFolder.isEmpty())
+            pixels.pictureAfter(now(), 2000)
+                .save(QDir(pictureFolder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        grabIntervals.append(pixels.interval());
+        change.shown.append(completeAt - sent);
+        change.modelShown.append(modelAt - sent);
+        change.stalls.append(stalls.longest(sent, completeAt));
+        const QList<FrameTimings::Frame> frames = timings.frames(sent, completeAt);
+        change.windowThreadFrames.append(longestOf(frames, &FrameTimings::Frame::windowThreadMs));
+        change.renderFrames.append(longestOf(frames, &FrameTimings::Frame::renderMs));
+        return completeAt;
+    };
+
+    // Five rounds of search, regroup, the assignee filter, the columns in the settings and
+    // scroll. The search is typed into the search field, so its time holds the typing delay.
     QQuickItem *searchField = findItemByName(window->contentItem(), QStringLiteral("searchField"));
     QQuickItem *longest = nullptr;
     // The wheel reaches a list only where the window shows it: a column past the window's edge
@@ -302,41 +424,39 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
         for (QQuickItem *child : item->childItems())
             findLists(child);
     };
-    // Each change of view is timed from the user's action (the first key, the click) to the
-    // frame that shows it, with the longest stall of the window's thread meanwhile.
-    struct Change
-    {
-        QList<double> shown;
-        QList<double> stalls;
-        QList<double> windowThreadFrames;
-        QList<double> renderFrames;
-
-        void add(double from, double to, const StallWatch &watch, const FrameTimings &timings)
-        {
-            shown.append(to - from);
-            stalls.append(watch.longest(from, to));
-            const QList<FrameTimings::Frame> frames = timings.frames(from, to);
-            windowThreadFrames.append(longestOf(frames, &FrameTimings::Frame::windowThreadMs));
-            renderFrames.append(longestOf(frames, &FrameTimings::Frame::renderMs));
-        }
-    };
     Change searches;
     Change clears;
     Change regroups;
     Change ungroups;
-    // From the filter taking the text, when the typing delay is over, to the frame.
+    // From the filter taking the text, when the typing delay is over, to the grab.
     QList<double> searchesShown;
     QList<double> clearsShown;
     double filterTakenAt = -1;
     const QObject filterWatch;
     QObject::connect(board, &BoardViewModel::filterStateChanged, &filterWatch,
                      [&] { filterTakenAt = now(); });
+    // Keys come as a person types them, one every 150 ms, the window at work between them.
+    const auto typeAtPace = [&](const QList<const char *> &keys) {
+        for (qsizetype key = 0; key < keys.size(); ++key) {
+            if (key > 0)
+                QTest::qWait(150);
+            input.key(keys.at(key));
+        }
+    };
+    const auto search = [&](const QByteArray &name, Change &change, QList<double> &fromFilter,
+                            const QList<const char *> &keys, const std::function<bool()> &shown) {
+        const double completeAt = timeChange(
+            name, change, [&] { typeAtPace(keys); }, shown);
+        if (completeAt >= 0 && filterTakenAt >= 0)
+            fromFilter.append(completeAt - filterTakenAt);
+    };
     // The grouping as a user chooses it: the toolbar's button, then the menu's entry.
     QQuickItem *groupingButton = findItemByName(window->contentItem(), QStringLiteral("groupingButton"));
-    const auto chooseGrouping = [&](const QString &label, bool lanes, Change &change) {
+    const auto chooseGrouping = [&](const QByteArray &name, const QString &label, bool lanes,
+                                    Change &change) {
         if (!groupingButton)
             return;
-        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(groupingButton));
+        click(groupingButton);
         QQuickItem *entry = nullptr;
         until([&] {
             entry = findItem(window->contentItem(), [&](QQuickItem *item) {
@@ -346,26 +466,9 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
             const QObject *menu = entry ? entry->property("menu").value<QObject *>() : nullptr;
             return menu && menu->property("opened").toBool();
         });
-        if (!entry)
-            return;
-        const double clicked = now();
-        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(entry));
-        untilShown(window, [&] { return showsLanes(*board) == lanes; });
-        change.add(clicked, now(), stalls, timings);
-    };
-    // A click on `target`, in whichever window holds it.
-    const auto click = [](QQuickItem *target) {
-        if (target && target->window())
-            QTest::mouseClick(target->window(), Qt::LeftButton, {}, centreOf(target));
-    };
-    // The same, timed to the main window's frame that shows `shown`.
-    const auto clickShown = [&](QQuickItem *target, const std::function<bool()> &shown, Change &change) {
-        if (!target || !target->window())
-            return;
-        const double clicked = now();
-        click(target);
-        untilShown(window, shown);
-        change.add(clicked, now(), stalls, timings);
+        if (entry)
+            timeChange(
+                name, change, [&] { click(entry); }, [&] { return showsLanes(*board) == lanes; });
     };
 
     // The assignee filter as a user works it: the toolbar's button opens the assignable users; a
@@ -393,20 +496,22 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
                 : nullptr;
             return userRow != nullptr;
         });
-        untilShown(
-            window, [] { return true; }, 500);
-        clickShown(
-            userRow, [&] { return board->filteredIssueCount() < issues; }, assigneeFilters);
-        clickShown(
-            userRow, [&] { return board->filteredIssueCount() == issues; }, assigneeFiltersOff);
-        QTest::keyClick(window, Qt::Key_Escape);
+        if (userRow) {
+            timeChange(
+                "assigneeFilter", assigneeFilters, [&] { click(userRow); },
+                [&] { return board->filteredIssueCount() < issues; });
+            timeChange(
+                "assigneeFilterOff", assigneeFiltersOff, [&] { click(userRow); },
+                [&] { return board->filteredIssueCount() == issues; });
+        }
+        input.key("Escape");
         until([&] { return !assigneeButton->property("showUserFilter").toBool(); });
     };
 
     // Hidden columns and the column order as a user changes them: the toolbar's button opens the
-    // settings window; in its filters tab the switch of the first column's status takes that
-    // column off the board and back, in its board tab the first column moves down one place and
-    // back up. The window closes after.
+    // settings window, which is moved beside the main window, clear of the board; in its filters
+    // tab the switch of the first column's status takes that column off the board and back, in
+    // its board tab the first column moves down one place and back up. The window closes after.
     Change columnsHidden;
     Change columnsShown;
     Change columnsMoved;
@@ -426,15 +531,15 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
     const auto settingsControl = [&](const QString &name) {
         QQuickItem *item = nullptr;
         until([&] { return (item = settingsItem(name)) != nullptr; });
-        const QPointF middle(settingsWindow->width() / 2.0, settingsWindow->height() / 2.0);
+        const QPoint middle =
+            settingsWindow->mapToGlobal(QPoint(settingsWindow->width() / 2, settingsWindow->height() / 2));
         for (int notch = 0; item && notch < 40 && centreOf(item).y() > settingsWindow->height() - 12;
              ++notch) {
-            QWheelEvent wheel(middle, middle, {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
-                              false);
-            QCoreApplication::sendEvent(settingsWindow, &wheel);
+            input.wheel(middle, 1);
             untilShown(
                 settingsWindow, [] { return true; }, 500);
         }
+        input.moveTo(parking);
         return item;
     };
     const auto changeColumnsInSettings = [&] {
@@ -442,6 +547,9 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
             return;
         click(settingsButton);
         until([&] { return settingsWindow->isExposed() && settingsItem(QStringLiteral("tab:Filters")); });
+        const QPoint beside(window->x() + window->width() + 20, window->y());
+        settingsWindow->setPosition(beside);
+        until([&] { return settingsWindow->position() == beside; }, 5000);
         click(settingsItem(QStringLiteral("tab:Filters")));
         const int columnCount = shownColumns.rowCount();
         const QString status =
@@ -450,10 +558,14 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
             QQuickItem *row = settingsControl(QStringLiteral("status:") + status);
             return row ? findItemByName(row, QStringLiteral("toggle")) : nullptr;
         };
-        clickShown(
-            statusSwitch(), [&] { return shownColumns.rowCount() == columnCount - 1; }, columnsHidden);
-        clickShown(
-            statusSwitch(), [&] { return shownColumns.rowCount() == columnCount; }, columnsShown);
+        QQuickItem *toggle = statusSwitch();
+        timeChange(
+            "columnHidden", columnsHidden, [&] { click(toggle); },
+            [&] { return shownColumns.rowCount() == columnCount - 1; });
+        toggle = statusSwitch();
+        timeChange(
+            "columnShown", columnsShown, [&] { click(toggle); },
+            [&] { return shownColumns.rowCount() == columnCount; });
 
         click(settingsItem(QStringLiteral("tab:Board")));
         const QString first = shownColumnName(0);
@@ -462,84 +574,72 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
             QQuickItem *row = settingsControl(QStringLiteral("column:") + first);
             return row ? findItemByName(row, direction) : nullptr;
         };
-        clickShown(
-            moveButton(QStringLiteral("moveDown")), [&] { return shownColumnName(0) == second; },
-            columnsMoved);
-        clickShown(
-            moveButton(QStringLiteral("moveUp")), [&] { return shownColumnName(0) == first; },
-            columnsMovedBack);
+        QQuickItem *down = moveButton(QStringLiteral("moveDown"));
+        timeChange(
+            "columnMoved", columnsMoved, [&] { click(down); }, [&] { return shownColumnName(0) == second; });
+        QQuickItem *up = moveButton(QStringLiteral("moveUp"));
+        timeChange(
+            "columnMovedBack", columnsMovedBack, [&] { click(up); },
+            [&] { return shownColumnName(0) == first; });
         // Closed, the settings window hands the keys back to the main window.
         settingsWindow->close();
         window->requestActivate();
         until([&] { return !settingsWindow->isVisible() && QGuiApplication::focusWindow() == window; });
     };
-    // Keys come as a person types them, one every 150 ms, the window at work between them.
-    const auto atPace = [](int key) {
-        if (key > 0)
-            QTest::qWait(150);
-    };
     QList<double> scrollFrames;
     for (int round = 0; round < 5 && searchField; ++round) {
-        searchField->forceActiveFocus();
-        double typed = now();
-        for (int key = 0; key < 4; ++key) {
-            atPace(key);
-            QTest::keyClick(window, "sync"[key]);
-        }
-        untilShown(window, [&] { return board->filteredIssueCount() < issues; });
-        searches.add(typed, now(), stalls, timings);
-        searchesShown.append(now() - filterTakenAt);
-        typed = now();
-        for (int key = 0; key < 4; ++key) {
-            atPace(key);
-            QTest::keyClick(window, Qt::Key_Backspace);
-        }
-        untilShown(window, [&] { return board->filteredIssueCount() == issues; });
-        clears.add(typed, now(), stalls, timings);
-        clearsShown.append(now() - filterTakenAt);
-        chooseGrouping(QStringLiteral("By Epic"), true, regroups);
-        chooseGrouping(QStringLiteral("No Group"), false, ungroups);
+        click(searchField);
+        until([&] { return searchField->hasActiveFocus(); }, 5000);
+        search("search", searches, searchesShown, {"s", "y", "n", "c"},
+               [&] { return board->filteredIssueCount() < issues; });
+        search("searchCleared", clears, clearsShown, {"BackSpace", "BackSpace", "BackSpace", "BackSpace"},
+               [&] { return board->filteredIssueCount() == issues; });
+        chooseGrouping("regroup", QStringLiteral("By Epic"), true, regroups);
+        chooseGrouping("ungroup", QStringLiteral("No Group"), false, ungroups);
         filterByAssignee();
         changeColumnsInSettings();
 
-        // Down the longest column a wheel notch per frame, each to the frame that shows the list
+        // Down the longest column a wheel notch at a time, each to the frame that shows the list
         // moved on, and back to its top. A column hidden and shown again in the settings has a
         // list of its own now.
         longest = nullptr;
         findLists(window->contentItem());
         if (!longest)
             continue;
-        const QPointF centre = longest->mapToScene(QPointF(longest->width() / 2, longest->height() / 2));
+        const QPoint centre = window->mapToGlobal(
+            longest->mapToScene(QPointF(longest->width() / 2, longest->height() / 2)).toPoint());
         for (int notch = 0; notch < 60 && !longest->property("atYEnd").toBool(); ++notch) {
-            // The window takes the point in its own coordinates. The list's flick reads how fast
-            // the notches come from their times, as a mouse's have: notches all at time zero
-            // slow it to a stop a few lines down, and what frames follow are the scroll bar's
-            // fading, after its pause of 450 ms.
-            QWheelEvent wheel(centre, window->mapToGlobal(centre), {}, QPoint(0, -120), Qt::NoButton, {},
-                              Qt::NoScrollPhase, false);
-            wheel.setTimestamp(quint64(now()));
             const qreal from = longest->property("contentY").toReal();
-            QCoreApplication::sendEvent(window, &wheel);
-            const double toFrame = untilShown(
+            const double sent = now();
+            input.wheel(centre, 1);
+            untilShown(
                 window, [&] { return longest->property("contentY").toReal() != from; }, 2000);
             // A notch that moves nothing draws no frame of its own.
-            if (toFrame >= 2000)
+            if (longest->property("contentY").toReal() == from)
                 break;
-            scrollFrames.append(toFrame);
+            scrollFrames.append(now() - sent);
         }
+        input.moveTo(parking);
         longest->setProperty("contentY", longest->property("originY").toReal() - 12);
         idle(100);
     }
     const auto reportChange = [](const QByteArray &name, const Change &change) {
+        if (change.shown.isEmpty())
+            return;
         report(name, median(change.shown));
+        report(name + "Model", median(change.modelShown));
         report(name + "Stall", median(change.stalls));
         report(name + "Frame", median(change.windowThreadFrames));
         report(name + "Render", median(change.renderFrames));
     };
+    if (!grabIntervals.isEmpty())
+        report("grabInterval", median(grabIntervals));
     reportChange("search", searches);
-    report("searchShown", median(searchesShown));
+    if (!searchesShown.isEmpty())
+        report("searchShown", median(searchesShown));
     reportChange("searchCleared", clears);
-    report("searchClearedShown", median(clearsShown));
+    if (!clearsShown.isEmpty())
+        report("searchClearedShown", median(clearsShown));
     reportChange("regroup", regroups);
     reportChange("ungroup", ungroups);
     reportChange("assigneeFilter", assigneeFilters);
@@ -573,8 +673,8 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
     report("peakDuringRefreshes", peakResidentMegabytes());
     report("residentAfterFifthRefresh", residentMegabytes());
 
-    // A drag across columns: press on the first card, move to the next column, drop; until the
-    // board shows the card in its new column.
+    // A drag across columns: press on the first card, move to the next column in steps, drop;
+    // timed from the release to the grab that shows the card in its new column.
     const QList<BoardColumn> &columns = board->columns();
     qsizetype source = -1;
     for (qsizetype i = 0; i + 1 < columns.size() && source < 0; ++i) {
@@ -592,12 +692,14 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
     if (card && target) {
         const QString key = columns.at(source).issues.first().key;
         const QString targetId = columns.at(source + 1).id;
-        const QPoint from = card->mapToScene(QPointF(30, 12)).toPoint();
-        const QPointF to = target->mapToScene(QPointF(target->width() / 2, 20));
+        const QPointF from = window->mapToGlobal(card->mapToScene(QPointF(30, 12)));
+        const QPointF to = window->mapToGlobal(target->mapToScene(QPointF(target->width() / 2, 20)));
         const double pressed = now();
-        QTest::mousePress(window, Qt::LeftButton, {}, from);
-        for (int step = 1; step <= 20; ++step)
-            QTest::mouseMove(window, (QPointF(from) + (to - QPointF(from)) * step / 20.0).toPoint());
+        input.press(from.toPoint());
+        for (int step = 1; step <= 20; ++step) {
+            QTest::qWait(16);
+            input.moveTo((from + (to - from) * step / 20.0).toPoint());
+        }
         // Shown: the target column's rows hold the card. The board's own columns change at
         // the drop, before the views do.
         const auto moved = [&] {
@@ -610,23 +712,21 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly)
             }
             return false;
         };
-        // Frames are watched from before the release: the release's own turn of the event loop
-        // can carry the drop, the move and the frame that shows it, and then no frame follows.
-        double shown = -1;
-        const FrameWatch watch(window, [&] {
-            if (shown < 0 && moved())
-                shown = now();
-        });
-        const double dropped = now();
-        QTest::mouseRelease(window, Qt::LeftButton, {}, to.toPoint());
-        until([&] { return shown >= 0; }, 10000);
-        if (shown < 0)
-            shown = now();
-        report("drag", shown - pressed);
-        report("dropShown", shown - dropped);
-        report("dropStall", stalls.longest(dropped, shown));
+        Change drop;
+        const double completeAt = timeChange(
+            "drop", drop,
+            [&] {
+                input.release();
+                input.moveTo(parking);
+            },
+            moved);
+        if (completeAt >= 0) {
+            report("drag", completeAt - pressed);
+            report("dropShown", drop.shown.first());
+            report("dropShownModel", drop.modelShown.first());
+            report("dropStall", drop.stalls.first());
+        }
     }
-    std::printf("platformName %s\n", benchPlatformName(window).constData());
     keepTokens(tokenDirectory, tokenFile);
     return 0;
 }
@@ -652,45 +752,56 @@ const QList<Figure> figures {
     {"processorLoading", "the app's processor time during the load, % of one core", "%"},
     {"cardItems", "card items built", ""},
     {"residentAfterLoad", "resident memory after the load", "MB"},
-    {"search", "search typed and shown, from the first key (keys 150 ms apart, 300 ms delay)", "ms"},
+    {"grabInterval", "the board's area grabbed every (the resolution of the times below)", "ms"},
+    {"search", "search typed and seen complete, from the first key (keys 150 ms apart, 300 ms delay)", "ms"},
+    {"searchModel", "  first frame once the model held it", "ms"},
     {"searchStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"searchFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"searchRender", "  longest rendering and swap meanwhile", "ms"},
-    {"searchShown", "search shown, from the end of the typing delay", "ms"},
-    {"searchCleared", "search erased and shown, from the first key", "ms"},
+    {"searchShown", "search seen complete, from the end of the typing delay", "ms"},
+    {"searchCleared", "search erased and seen complete, from the first key", "ms"},
+    {"searchClearedModel", "  first frame once the model held it", "ms"},
     {"searchClearedStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"searchClearedFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"searchClearedRender", "  longest rendering and swap meanwhile", "ms"},
-    {"searchClearedShown", "search erased and shown, from the end of the delay", "ms"},
-    {"regroup", "regroup by epic shown, from the click on the menu", "ms"},
+    {"searchClearedShown", "search erased and seen complete, from the end of the delay", "ms"},
+    {"regroup", "regroup by epic seen complete, from the click on the menu", "ms"},
+    {"regroupModel", "  first frame once the model held it", "ms"},
     {"regroupStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"regroupFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"regroupRender", "  longest rendering and swap meanwhile", "ms"},
-    {"ungroup", "back to no grouping shown, from the click on the menu", "ms"},
+    {"ungroup", "back to no grouping seen complete, from the click on the menu", "ms"},
+    {"ungroupModel", "  first frame once the model held it", "ms"},
     {"ungroupStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"ungroupFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"ungroupRender", "  longest rendering and swap meanwhile", "ms"},
-    {"assigneeFilter", "assignee filter shown, from the click on a user", "ms"},
+    {"assigneeFilter", "assignee filter seen complete, from the click on a user", "ms"},
+    {"assigneeFilterModel", "  first frame once the model held it", "ms"},
     {"assigneeFilterStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"assigneeFilterFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"assigneeFilterRender", "  longest rendering and swap meanwhile", "ms"},
-    {"assigneeFilterOff", "assignee filter off shown, from the second click", "ms"},
+    {"assigneeFilterOff", "assignee filter off seen complete, from the second click", "ms"},
+    {"assigneeFilterOffModel", "  first frame once the model held it", "ms"},
     {"assigneeFilterOffStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"assigneeFilterOffFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"assigneeFilterOffRender", "  longest rendering and swap meanwhile", "ms"},
-    {"columnHidden", "column hidden shown, from the click on its status switch", "ms"},
+    {"columnHidden", "column hidden seen complete, from the click on its status switch", "ms"},
+    {"columnHiddenModel", "  first frame once the model held it", "ms"},
     {"columnHiddenStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"columnHiddenFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"columnHiddenRender", "  longest rendering and swap meanwhile", "ms"},
-    {"columnShown", "column shown again, from the second click", "ms"},
+    {"columnShown", "column shown again seen complete, from the second click", "ms"},
+    {"columnShownModel", "  first frame once the model held it", "ms"},
     {"columnShownStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"columnShownFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"columnShownRender", "  longest rendering and swap meanwhile", "ms"},
-    {"columnMoved", "column moved down shown, from the click on its arrow", "ms"},
+    {"columnMoved", "column moved down seen complete, from the click on its arrow", "ms"},
+    {"columnMovedModel", "  first frame once the model held it", "ms"},
     {"columnMovedStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"columnMovedFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"columnMovedRender", "  longest rendering and swap meanwhile", "ms"},
-    {"columnMovedBack", "column moved back up shown, from the click on its arrow", "ms"},
+    {"columnMovedBack", "column moved back up seen complete, from the click on its arrow", "ms"},
+    {"columnMovedBackModel", "  first frame once the model held it", "ms"},
     {"columnMovedBackStall", "  longest stall of the window's thread meanwhile", "ms"},
     {"columnMovedBackFrame", "  longest frame on the window's thread meanwhile", "ms"},
     {"columnMovedBackRender", "  longest rendering and swap meanwhile", "ms"},
@@ -700,13 +811,14 @@ const QList<Figure> figures {
     {"residentAfterFirstRefresh", "resident memory after the first refresh", "MB"},
     {"peakDuringRefreshes", "highest resident memory during five refreshes", "MB"},
     {"residentAfterFifthRefresh", "resident memory after the fifth refresh", "MB"},
-    {"drag", "drag across columns, press to drop shown", "ms"},
-    {"dropShown", "the drop shown, from the release", "ms"},
+    {"drag", "drag across columns, press to drop seen complete", "ms"},
+    {"dropShown", "the drop seen complete, from the release", "ms"},
+    {"dropShownModel", "  first frame once the model held it", "ms"},
     {"dropStall", "  longest stall of the window's thread meanwhile", "ms"},
 };
 
-// The goals the figures are held to, on an idle machine: each change of view shown within
-// 100 ms of the user's action with no frame of the window's thread over 50 ms meanwhile, memory
+// The goals the figures are held to, on an idle machine: each change of view seen complete within
+// 100 ms of the user's input with no frame of the window's thread over 50 ms meanwhile, memory
 // after use under 400 MB at 5,000 issues and the first cards within 1.3 times curl's time.
 struct Goal
 {
@@ -782,7 +894,7 @@ void printShortfalls(const QMap<QString, QList<double>> &measured, double curlRa
 }
 
 void benchSite(const QString &program, const QString &siteFolder, std::chrono::milliseconds latency,
-               int launches, bool loadOnly)
+               int launches, bool loadOnly, const QString &pictureFolder, const QByteArray &screen)
 {
     QTemporaryDir tokens;
     // The server answers the pages from files, rendered once before the first launch: the
@@ -818,6 +930,7 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
     QList<double> curlLoads;
     QList<double> curlTimes;
     QByteArray platform;
+    QStringList notes;
     for (int run = 0; run < launches; ++run) {
         appLoads.append(machineLoad());
         pageTimes.clear();
@@ -833,6 +946,10 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
                                QString::number(launchedAt, 'f', 3)};
         if (loadOnly)
             arguments.append(QLatin1String(loadOnlyArgument));
+        if (!pictureFolder.isEmpty()) {
+            QDir().mkpath(pictureFolder);
+            arguments += {QLatin1String(picturesArgument), pictureFolder};
+        }
         app.start(program, arguments);
         QMap<QString, double> figuresOfRun;
         // The server's lines come in on this thread's event loop while the launch runs.
@@ -843,6 +960,10 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
                 const QList<QByteArray> words = app.readLine().trimmed().split(' ');
                 if (words.value(0) == "platformName")
                     platform = words.mid(1).join(' ');
+                else if (words.value(0) == "note")
+                    notes.append(QStringLiteral("launch %1: %2")
+                                     .arg(run + 1)
+                                     .arg(QString::fromUtf8(words.mid(1).join(' '))));
                 else if (words.size() == 2)
                     figuresOfRun.insert(QString::fromLatin1(words.at(0)), words.at(1).toDouble());
             }
@@ -875,10 +996,11 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
         server.readWrittenLines();
     }
 
-    std::printf("\n%s: %.0f issues in %.0f pages, %lld ms added to every answer; %s\n",
+    std::printf("\n%s: %.0f issues in %.0f pages, %lld ms added to every answer; %s%s\n",
                 qPrintable(siteFolder), median(measured.value(QStringLiteral("issues"))),
                 median(measured.value(QStringLiteral("pages"))), qint64(latency.count()),
-                platform.constData());
+                platform.constData(),
+                platform.contains("xcb") ? qPrintable(QLatin1Char(' ') + QString::fromLatin1(screen)) : "");
     std::printf("  medians of %d launches of the application and %d curl runs, one after the other\n",
                 launches, launches);
     std::printf("  %-58s %9.1f (app runs) %5.1f (curl runs)\n", "machine load (1 min)", median(appLoads),
@@ -889,6 +1011,8 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
             continue;
         std::printf("  %-58s %9.1f %s\n", figure.label, median(values), figure.unit);
     }
+    for (const QString &line : std::as_const(notes))
+        std::printf("  %s\n", qPrintable(line));
     if (const QList<double> lastPage = measured.value(QStringLiteral("lastPageToCards")); !lastPage.isEmpty())
         std::printf("  %-58s %9.1f ms\n", "last page served to first frame with cards", median(lastPage));
     const double curlMs = median(curlTimes);
@@ -910,18 +1034,25 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
 
 int main(int argc, char **argv)
 {
-    chooseBenchPlatform();
-    if ((argc == 4 || argc == 5) && qstrcmp(argv[1], runArgument) == 0) {
+    if (argc >= 4 && qstrcmp(argv[1], runArgument) == 0) {
         const QString tokenDirectory = QString::fromLocal8Bit(argv[2]);
         const double launchedAt = QByteArray(argv[3]).toDouble();
-        const bool loadOnly = argc == 5 && qstrcmp(argv[4], loadOnlyArgument) == 0;
+        bool loadOnly = false;
+        QString pictureFolder;
+        for (int argument = 4; argument < argc; ++argument) {
+            if (qstrcmp(argv[argument], loadOnlyArgument) == 0)
+                loadOnly = true;
+            else if (qstrcmp(argv[argument], picturesArgument) == 0 && argument + 1 < argc)
+                pictureFolder = QString::fromLocal8Bit(argv[++argument]);
+        }
+        chooseBenchPlatform();
         // As the application starts: the web engine first, which shares one OpenGL context among
         // the windows; debug lines off unless QT_LOGGING_RULES asks for them.
         startWebEngine(argc, argv);
         QGuiApplication application(argc, argv);
         QLoggingCategory::setFilterRules(QStringLiteral("com.quillmere.*.debug=false"));
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
-        return launch(tokenDirectory, launchedAt, loadOnly);
+        return launch(tokenDirectory, launchedAt, loadOnly, pictureFolder);
     }
     // The fake Jira Cloud's log off: it runs the application's code in a process of its own.
     qputenv("QT_LOGGING_RULES", "com.quillmere.*=false");
@@ -930,6 +1061,7 @@ int main(int argc, char **argv)
     std::chrono::milliseconds latency(300);
     int launches = 3;
     bool loadOnly = false;
+    QString pictureFolder;
     while (!folders.isEmpty() && folders.first().startsWith(QLatin1String("--"))) {
         const QString option = folders.takeFirst();
         if (option == QLatin1String(loadOnlyArgument))
@@ -938,6 +1070,8 @@ int main(int argc, char **argv)
             latency = std::chrono::milliseconds(folders.takeFirst().toInt());
         else if (option == QLatin1String("--launches") && !folders.isEmpty())
             launches = std::max(1, folders.takeFirst().toInt());
+        else if (option == QLatin1String(picturesArgument) && !folders.isEmpty())
+            pictureFolder = QDir(folders.takeFirst()).absolutePath();
         else {
             std::printf("bench_boardview: unknown option %s\n", qPrintable(option));
             return 1;
@@ -948,8 +1082,24 @@ int main(int argc, char **argv)
                     "(bench/tools/gen-site.py --board-issues N --out FOLDER)\n");
         return 0;
     }
+    // Without a display or a platform named, the launches draw on an X display of the bench's own.
+    std::unique_ptr<XvfbDisplay> ownDisplay;
+    QByteArray display = qgetenv("DISPLAY");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && display.isEmpty()) {
+        ownDisplay = std::make_unique<XvfbDisplay>(benchScreen);
+        if (ownDisplay->name().isEmpty()) {
+            std::printf("bench_boardview: no DISPLAY, and Xvfb could not be started\n");
+            return 1;
+        }
+        display = ownDisplay->name().toLatin1();
+        qputenv("DISPLAY", display);
+    }
+    const QByteArray screen = ownDisplay ? QByteArray("on the bench's own Xvfb ") + display + ' '
+            + QByteArray::number(benchScreen.width()) + 'x' + QByteArray::number(benchScreen.height())
+                                         : QByteArray("on DISPLAY ") + display;
     std::printf("bench_boardview: the application logs as it does by default, into no file\n");
     for (const QString &folder : folders)
-        benchSite(application.applicationFilePath(), folder, latency, launches, loadOnly);
+        benchSite(application.applicationFilePath(), folder, latency, launches, loadOnly, pictureFolder,
+                  screen);
     return 0;
 }
