@@ -6,22 +6,67 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <algorithm>
+#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 namespace quillmere {
 
-PixelWatch::PixelWatch(const QRect &area, const QElapsedTimer &clock)
-    : m_area(area)
-    , m_clock(clock)
-    , m_thread([this] { run(); })
+struct PixelWatch::Segment
 {
+    XShmSegmentInfo info {};
+    bool attached = false;
+};
+
+PixelWatch::PixelWatch(const QRect &area, const QElapsedTimer &clock)
+    : m_clock(clock)
+    , m_display(XOpenDisplay(nullptr))
+    , m_segment(std::make_unique<Segment>())
+{
+    m_grabs.reserve(room);
+    m_segment->info.shmid = -1;
+    if (!m_display || !XShmQueryExtension(m_display))
+        return;
+    const int screen = DefaultScreen(m_display);
+    // Outside the screen, the X server refuses the grab, and Xlib ends the process for it.
+    m_area = area.intersected(QRect(0, 0, DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)));
+    if (m_area.isEmpty())
+        return;
+    m_image = XShmCreateImage(m_display, DefaultVisual(m_display, screen), DefaultDepth(m_display, screen),
+                              ZPixmap, nullptr, &m_segment->info, m_area.width(), m_area.height());
+    if (!m_image)
+        return;
+    XShmSegmentInfo &info = m_segment->info;
+    info.shmid = shmget(IPC_PRIVATE, size_t(m_image->bytes_per_line) * m_image->height, IPC_CREAT | 0600);
+    if (info.shmid < 0)
+        return;
+    void *memory = shmat(info.shmid, nullptr, 0);
+    info.shmaddr = m_image->data =
+        memory == reinterpret_cast<void *>(-1) ? nullptr : static_cast<char *>(memory);
+    info.readOnly = False;
+    m_segment->attached = info.shmaddr && XShmAttach(m_display, &info);
+    XSync(m_display, False);
+    // Gone once both sides let it go.
+    shmctl(info.shmid, IPC_RMID, nullptr);
+    if (m_segment->attached)
+        m_thread = std::thread([this] { run(); });
 }
 
 PixelWatch::~PixelWatch()
 {
     m_stopping = true;
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_segment->attached)
+        XShmDetach(m_display, &m_segment->info);
+    if (m_segment->info.shmaddr)
+        shmdt(m_segment->info.shmaddr);
+    if (m_image) {
+        m_image->data = nullptr;
+        XDestroyImage(m_image);
+    }
+    if (m_display)
+        XCloseDisplay(m_display);
 }
 
 std::optional<PixelWatch::Grab> PixelWatch::grabBegunAfter(double at, int limitMs)
@@ -33,7 +78,7 @@ std::optional<PixelWatch::Grab> PixelWatch::grabBegunAfter(double at, int limitM
                                         [&](const Grab &grab) { return grab.begunAt < at; });
         if (found != m_grabs.crbegin())
             return *std::prev(found);
-        if (m_failed || !m_grabbed.wait(&m_mutex, deadline))
+        if (!m_thread.joinable() || m_ended || !m_grabbed.wait(&m_mutex, deadline))
             return std::nullopt;
     }
 }
@@ -62,74 +107,44 @@ double PixelWatch::interval() const
 
 QImage PixelWatch::pictureAfter(double at, int limitMs)
 {
+    QImage picture(m_area.size(), QImage::Format_RGB32);
     const QMutexLocker lock(&m_mutex);
-    m_picture = {};
+    m_picture = picture.bits();
+    m_pictureStride = picture.bytesPerLine();
+    m_pictureTaken = false;
     m_pictureFrom = at;
     QDeadlineTimer deadline(limitMs);
-    while (m_picture.isNull() && !m_failed && m_grabbed.wait(&m_mutex, deadline)) { }
+    while (!m_pictureTaken && m_thread.joinable() && !m_ended && m_grabbed.wait(&m_mutex, deadline)) { }
     m_pictureFrom = -1;
-    return m_picture;
+    m_picture = nullptr;
+    return m_pictureTaken ? picture : QImage();
 }
 
 void PixelWatch::run()
 {
-    Display *display = XOpenDisplay(nullptr);
-    // Outside the screen, the X server refuses the grab, and Xlib ends the process for it.
-    const QRect area = display ? m_area.intersected(QRect(0, 0, DisplayWidth(display, DefaultScreen(display)),
-                                                          DisplayHeight(display, DefaultScreen(display))))
-                               : QRect();
-    XImage *image = nullptr;
-    XShmSegmentInfo segment {};
-    segment.shmid = -1;
-    if (!area.isEmpty() && XShmQueryExtension(display)) {
-        const int screen = DefaultScreen(display);
-        image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
-                                ZPixmap, nullptr, &segment, area.width(), area.height());
-    }
-    if (image) {
-        segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
-        segment.shmaddr = image->data =
-            segment.shmid < 0 ? nullptr : static_cast<char *>(shmat(segment.shmid, nullptr, 0));
-        segment.readOnly = False;
-        if (segment.shmaddr && XShmAttach(display, &segment))
-            XSync(display, False);
-        else
-            segment.shmaddr = nullptr;
-        // Gone once both sides let it go, however this thread ends.
-        if (segment.shmid >= 0)
-            shmctl(segment.shmid, IPC_RMID, nullptr);
-    }
-    const bool attached = image && segment.shmaddr;
-    const Window root = display ? DefaultRootWindow(display) : 0;
-    const size_t bytes = attached ? size_t(image->bytes_per_line) * image->height : 0;
-    while (attached && !m_stopping) {
+    const Window root = DefaultRootWindow(m_display);
+    const size_t bytes = size_t(m_image->bytes_per_line) * m_image->height;
+    while (!m_stopping) {
         const double begun = elapsed();
-        if (!XShmGetImage(display, root, image, area.x(), area.y(), AllPlanes))
+        const bool grabbed = XShmGetImage(m_display, root, m_image, m_area.x(), m_area.y(), AllPlanes);
+        const Grab grab {begun, elapsed(), qHashBits(m_image->data, bytes)};
+        const QMutexLocker lock(&m_mutex);
+        if (!grabbed || m_grabs.size() == m_grabs.capacity())
             break;
-        const Grab grab {begun, elapsed(), qHashBits(image->data, bytes)};
-        const QMutexLocker lock(&m_mutex);
         m_grabs.append(grab);
-        if (m_pictureFrom >= 0 && begun >= m_pictureFrom && m_picture.isNull())
-            m_picture = QImage(reinterpret_cast<const uchar *>(image->data), image->width, image->height,
-                               image->bytes_per_line, QImage::Format_RGB32)
-                            .copy();
+        if (m_pictureFrom >= 0 && begun >= m_pictureFrom && !m_pictureTaken) {
+            // The picture's memory is the asking thread's; this one only copies into it.
+            for (int row = 0; row < m_image->height; ++row)
+                std::memcpy(m_picture + row * m_pictureStride,
+                            m_image->data + qsizetype(row) * m_image->bytes_per_line,
+                            size_t(m_image->width) * 4);
+            m_pictureTaken = true;
+        }
         m_grabbed.wakeAll();
     }
-    {
-        const QMutexLocker lock(&m_mutex);
-        m_failed = true;
-        m_grabbed.wakeAll();
-    }
-    if (attached)
-        XShmDetach(display, &segment);
-    if (segment.shmaddr)
-        shmdt(segment.shmaddr);
-    if (image) {
-        image->data = nullptr;
-        XDestroyImage(image);
-    }
-    if (display)
-        XCloseDisplay(display);
+    const QMutexLocker lock(&m_mutex);
+    m_ended = true;
+    m_grabbed.wakeAll();
 }
 
 } // namespace quillmere

@@ -386,7 +386,7 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly, cons
         }
         const std::optional<PixelWatch::Grab> settled = pixels.grabBegunAfter(now(), 2000);
         if (!settled) {
-            note(name + ": the screen could not be grabbed");
+            note(name + ": the screen could not be grabbed to the end");
             return -1;
         }
         if (settled->hash == before->hash) {
@@ -401,7 +401,13 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly, cons
         change.shown.append(completeAt - sent);
         change.modelShown.append(modelAt - sent);
         change.stalls.append(stalls.longest(sent, completeAt));
-        const QList<FrameTimings::Frame> frames = timings.frames(sent, completeAt);
+        // The frame whose pixels the grab saw reports its swap just after them.
+        QList<FrameTimings::Frame> frames = timings.frames(sent, now());
+        const auto pastComplete =
+            std::find_if(frames.cbegin(), frames.cend(),
+                         [&](const FrameTimings::Frame &frame) { return frame.shownAt >= completeAt; });
+        if (pastComplete != frames.cend())
+            frames.erase(pastComplete + 1, frames.cend());
         change.windowThreadFrames.append(longestOf(frames, &FrameTimings::Frame::windowThreadMs));
         change.renderFrames.append(longestOf(frames, &FrameTimings::Frame::renderMs));
         return completeAt;
@@ -694,7 +700,6 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly, cons
         const QString targetId = columns.at(source + 1).id;
         const QPointF from = window->mapToGlobal(card->mapToScene(QPointF(30, 12)));
         const QPointF to = window->mapToGlobal(target->mapToScene(QPointF(target->width() / 2, 20)));
-        const double pressed = now();
         input.press(from.toPoint());
         for (int step = 1; step <= 20; ++step) {
             QTest::qWait(16);
@@ -721,7 +726,6 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly, cons
             },
             moved);
         if (completeAt >= 0) {
-            report("drag", completeAt - pressed);
             report("dropShown", drop.shown.first());
             report("dropShownModel", drop.modelShown.first());
             report("dropStall", drop.stalls.first());
@@ -811,7 +815,6 @@ const QList<Figure> figures {
     {"residentAfterFirstRefresh", "resident memory after the first refresh", "MB"},
     {"peakDuringRefreshes", "highest resident memory during five refreshes", "MB"},
     {"residentAfterFifthRefresh", "resident memory after the fifth refresh", "MB"},
-    {"drag", "drag across columns, press to drop seen complete", "ms"},
     {"dropShown", "the drop seen complete, from the release", "ms"},
     {"dropShownModel", "  first frame once the model held it", "ms"},
     {"dropStall", "  longest stall of the window's thread meanwhile", "ms"},
