@@ -548,14 +548,21 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly, cons
         input.moveTo(parking);
         return item;
     };
-    const auto changeColumnsInSettings = [&] {
+    const auto changeColumnsInSettings = [&](int round) {
         if (!settingsButton || !settingsWindow || board->discoveredStatusList().isEmpty())
             return;
+        const QRect beside(window->x() + window->width() + 20, window->y(), settingsWindow->width(),
+                           settingsWindow->height());
+        if (!window->screen()->geometry().contains(beside)) {
+            if (round == 0)
+                note("the screen has no room for the settings window beside the main one, so its changes "
+                     "are not timed");
+            return;
+        }
         click(settingsButton);
         until([&] { return settingsWindow->isExposed() && settingsItem(QStringLiteral("tab:Filters")); });
-        const QPoint beside(window->x() + window->width() + 20, window->y());
-        settingsWindow->setPosition(beside);
-        until([&] { return settingsWindow->position() == beside; }, 5000);
+        settingsWindow->setPosition(beside.topLeft());
+        until([&] { return settingsWindow->position() == beside.topLeft(); }, 5000);
         click(settingsItem(QStringLiteral("tab:Filters")));
         const int columnCount = shownColumns.rowCount();
         const QString status =
@@ -603,7 +610,7 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly, cons
         chooseGrouping("regroup", QStringLiteral("By Epic"), true, regroups);
         chooseGrouping("ungroup", QStringLiteral("No Group"), false, ungroups);
         filterByAssignee();
-        changeColumnsInSettings();
+        changeColumnsInSettings(round);
 
         // Down the longest column a wheel notch at a time, each to the frame that shows the list
         // moved on, and back to its top. A column hidden and shown again in the settings has a
@@ -999,11 +1006,12 @@ void benchSite(const QString &program, const QString &siteFolder, std::chrono::m
         server.readWrittenLines();
     }
 
+    // Where the launches drew, when it was an X display.
+    const QByteArray where = platform.contains("xcb") ? ' ' + screen : QByteArray();
     std::printf("\n%s: %.0f issues in %.0f pages, %lld ms added to every answer; %s%s\n",
                 qPrintable(siteFolder), median(measured.value(QStringLiteral("issues"))),
                 median(measured.value(QStringLiteral("pages"))), qint64(latency.count()),
-                platform.constData(),
-                platform.contains("xcb") ? qPrintable(QLatin1Char(' ') + QString::fromLatin1(screen)) : "");
+                platform.constData(), where.constData());
     std::printf("  medians of %d launches of the application and %d curl runs, one after the other\n",
                 launches, launches);
     std::printf("  %-58s %9.1f (app runs) %5.1f (curl runs)\n", "machine load (1 min)", median(appLoads),
