@@ -40,6 +40,10 @@ Window {
             loader.source = "";
     }
 
+    HiddenWindowRelease {
+        window: root
+    }
+
     Loader {
         id: loader
         anchors.fill: parent

@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace quillmere {
@@ -28,21 +29,23 @@ QCoro::Task<T> decodeJsonInBackground(QByteArray body)
         std::optional<T> value;
         std::exception_ptr error;
     };
+    // The worker leaves its outcome here rather than as the future's result: a future hands out
+    // copies of its result and keeps its own until it is gone, so the caller's first change to a
+    // decoded list or record would copy it whole, on the caller's thread.
+    const auto outcome = std::make_shared<Outcome>();
     // A named future: temporaries inside a co_await expression are destroyed twice by this
     // compiler.
-    QFuture<Outcome> decoding = QtConcurrent::run([body] {
-        Outcome decoded;
+    QFuture<void> decoding = QtConcurrent::run([body, outcome] {
         try {
-            decoded.value = decodeJson<T>(body);
+            outcome->value = decodeJson<T>(body);
         } catch (...) {
-            decoded.error = std::current_exception();
+            outcome->error = std::current_exception();
         }
-        return decoded;
     });
-    Outcome outcome = co_await decoding;
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    T value = std::move(*outcome.value);
+    co_await decoding;
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    T value = std::move(*outcome->value);
     co_return value;
 }
 

@@ -2,7 +2,10 @@
 #include "BoardViewModel.h"
 #include "DemoSession.h"
 
+#include <QImage>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTest>
 
 using namespace quillmere;
@@ -15,6 +18,18 @@ QStringList columnNames(const BoardViewModel &board)
     for (const BoardColumn &column : board.filteredColumns())
         names.append(column.name);
     return names;
+}
+
+// Whether anything is drawn on the image's background.
+bool holdsMoreThanOneColour(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -74,6 +89,30 @@ private slots:
     }
 
     void cleanup() { m_session.reset(); }
+
+    // The tab bar as the window draws it, once it is laid out.
+    QImage shownTabs()
+    {
+        QQuickItem *tabs = item("settingsTabs");
+        if (!tabs || !QTest::qWaitFor([&] { return tabs->width() > 0 && tabs->height() > 0; }))
+            return {};
+        const QRectF area = tabs->mapRectToScene(QRectF(0, 0, tabs->width(), tabs->height()));
+        return m_settings->grabWindow().copy(area.toAlignedRect());
+    }
+
+    // Closed, the window lets go of what it drew with; opened again, it draws as it did.
+    void reopenedWindowDrawsAsBefore()
+    {
+        const QImage first = shownTabs();
+        QVERIFY(!first.isNull());
+        QVERIFY(holdsMoreThanOneColour(first));
+        m_settings->close();
+        QTRY_VERIFY(!m_settings->isVisible() && !content());
+        QObject *menuBar = qvariant_cast<QObject *>(m_session->window()->property("menuBar"));
+        QVERIFY(QMetaObject::invokeMethod(menuBar, "settingsRequested"));
+        QTRY_VERIFY(m_settings->isVisible() && content());
+        QCOMPARE(shownTabs(), first);
+    }
 
     // A field switched on in the card appearance tab shows on the cards that have it.
     void additionalFieldReachesTheCards()
