@@ -9,7 +9,6 @@
 #include "TokenStore.h"
 #include "UsageEventSink.h"
 
-#include <QCoroTimer>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -68,7 +67,7 @@ OAuthManager::OAuthManager(TokenStore *tokenStore, CloudSiteManager *siteManager
     , m_credentials(std::move(credentials))
     , m_endpoints(std::move(endpoints))
     , m_urlOpener(WebAuthenticationSession::openInDefaultBrowser)
-    , m_retryDelay([](std::chrono::milliseconds delay) { return QCoro::sleepFor(delay); })
+    , m_retryDelay([](std::chrono::milliseconds delay) { return delay; })
 {
     m_network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     m_tokenStore->validateScopes(scopeString());

@@ -52,8 +52,9 @@ public:
         static Credentials fromSettings(const QSettings &settings, const QProcessEnvironment &environment);
     };
 
-    // How the refresh waits between attempts; tests replace it so that nothing really sleeps.
-    using RetryDelay = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    // How long the refresh waits between attempts, given the wait it would take; tests shorten
+    // it so that nothing really sleeps. The manager's end cuts any wait short.
+    using RetryDelay = std::function<std::chrono::milliseconds(std::chrono::milliseconds)>;
 
     OAuthManager(TokenStore *tokenStore, CloudSiteManager *siteManager, Credentials credentials,
                  AuthEndpoints endpoints, QObject *parent = nullptr);

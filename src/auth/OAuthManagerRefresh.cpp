@@ -4,6 +4,7 @@
 #include "ErrorDescription.h"
 #include "OAuthError.h"
 #include "OAuthManager.h"
+#include "SleepWhileAlive.h"
 #include "TokenResponse.h"
 #include "TokenStore.h"
 #include "TokenStoreError.h"
@@ -109,7 +110,7 @@ QCoro::Task<> OAuthManager::sharedRefresh()
 
 QCoro::Task<> OAuthManager::driveRefresh(std::shared_ptr<QPromise<void>> promise)
 {
-    // A wait between attempts may outlive the manager; the refresh then ends without it.
+    // The manager's end cuts a wait between attempts short; the refresh then ends without it.
     const QPointer<OAuthManager> self(this);
     std::exception_ptr failure;
     try {
@@ -185,7 +186,7 @@ QCoro::Task<> OAuthManager::refreshAccessToken()
                        qPrintable(description));
 
         if (attempt < kRefreshAttempts) {
-            co_await m_retryDelay(kRefreshWaits[attempt - 1]);
+            co_await sleepWhileAlive(this, m_retryDelay(kRefreshWaits[attempt - 1]));
             if (!self || generation != m_generation)
                 throw signedOutMeanwhile();
         }

@@ -76,9 +76,9 @@ struct AuthFixture
             openedUrls.append(url);
             return true;
         });
-        manager->setRetryDelay([this](std::chrono::milliseconds delay) -> QCoro::Task<> {
+        manager->setRetryDelay([this](std::chrono::milliseconds delay) {
             waits.append(delay);
-            co_return;
+            return std::chrono::milliseconds::zero();
         });
     }
 

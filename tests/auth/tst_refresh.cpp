@@ -5,7 +5,6 @@
 #include "TokenStoreError.h"
 #include "TransportError.h"
 
-#include <QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -319,16 +318,17 @@ private Q_SLOTS:
         QTest::newRow("waiting to try again") << true;
     }
 
-    // Quitting in the middle of a refresh: whoever waits for it ends with an error, and
-    // nothing reads the manager once it is gone, not even the late answer or the timer.
+    // Quitting in the middle of a refresh: whoever waits for it ends with an error at once, even
+    // during a wait between attempts that would outlast the test, and nothing reads the manager
+    // once it is gone, not even the late answer. A wait left suspended is a leak at exit.
     void closingDuringARefreshEndsItsCallers()
     {
         QFETCH(bool, betweenAttempts);
         RefreshFixture fixture;
         bool waiting = false;
-        fixture.manager->setRetryDelay([&waiting](std::chrono::milliseconds) -> QCoro::Task<> {
+        fixture.manager->setRetryDelay([&waiting](std::chrono::milliseconds) {
             waiting = true;
-            co_await QCoro::sleepFor(200ms);
+            return std::chrono::milliseconds(1h);
         });
         if (betweenAttempts)
             fixture.server.injectFault("POST", FakeIdentityService::kTokenPath, {.status = 503});

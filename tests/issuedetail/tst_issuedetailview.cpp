@@ -337,7 +337,9 @@ QJsonValue planDescription()
 }
 
 // Where in the window the rendered description shows the block holding `text`: the middle of
-// its text, or the gap under the block.
+// its text, or the gap under the block. None until the reader holds that point: it makes its
+// blocks a few at a time, and a gap is its own only once the block after the gap is made and the
+// reader has grown over both.
 QPoint descriptionPoint(QQuickItem *reader, const QString &text, bool below)
 {
     QQuickItem *block = findItem(reader, [&](QQuickItem *item) {
@@ -347,8 +349,9 @@ QPoint descriptionPoint(QQuickItem *reader, const QString &text, bool below)
     if (!block || block->height() <= 0)
         return {};
     const qreal textWidth = std::min(block->width(), block->property("contentWidth").toReal());
-    return block->mapToScene(QPointF(textWidth / 2, below ? block->height() + 4 : block->height() / 2))
-        .toPoint();
+    const QPointF point =
+        block->mapToScene(QPointF(textWidth / 2, below ? block->height() + 4 : block->height() / 2));
+    return reader->contains(reader->mapFromScene(point)) ? point.toPoint() : QPoint();
 }
 
 } // namespace
