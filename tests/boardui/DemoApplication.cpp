@@ -65,6 +65,7 @@ BoardViewModel *DemoApplication::board() const
     return main ? main->boardViewModel() : nullptr;
 }
 
+// Bounded widely: under the sanitizers a whole run's launches take many seconds each.
 bool DemoApplication::waitForBoard() const
 {
     return QTest::qWaitFor(
@@ -73,7 +74,7 @@ bool DemoApplication::waitForBoard() const
             return model && model->hasColumns() && !model->isLoading() && window()
                 && boardColumnsBuilt(window()->contentItem());
         },
-        10000);
+        60000);
 }
 
 } // namespace quillmere

@@ -138,7 +138,8 @@ struct Panel : testing::DetailFixture
         return item ? item->property("text").toString() : QString();
     }
     // A huge issue is given longer: its decoding is slow on a sanitized, loaded machine.
-    void show(const QString &key, int timeoutMs = 5000)
+    // Bounded widely for a long issue under the sanitizers.
+    void show(const QString &key, int timeoutMs = 30000)
     {
         window->setProperty("issueKey", key);
         QVERIFY(QTest::qWaitFor(
@@ -1466,7 +1467,7 @@ private slots:
     {
         Panel panel;
         addLongIssue(panel.site, QStringLiteral("ORB-950"), 20000);
-        panel.show(QStringLiteral("ORB-950"), 30000);
+        panel.show(QStringLiteral("ORB-950"));
         // Their plain texts: the paragraphs are rich text.
         const auto paragraphsShown = [&] {
             QStringList paragraphs;
@@ -1528,7 +1529,7 @@ private slots:
             fields.insert(QStringLiteral("description"),
                           QJsonObject {{"type", "doc"}, {"version", 1}, {"content", blocks}});
         }));
-        panel.show(QStringLiteral("ORB-951"), 30000);
+        panel.show(QStringLiteral("ORB-951"));
 
         // The caret goes after the last text.
         panel.clickNamed(QStringLiteral("editDescription"));
