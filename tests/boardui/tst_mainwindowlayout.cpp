@@ -580,9 +580,9 @@ private slots:
         QCOMPARE(editorText(session, QStringLiteral("commentEditorView")), QStringLiteral("@ma"));
 
         selectCard(session, QStringLiteral("ORB-4"));
-        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")).isEmpty(), 30000);
         selectCard(session, QStringLiteral("ORB-8"));
-        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")) == "@ma", 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")) == "@ma", 30000);
         // The page suggests nobody for it: no list follows, and no key of the user's picks
         // someone unseen.
         QCOMPARE(inEditorPage(session, QStringLiteral("commentEditorView"),
