@@ -323,6 +323,8 @@ private slots:
 
         coordinator->navigationFinished(true);
         message(*coordinator, R"({"type": "ready"})");
+        // A user's keys reach the page only once it shows the document.
+        QTRY_VERIFY(!coordinator->isPushingContent());
         // The page's edit changes only the text; everything else comes back as it went in.
         QJsonObject edit = QJsonDocument::fromJson(richDocument).object();
         QJsonArray content = edit.value("content").toArray();
