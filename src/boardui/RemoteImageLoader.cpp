@@ -29,17 +29,18 @@ QImage decodeBounded(QByteArray data)
 
 RemoteImageLoader &RemoteImageLoader::instance()
 {
-    // The application owns it: a QObject and its network manager must not outlive the
-    // application they run in.
+    // Gone at the start of the application's end: a network manager destroyed later, with the
+    // application's children, can no longer tear down the requests still on their way.
     static QPointer<RemoteImageLoader> loader;
-    if (!loader)
-        loader = new RemoteImageLoader(QCoreApplication::instance());
+    if (!loader) {
+        loader = new RemoteImageLoader;
+        qAddPostRoutine([] { delete loader.data(); });
+    }
     return *loader;
 }
 
-RemoteImageLoader::RemoteImageLoader(QObject *parent)
-    : QObject(parent)
-    , m_images(cacheKilobytes)
+RemoteImageLoader::RemoteImageLoader()
+    : m_images(cacheKilobytes)
 {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }

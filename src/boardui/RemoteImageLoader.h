@@ -40,7 +40,7 @@ signals:
     void finished(const QUrl &url);
 
 private:
-    explicit RemoteImageLoader(QObject *parent);
+    RemoteImageLoader();
     void finish(QNetworkReply *reply, const QUrl &url);
     void fail(const QUrl &url);
 

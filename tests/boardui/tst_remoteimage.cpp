@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -166,6 +167,17 @@ private slots:
         QVERIFY(laterPictureArrived());
         QCOMPARE(readyCount(window.get()), 0);
         QCOMPARE(m_server.receivedRequests().size(), requests + 1);
+    }
+
+    // Last, so that the picture is still on its way when the process ends: the loader lets go
+    // of it while the application can still tear its network thread down, and nothing leaks.
+    void pictureOnItsWayWhenTheProcessEnds()
+    {
+        static QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        RemoteImageLoader::instance().request(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/avatar.png").arg(silent.serverPort())));
+        QTRY_VERIFY(silent.hasPendingConnections());
     }
 };
 
