@@ -10,7 +10,9 @@ namespace quillmere {
 
 void releaseFreedHeap()
 {
-#if defined(__GLIBC__)
+    // Under AddressSanitizer the heap is the sanitizer's own: glibc's holds nothing of ours to
+    // hand back, and trimming it from several threads at once crashed in glibc.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     // glibc keeps the freed pages of the worker arenas (board decoding, video decoding threads);
     // give them back.
     QThreadPool::globalInstance()->start([] { malloc_trim(0); });
