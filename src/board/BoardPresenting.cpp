@@ -33,6 +33,9 @@ void showWhenWorkedOut(QFuture<Result> working, BoardViewModel *board, Show show
 
 void BoardViewModel::updatePresentation()
 {
+    // A stopped board's services are going or gone: it works nothing out any more.
+    if (!isLive())
+        return;
     // A newer change moves the version on, and what this one works out is then dropped.
     const quint64 version = ++m_presentationVersion;
     m_presentationPending = true;
@@ -75,6 +78,8 @@ PresentationInputs BoardViewModel::presentationInputs() const
 
 void BoardViewModel::presentColumns(const QList<qsizetype> &changed)
 {
+    if (!isLive())
+        return;
     emit columnsChanged();
     // A change of view under way began from the columns before this change: worked out again,
     // it shows every column as it now stands.

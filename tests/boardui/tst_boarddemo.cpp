@@ -135,6 +135,43 @@ private slots:
         QCOMPARE(statusOf(session, QStringLiteral("ORB-17")), QStringLiteral("10001"));
     }
 
+    // The application ends while a saved summary is read back from Jira: the panel's last word
+    // on the issue reaches a board that has stopped, and nothing is worked out on the services
+    // already gone.
+    void quittingWhileASavedSummaryIsReadBack()
+    {
+        auto session = std::make_unique<DemoSession>(chosenBoard());
+        showWholeBoard(*session);
+        QVERIFY(session->waitForBoard());
+        QVERIFY(QTest::qWaitForWindowActive(session->window()));
+        QQuickWindow *window = session->window();
+        const QString key = QStringLiteral("ORB-6");
+        QTRY_VERIFY(card(*session, key));
+        QVERIFY(laidOut(window));
+        QTest::mouseClick(window, Qt::LeftButton, {}, card(*session, key)->mapToScene(QPointF(40, 10)).toPoint());
+        QQuickItem *summaryText = nullptr;
+        QTRY_VERIFY((summaryText = findItemByName(window->contentItem(), QStringLiteral("summaryText")))
+                    && summaryText->isVisible() && !summaryText->property("text").toString().isEmpty());
+        const QString issue = session->site.platformPattern(QStringLiteral("issue/") + key);
+        const qsizetype reads = session->server.receivedRequests("GET", issue).size();
+        session->server.injectFault("GET", issue, {.connection = FakeJiraServer::Connection::Hang});
+
+        QVERIFY(laidOut(window));
+        QTest::mouseDClick(window, Qt::LeftButton, {},
+                           summaryText->mapToScene(QPointF(10, summaryText->height() / 2)).toPoint());
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = findItemByName(window->contentItem(), QStringLiteral("summaryField")))
+                    && field->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_End);
+        for (const char c : {' ', 'n', 'e', 'u'})
+            QTest::keyClick(window, c);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(session->server.receivedRequests("PUT", issue).size(), 1);
+        QTRY_COMPARE(session->server.receivedRequests("GET", issue).size(), reads + 1);
+
+        session.reset();
+    }
+
     // A change of view is drawn whole in the first frame that shows it: a column shown again, or
     // the lanes of a regroup, come with the cards in sight, never as an empty list that fills in
     // over the next frames.
