@@ -21,11 +21,12 @@ ColumnLayout {
 
     spacing: 8
 
-    // Makes the composer's editor when there is none yet and puts the caret in it.
+    // Makes the composer's editor when there is none yet and puts the caret in it, now or as
+    // soon as the editor is made: the Loader may make it after this returns.
     function focusComposer() {
+        editorLoader.caretWanted = true
         editorLoader.wanted = true
-        const editor = editorLoader.item as CommentEditor
-        editor.focusEditor()
+        editorLoader.placeCaret()
     }
 
     EmptyValueText {
@@ -89,6 +90,7 @@ ColumnLayout {
             id: editorLoader
             objectName: "commentEditor"
             property bool wanted: false
+            property bool caretWanted: false
             Layout.fillWidth: true
             Layout.preferredHeight: 100
             Layout.minimumHeight: 100
@@ -106,6 +108,16 @@ ColumnLayout {
             }
             onActiveChanged: editorLoader.follow()
             Component.onCompleted: editorLoader.follow()
+
+            onLoaded: editorLoader.placeCaret()
+
+            function placeCaret() {
+                const editor = editorLoader.item as CommentEditor
+                if (!editorLoader.caretWanted || !editor)
+                    return
+                editorLoader.caretWanted = false
+                editor.focusEditor()
+            }
 
             Rectangle {
                 objectName: "commentPlaceholder"
