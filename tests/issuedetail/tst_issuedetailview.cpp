@@ -1429,6 +1429,34 @@ private slots:
         QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 1);
     }
 
+    // Jira's reason for refusing a comment may quote a name carrying the controls that turn
+    // letters around ("Review \u202Egnp.exe" reads "Review exe.png"): the composer says it as
+    // written, and keeps the comment to be sent again.
+    void refusedCommentSaysJirasReasonAsWritten()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        const CommentComposer &composer = *panel.model.composer();
+        panel.clickNamed(QStringLiteral("commentPlaceholder"));
+        panel.type(QStringLiteral("Shipped"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return composer.commentContent() && composer.commentContent()->plainText() == "Shipped"; },
+            30000));
+        const std::optional<ADFDocument> written = composer.commentContent();
+        panel.server.route("POST", panel.platform(QStringLiteral("issue/ORB-8/comment")), [](const auto &) {
+            return FakeJiraServer::Response::jiraError(
+                400, {QStringLiteral("Comments on Review \u202Egnp.exe are closed")});
+        });
+
+        panel.clickNamed(QStringLiteral("addComment"));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.text(QStringLiteral("commentError")).isEmpty(), 30000);
+        QCOMPARE(panel.text(QStringLiteral("commentError")),
+                 QStringLiteral("Failed to add comment: HTTP 400: Comments on Review gnp.exe are closed"));
+        QCOMPARE(composer.commentContent(), written);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return panel.editorDocument(QStringLiteral("commentEditorView")) == written; }, 10000));
+    }
+
     // A long issue opens without the layouts chasing each other, and its comments are made as
     // they come into view, not all at once.
     void longIssueBuildsItsCommentsAsTheyComeIntoView()
