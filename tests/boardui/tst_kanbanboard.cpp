@@ -322,12 +322,16 @@ private slots:
     void loadFailureKeepsJirasNamesInTheirOrder_data()
     {
         QTest::addColumn<bool>("boardShown");
+        // The label that says it, inside the part of the board that shows it.
+        QTest::addColumn<QString>("part");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("shown");
         const QString reason = QStringLiteral("HTTP 400: The filter names Review gnp.exe, which is gone");
-        QTest::newRow("first load") << false << QStringLiteral("messageDetail") << reason;
-        QTest::newRow("refresh over the board") << true << QStringLiteral("loadFailureText")
-                                                << QStringLiteral("Could not refresh the board: ") + reason;
+        QTest::newRow("first load") << false << QStringLiteral("errorState")
+                                    << QStringLiteral("messageDetail") << reason;
+        QTest::newRow("refresh over the board")
+            << true << QStringLiteral("loadFailureNotice") << QStringLiteral("loadFailureText")
+            << QStringLiteral("Could not refresh the board: ") + reason;
     }
 
     // Jira's reason for a failed load may quote a name carrying the controls that turn letters
@@ -336,6 +340,7 @@ private slots:
     void loadFailureKeepsJirasNamesInTheirOrder()
     {
         QFETCH(bool, boardShown);
+        QFETCH(QString, part);
         QFETCH(QString, label);
         QFETCH(QString, shown);
         Board board(true);
@@ -351,10 +356,13 @@ private slots:
                            });
 
         board.model->startRefresh();
-        QQuickItem *text = nullptr;
-        QTRY_VERIFY((text = board.named(label)) && text->isVisible());
+        QQuickItem *shownPart = board.named(part);
+        QVERIFY(shownPart);
+        QTRY_VERIFY(shownPart->isVisible());
         QCOMPARE(board.shownState(),
                  boardShown ? QStringLiteral("boardState") : QStringLiteral("errorState"));
+        QQuickItem *text = findItem(shownPart, [&](QQuickItem *item) { return item->objectName() == label; });
+        QVERIFY(text && text->isVisible());
         QCOMPARE(text->property("text").toString(), shown);
     }
 
