@@ -3,6 +3,12 @@
 # QUILLMERE_TEST_LAUNCHER, when set, runs each test program (the sanitized build judges leaks so).
 # QUILLMERE_TEST_TIMEOUT is how long a test program may take; a sanitized build runs slower.
 set(QUILLMERE_TEST_TIMEOUT 300 CACHE STRING "Seconds each test program may take")
+# What every test program runs in. A crash ends the program with its report at once: Qt Test's
+# stack dump forks a debugger from the signal handler, which deadlocks on a heap lock the crash
+# left held and waits out the whole time-out.
+set(QUILLMERE_TEST_ENVIRONMENT
+    QT_QPA_PLATFORM=offscreen QT_QUICK_CONTROLS_STYLE=Fusion QT_LOGGING_RULES=com.quillmere.*.debug=false
+    QTEST_DISABLE_STACK_DUMP=1)
 function(quillmere_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -10,7 +16,7 @@ function(quillmere_add_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     add_test(NAME ${name} COMMAND ${QUILLMERE_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Fusion;QT_LOGGING_RULES=com.quillmere.*.debug=false;${ARG_ENVIRONMENT}"
+        ENVIRONMENT "${QUILLMERE_TEST_ENVIRONMENT};${ARG_ENVIRONMENT}"
         TIMEOUT ${QUILLMERE_TEST_TIMEOUT})
 endfunction()
 

@@ -298,24 +298,38 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("heldPath");
-        QTest::newRow("code exchange") << QByteArray("POST") << FakeIdentityService::kTokenPath;
-        QTest::newRow("sites lookup")
-            << QByteArray("GET") << QStringLiteral("/oauth/token/accessible-resources");
+        // The held answer's status; 0: the service's own.
+        QTest::addColumn<int>("status");
+        const QString sites = QStringLiteral("/oauth/token/accessible-resources");
+        QTest::newRow("code exchange") << QByteArray("POST") << FakeIdentityService::kTokenPath << 0;
+        QTest::newRow("sites lookup") << QByteArray("GET") << sites << 0;
+        QTest::newRow("sites lookup that fails") << QByteArray("GET") << sites << 500;
     }
 
     // Quitting while the identity service has yet to answer: the sign-in stops where it is and
-    // nothing reads the manager once it is gone, not even the late answer.
+    // nothing reads the manager once it is gone, not even the late answer. The next manager,
+    // with a sign-in of its own under way, is most likely made in the memory the closed one
+    // gave back: a late answer read through the closed one would finish or fail that sign-in.
+    // A code exchange left waiting rather than ended shows only under `make sanitize`, as the
+    // leak of its waiter.
     void closingDuringTheSignInEndsItsRequests()
     {
         QFETCH(QByteArray, method);
         QFETCH(QString, heldPath);
+        QFETCH(int, status);
         AuthFixture fixture;
-        fixture.server.injectFault(method, heldPath, {.delay = std::chrono::milliseconds(300)});
+        FakeJiraServer::Fault held {.delay = std::chrono::milliseconds(300)};
+        if (status != 0)
+            held.status = status;
+        fixture.server.injectFault(method, heldPath, held);
         fixture.signIn();
         QTRY_COMPARE(fixture.server.receivedRequests(method, heldPath).size(), 1);
         fixture.manager.reset();
+        fixture.createManager();
+        fixture.manager->startLogin();
 
         QVERIFY(waitForHeldAnswers(fixture.server, std::chrono::milliseconds(300)));
+        QCOMPARE(fixture.kind(), AuthState::Kind::Authenticating);
         QCOMPARE(fixture.store.cloudId(), std::nullopt);
     }
 

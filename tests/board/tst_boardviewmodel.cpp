@@ -657,6 +657,42 @@ private slots:
         QCOMPARE(board.filteredIssueCount(), issueCount);
     }
 
+    void aStoppedBoardWorksNothingOut_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("search typed") << QStringLiteral("search");
+        QTest::newRow("issue saved in the panel") << QStringLiteral("saved");
+        QTest::newRow("issue deleted in the panel") << QStringLiteral("deleted");
+    }
+
+    // The application's end stops the board before its services go. What still reaches it then
+    // (the panel's last word on an issue, a search) begins no working out: handed to the board
+    // service's worker while the service goes, it would use the service after its end, which
+    // shows only under `make sanitize`. Here, the board neither announces new columns nor is
+    // left waiting for a view that never comes.
+    void aStoppedBoardWorksNothingOut()
+    {
+        QFETCH(QString, change);
+        m_jira->serveBoard(
+            7,
+            {makeColumn("To Do", {"1"}, {IssueBuilder("A").status("1"), IssueBuilder("B").status("1")}),
+             makeColumn("Done", {"4"}, {IssueBuilder("C").status("4")})});
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(7));
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), 5000);
+        board.stop();
+        QSignalSpy columnsChanged(&board, &BoardViewModel::columnsChanged);
+
+        if (change == QLatin1String("search"))
+            board.setSearchText(QStringLiteral("B"));
+        else if (change == QLatin1String("saved"))
+            board.replaceIssue(IssueBuilder("A", "Edited").status("1"));
+        else
+            board.removeIssue(QStringLiteral("C"));
+        QVERIFY(!board.isWorkingOutView());
+        QCOMPARE(columnsChanged.count(), 0);
+    }
+
     void replaceAndRemoveIssues()
     {
         const JiraIssue a = IssueBuilder("A").status("1");

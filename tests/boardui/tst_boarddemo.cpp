@@ -137,7 +137,8 @@ private slots:
 
     // The application ends while a saved summary is read back from Jira: the panel's last word
     // on the issue reaches a board that has stopped, and nothing is worked out on the services
-    // already gone.
+    // already gone. Worked out, it would use them after their end, which shows only under
+    // `make sanitize`.
     void quittingWhileASavedSummaryIsReadBack()
     {
         auto session = std::make_unique<DemoSession>(chosenBoard());
@@ -148,7 +149,8 @@ private slots:
         const QString key = QStringLiteral("ORB-6");
         QTRY_VERIFY(card(*session, key));
         QVERIFY(laidOut(window));
-        QTest::mouseClick(window, Qt::LeftButton, {}, card(*session, key)->mapToScene(QPointF(40, 10)).toPoint());
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          card(*session, key)->mapToScene(QPointF(40, 10)).toPoint());
         QQuickItem *summaryText = nullptr;
         QTRY_VERIFY((summaryText = findItemByName(window->contentItem(), QStringLiteral("summaryText")))
                     && summaryText->isVisible() && !summaryText->property("text").toString().isEmpty());

@@ -319,6 +319,53 @@ private slots:
         QVERIFY(!board.model->error());
     }
 
+    void loadFailureKeepsJirasNamesInTheirOrder_data()
+    {
+        QTest::addColumn<bool>("boardShown");
+        // The label that says it, inside the part of the board that shows it.
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("shown");
+        const QString reason = QStringLiteral("HTTP 400: The filter names Review gnp.exe, which is gone");
+        QTest::newRow("first load") << false << QStringLiteral("errorState")
+                                    << QStringLiteral("messageDetail") << reason;
+        QTest::newRow("refresh over the board")
+            << true << QStringLiteral("loadFailureNotice") << QStringLiteral("loadFailureText")
+            << QStringLiteral("Could not refresh the board: ") + reason;
+    }
+
+    // Jira's reason for a failed load may quote a name carrying the controls that turn letters
+    // around ("Review \u202Egnp.exe" reads "Review exe.png"): the board says it as written, in
+    // its failed state and over a board already shown.
+    void loadFailureKeepsJirasNamesInTheirOrder()
+    {
+        QFETCH(bool, boardShown);
+        QFETCH(QString, part);
+        QFETCH(QString, label);
+        QFETCH(QString, shown);
+        Board board(true);
+        if (boardShown)
+            QVERIFY(board.load());
+        board.server.route("GET",
+                           board.site.agilePattern(boardShown ? QStringLiteral("board/1/issue")
+                                                              : QStringLiteral("board/1/configuration")),
+                           [](const auto &) {
+                               return FakeJiraServer::Response::jiraError(
+                                   400,
+                                   {QStringLiteral("The filter names Review \u202Egnp.exe, which is gone")});
+                           });
+
+        board.model->startRefresh();
+        QQuickItem *shownPart = board.named(part);
+        QVERIFY(shownPart);
+        QTRY_VERIFY(shownPart->isVisible());
+        QCOMPARE(board.shownState(),
+                 boardShown ? QStringLiteral("boardState") : QStringLiteral("errorState"));
+        QQuickItem *text = findItem(shownPart, [&](QQuickItem *item) { return item->objectName() == label; });
+        QVERIFY(text && text->isVisible());
+        QCOMPARE(text->property("text").toString(), shown);
+    }
+
     // A service that pages without end is read up to the bound; the board then shows what it
     // read and says where it was cut, under the columns.
     void boardCutShortSaysSo()

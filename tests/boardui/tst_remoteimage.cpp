@@ -171,6 +171,8 @@ private slots:
 
     // Last, so that the picture is still on its way when the process ends: the loader lets go
     // of it while the application can still tear its network thread down, and nothing leaks.
+    // A loader let go later leaks the request's network objects, which shows only under
+    // `make sanitize`.
     void pictureOnItsWayWhenTheProcessEnds()
     {
         static QTcpServer silent;

@@ -51,6 +51,15 @@ public:
         return fixture.model.get();
     }
 
+    // Jira refuses every issue the newest view model creates, for this reason.
+    Q_INVOKABLE void refuseCreations(const QString &reason)
+    {
+        m_fixtures.back().answerPlatform("POST", QStringLiteral("issue"),
+                                         [reason](const FakeJiraServer::Request &) {
+                                             return FakeJiraServer::Response::jiraError(400, {reason});
+                                         });
+    }
+
     // The "fields" of the create requests the site received.
     Q_INVOKABLE QVariantList createdFields() const
     {

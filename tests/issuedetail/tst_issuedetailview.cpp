@@ -1204,6 +1204,40 @@ private slots:
         QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 0);
     }
 
+    void keysReachACommentEditorMadeAfterTheClick_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Write a comment...") << u"commentPlaceholder"_s;
+        QTest::newRow("Reply") << u"replyButton"_s;
+    }
+
+    // The composer's editor made only over the frames after the click that asks for it, as the
+    // panel makes it when the click comes while the panel itself is still being made on a busy
+    // machine: the caret goes into the editor once it is there, so keys typed from then on, long
+    // before its page is ready, reach it (under a reply's quotation for Reply).
+    void keysReachACommentEditorMadeAfterTheClick()
+    {
+        QFETCH(QString, button);
+        Panel panel;
+        panel.show(u"ORB-8"_s);
+        const CommentComposer &composer = *panel.model.composer();
+        QQuickItem *loader = panel.named(u"commentEditor"_s);
+        QVERIFY(loader);
+        loader->setProperty("asynchronous", true);
+        const auto made = [&] { return propertyOf(loader, "item").value<QObject *>() != nullptr; };
+        panel.clickNamed(button);
+        QVERIFY(!made());
+        QVERIFY(QTest::qWaitFor(made, 10000));
+        panel.type(u"a b c"_s);
+        QVERIFY(!panel.editorReady(u"commentEditorView"_s));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return composer.commentContent()
+                    && composer.commentContent()->plainText().section(u'\n', -1) == "a b c";
+            },
+            30000));
+    }
+
     void keysTypedAtOnceGoIntoTheDescription_data()
     {
         QTest::addColumn<QString>("key");
@@ -1427,6 +1461,34 @@ private slots:
         QCOMPARE(composer.commentContent(), written);
         QVERIFY(QTest::qWaitFor([&] { return shown() == written; }, 10000));
         QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 1);
+    }
+
+    // Jira's reason for refusing a comment may quote a name carrying the controls that turn
+    // letters around ("Review \u202Egnp.exe" reads "Review exe.png"): the composer says it as
+    // written, and keeps the comment to be sent again.
+    void refusedCommentSaysJirasReasonAsWritten()
+    {
+        Panel panel;
+        panel.show(QStringLiteral("ORB-8"));
+        const CommentComposer &composer = *panel.model.composer();
+        panel.clickNamed(QStringLiteral("commentPlaceholder"));
+        panel.type(QStringLiteral("Shipped"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return composer.commentContent() && composer.commentContent()->plainText() == "Shipped"; },
+            30000));
+        const std::optional<ADFDocument> written = composer.commentContent();
+        panel.server.route("POST", panel.platform(QStringLiteral("issue/ORB-8/comment")), [](const auto &) {
+            return FakeJiraServer::Response::jiraError(
+                400, {QStringLiteral("Comments on Review \u202Egnp.exe are closed")});
+        });
+
+        panel.clickNamed(QStringLiteral("addComment"));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.text(QStringLiteral("commentError")).isEmpty(), 30000);
+        QCOMPARE(panel.text(QStringLiteral("commentError")),
+                 QStringLiteral("Failed to add comment: HTTP 400: Comments on Review gnp.exe are closed"));
+        QCOMPARE(composer.commentContent(), written);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return panel.editorDocument(QStringLiteral("commentEditorView")) == written; }, 10000));
     }
 
     // A long issue opens without the layouts chasing each other, and its comments are made as

@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTest>
 
 using namespace quillmere;
@@ -100,14 +101,20 @@ private slots:
         return m_settings->grabWindow().copy(area.toAlignedRect());
     }
 
-    // Closed, the window lets go of what it drew with; opened again, it draws as it did.
+    // Closed, the window lets go of what it drew with; opened again, it draws as it did. Drawn
+    // by OpenGL (the run on an X display), it gives back its scene graph and graphics context;
+    // the software renderer offscreen has no context and keeps its scene graph.
     void reopenedWindowDrawsAsBefore()
     {
         const QImage first = shownTabs();
         QVERIFY(!first.isNull());
         QVERIFY(holdsMoreThanOneColour(first));
+        const bool drawnBySoftware =
+            m_settings->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
         m_settings->close();
         QTRY_VERIFY(!m_settings->isVisible() && !content());
+        if (!drawnBySoftware)
+            QTRY_VERIFY(!m_settings->isSceneGraphInitialized());
         QObject *menuBar = qvariant_cast<QObject *>(m_session->window()->property("menuBar"));
         QVERIFY(QMetaObject::invokeMethod(menuBar, "settingsRequested"));
         QTRY_VERIFY(m_settings->isVisible() && content());

@@ -161,6 +161,20 @@ TestCase {
         compare(createIssueSite.createdFields().length, sent)
     }
 
+    // Jira's reason for a refused Create may quote a name carrying the controls that turn letters
+    // around ("Review \u202Egnp.exe" reads "Review exe.png"): the sheet says it as written.
+    function test_aRefusalSaysJirasReasonAsWritten() {
+        const sheet = openSheet([field("summary", "Summary", "string", {required: true})])
+        createIssueSite.refuseCreations("Issues in Review \u202Egnp.exe are made elsewhere")
+        typeInto(findChild(sheet, "summaryField"), "Offline")
+        mouseClick(findChild(sheet, "createButton"))
+        const errorText = findChild(sheet, "errorText")
+        tryVerify(() => errorText.visible, 10000)
+        compare(errorText.text, "Failed to create issue: HTTP 400: Issues in Review gnp.exe are made elsewhere")
+        compare(sheet.viewModel.summary, "Offline")
+        verify(findChild(sheet, "createButton").enabled)
+    }
+
     function typeInto(item, text) {
         item.forceActiveFocus()
         for (const c of text)
