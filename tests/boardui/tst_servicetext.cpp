@@ -49,6 +49,13 @@ const QList<std::pair<QByteArray, QByteArray>> reorderingNames = {
     {"\"1.5.0\"", "\"\\u202e1.5.0\""},
 };
 
+// Names on the sample site that break their line: a column, ORB-8's assignee and reporter.
+const QList<std::pair<QByteArray, QByteArray>> lineBreakingNames = {
+    {"Selected for Development", "Selected for\\nDevelopment"},
+    {"Dev Raghunathan", "Dev\\nRaghunathan"},
+    {"Ines Calloway", "Ines\\r\\nCalloway"},
+};
+
 // The sample site with the names replaced, in a folder of its own.
 void writeSite(const QString &target, const QList<std::pair<QByteArray, QByteArray>> &names)
 {
@@ -153,6 +160,7 @@ class TestServiceText : public QObject
 private:
     QTemporaryDir m_site;
     QTemporaryDir m_reorderingSite;
+    QTemporaryDir m_lineBreakingSite;
 
     static QQuickItem *root(const DemoSession &session) { return session.window()->contentItem(); }
 
@@ -188,6 +196,7 @@ private slots:
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
         writeSite(m_site.path(), markupNames);
         writeSite(m_reorderingSite.path(), reorderingNames);
+        writeSite(m_lineBreakingSite.path(), lineBreakingNames);
     }
 
     void boardMenusAndPickersShowNamesAsText()
@@ -432,6 +441,59 @@ private slots:
         }
         // The window's title names the project and the board.
         QCOMPARE(session.window()->title(), QStringLiteral("Orbelle App - ORB board"));
+    }
+
+    // A name that holds line breaks is drawn on one line, so it neither grows out of its box nor
+    // runs into the names beside it: a column's header, and an issue's assignee and reporter.
+    void lineBreakingNamesAreDrawnOnOneLine()
+    {
+        DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                             {QStringLiteral("selectedBoardId"), 1}},
+                            m_lineBreakingSite.path());
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        const auto drawnOnOneLine = [](QQuickItem *item) {
+            return item && item->property("lineCount").toInt() == 1;
+        };
+
+        QQuickItem *title = nullptr;
+        QTRY_VERIFY((title = findItem(root(session), [](QQuickItem *item) {
+                         return item->objectName() == QLatin1String("columnTitle") && item->isVisible()
+                             && item->property("text").toString().startsWith(QLatin1String("Selected"));
+                     })));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Selected for Development"));
+        QVERIFY(drawnOnOneLine(title));
+
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findItemByName(root(session), QStringLiteral("card:ORB-8")))
+                    && card->height() > 0);
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        QTest::mouseClick(session.window(), Qt::LeftButton, {}, card->mapToScene(QPointF(40, 10)).toPoint());
+        QQuickItem *assignee = nullptr;
+        QQuickItem *reporter = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (assignee = findItemByName(root(session), QStringLiteral("assigneeName")))
+                && (reporter = findItemByName(root(session), QStringLiteral("reporterName")))
+                && reporter->isVisible() && reporter->width() > 0,
+            10000);
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        QCOMPARE(assignee->property("text").toString(), QStringLiteral("Dev Raghunathan"));
+        QCOMPARE(reporter->property("text").toString(), QStringLiteral("Ines Calloway"));
+        QVERIFY(drawnOnOneLine(assignee));
+        QVERIFY(drawnOnOneLine(reporter));
+        const QRectF assigneeBox = assignee->mapRectToScene(assignee->boundingRect());
+        const QRectF reporterBox = reporter->mapRectToScene(reporter->boundingRect());
+        QVERIFY2(!assigneeBox.intersects(reporterBox),
+                 qPrintable(QStringLiteral("assignee %1,%2 %3x%4, reporter %5,%6 %7x%8")
+                                .arg(assigneeBox.x())
+                                .arg(assigneeBox.y())
+                                .arg(assigneeBox.width())
+                                .arg(assigneeBox.height())
+                                .arg(reporterBox.x())
+                                .arg(reporterBox.y())
+                                .arg(reporterBox.width())
+                                .arg(reporterBox.height())));
     }
 
     // The create sheet's menus of issue types, priorities and a further field's options.
