@@ -47,6 +47,7 @@ const QList<std::pair<QByteArray, QByteArray>> reorderingNames = {
     {"Maren Achterberg", "Maren \\u202eAchterberg\\u200f"},
     {"\"offline\"", "\"off\\u061cline\""},
     {"\"1.5.0\"", "\"\\u202e1.5.0\""},
+    {"\"name\": \"Reporter\"", "\"name\": \"Reporter\\u202egnp.exe\""},
 };
 
 // Names on the sample site that break their line: a column, ORB-8's assignee and reporter.
@@ -418,6 +419,8 @@ private slots:
                          .toPoint());
              },
              parentChoice, QStringLiteral("Offline mode for the shopping list")},
+            {"create sheet field label", [] {}, [&] { return sheet->contentItem(); },
+             QStringLiteral("Reportergnp.exe")},
         };
         for (const Place &place : places) {
             place.reach();
