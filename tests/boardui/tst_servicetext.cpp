@@ -50,11 +50,13 @@ const QList<std::pair<QByteArray, QByteArray>> reorderingNames = {
     {"\"name\": \"Reporter\"", "\"name\": \"Reporter\\u202egnp.exe\""},
 };
 
-// Names on the sample site that break their line: a column, ORB-8's assignee and reporter.
+// Names on the sample site that break their line: a column, ORB-8's assignee and reporter, and
+// ORB-7's attachment.
 const QList<std::pair<QByteArray, QByteArray>> lineBreakingNames = {
     {"Selected for Development", "Selected for\\nDevelopment"},
     {"Dev Raghunathan", "Dev\\nRaghunathan"},
     {"Ines Calloway", "Ines\\r\\nCalloway"},
+    {"offline-banner-mock.png", "offline-banner\\u2028mock.png"},
 };
 
 // The sample site with the names replaced, in a folder of its own.
@@ -447,7 +449,8 @@ private slots:
     }
 
     // A name that holds line breaks is drawn on one line, so it neither grows out of its box nor
-    // runs into the names beside it: a column's header, and an issue's assignee and reporter.
+    // runs into the names beside it: a column's header, an issue's assignee and reporter, and an
+    // attachment's name in the panel.
     void lineBreakingNamesAreDrawnOnOneLine()
     {
         DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
@@ -497,6 +500,19 @@ private slots:
                                 .arg(reporterBox.y())
                                 .arg(reporterBox.width())
                                 .arg(reporterBox.height())));
+
+        QTRY_VERIFY((card = findItemByName(root(session), QStringLiteral("card:ORB-7")))
+                    && card->height() > 0);
+        QTest::mouseClick(session.window(), Qt::LeftButton, {}, card->mapToScene(QPointF(40, 10)).toPoint());
+        QQuickItem *attachment = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (attachment = findItemByName(root(session), QStringLiteral("attachmentName")))
+                && attachment->width() > 0,
+            10000);
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        QCOMPARE(attachment->property("text").toString(), QStringLiteral("offline-banner mock.png"));
+        QVERIFY(drawnOnOneLine(attachment));
+        QVERIFY(attachment->mapRectToScene(attachment->boundingRect()).right() <= session.window()->width());
     }
 
     // The create sheet's menus of issue types, priorities and a further field's options.
