@@ -1,5 +1,7 @@
 #include "AuthState.h"
 
+#include "ShownName.h"
+
 #include <algorithm>
 
 namespace quillmere {
@@ -14,7 +16,8 @@ AuthState AuthState::selectingSite(QList<CloudSite> sites)
 AuthState AuthState::error(QString message)
 {
     AuthState state(Kind::Error);
-    state.m_message = std::move(message);
+    // The message may quote the identity service's own answer.
+    state.m_message = *shownMessage(message);
     return state;
 }
 

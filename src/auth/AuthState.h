@@ -32,6 +32,7 @@ public:
 
     AuthState() = default; // logged out
     static AuthState selectingSite(QList<CloudSite> sites);
+    // The message is kept as the login screen shows it (see shownMessage).
     static AuthState error(QString message);
     static AuthState loggedOut() { return AuthState(Kind::LoggedOut); }
     static AuthState authenticating() { return AuthState(Kind::Authenticating); }

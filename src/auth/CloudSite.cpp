@@ -44,7 +44,7 @@ QString CloudSite::hostText() const
     QString text = url;
     text.remove(QStringLiteral("https://"));
     text.remove(QStringLiteral("http://"));
-    return text;
+    return quillmere::shownName(text);
 }
 
 QUrl CloudSite::avatarSource() const

@@ -40,7 +40,8 @@ public:
 
     // The site's name as the list shows it (see ShownName.h).
     QString shownName() const;
-    // The site's address without its scheme, for the site list; empty unless it is https.
+    // The site's address without its scheme, cleaned as a name, for the site list; empty unless
+    // it is https.
     QString hostText() const;
     // Where the site's avatar is loaded from: empty unless avatarUrl is an https URL.
     QUrl avatarSource() const;

@@ -63,7 +63,7 @@ ColumnLayout {
     MultiSelectPicker {
         visible: row.control === "multiSelect"
         Layout.fillWidth: true
-        title: row.name
+        title: BoardFormat.shownName(row.name)
         options: row.options
         selection: row.selectedOptions
         onSelectionEdited: selection => row.viewModel.setSelectedOptionsOf(row.fieldId, selection)

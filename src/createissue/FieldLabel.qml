@@ -12,7 +12,7 @@ Row {
     spacing: 2
 
     Label {
-        text: label.name
+        text: BoardFormat.shownName(label.name)
         textFormat: Text.PlainText
     }
     Label {

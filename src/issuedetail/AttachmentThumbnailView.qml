@@ -92,7 +92,7 @@ Item {
                 Label {
                     objectName: "attachmentExtension"
                     Layout.alignment: Qt.AlignHCenter
-                    text: AttachmentFormat.extensionLabel(tile.attachment.filename ?? "")
+                    text: AttachmentFormat.extensionLabel(BoardFormat.shownName(tile.attachment.filename ?? ""))
                     textFormat: Text.PlainText
                     font.pixelSize: 10
                     font.weight: Font.Medium

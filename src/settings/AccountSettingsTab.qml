@@ -31,7 +31,7 @@ SettingsPage {
             Item { Layout.fillWidth: true }
             Label {
                 objectName: "connectedSite"
-                text: connection.siteUrl ?? ""
+                text: BoardFormat.shownName(connection.siteUrl ?? "")
                 textFormat: Text.PlainText
                 color: SystemColors.secondary
                 elide: Text.ElideMiddle
@@ -46,7 +46,7 @@ SettingsPage {
             Item { Layout.fillWidth: true }
             Label {
                 objectName: "cloudId"
-                text: connection.cloudId ?? ""
+                text: BoardFormat.shownName(connection.cloudId ?? "")
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: SystemColors.tertiary

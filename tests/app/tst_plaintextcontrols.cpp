@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 // Every control that shows a bound text draws it as plain text: Qt's default would render a
 // "<b>" or an "<img src=…>" in a name from Jira as markup, and fetch the picture. The check reads
 // the QML of every view and names each control whose shown text is bound to anything but a
-// literal, yet keeps the style's rich-text default.
+// literal, yet keeps the style's rich-text default; and each name from Jira shown without the
+// cleaner.
 
 namespace {
 
@@ -243,6 +244,13 @@ QStringList qmlFiles()
     return files;
 }
 
+// The file written, or nothing when it could not be.
+QString writeQml(const QString &path, const QString &qml)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(qml.toUtf8()) >= 0 ? path : QString();
+}
+
 QString readAll(const QString &path)
 {
     QFile file(path);
@@ -329,6 +337,167 @@ QStringList richTextControls(const QString &path, const QHash<QString, Component
     return found;
 }
 
+// Names from Jira (a status, a user, a file, a field …) are shown through the cleaner, which keeps
+// their letters in order and on one line. A binding proves it by calling BoardFormat.shownName or
+// by reading a value whose C++ side already cleaned it under a "shown…" name. What the check
+// takes for a name is a read of one of Jira's name keys; a component that shows one of its own
+// properties unchanged hands the proof to every place that sets that property.
+
+const QStringList shownProperties = {u"text"_s, u"title"_s, u"displayText"_s, u"placeholderText"_s,
+                                     u"ToolTip.text"_s};
+
+// Names the view model hands over already cleaned under Jira's own key: a card's record and its
+// field lines are cleaned whole.
+const QSet<QString> cleanedNames = {
+    u"IssueCardView.qml: fieldLine.modelData.name"_s,
+    u"IssueCardView.qml: card.fixVersions.map(version => version.name ?? \"\").join(\", \")"_s,
+};
+
+// The expression without its strings and the parts that are cleaned.
+QString uncleaned(const QString &expression)
+{
+    static const QRegularExpression strings(uR"("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*')"_s);
+    static const QRegularExpression shownMember(uR"(\??\.\s*shown\w*)"_s);
+    // The cleaner, and the formats that clean what they are given before they show it.
+    static const QRegularExpression cleaningCall(uR"(\b(?:shownName|avatarInitial)\s*\()"_s);
+    QString rest = expression;
+    rest.replace(strings, u"@"_s);
+    for (QRegularExpressionMatch call; (call = cleaningCall.match(rest)).hasMatch();) {
+        qsizetype end = call.capturedEnd();
+        for (int depth = 1; end < rest.size() && depth > 0; ++end)
+            depth += rest.at(end) == u'(' ? 1 : rest.at(end) == u')' ? -1 : 0;
+        rest.replace(call.capturedStart(), end - call.capturedStart(), u"@"_s);
+    }
+    return rest.replace(shownMember, u"@"_s);
+}
+
+bool readsName(const QString &expression)
+{
+    static const QRegularExpression nameKey(uR"((?<![\w$])(?:name|displayName|filename)\b(?!\s*[(:]))"_s);
+    return nameKey.match(uncleaned(expression)).hasMatch();
+}
+
+struct Shows
+{
+    QString rootId;
+    QSet<QString> declared;
+    QSet<QString> shown; // declared properties the component shows as they are set
+};
+
+QString rootIdOf(const ObjectBlock &root)
+{
+    static const QRegularExpression id(uR"((?:^|\n)\s*id\s*:\s*(\w+))"_s);
+    return id.match(root.own).captured(1);
+}
+
+QSet<QString> declaredProperties(const ObjectBlock &root)
+{
+    static const QRegularExpression declared(uR"(property\s+[\w<>.]+\s+(\w+))"_s);
+    QSet<QString> names;
+    for (auto it = declared.globalMatch(root.own); it.hasNext();)
+        names.insert(it.next().captured(1));
+    return names;
+}
+
+// The component's own properties an expression reads ("label.name", or "name" alone).
+QSet<QString> readProperties(const QString &expression, const Shows &component)
+{
+    QSet<QString> read;
+    const QString rest = uncleaned(expression);
+    for (const QString &property : component.declared) {
+        const QString pattern = u"(?<![\\w$.])(?:"_s
+            + (component.rootId.isEmpty()
+                   ? QString()
+                   : QRegularExpression::escape(component.rootId) + u"\\s*\\??\\.\\s*"_s)
+            + u")?"_s + property + u"\\b(?!\\s*[(:])"_s;
+        if (QRegularExpression(pattern).match(rest).hasMatch())
+            read.insert(property);
+    }
+    return read;
+}
+
+// The values a property declared in the block starts with ("property string name: …").
+QList<QString> propertyInitializers(const QString &own, const QString &property)
+{
+    QList<QString> values;
+    const QRegularExpression declared(u"property\\s+[\\w<>.]+\\s+"_s + property + u"\\s*:"_s);
+    for (const QString &line : own.split(u'\n')) {
+        if (const QRegularExpressionMatch match = declared.match(line); match.hasMatch())
+            values.append(withoutNextStatement(line.mid(match.capturedEnd())).trimmed());
+    }
+    return values;
+}
+
+// The shown bindings of a block: its shown properties and those its component hands on.
+QList<QString> shownBindings(const ObjectBlock &block, const QHash<QString, Shows> &components)
+{
+    QSet<QString> properties(shownProperties.cbegin(), shownProperties.cend());
+    if (const auto own = components.constFind(block.type); own != components.cend())
+        properties.unite(own->shown);
+    QList<QString> values;
+    for (const QString &property : std::as_const(properties)) {
+        for (const QString &value : bindings(block.own, property)) {
+            if (!isLiteral(value))
+                values.append(value);
+        }
+    }
+    return values;
+}
+
+// Which properties each of the project's components shows unchanged, through any number of
+// components between.
+QHash<QString, Shows> shownComponentProperties(const QStringList &files)
+{
+    QHash<QString, Shows> components;
+    QHash<QString, QList<ObjectBlock>> blocksOf;
+    for (const QString &path : files) {
+        const QList<ObjectBlock> blocks = objectBlocks(readAll(path));
+        if (blocks.isEmpty())
+            continue;
+        const QString name = QFileInfo(path).baseName();
+        blocksOf.insert(name, blocks);
+        components.insert(name, {rootIdOf(blocks.last()), declaredProperties(blocks.last()), {}});
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto it = components.begin(); it != components.end(); ++it) {
+            for (const ObjectBlock &block : blocksOf.value(it.key())) {
+                for (const QString &value : shownBindings(block, components)) {
+                    const QSet<QString> read = readProperties(value, *it);
+                    if (!it->shown.contains(read)) {
+                        it->shown.unite(read);
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
+    return components;
+}
+
+// Each binding of the file that shows a name from Jira without the cleaner, as "file:line what".
+QStringList uncleanedNames(const QString &path, const QHash<QString, Shows> &components)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    const QList<ObjectBlock> blocks = objectBlocks(readAll(path));
+    QStringList found;
+    for (const ObjectBlock &block : blocks) {
+        QList<QString> values = shownBindings(block, components);
+        // A shown property of the component's own is shown with the value it starts with.
+        if (&block == &blocks.last()) {
+            for (const QString &property : components.value(QFileInfo(path).baseName()).shown)
+                values += propertyInitializers(block.own, property);
+        }
+        for (const QString &value : std::as_const(values)) {
+            if (readsName(value) && !cleanedNames.contains(fileName + u": "_s + value))
+                found.append(u"%1:%2 %3 shows a name without the cleaner: %4"_s.arg(fileName)
+                                 .arg(block.line)
+                                 .arg(block.type, value));
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class TestPlainTextControls : public QObject
@@ -371,12 +540,74 @@ private slots:
         QFETCH(QString, qml);
         QFETCH(bool, flagged);
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"Probe.qml"_s);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(qml.toUtf8());
-        file.close();
+        const QString path = writeQml(dir.filePath(u"Probe.qml"_s), qml);
+        QVERIFY(!path.isEmpty());
         QCOMPARE(!richTextControls(path, {}).isEmpty(), flagged);
+    }
+
+    // The name check finds a name shown raw, also through a component that shows a property of
+    // its own, and passes over a name that went through the cleaner.
+    void findsUncleanedNames_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<bool>("flagged");
+        QTest::newRow("field name") << u"Item {\n Label {\n text: field.name\n }\n}"_s << true;
+        QTest::newRow("optional chain")
+            << u"Item {\n Label { text: issue?.fields?.assignee?.displayName ?? \"\" }\n}"_s << true;
+        QTest::newRow("window title") << u"Window {\n title: attachment.filename\n}"_s << true;
+        QTest::newRow("through the cleaner")
+            << u"Item {\n Label { text: BoardFormat.shownName(field.name ?? \"\") }\n}"_s << false;
+        QTest::newRow("one part cleaned, one not")
+            << u"Item {\n Label { text: BoardFormat.shownName(project.name) + \" \" + board.name }\n}"_s
+            << true;
+        QTest::newRow("cleaned by its C++ side") << u"Item {\n Label { text: site.shownName }\n}"_s << false;
+        QTest::newRow("a name as a key, not shown")
+            << u"Item {\n Label {\n objectName: field.name\n text: qsTr(\"Name\")\n }\n}"_s << false;
+        QTest::newRow("a call named name") << u"Item {\n Label { text: format.name(value) }\n}"_s << false;
+        QTest::newRow("the word in a string")
+            << u"Item {\n Label { text: qsTr(\"name: %1\").arg(count) }\n}"_s << false;
+        QTest::newRow("a component's property shown raw")
+            << u"Row {\n id: label\n required property string name\n Label { text: label.name }\n}"_s << true;
+        QTest::newRow("a property that starts raw")
+            << u"Item {\n id: view\n readonly property string fileName: attachment.filename\n Label { text: view.fileName }\n}"_s
+            << true;
+    }
+
+    void findsUncleanedNames()
+    {
+        QFETCH(QString, qml);
+        QFETCH(bool, flagged);
+        QTemporaryDir dir;
+        const QString path = writeQml(dir.filePath(u"Probe.qml"_s), qml);
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(!uncleanedNames(path, shownComponentProperties({path})).isEmpty(), flagged);
+    }
+
+    // A component that shows a property as it is set hands the cleaning to its users, through any
+    // number of components between.
+    void followsNamesIntoComponents()
+    {
+        QTemporaryDir dir;
+        const auto write = [&](const QString &name, const QString &qml) {
+            return writeQml(dir.filePath(name), qml);
+        };
+        const QString title =
+            write(u"TitleRow.qml"_s,
+                  u"Row {\n id: row\n required property string heading\n Label { text: row.heading }\n}"_s);
+        const QString picker = write(
+            u"Picker.qml"_s,
+            u"Column {\n id: picker\n property string caption\n TitleRow { heading: picker.caption }\n}"_s);
+        const QString raw = write(u"Raw.qml"_s, u"Item {\n Picker { caption: field.name }\n}"_s);
+        const QString cleaned =
+            write(u"Cleaned.qml"_s, u"Item {\n Picker { caption: BoardFormat.shownName(field.name) }\n}"_s);
+        const QString own = write(u"Own.qml"_s, u"Item {\n Picker { caption: qsTr(\"Components\") }\n}"_s);
+        QVERIFY(!title.isEmpty() && !picker.isEmpty() && !raw.isEmpty() && !cleaned.isEmpty()
+                && !own.isEmpty());
+        const QHash<QString, Shows> components = shownComponentProperties({title, picker, raw, cleaned, own});
+        QCOMPARE(uncleanedNames(raw, components).size(), 1);
+        QVERIFY(uncleanedNames(cleaned, components).isEmpty());
+        QVERIFY(uncleanedNames(own, components).isEmpty());
+        QVERIFY(uncleanedNames(title, components).isEmpty());
     }
 
     void viewsShowBoundTextsAsPlainText_data()
@@ -393,6 +624,16 @@ private slots:
         QFETCH(QString, path);
         static const QHash<QString, Component> components = ownComponents();
         const QStringList found = richTextControls(path, components);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u"\n"_s)));
+    }
+
+    void viewsShowNamesThroughTheCleaner_data() { viewsShowBoundTextsAsPlainText_data(); }
+
+    void viewsShowNamesThroughTheCleaner()
+    {
+        QFETCH(QString, path);
+        static const QHash<QString, Shows> components = shownComponentProperties(qmlFiles());
+        const QStringList found = uncleanedNames(path, components);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u"\n"_s)));
     }
 };

@@ -137,6 +137,8 @@ private Q_SLOTS:
                                    << "";
         QTest::newRow("javascript") << "javascript:alert(1)"
                                     << "";
+        QTest::newRow("in its own order")
+            << QString::fromUtf8("https://acme.atlassian.net/\u202Earij") << "acme.atlassian.net/arij";
     }
 
     void siteHostText()

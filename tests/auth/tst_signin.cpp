@@ -343,6 +343,9 @@ private Q_SLOTS:
         QTest::newRow("token 400 with a text body")
             << FakeJiraServer::Response::raw("bad request", "text/plain", 400) << 0
             << "Token exchange failed (HTTP 400): bad request" << false;
+        QTest::newRow("token 400 with controls in its body")
+            << FakeJiraServer::Response::raw("bad\xE2\x80\xAE tseuqer\r\n\tagain", "text/plain", 400) << 0
+            << "Token exchange failed (HTTP 400): bad tseuqer\n again" << false;
         QTest::newRow("token 201") << FakeJiraServer::Response::raw("", "text/plain", 201) << 0
                                    << "Token exchange failed (HTTP 201): " << false;
         QTest::newRow("token answer without scope")

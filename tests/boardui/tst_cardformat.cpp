@@ -134,6 +134,22 @@ private slots:
             << QString::fromUtf8("\u0915\u094D\u200D\u0937") << QString::fromUtf8("\u0915\u094D\u200D\u0937");
         QTest::newRow("empty") << ""
                                << "";
+        QTest::newRow("line feed") << "To\nDo"
+                                   << "To Do";
+        QTest::newRow("carriage return and line feed are one break") << "To\r\nDo"
+                                                                     << "To Do";
+        QTest::newRow("lone carriage return") << "To\rDo"
+                                              << "To Do";
+        QTest::newRow("tab") << "Anna\tBerg"
+                             << "Anna Berg";
+        QTest::newRow("line and paragraph separators") << QString::fromUtf8("a\u2028b\u2029c") << "a b c";
+        QTest::newRow("next line") << QString::fromUtf8("a\u0085b") << "a b";
+        QTest::newRow("null and other controls")
+            << QString::fromUtf16(u"a\u0000b\u0001c\u001B[31md\u007F\u009Be", 14) << "a b c [31md e";
+        QTest::newRow("a run of breaks is one space") << "Anna\n\n\t Berg"
+                                                      << "Anna  Berg";
+        QTest::newRow("a break hidden behind an override")
+            << QString::fromUtf8("Reporter\n\u202E\ngnp.exe") << "Reporter gnp.exe";
     }
 
     void shownNames()
@@ -141,6 +157,25 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, shown);
         QCOMPARE(shownName(name), shown);
+    }
+
+    // A message keeps the lines it was written in; each line is cleaned as a name.
+    void shownMessages_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("lines stay") << "Please fill in all required fields:\n\u2022 A\n\u2022 B"
+                                    << "Please fill in all required fields:\n\u2022 A\n\u2022 B";
+        QTest::newRow("controls within a line")
+            << QString::fromUtf8("Moved to \u202E\tDone\r\nnext") << "Moved to  Done\nnext";
+    }
+
+    void shownMessages()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(shownMessage(message), std::optional(shown));
+        QCOMPARE(shownMessage(std::nullopt), std::nullopt);
     }
 
     void browseLinks_data()

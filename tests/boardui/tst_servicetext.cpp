@@ -47,6 +47,16 @@ const QList<std::pair<QByteArray, QByteArray>> reorderingNames = {
     {"Maren Achterberg", "Maren \\u202eAchterberg\\u200f"},
     {"\"offline\"", "\"off\\u061cline\""},
     {"\"1.5.0\"", "\"\\u202e1.5.0\""},
+    {"\"name\": \"Reporter\"", "\"name\": \"Reporter\\u202egnp.exe\""},
+};
+
+// Names on the sample site that break their line: a column, ORB-8's assignee and reporter, and
+// ORB-7's attachment.
+const QList<std::pair<QByteArray, QByteArray>> lineBreakingNames = {
+    {"Selected for Development", "Selected for\\nDevelopment"},
+    {"Dev Raghunathan", "Dev\\nRaghunathan"},
+    {"Ines Calloway", "Ines\\r\\nCalloway"},
+    {"offline-banner-mock.png", "offline-banner\\u2028mock.png"},
 };
 
 // The sample site with the names replaced, in a folder of its own.
@@ -153,6 +163,7 @@ class TestServiceText : public QObject
 private:
     QTemporaryDir m_site;
     QTemporaryDir m_reorderingSite;
+    QTemporaryDir m_lineBreakingSite;
 
     static QQuickItem *root(const DemoSession &session) { return session.window()->contentItem(); }
 
@@ -188,6 +199,7 @@ private slots:
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
         writeSite(m_site.path(), markupNames);
         writeSite(m_reorderingSite.path(), reorderingNames);
+        writeSite(m_lineBreakingSite.path(), lineBreakingNames);
     }
 
     void boardMenusAndPickersShowNamesAsText()
@@ -409,6 +421,8 @@ private slots:
                          .toPoint());
              },
              parentChoice, QStringLiteral("Offline mode for the shopping list")},
+            {"create sheet field label", [] {}, [&] { return sheet->contentItem(); },
+             QStringLiteral("Reportergnp.exe")},
         };
         for (const Place &place : places) {
             place.reach();
@@ -432,6 +446,73 @@ private slots:
         }
         // The window's title names the project and the board.
         QCOMPARE(session.window()->title(), QStringLiteral("Orbelle App - ORB board"));
+    }
+
+    // A name that holds line breaks is drawn on one line, so it neither grows out of its box nor
+    // runs into the names beside it: a column's header, an issue's assignee and reporter, and an
+    // attachment's name in the panel.
+    void lineBreakingNamesAreDrawnOnOneLine()
+    {
+        DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                             {QStringLiteral("selectedBoardId"), 1}},
+                            m_lineBreakingSite.path());
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        const auto drawnOnOneLine = [](QQuickItem *item) {
+            return item && item->property("lineCount").toInt() == 1;
+        };
+
+        QQuickItem *title = nullptr;
+        QTRY_VERIFY((title = findItem(root(session), [](QQuickItem *item) {
+                         return item->objectName() == QLatin1String("columnTitle") && item->isVisible()
+                             && item->property("text").toString().startsWith(QLatin1String("Selected"));
+                     })));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Selected for Development"));
+        QVERIFY(drawnOnOneLine(title));
+
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findItemByName(root(session), QStringLiteral("card:ORB-8")))
+                    && card->height() > 0);
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        QTest::mouseClick(session.window(), Qt::LeftButton, {}, card->mapToScene(QPointF(40, 10)).toPoint());
+        QQuickItem *assignee = nullptr;
+        QQuickItem *reporter = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (assignee = findItemByName(root(session), QStringLiteral("assigneeName")))
+                && (reporter = findItemByName(root(session), QStringLiteral("reporterName")))
+                && reporter->isVisible() && reporter->width() > 0,
+            10000);
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        QCOMPARE(assignee->property("text").toString(), QStringLiteral("Dev Raghunathan"));
+        QCOMPARE(reporter->property("text").toString(), QStringLiteral("Ines Calloway"));
+        QVERIFY(drawnOnOneLine(assignee));
+        QVERIFY(drawnOnOneLine(reporter));
+        const QRectF assigneeBox = assignee->mapRectToScene(assignee->boundingRect());
+        const QRectF reporterBox = reporter->mapRectToScene(reporter->boundingRect());
+        QVERIFY2(!assigneeBox.intersects(reporterBox),
+                 qPrintable(QStringLiteral("assignee %1,%2 %3x%4, reporter %5,%6 %7x%8")
+                                .arg(assigneeBox.x())
+                                .arg(assigneeBox.y())
+                                .arg(assigneeBox.width())
+                                .arg(assigneeBox.height())
+                                .arg(reporterBox.x())
+                                .arg(reporterBox.y())
+                                .arg(reporterBox.width())
+                                .arg(reporterBox.height())));
+
+        QTRY_VERIFY((card = findItemByName(root(session), QStringLiteral("card:ORB-7")))
+                    && card->height() > 0);
+        QTest::mouseClick(session.window(), Qt::LeftButton, {}, card->mapToScene(QPointF(40, 10)).toPoint());
+        QQuickItem *attachment = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (attachment = findItemByName(root(session), QStringLiteral("attachmentName")))
+                && attachment->width() > 0,
+            10000);
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        QCOMPARE(attachment->property("text").toString(), QStringLiteral("offline-banner mock.png"));
+        QVERIFY(drawnOnOneLine(attachment));
+        QVERIFY(attachment->mapRectToScene(attachment->boundingRect()).right() <= session.window()->width());
     }
 
     // The create sheet's menus of issue types, priorities and a further field's options.

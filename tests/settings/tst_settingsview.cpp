@@ -124,6 +124,22 @@ private slots:
         }
     }
 
+    // The stored site as Jira gave it shows on one line, in its own order.
+    void accountTabShowsTheSiteAsText()
+    {
+        AppStateFixture fixture;
+        fixture.storeRefreshableTokens(3600);
+        fixture.store.saveSite(QStringLiteral("cloud\n1"),
+                               QString::fromUtf8("https://a.example.test/\u202Eari\r\nj"));
+        fixture.createManager();
+        fixture.createState();
+        View view(fixture.state.get(), nullptr);
+        QTRY_VERIFY(view.value("connectedSiteRow", "visible").toBool());
+        QCOMPARE(view.value("connectedSite", "text").toString(),
+                 QStringLiteral("https://a.example.test/ari j"));
+        QCOMPARE(view.value("cloudId", "text").toString(), QStringLiteral("cloud 1"));
+    }
+
     // The stored site shows; Sign Out signs out (the tokens go, "signed_out" is recorded) and
     // the rows go with the sign-in.
     void accountTabSignsOut()
