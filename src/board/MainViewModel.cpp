@@ -451,9 +451,12 @@ void MainViewModel::onBoardRefreshed()
 {
     emit boardRefreshed();
     m_issueDetailViewModel->refreshVersions();
-    // The open issue left the board: it is read again, and a 404 marks it gone in the panel.
+    // The open issue left the board: it is read again, and a 404 marks it gone in the panel. After
+    // a change whose outcome was not known, the read-back does that, and ends the user's own delete
+    // or archive as one Jira answered.
     const std::optional<QString> &shown = m_issueDetailViewModel->issueKey();
-    if (shown && m_issueDetailViewModel->issue() && !m_boardViewModel->issueData(*shown).isValid())
+    if (shown && m_issueDetailViewModel->issue() && !m_boardViewModel->issueData(*shown).isValid()
+        && !m_issueDetailViewModel->awaitsReadBack(*shown))
         m_issueDetailViewModel->loadIssue(*shown);
     // A change to the open issue whose outcome was not known: Jira may answer again now.
     m_issueDetailViewModel->readBackUnsettled();

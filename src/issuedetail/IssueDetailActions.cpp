@@ -39,12 +39,15 @@ QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
     if (!self)
         co_return;
     if (failure) {
-        settleLater(key, failure);
+        const QString prefix = QStringLiteral("Failed to change status: ");
+        const QString said = writeFailureText(prefix, failure, readBackNote());
+        UnsettledChange change = UnsettledChange::transition(transition.to.id);
+        change.setTold(said, prefix, failure);
+        settleLater(key, failure, change);
         if (isNotFound(failure))
             markGone(key, generation);
         else if (isShown(key, generation))
-            setSaveError(
-                writeFailureText(QStringLiteral("Failed to change status: "), failure, readBackNote()));
+            setSaveError(said);
         qCCritical(lcIssueDetailViewModel, "Failed to change status of %s: %s", qUtf8Printable(key),
                    qUtf8Printable(APIError::describe(failure)));
         assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
@@ -70,6 +73,8 @@ struct IssueDetailViewModel::DestructiveAction
     bool doneWhenGone;
     // The change, as quitting names it; "%1" is the issue's key.
     QString changeName;
+    // What a read-back looks for when the outcome is not known.
+    UnsettledChange unsettled;
     const char *successLog;
     QString event;
     QString failurePrefix;
@@ -82,6 +87,7 @@ QCoro::Task<bool> IssueDetailViewModel::deleteIssue()
     return performDestructiveAction({&IssueService::deleteIssue,
                                      true,
                                      QStringLiteral("the deletion of %1"),
+                                     UnsettledChange::deletion(),
                                      "Deleted issue %s",
                                      AnalyticsEvent::issueDeleted,
                                      QStringLiteral("Failed to delete issue: "),
@@ -92,9 +98,10 @@ QCoro::Task<bool> IssueDetailViewModel::deleteIssue()
 QCoro::Task<bool> IssueDetailViewModel::archiveIssue()
 {
     return performDestructiveAction(
-        {&IssueService::archiveIssue, false, QStringLiteral("the archiving of %1"), "Archived issue %s",
-         AnalyticsEvent::issueArchived, QStringLiteral("Failed to archive issue: "),
-         QStringLiteral("Archiving it again looks it up first."), "Failed to archive issue %s: %s"});
+        {&IssueService::archiveIssue, false, QStringLiteral("the archiving of %1"),
+         UnsettledChange::archive(), "Archived issue %s", AnalyticsEvent::issueArchived,
+         QStringLiteral("Failed to archive issue: "), QStringLiteral("Archiving it again looks it up first."),
+         "Failed to archive issue %s: %s"});
 }
 
 QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveAction chosen)
@@ -130,10 +137,13 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
         failure = nullptr;
     }
     if (failure) {
+        const QString said = writeFailureText(chosen.failurePrefix, failure, chosen.unknownNote);
+        chosen.unsettled.setTold(said, chosen.failurePrefix, failure);
+        settleLater(key, failure, chosen.unsettled);
         if (gone)
             markGone(key, generation);
         else if (isShown(key, generation))
-            setSaveError(writeFailureText(chosen.failurePrefix, failure, chosen.unknownNote));
+            setSaveError(said);
         qCCritical(lcIssueDetailViewModel, chosen.failureLog, qUtf8Printable(key),
                    qUtf8Printable(APIError::describe(failure)));
         assign(m_isPerformingDestructiveAction, false,

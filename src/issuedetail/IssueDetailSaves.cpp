@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace quillmere {
 
 // Built outside the coroutines: GCC 12 mishandles initializer lists inside a coroutine's body.
@@ -202,11 +204,15 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
     if (!self)
         co_return;
     if (failure) {
-        settleLater(key, failure);
+        const QString prefix = QStringLiteral("Failed to save: ");
+        const QString said = writeFailureText(prefix, failure, readBackNote());
+        UnsettledChange change = UnsettledChange::edit(fieldKey, value.toJson());
+        change.setTold(said, prefix, failure);
+        settleLater(key, failure, change);
         if (isNotFound(failure))
             markGone(key, generation);
         else if (isShown(key, generation))
-            setSaveError(writeFailureText(QStringLiteral("Failed to save: "), failure, readBackNote()));
+            setSaveError(said);
         qCCritical(lcIssueDetailViewModel, "Failed to save field %s on %s: %s", qUtf8Printable(fieldKey),
                    qUtf8Printable(key), qUtf8Printable(APIError::describe(failure)));
         assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
@@ -236,10 +242,11 @@ QString IssueDetailViewModel::editedFieldName(const QString &fieldKey) const
     return names.value(fieldKey, fieldKey);
 }
 
-void IssueDetailViewModel::settleLater(const QString &key, std::exception_ptr failure)
+void IssueDetailViewModel::settleLater(const QString &key, std::exception_ptr failure,
+                                       const UnsettledChange &change)
 {
     if (isOutcomeUnknown(failure))
-        readBackLater(key);
+        m_unsettledChanges[key].append(change);
 }
 
 QString IssueDetailViewModel::readBackNote()
@@ -250,30 +257,68 @@ QString IssueDetailViewModel::readBackNote()
 QCoro::Task<> IssueDetailViewModel::readBackUnsettled()
 {
     const std::optional<QString> shown = shownIssueKey();
-    if (!shown || !m_unsettledKeys.contains(*shown))
+    if (!shown || !m_unsettledChanges.contains(*shown))
         co_return;
     const QString key = *shown;
     const quint64 generation = m_generation;
     QPointer<IssueDetailViewModel> self(this);
     std::optional<JiraIssue> read;
+    std::exception_ptr failure;
     try {
         read = co_await m_services.issueService.fetchIssue(key, true);
     } catch (...) {
-        qCWarning(lcIssueDetailViewModel, "Could not read %s back yet: %s", qUtf8Printable(key),
-                  qUtf8Printable(APIError::describe(std::current_exception())));
+        failure = std::current_exception();
     }
-    if (!self || !read || !m_unsettledKeys.remove(key) || !isShown(key, generation))
+    if (!self)
+        co_return;
+    const bool gone = isNotFound(failure);
+    if (!read && !gone) {
+        qCWarning(lcIssueDetailViewModel, "Could not read %s back yet: %s", qUtf8Printable(key),
+                  qUtf8Printable(APIError::describe(failure)));
+        co_return;
+    }
+    const QList<UnsettledChange> changes = m_unsettledChanges.take(key);
+    if (changes.isEmpty() || !isShown(key, generation))
         co_return;
     qCInfo(lcIssueDetailViewModel, "Read %s back after a change whose outcome was not known",
            qUtf8Printable(key));
+    const auto removal = std::find_if(changes.cbegin(), changes.cend(), [&](const UnsettledChange &change) {
+        return change.removesIssue()
+            && (read ? change.isMadeIn(*read).value_or(false) : change.isMadeByGoing());
+    });
+    if (removal != changes.cend()) {
+        endRemoval(key, *removal);
+        co_return;
+    }
+    if (gone) {
+        markGone(key, generation);
+        co_return;
+    }
     applyIssue(*read);
     // What the panel shows is now what Jira holds; an editor whose text Jira took has nothing left to save.
     const bool saved = (m_editingField == Summary && read->fields->summary == m_draftSummary)
         || (m_editingField == Description && read->fields->description == m_draftDescription);
     if (saved)
         setEditingField(std::nullopt);
-    setSaveError(std::nullopt);
+    // What the panel said of a change, while it still says it, gives way to what Jira holds:
+    // nothing more when the change was made, that it was not made otherwise.
+    for (const UnsettledChange &change : changes) {
+        if (change.told().isEmpty() || m_saveError != shownMessage(change.told()))
+            continue;
+        const bool made = change.isMadeIn(*read).value_or(true);
+        setSaveError(made ? std::nullopt : std::optional(change.notMadeText()));
+    }
     notifyIssueUpdated(read, key, generation);
+}
+
+void IssueDetailViewModel::endRemoval(const QString &key, const UnsettledChange &removal)
+{
+    const bool deleted = removal.isMadeByGoing();
+    qCInfo(lcIssueDetailViewModel, deleted ? "Deleted issue %s" : "Archived issue %s", qUtf8Printable(key));
+    record(deleted ? AnalyticsEvent::issueDeleted : AnalyticsEvent::issueArchived);
+    setSaveError(std::nullopt);
+    if (onIssueRemoved)
+        onIssueRemoved(key);
 }
 
 void IssueDetailViewModel::notifyIssueUpdated(const std::optional<JiraIssue> &reloaded, const QString &key,

@@ -13,6 +13,7 @@
 #include "JiraUser.h"
 #include "PendingAttachmentListModel.h"
 #include "SharedADFDocument.h"
+#include "UnsettledChange.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -197,11 +198,13 @@ public:
     // Posts a document to the shown issue; the composer posts through it.
     QCoro::Task<bool> addComment(ADFDocument body);
 
-    // A change to `key` whose outcome is not known (here or on the board): the issue is read
-    // again by readBackUnsettled() once Jira answers, so the panel ends showing what Jira holds.
-    void readBackLater(const QString &key) { m_unsettledKeys.insert(key); }
+    // A change to `key` made on the board whose outcome is not known: the issue is read again by
+    // readBackUnsettled() once Jira answers, so the panel ends showing what Jira holds.
+    void readBackLater(const QString &key) { m_unsettledChanges[key].append(UnsettledChange()); }
+    bool awaitsReadBack(const QString &key) const { return m_unsettledChanges.contains(key); }
     // Reads the shown issue again when a change to it was left unknown; while Jira still does not
-    // answer, the panel stays as it is and the next call tries again.
+    // answer, the panel stays as it is and the next call tries again. A delete or an archive found
+    // made ends as one Jira answered; a change the panel sent and Jira does not hold is said not made.
     QCoro::Task<> readBackUnsettled();
 
     // "yyyy-MM-dd" in the local time zone; nothing for any other text.
@@ -442,8 +445,11 @@ private:
     void forgetGone(const QString &key);
     bool isGone(const QString &key) const { return m_goneKeys.contains(key); }
     static QString goneMessage(const QString &key);
-    // After a write to `key` ended with `failure`: when Jira may have made it, read the issue back later.
-    void settleLater(const QString &key, std::exception_ptr failure);
+    // After a write to `key` ended with `failure`: when Jira may have made it, the issue is read
+    // back later to settle `change`.
+    void settleLater(const QString &key, std::exception_ptr failure, const UnsettledChange &change);
+    // The user's delete or archive of `key`, made: the board drops the card and the panel closes.
+    void endRemoval(const QString &key, const UnsettledChange &removal);
     // Told after the reason of a change whose outcome is not known.
     static QString readBackNote();
 
@@ -496,7 +502,8 @@ private:
     CommentListModel *m_commentModel;
     bool m_isUploadingAttachments = false;
     bool m_isPerformingDestructiveAction = false;
-    QSet<QString> m_unsettledKeys; // issues to read back once Jira answers
+    // Changes whose outcome is not known, by issue key: the issue is read back once Jira answers.
+    QHash<QString, QList<UnsettledChange>> m_unsettledChanges;
     CommentComposer *m_composer;
     // Unsaved description edits of issues left, by issue key.
     QHash<QString, std::optional<ADFDocument>> m_keptDescriptions;

@@ -75,8 +75,9 @@ QCoro::Task<T> sendRepeatable(JiraAPIClient &client, HTTPRequest request)
     try {
         co_return co_await client.performWithRetry<T>(request);
     } catch (const APIError &again) {
-        // Jira did not take this one up at all: whether it made the first is still not known.
-        if (!again.isOutcomeUnknown() && leavesWriteUntouched(again))
+        // Jira did not take this one up, or its outcome is not known either: whether Jira made the
+        // first is still not known, and the first answer is the one to name.
+        if (again.isOutcomeUnknown() || leavesWriteUntouched(again))
             throw *first.unanswered;
         throw;
     }

@@ -355,23 +355,34 @@ private slots:
         QCOMPARE(issueLoads(), loadsBefore + 1);
     }
 
-    // Jira makes the change, the gateway answers 504 and every read of the site then fails,
-    // as in an outage: the user is told the change may have been made, never that it failed,
-    // and once Jira answers again the board's next refresh shows the issue where Jira has it,
-    // on the board and in the open panel.
+    // Jira makes the change and the gateway answers 504, or the gateway answers 502 without
+    // passing the change on, and every read of the site then fails, as in an outage: the user is
+    // told the change may have been made, in the words of that first answer, never that it
+    // failed. Once Jira answers again the board's next refresh shows the issue where Jira has it,
+    // on the board and in the open panel: a deleted or archived issue closes the panel, and a
+    // change the panel sent that Jira does not hold is said not made, its editor still open.
     void aChangeWhoseOutcomeIsNotKnownEndsWhereJiraHasIt_data()
     {
-        QTest::addColumn<QString>("change"); // "drag", "card menu", "panel status", "panel summary", "rank"
-        QTest::newRow("drag to another column") << "drag";
-        QTest::newRow("status from the card menu") << "card menu";
-        QTest::newRow("status in the panel") << "panel status";
-        QTest::newRow("summary in the panel") << "panel summary";
-        QTest::newRow("drag within the column") << "rank";
+        // "drag", "card menu", "panel status", "panel summary", "rank", "panel delete", "panel archive"
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("acted"); // Jira made the change: 504; the gateway did not pass it on: 502
+        QTest::newRow("drag to another column") << "drag" << true;
+        QTest::newRow("status from the card menu") << "card menu" << true;
+        QTest::newRow("status in the panel") << "panel status" << true;
+        QTest::newRow("summary in the panel") << "panel summary" << true;
+        QTest::newRow("drag within the column") << "rank" << true;
+        QTest::newRow("delete in the panel") << "panel delete" << true;
+        QTest::newRow("archive in the panel") << "panel archive" << true;
+        QTest::newRow("status in the panel, not passed on") << "panel status" << false;
+        QTest::newRow("summary in the panel, not passed on") << "panel summary" << false;
+        QTest::newRow("delete in the panel, not passed on") << "panel delete" << false;
+        QTest::newRow("archive in the panel, not passed on") << "panel archive" << false;
     }
 
     void aChangeWhoseOutcomeIsNotKnownEndsWhereJiraHasIt()
     {
         QFETCH(QString, change);
+        QFETCH(bool, acted);
         MainViewModel &model = makeModel();
         run(model.selectBoard(1));
         BoardViewModel &board = *model.boardViewModel();
@@ -380,6 +391,7 @@ private slots:
         board.setSelectedIssueKey(key);
         run(detail.load(key));
         const JiraTransition toDone = transitionTo(board, key, "10004");
+        const QString oldSummary = detail.issue()->fields->summary;
         const QString newSummary = QStringLiteral("Made while the gateway timed out");
         const auto columnOf = [&](const QString &issueKey) {
             for (const BoardColumn &column : board.columns())
@@ -395,11 +407,15 @@ private slots:
 
         const bool rank = change == QLatin1String("rank");
         const bool summary = change == QLatin1String("panel summary");
-        const QByteArray method = rank || summary ? "PUT" : "POST";
+        const bool deletion = change == QLatin1String("panel delete");
+        const bool archive = change == QLatin1String("panel archive");
+        const QByteArray method = deletion ? "DELETE" : rank || summary || archive ? "PUT" : "POST";
         const QString write = rank ? m_jira->agile("issue/rank")
-            : summary              ? m_jira->platform("issue/ORB-8")
+            : summary || deletion  ? m_jira->platform("issue/ORB-8")
+            : archive              ? m_jira->platform("issue/archive")
                                    : m_jira->platform("issue/ORB-8/transitions");
-        m_jira->server.injectFault(method, write, {.status = 504, .actFirst = true});
+        const int status = acted ? 504 : 502;
+        m_jira->server.injectFault(method, write, {.status = status, .actFirst = acted});
         if (rank || summary)
             m_jira->server.injectFault(method, write, {.status = 503});
         // Once the write is in, nothing more is read.
@@ -419,7 +435,11 @@ private slots:
             detail.startEditing(IssueDetailViewModel::Summary);
             detail.setDraftSummary(newSummary);
             run(detail.saveSummary());
-        } else
+        } else if (deletion)
+            QVERIFY(!QCoro::waitFor(detail.deleteIssue()));
+        else if (archive)
+            QVERIFY(!QCoro::waitFor(detail.archiveIssue()));
+        else
             board.reorderIssue(IssueTransferItem {key, detail.issue()->id, startColumn.id, "10006"},
                                neighbour, startColumn.issues.first().key == neighbour);
 
@@ -430,8 +450,10 @@ private slots:
         QVERIFY(waitUntil([&] { return !told().isEmpty(); }));
         QVERIFY2(told().contains(QStringLiteral("whether the change was made is not known")),
                  qPrintable(told()));
+        QVERIFY2(told().contains(QStringLiteral("(%1)").arg(status)), qPrintable(told()));
         QVERIFY2(!told().contains(QStringLiteral("Failed")), qPrintable(told()));
         QCOMPARE(board.moveOutcomeUnknown(), onBoard);
+        QCOMPARE(board.selectedIssueKey(), std::optional(key));
         const QStringList siteOrder = m_jira->site.boardIssueKeys(1);
 
         m_jira->server.clearFaults();
@@ -439,7 +461,34 @@ private slots:
         run(model.refresh());
 
         const BoardColumn endColumn = columnOf(key);
-        if (rank) {
+        if ((deletion || archive) && acted) {
+            QTRY_VERIFY_WITH_TIMEOUT(!board.selectedIssueKey(), 5000);
+            QVERIFY(endColumn.id.isEmpty());
+            QCOMPARE(detail.goneNotice(), QString());
+        } else if (!acted) {
+            const QString prefix = summary ? QStringLiteral("Failed to save: ")
+                : deletion                 ? QStringLiteral("Failed to delete issue: ")
+                : archive                  ? QStringLiteral("Failed to archive issue: ")
+                                           : QStringLiteral("Failed to change status: ");
+            QTRY_VERIFY_WITH_TIMEOUT(detail.saveError().value_or(QString()).startsWith(prefix), 5000);
+            const QString said = *detail.saveError();
+            QVERIFY2(said.contains(QStringLiteral("(502)")) && said.contains(QStringLiteral("not make")),
+                     qPrintable(said));
+            QVERIFY2(!said.contains(QStringLiteral("not known")), qPrintable(said));
+            QCOMPARE(board.selectedIssueKey(), std::optional(key));
+            QCOMPARE(endColumn.id, startColumn.id);
+            QCOMPARE(detail.issue()->fields->status->id, QStringLiteral("10006"));
+            QCOMPARE(detail.issue()->fields->summary, oldSummary);
+            if (summary) {
+                QCOMPARE(detail.editingField(), std::optional(IssueDetailViewModel::Summary));
+                QCOMPARE(detail.draftSummary(), newSummary);
+                // Saved again, the change is made.
+                run(detail.saveSummary());
+                QCOMPARE(detail.issue()->fields->summary, newSummary);
+                QVERIFY2(!detail.saveError(), qPrintable(detail.saveError().value_or(QString())));
+            }
+            return;
+        } else if (rank) {
             QStringList shownOrder;
             for (const JiraIssue &issue : endColumn.issues)
                 shownOrder.append(issue.key);

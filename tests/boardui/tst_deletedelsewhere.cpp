@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "BoardViewModel.h"
 #include "DemoSession.h"
+#include "FakeJiraServer.h"
 #include "IssueService.h"
 #include "TaskOutcome.h"
 #include "WebEngineStartup.h"
@@ -156,6 +157,63 @@ private slots:
             shownText(session, QStringLiteral("goneNoticeText")).startsWith(key + " is no longer in Jira"));
         if (then == "summary")
             QCOMPARE(shownText(session, QStringLiteral("summaryField")), typed);
+    }
+
+    void anUnknownDeleteOrArchiveClosesThePanelOnceTheBoardFindsItGone_data()
+    {
+        QTest::addColumn<bool>("archive");
+        QTest::newRow("delete") << false;
+        QTest::newRow("archive") << true;
+    }
+
+    // The user's own delete or archive that Jira made while the gateway answered 504, every read
+    // failing after it: the panel says the outcome is not known. Once Jira answers, the next
+    // Ctrl+R finds the card gone and the panel closes, as after a delete Jira answered, never
+    // saying the issue is gone or the outcome unknown.
+    void anUnknownDeleteOrArchiveClosesThePanelOnceTheBoardFindsItGone()
+    {
+        QFETCH(bool, archive);
+        const QString key = QStringLiteral("ORB-14");
+        DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                             {QStringLiteral("selectedBoardId"), 1}});
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        QVERIFY(QTest::qWaitForWindowActive(session.window()));
+        QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
+        click(session, QStringLiteral("card:") + key);
+        QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), key);
+
+        const QByteArray method = archive ? "PUT" : "DELETE";
+        const QString write = session.site.platformPattern(archive ? QStringLiteral("issue/archive")
+                                                                   : QStringLiteral("issue/") + key);
+        session.server.injectFault(method, write, {.status = 504, .actFirst = true});
+        bool sent = false;
+        QObject::connect(&session.server, &FakeJiraServer::requestReceived, &session.server,
+                         [&](const QByteArray &received) {
+                             if (received == method && !std::exchange(sent, true))
+                                 session.server.injectFault("GET", QStringLiteral(".*"), {.status = 503},
+                                                            1000);
+                         });
+        click(session, QStringLiteral("issueActions"));
+        click(session, archive ? QStringLiteral("archiveIssue") : QStringLiteral("deleteIssue"));
+        const QString confirmation =
+            archive ? QStringLiteral("archiveConfirmation") : QStringLiteral("deleteConfirmation");
+        QTRY_VERIFY(propertyOf(session.window()->findChild<QObject *>(confirmation), "opened").toBool());
+        click(session, QStringLiteral("confirmButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shownText(session, QStringLiteral("saveErrorText")).contains(QStringLiteral("not known")), 30000);
+        QVERIFY(boardHolds(session, key));
+        QVERIFY(archive ? session.site.isArchived(key) : session.site.issue(key).isEmpty());
+
+        session.server.clearFaults();
+        QSignalSpy refreshed(session.board(), &BoardViewModel::didRefresh);
+        QTest::keyClick(session.window(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(refreshed.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(session, QStringLiteral("issueDetail")), 10000);
+        QVERIFY(!session.board()->selectedIssueKey());
+        QVERIFY(!boardHolds(session, key));
+        QVERIFY(!shown(session, QStringLiteral("goneNotice")));
     }
 };
 

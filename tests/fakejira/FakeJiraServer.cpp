@@ -352,6 +352,10 @@ std::optional<FakeJiraServer::Fault> FakeJiraServer::takeFault(const Request &re
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
         if (!matches(it->method, it->pattern, request))
             continue;
+        if (it->fault.spared > 0) {
+            --it->fault.spared;
+            return std::nullopt;
+        }
         const Fault fault = it->fault;
         if (--it->remaining == 0)
             m_faults.erase(it);

@@ -121,6 +121,9 @@ public:
         // With a status: the handler acts first, as a gateway that passed the call on to Jira
         // and then answered with an error of its own.
         bool actFirst = false;
+        // Matching calls answered as usual before the fault begins: a read that fails only after
+        // the one that showed the issue.
+        int spared = 0;
     };
 
     explicit FakeJiraServer(QObject *parent = nullptr);

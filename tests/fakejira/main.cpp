@@ -59,9 +59,10 @@ int main(int argc, char *argv[])
     parser.addOption(logBodies);
     const QCommandLineOption fault(
         "fault",
-        "Spoils the first <calls> (default 1) requests of <method> whose path matches <pattern>: "
-        "\"METHOD PATTERN STATUS [SECONDS [CALLS]]\" answers with <status>, and a Retry-After of "
-        "<seconds> when given; act-then-drop or drop instead of a status closes the connection after or "
+        "Spoils the first <calls> (default 1) requests of <method> whose path matches <pattern>, "
+        "after the first <spared> (default 0) of them: \"METHOD PATTERN STATUS [SECONDS [CALLS "
+        "[SPARED]]]\" answers with <status>, and a Retry-After of <seconds> when given and not "
+        "\"-\"; act-then-drop or drop instead of a status closes the connection after or "
         "before the request is carried out, and act-then-<status> carries it out, then answers with the "
         "status, as a gateway that timed out on it. May be given more than once.",
         "fault");
@@ -105,7 +106,9 @@ int main(int argc, char *argv[])
     }
     for (const QString &given : parser.values(fault)) {
         const QStringList parts = given.split(u' ', Qt::SkipEmptyParts);
-        FakeJiraServer::Fault spoiled {.retryAfter = parts.value(3).toUtf8()};
+        FakeJiraServer::Fault spoiled {
+            .retryAfter = parts.value(3) == QLatin1String("-") ? QByteArray() : parts.value(3).toUtf8(),
+            .spared = parts.value(5).toInt()};
         const QString how = parts.value(2);
         const QLatin1String actThen("act-then-");
         const int actedStatus = how.startsWith(actThen) ? how.mid(actThen.size()).toInt() : 0;

@@ -224,6 +224,62 @@ private slots:
         QVERIFY(!m_jira->usage.names().contains("field_edited"));
     }
 
+    // A save the gateway answered with an error of its own, whose re-send found it down too, is
+    // read back once Jira answers. Not passed on (502), the field still holds the old value, and
+    // the panel says that the change was not made, in the first answer's words; saved again and
+    // made (504 once Jira acted), the message ends without a word. Every shape of value counts:
+    // a record sent by its id comes back whole, a list in Jira's order, a cleared field absent.
+    void aSaveWhoseOutcomeWasNotKnownEndsInWhatJiraHolds_data()
+    {
+        QTest::addColumn<QJsonObject>("sent");
+        QTest::newRow("summary") << json(R"({"summary": "  Offline banner "})");
+        QTest::newRow("labels") << json(R"({"labels": ["ui", "offline"]})");
+        QTest::newRow("no labels") << json(R"({"labels": []})");
+        QTest::newRow("story points") << json(R"({"customfield_10016": 2.5})");
+        QTest::newRow("cleared story points") << json(R"({"customfield_10016": null})");
+        QTest::newRow("due date") << json(R"({"duedate": "2026-12-24"})");
+        QTest::newRow("no due date") << json(R"({"duedate": null})");
+        QTest::newRow("description") << json(R"({"description": {"version": 1, "type": "doc", "content": [
+                                            {"type": "paragraph", "content": [{"type": "text", "text": "New"}]}]}})");
+        QTest::newRow("issue type") << json(R"({"issuetype": {"id": "10001"}})");
+        QTest::newRow("priority") << json(R"({"priority": {"id": "3"}})");
+        QTest::newRow("unassigned") << json(R"({"assignee": null})");
+        QTest::newRow("fix versions") << json(R"({"fixVersions": [{"id": "10013"}, {"id": "10010"}]})");
+    }
+
+    void aSaveWhoseOutcomeWasNotKnownEndsInWhatJiraHolds()
+    {
+        QFETCH(QJsonObject, sent);
+        IssueDetailViewModel &model = m_jira->model;
+        const QString field = sent.keys().first();
+        const QString edit = m_jira->platform("issue/ORB-8");
+        const auto shownValue = [&] { return model.issue()->fields->toJson().toObject().value(field); };
+        const QJsonValue before = shownValue();
+        // One press whose first answer is `status`, Jira acting on it first or not, and whose
+        // re-send finds the gateway down; then the read-back after the board's next refresh.
+        const auto press = [&](int status, bool acted) {
+            m_jira->server.injectFault("PUT", edit, {.status = status, .actFirst = acted});
+            m_jira->server.injectFault("PUT", edit, {.status = 503});
+            test::run(model.saveField(field, AnyCodableValue::fromJsonValue(sent.value(field))));
+            const QString said = model.saveError().value_or(QString());
+            QVERIFY2(said.contains(QStringLiteral("Server error (%1)").arg(status))
+                         && said.contains("not known"),
+                     qPrintable(said));
+            test::run(model.readBackUnsettled());
+        };
+
+        press(502, false);
+        const QString said = model.saveError().value_or(QString());
+        QVERIFY2(said.startsWith("Failed to save: Server error (502)")
+                     && said.endsWith("Jira did not make the change; try again."),
+                 qPrintable(said));
+        QCOMPARE(shownValue(), before);
+
+        press(504, true);
+        QCOMPARE(model.saveError(), std::nullopt);
+        QVERIFY(shownValue() != before);
+    }
+
     // A description edited and saved keeps every node it came with exactly as the service sent it,
     // the ones the model reads typed and the ones it holds raw alike.
     void aSavedDescriptionKeepsItsNodesAsTheyCame_data()

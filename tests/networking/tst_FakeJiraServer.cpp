@@ -115,6 +115,12 @@ private slots:
         QVERIFY(QJsonDocument::fromJson(spoilt.body).isNull());
         QCOMPARE(QCoro::waitFor(send(m_nam, "GET", url)).status, 200);
         QCOMPARE(m_server->receivedRequests("GET", QStringLiteral("/rest/api/3/issue/X-1")).size(), 4);
+
+        // Spared calls are answered as usual; the fault takes the ones after them.
+        m_server->injectFault("GET", QStringLiteral("/rest/api/3/issue/.*"), {.status = 503, .spared = 1});
+        QCOMPARE(QCoro::waitFor(send(m_nam, "GET", url)).status, 200);
+        QCOMPARE(QCoro::waitFor(send(m_nam, "GET", url)).status, 503);
+        QCOMPARE(QCoro::waitFor(send(m_nam, "GET", url)).status, 200);
     }
 
     void aDelayedAnswerSurvivesAClientThatLeft()

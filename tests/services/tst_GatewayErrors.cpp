@@ -195,9 +195,9 @@ private slots:
     }
 
     // Jira acts, the gateway answers 504, and every look at the site then fails too, as in an
-    // outage: what the user reads says the change may have been made, a press meanwhile sends
-    // nothing that could make it twice, and once Jira answers again the next press ends with the
-    // change made once.
+    // outage: what the user reads names that 504 and says the change may have been made, a press
+    // meanwhile sends nothing that could make it twice, and once Jira answers again the next press
+    // ends with the change made once.
     void aWriteWhoseLookupFailsTooStaysUnknown_data()
     {
         QTest::addColumn<QString>("write");
@@ -262,6 +262,7 @@ private slots:
 
         QVERIFY2(first.contains(QStringLiteral("whether the change was made is not known")),
                  qPrintable(first));
+        QVERIFY2(first.contains(QStringLiteral("(504)")), qPrintable(first));
         QCOMPARE(madeOnSite(fixture.site, write), 1);
         if (pressDuringOutage) {
             const QString meanwhile = APIError::describe(writer.press(write));

@@ -1,0 +1,105 @@
+#include "UnsettledChange.h"
+
+#include "APIError.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace quillmere {
+
+namespace {
+
+// Whether Jira holds `sent` as `held`: a record sent by its id ({"id": "3"}) comes back whole, a
+// list of them in Jira's order, and a cleared field absent.
+bool holdsSent(const QJsonValue &held, const QJsonValue &sent)
+{
+    if (sent.isObject()) {
+        if (!held.isObject())
+            return false;
+        const QJsonObject heldObject = held.toObject();
+        const QJsonObject sentObject = sent.toObject();
+        for (auto member = sentObject.constBegin(); member != sentObject.constEnd(); ++member)
+            if (!holdsSent(heldObject.value(member.key()), member.value()))
+                return false;
+        return true;
+    }
+    const QJsonArray heldList = held.toArray();
+    if (sent.isArray()) {
+        const QJsonArray sentList = sent.toArray();
+        return heldList.size() == sentList.size()
+            && std::all_of(sentList.begin(), sentList.end(), [&](const QJsonValue &item) {
+                   return std::any_of(heldList.begin(), heldList.end(),
+                                      [&](const QJsonValue &kept) { return holdsSent(kept, item); });
+               });
+    }
+    if (sent.isNull())
+        return held.isNull() || held.isUndefined() || (held.isArray() && heldList.isEmpty());
+    return held == sent;
+}
+
+} // namespace
+
+UnsettledChange UnsettledChange::edit(const QString &fieldKey, const QJsonValue &sent)
+{
+    UnsettledChange change;
+    change.m_kind = Kind::Edit;
+    change.m_fieldKey = fieldKey;
+    change.m_sent = sent;
+    return change;
+}
+
+UnsettledChange UnsettledChange::transition(const QString &targetStatusId)
+{
+    UnsettledChange change;
+    change.m_kind = Kind::Transition;
+    change.m_sent = targetStatusId;
+    return change;
+}
+
+UnsettledChange UnsettledChange::deletion()
+{
+    UnsettledChange change;
+    change.m_kind = Kind::Deletion;
+    return change;
+}
+
+UnsettledChange UnsettledChange::archive()
+{
+    UnsettledChange change;
+    change.m_kind = Kind::Archive;
+    return change;
+}
+
+void UnsettledChange::setTold(const QString &said, const QString &failedPrefix, std::exception_ptr failure)
+{
+    m_told = said;
+    // The first answer as it reads once the change is known not made, as when that is found at once.
+    const std::optional<APIError> answer = APIError::of(failure);
+    QString reason =
+        answer && answer->isOutcomeUnknown() ? answer->withChangeNotMade().userMessage() : QString();
+    if (!reason.isEmpty())
+        reason += reason.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ");
+    m_notMade = failedPrefix + reason + QStringLiteral("Jira did not make the change; try again.");
+}
+
+std::optional<bool> UnsettledChange::isMadeIn(const JiraIssue &issue) const
+{
+    switch (m_kind) {
+    case Kind::OnBoard:
+        return std::nullopt;
+    case Kind::Edit:
+        return holdsSent(issue.fields->toJson().toObject().value(m_fieldKey), m_sent);
+    case Kind::Transition:
+        return issue.fields->status && issue.fields->status->id == m_sent.toString();
+    case Kind::Deletion:
+        return false;
+    case Kind::Archive:
+        // Jira still shows an archived issue, with the day it was archived.
+        return issue.fields->additionalFields.contains(QStringLiteral("archiveddate"));
+    }
+    return std::nullopt;
+}
+
+} // namespace quillmere

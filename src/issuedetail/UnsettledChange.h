@@ -1,0 +1,49 @@
+#pragma once
+
+#include "JiraIssue.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace quillmere {
+
+// A change to an issue whose outcome was not known. Read back once Jira answers, the issue tells
+// whether it was made; what the panel said of it then gives way to that.
+class UnsettledChange
+{
+public:
+    // A change made on the board, which tells of it there: the read-back only shows what Jira holds.
+    UnsettledChange() = default;
+    // Field `fieldKey` set to `sent`, as the update sent it.
+    static UnsettledChange edit(const QString &fieldKey, const QJsonValue &sent);
+    static UnsettledChange transition(const QString &targetStatusId);
+    static UnsettledChange deletion();
+    static UnsettledChange archive();
+
+    // The panel told the user `said` when the write ended with `failure` (after `failedPrefix`
+    // had it been known to fail); found not made, it says so in the same words.
+    void setTold(const QString &said, const QString &failedPrefix, std::exception_ptr failure);
+    const QString &told() const { return m_told; }
+    const QString &notMadeText() const { return m_notMade; }
+
+    // Whether `issue`, as Jira holds it now, holds the change; none for a change made on the board.
+    std::optional<bool> isMadeIn(const JiraIssue &issue) const;
+    // Jira answered 404 for the issue: a delete is made; anything else finds the issue gone.
+    bool isMadeByGoing() const { return m_kind == Kind::Deletion; }
+    // Made, the change takes the issue off the board and out of the panel.
+    bool removesIssue() const { return m_kind == Kind::Deletion || m_kind == Kind::Archive; }
+
+private:
+    enum class Kind { OnBoard, Edit, Transition, Deletion, Archive };
+
+    Kind m_kind = Kind::OnBoard;
+    QString m_fieldKey; // an edit's field
+    QJsonValue m_sent; // an edit's value, a transition's target status id
+    QString m_told;
+    QString m_notMade;
+};
+
+} // namespace quillmere
