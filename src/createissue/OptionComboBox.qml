@@ -24,6 +24,9 @@ ComboBox {
     // The list opens under the box, so the pointer that opened it rests on no entry and the
     // chosen entry is the highlighted one.
     popup.y: picker.height
+    contentItem: ChosenNameText {
+        control: picker
+    }
 
     delegate: ItemDelegate {
         id: entry

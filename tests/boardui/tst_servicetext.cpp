@@ -1,6 +1,7 @@
 #include "AppCommands.h"
 #include "BoardViewModel.h"
 #include "DemoSession.h"
+#include "ScenePictures.h"
 #include "WebEngineStartup.h"
 
 #include <QDirIterator>
@@ -47,6 +48,42 @@ const QList<std::pair<QByteArray, QByteArray>> reorderingNames = {
     {"Maren Achterberg", "Maren \\u202eAchterberg\\u200f"},
     {"\"offline\"", "\"off\\u061cline\""},
     {"\"1.5.0\"", "\"\\u202e1.5.0\""},
+};
+
+// A name as long as Jira lets it be: `seed` over and over, cut at `length`.
+QByteArray longName(const QByteArray &seed, int length)
+{
+    QByteArray name;
+    while (name.size() < length)
+        name += seed;
+    name.truncate(length);
+    return name.trimmed();
+}
+
+QByteArray quoted(const QByteArray &text)
+{
+    return '"' + text + '"';
+}
+
+// Names on the sample site as long as Jira takes them, some without a space to break at:
+// statuses (a column's name among them), people, labels, a component, a version, the project
+// and the board; a summary of the longest Jira takes and one forty times longer.
+const QList<std::pair<QByteArray, QByteArray>> longNames = {
+    {"\"Selected for Development\"", quoted(longName("Selected for Development ", 255))},
+    {"\"name\": \"Done\"", "\"name\": " + quoted(longName("DoneAndDusted", 255))},
+    {"\"Dev Raghunathan\"", quoted(longName("Dev Raghunathan ", 300))},
+    {"\"Ines Calloway\"", quoted(longName("InesCalloway", 300))},
+    {"\"Maren Achterberg\"", quoted(longName("MarenAchterberg", 255))},
+    {"\"offline\"", quoted(longName("offline", 255))},
+    {"\"a11y\"", quoted(longName("a11y", 255))},
+    {"\"Shopping list\"", quoted(longName("ShoppingList", 255))},
+    {"\"1.5.0\"", quoted(longName("1.5.0-", 255))},
+    {"\"Orbelle App\"", quoted(longName("Orbelle App ", 80))},
+    {"\"ORB board\"", quoted(longName("ORB board ", 255))},
+    {"\"Handle replay of items deleted on another device\"",
+     quoted(longName("Handle replay of items deleted on another device ", 255))},
+    {"\"Cache the shopping list locally for offline use\"",
+     quoted(longName("Cache the shopping list locally for offline use ", 10000))},
 };
 
 // The sample site with the names replaced, in a folder of its own.
@@ -141,6 +178,82 @@ QStringList visibleTexts(QQuickItem *root)
     return texts;
 }
 
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QString describe(QQuickItem *item)
+{
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    const QString text = item->property("text").toString();
+    return text.isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : text.left(24);
+}
+
+// The items shown under `box` that reach past its left or right edge.
+QStringList pastTheEdges(QQuickItem *box)
+{
+    const QRectF bounds = sceneRect(box);
+    QStringList found;
+    findItem(box, [&](QQuickItem *item) {
+        if (item != box && item->isVisible() && item->width() > 0 && item->height() > 0) {
+            const QRectF area = sceneRect(item);
+            if (area.left() < bounds.left() - 0.5 || area.right() > bounds.right() + 0.5)
+                found.append(describe(item));
+        }
+        return false;
+    });
+    return found;
+}
+
+// The pairs of texts shown under `box` that are drawn over each other.
+QStringList overlappingTexts(QQuickItem *box)
+{
+    QList<QQuickItem *> texts;
+    findItem(box, [&](QQuickItem *item) {
+        if (item->isVisible() && isA(item, "QQuickText") && !item->property("text").toString().isEmpty())
+            texts.append(item);
+        return false;
+    });
+    QStringList found;
+    for (qsizetype one = 0; one < texts.size(); ++one) {
+        for (qsizetype other = one + 1; other < texts.size(); ++other) {
+            const QRectF common = sceneRect(texts[one]).intersected(sceneRect(texts[other]));
+            if (common.width() > 1 && common.height() > 1)
+                found.append(describe(texts[one]) + QLatin1String(" over ") + describe(texts[other]));
+        }
+    }
+    return found;
+}
+
+// The long texts (of 80 characters or more) shown under `root` with the object name, those cut
+// with an ellipsis and those shown whole.
+struct LongTexts
+{
+    QStringList cut;
+    QStringList whole;
+};
+
+LongTexts longTexts(QQuickItem *root, const QString &objectName)
+{
+    LongTexts found;
+    findItem(root, [&](QQuickItem *item) {
+        const QString text = item->property("text").toString();
+        if (item->isVisible() && item->objectName() == objectName && text.size() >= 80)
+            (item->property("truncated").toBool() ? found.cut : found.whole).append(text.left(24));
+        return false;
+    });
+    return found;
+}
+
+// The pixels a grab of the window shows of `item`; null when part of it lies outside the window.
+QImage drawnPixels(QQuickItem *item, const QImage &grab)
+{
+    const QRect area = pixelsOf(item, grab);
+    return area.isEmpty() || !grab.rect().contains(area) ? QImage() : grab.copy(area);
+}
+
 } // namespace
 
 // Names from the service are text, whatever they hold: a status, summary, epic, user, label,
@@ -153,6 +266,7 @@ class TestServiceText : public QObject
 private:
     QTemporaryDir m_site;
     QTemporaryDir m_reorderingSite;
+    QTemporaryDir m_longSite;
 
     static QQuickItem *root(const DemoSession &session) { return session.window()->contentItem(); }
 
@@ -188,6 +302,7 @@ private slots:
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
         writeSite(m_site.path(), markupNames);
         writeSite(m_reorderingSite.path(), reorderingNames);
+        writeSite(m_longSite.path(), longNames);
     }
 
     void boardMenusAndPickersShowNamesAsText()
@@ -432,6 +547,172 @@ private slots:
         }
         // The window's title names the project and the board.
         QCOMPARE(session.window()->title(), QStringLiteral("Orbelle App - ORB board"));
+    }
+
+    // Names as long as Jira takes them stay inside their boxes, cut with "…" or wrapped: a
+    // label's chip inside its card, the chosen project and board in their pickers, every row of
+    // the detail panel inside the panel, which stays inside the window with its "…" and ×
+    // drawn as on any issue, no two names over each other, and the create sheet's lists of
+    // components and versions inside the sheet.
+    void longNamesStayInsideTheirBoxes()
+    {
+        DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                             {QStringLiteral("selectedBoardId"), 1},
+                             {QStringLiteral("cardConfig.showLabels"), true}},
+                            m_longSite.path());
+        // Tall enough for an issue's comments to show without scrolling.
+        session.window()->resize(2000, 1400);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        QTRY_VERIFY(boardColumnsBuilt(root(session)));
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        const auto named = [&](const QString &objectName) {
+            return findItem(root(session), [&](QQuickItem *item) {
+                return item->objectName() == objectName && item->isVisible();
+            });
+        };
+
+        for (const QString &key : {QStringLiteral("ORB-8"), QStringLiteral("ORB-10")}) {
+            QQuickItem *card = nullptr;
+            QTRY_VERIFY2((card = named(QStringLiteral("card:") + key)) && card->height() > 0,
+                         qPrintable(key));
+            QTRY_VERIFY2(findItemByName(card, QStringLiteral("cardLabels")), qPrintable(key));
+            QVERIFY2(pastTheEdges(card).isEmpty(),
+                     qPrintable(key + QLatin1String(": ") + pastTheEdges(card).join(QLatin1String(" | "))));
+            const LongTexts labels = longTexts(card, QStringLiteral("cardLabel"));
+            QVERIFY2(!labels.cut.isEmpty() && labels.whole.isEmpty(), qPrintable(key));
+        }
+
+        for (const char *picker : {"projectPicker", "boardPicker"}) {
+            QQuickItem *combo = named(QString::fromLatin1(picker));
+            QVERIFY2(combo, picker);
+            const QString shown = combo->property("displayText").toString();
+            QVERIFY2(findItem(combo,
+                              [&](QQuickItem *item) {
+                                  return item->isVisible() && isA(item, "QQuickText")
+                                      && item->property("text").toString() == shown
+                                      && item->property("truncated").toBool();
+                              }),
+                     picker);
+            QVERIFY2(pastTheEdges(combo).isEmpty(), picker);
+        }
+
+        const auto openIssue = [&](const QString &key) {
+            QQuickItem *card = nullptr;
+            QTRY_VERIFY2((card = named(QStringLiteral("card:") + key)) && card->height() > 0,
+                         qPrintable(key));
+            QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                              card->mapToScene(QPointF(40, 10)).toPoint());
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                propertyOf(named(QStringLiteral("issueKey")), "text").toString() == key
+                    && named(QStringLiteral("summaryText")),
+                qPrintable(key + QLatin1String(" shows ")
+                           + propertyOf(named(QStringLiteral("issueKey")), "text").toString()),
+                10000);
+            QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        };
+        const auto panelButtons = [&] {
+            const QImage grab = session.window()->grabWindow();
+            return QList<QImage> {drawnPixels(named(QStringLiteral("issueActions")), grab),
+                                  drawnPixels(named(QStringLiteral("closeDetail")), grab)};
+        };
+        // The buttons as an issue of short names shows them.
+        openIssue(QStringLiteral("ORB-14"));
+        const QList<QImage> buttons = panelButtons();
+        QVERIFY(!buttons[0].isNull() && !buttons[1].isNull());
+
+        // The issue shown, how the user gets to the view, and the texts there that must be cut.
+        struct Case
+        {
+            const char *where;
+            QString key;
+            std::function<void()> reach;
+            QStringList cut;
+        };
+        const QList<Case> cases = {
+            {"status and people with spaces",
+             QStringLiteral("ORB-6"),
+             [] {},
+             {QStringLiteral("statusBadge"), QStringLiteral("assigneeName"), QStringLiteral("reporterName")}},
+            {"status and people without spaces",
+             QStringLiteral("ORB-10"),
+             [] {},
+             {QStringLiteral("statusBadge"), QStringLiteral("assigneeName"), QStringLiteral("reporterName"),
+              QStringLiteral("chipName")}},
+            {"labels editor",
+             QStringLiteral("ORB-10"),
+             [&] {
+                 QQuickItem *labels = named(QStringLiteral("labelsRow"));
+                 QVERIFY(labels);
+                 QQuickItem *value = findItemByName(labels, QStringLiteral("readContent"));
+                 QVERIFY(value);
+                 QTest::mouseDClick(session.window(), Qt::LeftButton, {},
+                                    value->mapToScene(QPointF(10, value->height() / 2)).toPoint());
+                 QTRY_VERIFY(named(QStringLiteral("labelInput")));
+                 QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+             },
+             {QStringLiteral("chipName")}},
+            {"summary of ten thousand characters",
+             QStringLiteral("ORB-3"),
+             [] {},
+             {QStringLiteral("statusBadge"), QStringLiteral("assigneeName")}},
+            {"comment authors",
+             QStringLiteral("ORB-8"),
+             [&] { QTRY_VERIFY(named(QStringLiteral("commentAuthor"))); },
+             {QStringLiteral("commentAuthor"), QStringLiteral("chipName")}},
+        };
+        for (const Case &shown : cases) {
+            if (propertyOf(named(QStringLiteral("issueKey")), "text").toString() != shown.key) {
+                // The first Escape ends an open editor, the next closes the panel, which may
+                // hide the card.
+                QTest::keyClick(session.window(), Qt::Key_Escape);
+                QTest::keyClick(session.window(), Qt::Key_Escape);
+                QTRY_VERIFY(!named(QStringLiteral("issueDetail")));
+                openIssue(shown.key);
+            }
+            shown.reach();
+            if (QTest::currentTestFailed())
+                return;
+            QQuickItem *panel = named(QStringLiteral("issueDetail"));
+            QVERIFY2(panel, shown.where);
+            QVERIFY2(sceneRect(panel).right() <= session.window()->width(), shown.where);
+            QTRY_VERIFY2(pastTheEdges(panel).isEmpty(),
+                         qPrintable(QStringLiteral("%1: %2").arg(
+                             QLatin1String(shown.where), pastTheEdges(panel).join(QLatin1String(" | ")))));
+            QVERIFY2(overlappingTexts(panel).isEmpty(),
+                     qPrintable(QStringLiteral("%1: %2").arg(
+                         QLatin1String(shown.where), overlappingTexts(panel).join(QLatin1String(" | ")))));
+            for (const QString &name : shown.cut) {
+                const LongTexts texts = longTexts(panel, name);
+                QVERIFY2(!texts.cut.isEmpty() && texts.whole.isEmpty(),
+                         qPrintable(QStringLiteral("%1: %2 cut %3, whole %4")
+                                        .arg(QLatin1String(shown.where), name, texts.cut.join(u'|'),
+                                             texts.whole.join(u'|'))));
+            }
+            QTRY_VERIFY2(looksAlike(panelButtons()[0], buttons[0])
+                             && looksAlike(panelButtons()[1], buttons[1]),
+                         shown.where);
+        }
+
+        session.app().commands()->setShowCreateIssueSheet(true);
+        QQuickWindow *sheet = nullptr;
+        QTRY_VERIFY((sheet = createSheetWindow()));
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        for (const char *list : {"componentsRow", "fixVersionsRow"}) {
+            QQuickItem *row = nullptr;
+            QTRY_VERIFY2_WITH_TIMEOUT((row = findItemByName(sheet->contentItem(), QString::fromLatin1(list)))
+                                          && row->isVisible(),
+                                      list, 10000);
+            QQuickItem *header = findItemByName(row, QStringLiteral("multiSelectHeader"));
+            QVERIFY2(header, list);
+            // The list may lie below the sheet's fold: opened as a click would open it.
+            QMetaObject::invokeMethod(header, "clicked");
+            QTRY_VERIFY2(findItemByName(row, QStringLiteral("optionName")), list);
+            QVERIFY(QQuickTest::qWaitForPolish(sheet));
+            QVERIFY2(pastTheEdges(row).isEmpty(), qPrintable(pastTheEdges(row).join(QLatin1String(" | "))));
+            const LongTexts names = longTexts(row, QStringLiteral("optionName"));
+            QVERIFY2(!names.cut.isEmpty() && names.whole.isEmpty(), list);
+        }
     }
 
     // The create sheet's menus of issue types, priorities and a further field's options.
