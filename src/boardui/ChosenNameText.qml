@@ -4,6 +4,8 @@ import QtQuick.Controls
 // What a menu of names shows as chosen, in place of the style's field: on one line, cut with "…"
 // when the name is wider than the box, where the field would run it under the box's edge.
 Text {
+    objectName: "chosenName"
+
     required property ComboBox control
 
     // The style's own insets, so the text sits where the field's did.

@@ -78,6 +78,7 @@ const QList<std::pair<QByteArray, QByteArray>> longNames = {
     {"\"a11y\"", quoted(longName("a11y", 255))},
     {"\"Shopping list\"", quoted(longName("ShoppingList", 255))},
     {"\"1.5.0\"", quoted(longName("1.5.0-", 255))},
+    {"\"value\": \"Lantern\"", "\"value\": " + quoted(longName("Lantern", 255))},
     {"\"Orbelle App\"", quoted(longName("Orbelle App ", 80))},
     {"\"ORB board\"", quoted(longName("ORB board ", 255))},
     {"\"Handle replay of items deleted on another device\"",
@@ -558,7 +559,10 @@ private slots:
     {
         DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
                              {QStringLiteral("selectedBoardId"), 1},
-                             {QStringLiteral("cardConfig.showLabels"), true}},
+                             {QStringLiteral("cardConfig.showLabels"), true},
+                             {QStringLiteral("cardConfig.showFixVersion"), true},
+                             // The panel at its narrowest.
+                             {QStringLiteral("ui.detailPanelWidth"), 380}},
                             m_longSite.path());
         // Tall enough for an issue's comments to show without scrolling.
         session.window()->resize(2000, 1400);
@@ -675,20 +679,25 @@ private slots:
                 return;
             QQuickItem *panel = named(QStringLiteral("issueDetail"));
             QVERIFY2(panel, shown.where);
+            // Once the long names are shown and laid out: cut, within the panel, apart.
+            for (const QString &name : shown.cut) {
+                QTRY_VERIFY2(!longTexts(panel, name).cut.isEmpty() || !longTexts(panel, name).whole.isEmpty(),
+                             qPrintable(QLatin1String(shown.where) + QLatin1String(": no long ") + name));
+            }
+            QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+            for (const QString &name : shown.cut) {
+                const LongTexts texts = longTexts(panel, name);
+                QVERIFY2(texts.whole.isEmpty(),
+                         qPrintable(QStringLiteral("%1: %2 shown whole: %3")
+                                        .arg(QLatin1String(shown.where), name, texts.whole.join(u'|'))));
+            }
             QVERIFY2(sceneRect(panel).right() <= session.window()->width(), shown.where);
-            QTRY_VERIFY2(pastTheEdges(panel).isEmpty(),
-                         qPrintable(QStringLiteral("%1: %2").arg(
-                             QLatin1String(shown.where), pastTheEdges(panel).join(QLatin1String(" | ")))));
+            QVERIFY2(pastTheEdges(panel).isEmpty(),
+                     qPrintable(QStringLiteral("%1: %2").arg(
+                         QLatin1String(shown.where), pastTheEdges(panel).join(QLatin1String(" | ")))));
             QVERIFY2(overlappingTexts(panel).isEmpty(),
                      qPrintable(QStringLiteral("%1: %2").arg(
                          QLatin1String(shown.where), overlappingTexts(panel).join(QLatin1String(" | ")))));
-            for (const QString &name : shown.cut) {
-                const LongTexts texts = longTexts(panel, name);
-                QVERIFY2(!texts.cut.isEmpty() && texts.whole.isEmpty(),
-                         qPrintable(QStringLiteral("%1: %2 cut %3, whole %4")
-                                        .arg(QLatin1String(shown.where), name, texts.cut.join(u'|'),
-                                             texts.whole.join(u'|'))));
-            }
             QTRY_VERIFY2(looksAlike(panelButtons()[0], buttons[0])
                              && looksAlike(panelButtons()[1], buttons[1]),
                          shown.where);
@@ -713,6 +722,28 @@ private slots:
             const LongTexts names = longTexts(row, QStringLiteral("optionName"));
             QVERIFY2(!names.cut.isEmpty() && names.whole.isEmpty(), list);
         }
+
+        // A long value chosen from a field's menu is cut inside its box.
+        QQuickItem *select = findItem(sheet->contentItem(), [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("selectControl") && item->isVisible();
+        });
+        QVERIFY(select);
+        QObject *menu = select->property("popup").value<QObject *>();
+        QVERIFY(menu);
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = findItem(sheet->contentItem(), [](QQuickItem *item) {
+                         return item->isVisible()
+                             && item->property("text").toString().startsWith(u"LanternLantern");
+                     })));
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, sceneRect(entry).center().toPoint());
+        QTRY_VERIFY(!menu->property("opened").toBool());
+        QVERIFY(QQuickTest::qWaitForPolish(sheet));
+        QVERIFY2(sceneRect(select).right() <= sheet->width(),
+                 qPrintable(QString::number(sceneRect(select).right())));
+        const LongTexts chosen = longTexts(select, QStringLiteral("chosenName"));
+        QVERIFY(!chosen.cut.isEmpty() && chosen.whole.isEmpty());
     }
 
     // The create sheet's menus of issue types, priorities and a further field's options.
