@@ -284,6 +284,33 @@ private:
                      QStringLiteral("%1: %2").arg(QLatin1String(where), markup.join(QLatin1String(" | ")))));
     }
 
+    // The long site's board with the cards' labels and versions, and the panel at its narrowest.
+    static QVariantMap longSitePreferences()
+    {
+        return {{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                {QStringLiteral("selectedBoardId"), 1},
+                {QStringLiteral("cardConfig.showLabels"), true},
+                {QStringLiteral("cardConfig.showFixVersion"), true},
+                {QStringLiteral("ui.detailPanelWidth"), 380}};
+    }
+
+    // The window tall enough for an issue's comments to show without scrolling, once the board
+    // shows its cards laid out.
+    static bool showLongSite(const DemoSession &session)
+    {
+        session.window()->resize(2000, 1400);
+        return QTest::qWaitForWindowExposed(session.window()) && session.waitForBoard()
+            && QTest::qWaitFor([&] { return boardColumnsBuilt(root(session)); })
+            && QQuickTest::qWaitForPolish(session.window());
+    }
+
+    static QQuickItem *shownItem(const DemoSession &session, const QString &objectName)
+    {
+        return findItem(root(session), [&](QQuickItem *item) {
+            return item->objectName() == objectName && item->isVisible();
+        });
+    }
+
     static QQuickItem *itemWithText(const DemoSession &session, const QString &text)
     {
         return findItem(root(session), [&](QQuickItem *item) {
@@ -550,31 +577,13 @@ private slots:
         QCOMPARE(session.window()->title(), QStringLiteral("Orbelle App - ORB board"));
     }
 
-    // Names as long as Jira takes them stay inside their boxes, cut with "…" or wrapped: a
-    // label's chip inside its card, the chosen project and board in their pickers, every row of
-    // the detail panel inside the panel, which stays inside the window with its "…" and ×
-    // drawn as on any issue, no two names over each other, and the create sheet's lists of
-    // components and versions inside the sheet.
-    void longNamesStayInsideTheirBoxes()
+    // Names as long as Jira takes them, cut with "…" inside their boxes: a label's chip inside
+    // its card, the chosen project and board in their pickers.
+    void longNamesStayInsideTheBoard()
     {
-        DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
-                             {QStringLiteral("selectedBoardId"), 1},
-                             {QStringLiteral("cardConfig.showLabels"), true},
-                             {QStringLiteral("cardConfig.showFixVersion"), true},
-                             // The panel at its narrowest.
-                             {QStringLiteral("ui.detailPanelWidth"), 380}},
-                            m_longSite.path());
-        // Tall enough for an issue's comments to show without scrolling.
-        session.window()->resize(2000, 1400);
-        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
-        QVERIFY(session.waitForBoard());
-        QTRY_VERIFY(boardColumnsBuilt(root(session)));
-        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
-        const auto named = [&](const QString &objectName) {
-            return findItem(root(session), [&](QQuickItem *item) {
-                return item->objectName() == objectName && item->isVisible();
-            });
-        };
+        DemoSession session(longSitePreferences(), m_longSite.path());
+        QVERIFY(showLongSite(session));
+        const auto named = [&](const QString &objectName) { return shownItem(session, objectName); };
 
         for (const QString &key : {QStringLiteral("ORB-8"), QStringLiteral("ORB-10")}) {
             QQuickItem *card = nullptr;
@@ -600,6 +609,16 @@ private slots:
                      picker);
             QVERIFY2(pastTheEdges(combo).isEmpty(), picker);
         }
+    }
+
+    // Every row of the detail panel keeps the longest names inside the panel, cut with "…" or
+    // wrapped, with a short name beside a long one shown whole and no two names drawn over each
+    // other; the panel stays inside the window with its "…" and × drawn as on any issue.
+    void longNamesStayInsideTheDetailPanel()
+    {
+        DemoSession session(longSitePreferences(), m_longSite.path());
+        QVERIFY(showLongSite(session));
+        const auto named = [&](const QString &objectName) { return shownItem(session, objectName); };
 
         const auto openIssue = [&](const QString &key) {
             QQuickItem *card = nullptr;
@@ -625,13 +644,15 @@ private slots:
         const QList<QImage> buttons = panelButtons();
         QVERIFY(!buttons[0].isNull() && !buttons[1].isNull());
 
-        // The issue shown, how the user gets to the view, and the texts there that must be cut.
+        // The issue shown, how the user gets to the view, the long texts there that must be cut
+        // and the short ones beside them that must be shown whole.
         struct Case
         {
             const char *where;
             QString key;
             std::function<void()> reach;
             QStringList cut;
+            QStringList whole = {};
         };
         const QList<Case> cases = {
             {"status and people with spaces",
@@ -664,6 +685,11 @@ private slots:
              QStringLiteral("ORB-8"),
              [&] { QTRY_VERIFY(named(QStringLiteral("commentAuthor"))); },
              {QStringLiteral("commentAuthor"), QStringLiteral("chipName")}},
+            {"a short name beside a long one",
+             QStringLiteral("ORB-5"),
+             [] {},
+             {QStringLiteral("reporterName")},
+             {QStringLiteral("assigneeName")}},
         };
         for (const Case &shown : cases) {
             if (propertyOf(named(QStringLiteral("issueKey")), "text").toString() != shown.key) {
@@ -691,6 +717,11 @@ private slots:
                          qPrintable(QStringLiteral("%1: %2 shown whole: %3")
                                         .arg(QLatin1String(shown.where), name, texts.whole.join(u'|'))));
             }
+            for (const QString &name : shown.whole) {
+                QQuickItem *text = named(name);
+                QVERIFY2(text && !text->property("truncated").toBool(),
+                         qPrintable(QStringLiteral("%1: %2 cut").arg(QLatin1String(shown.where), name)));
+            }
             QVERIFY2(sceneRect(panel).right() <= session.window()->width(), shown.where);
             QVERIFY2(pastTheEdges(panel).isEmpty(),
                      qPrintable(QStringLiteral("%1: %2").arg(
@@ -702,7 +733,14 @@ private slots:
                              && looksAlike(panelButtons()[1], buttons[1]),
                          shown.where);
         }
+    }
 
+    // The create sheet's lists of components and versions, and a long value chosen from a
+    // field's menu, are cut with "…" inside the sheet.
+    void longNamesStayInsideTheCreateSheet()
+    {
+        DemoSession session(longSitePreferences(), m_longSite.path());
+        QVERIFY(showLongSite(session));
         session.app().commands()->setShowCreateIssueSheet(true);
         QQuickWindow *sheet = nullptr;
         QTRY_VERIFY((sheet = createSheetWindow()));
@@ -723,7 +761,6 @@ private slots:
             QVERIFY2(!names.cut.isEmpty() && names.whole.isEmpty(), list);
         }
 
-        // A long value chosen from a field's menu is cut inside its box.
         QQuickItem *select = findItem(sheet->contentItem(), [](QQuickItem *item) {
             return item->objectName() == QLatin1String("selectControl") && item->isVisible();
         });
