@@ -66,8 +66,9 @@ QByteArray quoted(const QByteArray &text)
 }
 
 // Names on the sample site as long as Jira takes them, some without a space to break at:
-// statuses (a column's name among them), people, labels, a component, a version, the project
-// and the board; a summary of the longest Jira takes and one forty times longer.
+// statuses (a column's name among them), people, labels, a component, a version, a field's
+// value, an attachment, the project and the board; a summary of the longest Jira takes and one forty times
+// longer.
 const QList<std::pair<QByteArray, QByteArray>> longNames = {
     {"\"Selected for Development\"", quoted(longName("Selected for Development ", 255))},
     {"\"name\": \"Done\"", "\"name\": " + quoted(longName("DoneAndDusted", 255))},
@@ -78,6 +79,7 @@ const QList<std::pair<QByteArray, QByteArray>> longNames = {
     {"\"a11y\"", quoted(longName("a11y", 255))},
     {"\"Shopping list\"", quoted(longName("ShoppingList", 255))},
     {"\"1.5.0\"", quoted(longName("1.5.0-", 255))},
+    {"\"offline-banner-mock.png\"", quoted(longName("offline-banner-mock-", 251) + ".png")},
     {"\"value\": \"Lantern\"", "\"value\": " + quoted(longName("Lantern", 255))},
     {"\"Orbelle App\"", quoted(longName("Orbelle App ", 80))},
     {"\"ORB board\"", quoted(longName("ORB board ", 255))},
@@ -685,6 +687,7 @@ private slots:
              QStringLiteral("ORB-8"),
              [&] { QTRY_VERIFY(named(QStringLiteral("commentAuthor"))); },
              {QStringLiteral("commentAuthor"), QStringLiteral("chipName")}},
+            {"attachment name", QStringLiteral("ORB-7"), [] {}, {QStringLiteral("attachmentName")}},
             {"a short name beside a long one",
              QStringLiteral("ORB-5"),
              [] {},
