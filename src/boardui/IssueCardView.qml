@@ -104,15 +104,19 @@ Rectangle {
 
                 Repeater {
                     model: card.labels.slice(0, 3)
+                    // A label longer than the card is cut with "…" inside it.
                     delegate: Rectangle {
                         required property string modelData
-                        implicitWidth: chip.implicitWidth + 12
+                        implicitWidth: Math.min(chip.implicitWidth + 12, content.width)
                         implicitHeight: chip.implicitHeight + 4
                         radius: 4
                         color: Qt.alpha(SystemColors.named("purple"), 0.15)
                         Text {
                             id: chip
+                            objectName: "cardLabel"
                             anchors.centerIn: parent
+                            width: Math.min(chip.implicitWidth, parent.width - 12)
+                            elide: Text.ElideRight
                             text: parent.modelData
                             textFormat: Text.PlainText
                             font.pixelSize: 10 * card.scale_

@@ -121,6 +121,9 @@ Pane {
             currentIndex: Math.max(0, sidebar.projects.findIndex(project => project.key === sidebar.selectedProjectKey) + 1)
             displayText: currentIndex > 0 ? BoardFormat.shownName(sidebar.projects[currentIndex - 1].name) + " (" + BoardFormat.shownName(sidebar.projects[currentIndex - 1].key) + ")"
                                           : qsTr("Select a project...")
+            contentItem: ChosenNameText {
+                control: projectPicker
+            }
             delegate: ItemDelegate {
                 id: projectOption
                 required property var modelData
@@ -200,6 +203,9 @@ Pane {
             model: [null, ...sidebar.boards]
             currentIndex: Math.max(0, sidebar.boards.findIndex(board => board.id === sidebar.selectedBoardId) + 1)
             displayText: currentIndex > 0 ? BoardFormat.shownName(sidebar.boards[currentIndex - 1].name) : qsTr("Select a board...")
+            contentItem: ChosenNameText {
+                control: boardPicker
+            }
             delegate: ItemDelegate {
                 id: boardOption
                 required property var modelData

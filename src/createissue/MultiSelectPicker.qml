@@ -75,9 +75,11 @@ ColumnLayout {
             checked: picker.selection.some(value => value.id === box.modelData.id)
             onToggled: picker.setChosen(box.modelData, box.checked)
             contentItem: Label {
+                objectName: "optionName"
                 leftPadding: box.indicator.width + box.spacing
                 text: box.text
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 verticalAlignment: Text.AlignVCenter
             }
         }

@@ -20,10 +20,16 @@ ComboBox {
         return BoardFormat.shownName(value.name ?? value.value ?? value.id)
     }
 
+    // As wide as the chosen value, at most its row: a long one is cut inside the box.
+    Layout.fillWidth: true
+    Layout.maximumWidth: implicitWidth
     model: [picker.noneText, ...picker.values.map(value => picker.valueText(value))]
     // The list opens under the box, so the pointer that opened it rests on no entry and the
     // chosen entry is the highlighted one.
     popup.y: picker.height
+    contentItem: ChosenNameText {
+        control: picker
+    }
 
     delegate: ItemDelegate {
         id: entry

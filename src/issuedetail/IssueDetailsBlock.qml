@@ -23,7 +23,8 @@ ColumnLayout {
 
     spacing: 12
 
-    // The two people share the row; a long name is elided rather than widening the panel.
+    // The two people share the row; a long name is elided rather than widening the panel. Each
+    // grows from nothing to its whole name, so a short name beside a long one is shown whole.
     RowLayout {
         Layout.fillWidth: true
         spacing: 24
@@ -31,6 +32,7 @@ ColumnLayout {
 
         AssigneeField {
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             Layout.maximumWidth: implicitWidth
             visible: block.showsAssignee
             viewModel: block.viewModel
@@ -40,6 +42,7 @@ ColumnLayout {
         ColumnLayout {
             objectName: "reporterField"
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             Layout.maximumWidth: implicitWidth
             visible: !!block.fields.reporter
             spacing: 4

@@ -68,6 +68,9 @@ ColumnLayout {
     StatusBadgeView {
         id: statusBadge
         objectName: "statusBadge"
+        // As wide as its name, at most the panel's width.
+        Layout.fillWidth: true
+        Layout.maximumWidth: implicitWidth
         visible: !!block.issue?.fields?.status
         status: block.issue?.fields?.status ?? null
 

@@ -28,6 +28,7 @@ Rectangle {
         spacing: 4
 
         Label {
+            objectName: "chipName"
             Layout.fillWidth: true
             text: BoardFormat.shownName(chip.text)
             textFormat: Text.PlainText

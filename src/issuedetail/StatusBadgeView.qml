@@ -14,6 +14,7 @@ Label {
 
     text: BoardFormat.shownName(badge.status?.name ?? "")
     textFormat: Text.PlainText
+    elide: Text.ElideRight
     font.pixelSize: 11
     font.weight: Font.Medium
     color: badge.tint

@@ -1,6 +1,7 @@
 #include "AppCommands.h"
 #include "BoardViewModel.h"
 #include "DemoSession.h"
+#include "ScenePictures.h"
 #include "WebEngineStartup.h"
 
 #include <QDirIterator>
@@ -57,6 +58,45 @@ const QList<std::pair<QByteArray, QByteArray>> lineBreakingNames = {
     {"Dev Raghunathan", "Dev\\nRaghunathan"},
     {"Ines Calloway", "Ines\\r\\nCalloway"},
     {"offline-banner-mock.png", "offline-banner\\u2028mock.png"},
+};
+
+// A name as long as Jira lets it be: `seed` over and over, cut at `length`.
+QByteArray longName(const QByteArray &seed, int length)
+{
+    QByteArray name;
+    while (name.size() < length)
+        name += seed;
+    name.truncate(length);
+    return name.trimmed();
+}
+
+QByteArray quoted(const QByteArray &text)
+{
+    return '"' + text + '"';
+}
+
+// Names on the sample site as long as Jira takes them, some without a space to break at:
+// statuses (a column's name among them), people, labels, a component, a version, a field's
+// value, an attachment, the project and the board; a summary of the longest Jira takes and one forty times
+// longer.
+const QList<std::pair<QByteArray, QByteArray>> longNames = {
+    {"\"Selected for Development\"", quoted(longName("Selected for Development ", 255))},
+    {"\"name\": \"Done\"", "\"name\": " + quoted(longName("DoneAndDusted", 255))},
+    {"\"Dev Raghunathan\"", quoted(longName("Dev Raghunathan ", 300))},
+    {"\"Ines Calloway\"", quoted(longName("InesCalloway", 300))},
+    {"\"Maren Achterberg\"", quoted(longName("MarenAchterberg", 255))},
+    {"\"offline\"", quoted(longName("offline", 255))},
+    {"\"a11y\"", quoted(longName("a11y", 255))},
+    {"\"Shopping list\"", quoted(longName("ShoppingList", 255))},
+    {"\"1.5.0\"", quoted(longName("1.5.0-", 255))},
+    {"\"offline-banner-mock.png\"", quoted(longName("offline-banner-mock-", 251) + ".png")},
+    {"\"value\": \"Lantern\"", "\"value\": " + quoted(longName("Lantern", 255))},
+    {"\"Orbelle App\"", quoted(longName("Orbelle App ", 80))},
+    {"\"ORB board\"", quoted(longName("ORB board ", 255))},
+    {"\"Handle replay of items deleted on another device\"",
+     quoted(longName("Handle replay of items deleted on another device ", 255))},
+    {"\"Cache the shopping list locally for offline use\"",
+     quoted(longName("Cache the shopping list locally for offline use ", 10000))},
 };
 
 // The sample site with the names replaced, in a folder of its own.
@@ -151,6 +191,82 @@ QStringList visibleTexts(QQuickItem *root)
     return texts;
 }
 
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QString describe(QQuickItem *item)
+{
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    const QString text = item->property("text").toString();
+    return text.isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : text.left(24);
+}
+
+// The items shown under `box` that reach past its left or right edge.
+QStringList pastTheEdges(QQuickItem *box)
+{
+    const QRectF bounds = sceneRect(box);
+    QStringList found;
+    findItem(box, [&](QQuickItem *item) {
+        if (item != box && item->isVisible() && item->width() > 0 && item->height() > 0) {
+            const QRectF area = sceneRect(item);
+            if (area.left() < bounds.left() - 0.5 || area.right() > bounds.right() + 0.5)
+                found.append(describe(item));
+        }
+        return false;
+    });
+    return found;
+}
+
+// The pairs of texts shown under `box` that are drawn over each other.
+QStringList overlappingTexts(QQuickItem *box)
+{
+    QList<QQuickItem *> texts;
+    findItem(box, [&](QQuickItem *item) {
+        if (item->isVisible() && isA(item, "QQuickText") && !item->property("text").toString().isEmpty())
+            texts.append(item);
+        return false;
+    });
+    QStringList found;
+    for (qsizetype one = 0; one < texts.size(); ++one) {
+        for (qsizetype other = one + 1; other < texts.size(); ++other) {
+            const QRectF common = sceneRect(texts[one]).intersected(sceneRect(texts[other]));
+            if (common.width() > 1 && common.height() > 1)
+                found.append(describe(texts[one]) + QLatin1String(" over ") + describe(texts[other]));
+        }
+    }
+    return found;
+}
+
+// The long texts (of 80 characters or more) shown under `root` with the object name, those cut
+// with an ellipsis and those shown whole.
+struct LongTexts
+{
+    QStringList cut;
+    QStringList whole;
+};
+
+LongTexts longTexts(QQuickItem *root, const QString &objectName)
+{
+    LongTexts found;
+    findItem(root, [&](QQuickItem *item) {
+        const QString text = item->property("text").toString();
+        if (item->isVisible() && item->objectName() == objectName && text.size() >= 80)
+            (item->property("truncated").toBool() ? found.cut : found.whole).append(text.left(24));
+        return false;
+    });
+    return found;
+}
+
+// The pixels a grab of the window shows of `item`; null when part of it lies outside the window.
+QImage drawnPixels(QQuickItem *item, const QImage &grab)
+{
+    const QRect area = pixelsOf(item, grab);
+    return area.isEmpty() || !grab.rect().contains(area) ? QImage() : grab.copy(area);
+}
+
 } // namespace
 
 // Names from the service are text, whatever they hold: a status, summary, epic, user, label,
@@ -164,6 +280,7 @@ private:
     QTemporaryDir m_site;
     QTemporaryDir m_reorderingSite;
     QTemporaryDir m_lineBreakingSite;
+    QTemporaryDir m_longSite;
 
     static QQuickItem *root(const DemoSession &session) { return session.window()->contentItem(); }
 
@@ -178,6 +295,33 @@ private:
         QVERIFY2(markup.isEmpty(),
                  qPrintable(
                      QStringLiteral("%1: %2").arg(QLatin1String(where), markup.join(QLatin1String(" | ")))));
+    }
+
+    // The long site's board with the cards' labels and versions, and the panel at its narrowest.
+    static QVariantMap longSitePreferences()
+    {
+        return {{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                {QStringLiteral("selectedBoardId"), 1},
+                {QStringLiteral("cardConfig.showLabels"), true},
+                {QStringLiteral("cardConfig.showFixVersion"), true},
+                {QStringLiteral("ui.detailPanelWidth"), 380}};
+    }
+
+    // The window tall enough for an issue's comments to show without scrolling, once the board
+    // shows its cards laid out.
+    static bool showLongSite(const DemoSession &session)
+    {
+        session.window()->resize(2000, 1400);
+        return QTest::qWaitForWindowExposed(session.window()) && session.waitForBoard()
+            && QTest::qWaitFor([&] { return boardColumnsBuilt(root(session)); })
+            && QQuickTest::qWaitForPolish(session.window());
+    }
+
+    static QQuickItem *shownItem(const DemoSession &session, const QString &objectName)
+    {
+        return findItem(root(session), [&](QQuickItem *item) {
+            return item->objectName() == objectName && item->isVisible();
+        });
     }
 
     static QQuickItem *itemWithText(const DemoSession &session, const QString &text)
@@ -200,6 +344,7 @@ private slots:
         writeSite(m_site.path(), markupNames);
         writeSite(m_reorderingSite.path(), reorderingNames);
         writeSite(m_lineBreakingSite.path(), lineBreakingNames);
+        writeSite(m_longSite.path(), longNames);
     }
 
     void boardMenusAndPickersShowNamesAsText()
@@ -513,6 +658,213 @@ private slots:
         QCOMPARE(attachment->property("text").toString(), QStringLiteral("offline-banner mock.png"));
         QVERIFY(drawnOnOneLine(attachment));
         QVERIFY(attachment->mapRectToScene(attachment->boundingRect()).right() <= session.window()->width());
+    }
+
+    // Names as long as Jira takes them, cut with "…" inside their boxes: a label's chip inside
+    // its card, the chosen project and board in their pickers.
+    void longNamesStayInsideTheBoard()
+    {
+        DemoSession session(longSitePreferences(), m_longSite.path());
+        QVERIFY(showLongSite(session));
+        const auto named = [&](const QString &objectName) { return shownItem(session, objectName); };
+
+        for (const QString &key : {QStringLiteral("ORB-8"), QStringLiteral("ORB-10")}) {
+            QQuickItem *card = nullptr;
+            QTRY_VERIFY2((card = named(QStringLiteral("card:") + key)) && card->height() > 0,
+                         qPrintable(key));
+            QTRY_VERIFY2(findItemByName(card, QStringLiteral("cardLabels")), qPrintable(key));
+            QVERIFY2(pastTheEdges(card).isEmpty(),
+                     qPrintable(key + QLatin1String(": ") + pastTheEdges(card).join(QLatin1String(" | "))));
+            const LongTexts labels = longTexts(card, QStringLiteral("cardLabel"));
+            QVERIFY2(!labels.cut.isEmpty() && labels.whole.isEmpty(), qPrintable(key));
+        }
+
+        for (const char *picker : {"projectPicker", "boardPicker"}) {
+            QQuickItem *combo = named(QString::fromLatin1(picker));
+            QVERIFY2(combo, picker);
+            const QString shown = combo->property("displayText").toString();
+            QVERIFY2(findItem(combo,
+                              [&](QQuickItem *item) {
+                                  return item->isVisible() && isA(item, "QQuickText")
+                                      && item->property("text").toString() == shown
+                                      && item->property("truncated").toBool();
+                              }),
+                     picker);
+            QVERIFY2(pastTheEdges(combo).isEmpty(), picker);
+        }
+    }
+
+    // Every row of the detail panel keeps the longest names inside the panel, cut with "…" or
+    // wrapped, with a short name beside a long one shown whole and no two names drawn over each
+    // other; the panel stays inside the window with its "…" and × drawn as on any issue.
+    void longNamesStayInsideTheDetailPanel()
+    {
+        DemoSession session(longSitePreferences(), m_longSite.path());
+        QVERIFY(showLongSite(session));
+        const auto named = [&](const QString &objectName) { return shownItem(session, objectName); };
+
+        const auto openIssue = [&](const QString &key) {
+            QQuickItem *card = nullptr;
+            QTRY_VERIFY2((card = named(QStringLiteral("card:") + key)) && card->height() > 0,
+                         qPrintable(key));
+            QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                              card->mapToScene(QPointF(40, 10)).toPoint());
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                propertyOf(named(QStringLiteral("issueKey")), "text").toString() == key
+                    && named(QStringLiteral("summaryText")),
+                qPrintable(key + QLatin1String(" shows ")
+                           + propertyOf(named(QStringLiteral("issueKey")), "text").toString()),
+                10000);
+            QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        };
+        const auto panelButtons = [&] {
+            const QImage grab = session.window()->grabWindow();
+            return QList<QImage> {drawnPixels(named(QStringLiteral("issueActions")), grab),
+                                  drawnPixels(named(QStringLiteral("closeDetail")), grab)};
+        };
+        // The buttons as an issue of short names shows them.
+        openIssue(QStringLiteral("ORB-14"));
+        const QList<QImage> buttons = panelButtons();
+        QVERIFY(!buttons[0].isNull() && !buttons[1].isNull());
+
+        // The issue shown, how the user gets to the view, the long texts there that must be cut
+        // and the short ones beside them that must be shown whole.
+        struct Case
+        {
+            const char *where;
+            QString key;
+            std::function<void()> reach;
+            QStringList cut;
+            QStringList whole = {};
+        };
+        const QList<Case> cases = {
+            {"status and people with spaces",
+             QStringLiteral("ORB-6"),
+             [] {},
+             {QStringLiteral("statusBadge"), QStringLiteral("assigneeName"), QStringLiteral("reporterName")}},
+            {"status and people without spaces",
+             QStringLiteral("ORB-10"),
+             [] {},
+             {QStringLiteral("statusBadge"), QStringLiteral("assigneeName"), QStringLiteral("reporterName"),
+              QStringLiteral("chipName")}},
+            {"labels editor",
+             QStringLiteral("ORB-10"),
+             [&] {
+                 QQuickItem *labels = named(QStringLiteral("labelsRow"));
+                 QVERIFY(labels);
+                 QQuickItem *value = findItemByName(labels, QStringLiteral("readContent"));
+                 QVERIFY(value);
+                 QTest::mouseDClick(session.window(), Qt::LeftButton, {},
+                                    value->mapToScene(QPointF(10, value->height() / 2)).toPoint());
+                 QTRY_VERIFY(named(QStringLiteral("labelInput")));
+                 QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+             },
+             {QStringLiteral("chipName")}},
+            {"summary of ten thousand characters",
+             QStringLiteral("ORB-3"),
+             [] {},
+             {QStringLiteral("statusBadge"), QStringLiteral("assigneeName")}},
+            {"comment authors",
+             QStringLiteral("ORB-8"),
+             [&] { QTRY_VERIFY(named(QStringLiteral("commentAuthor"))); },
+             {QStringLiteral("commentAuthor"), QStringLiteral("chipName")}},
+            {"attachment name", QStringLiteral("ORB-7"), [] {}, {QStringLiteral("attachmentName")}},
+            {"a short name beside a long one",
+             QStringLiteral("ORB-5"),
+             [] {},
+             {QStringLiteral("reporterName")},
+             {QStringLiteral("assigneeName")}},
+        };
+        for (const Case &shown : cases) {
+            if (propertyOf(named(QStringLiteral("issueKey")), "text").toString() != shown.key) {
+                // The first Escape ends an open editor, the next closes the panel, which may
+                // hide the card.
+                QTest::keyClick(session.window(), Qt::Key_Escape);
+                QTest::keyClick(session.window(), Qt::Key_Escape);
+                QTRY_VERIFY(!named(QStringLiteral("issueDetail")));
+                openIssue(shown.key);
+            }
+            shown.reach();
+            if (QTest::currentTestFailed())
+                return;
+            QQuickItem *panel = named(QStringLiteral("issueDetail"));
+            QVERIFY2(panel, shown.where);
+            // Once the long names are shown and laid out: cut, within the panel, apart.
+            for (const QString &name : shown.cut) {
+                QTRY_VERIFY2(!longTexts(panel, name).cut.isEmpty() || !longTexts(panel, name).whole.isEmpty(),
+                             qPrintable(QLatin1String(shown.where) + QLatin1String(": no long ") + name));
+            }
+            QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+            for (const QString &name : shown.cut) {
+                const LongTexts texts = longTexts(panel, name);
+                QVERIFY2(texts.whole.isEmpty(),
+                         qPrintable(QStringLiteral("%1: %2 shown whole: %3")
+                                        .arg(QLatin1String(shown.where), name, texts.whole.join(u'|'))));
+            }
+            for (const QString &name : shown.whole) {
+                QQuickItem *text = named(name);
+                QVERIFY2(text && !text->property("truncated").toBool(),
+                         qPrintable(QStringLiteral("%1: %2 cut").arg(QLatin1String(shown.where), name)));
+            }
+            QVERIFY2(sceneRect(panel).right() <= session.window()->width(), shown.where);
+            QVERIFY2(pastTheEdges(panel).isEmpty(),
+                     qPrintable(QStringLiteral("%1: %2").arg(
+                         QLatin1String(shown.where), pastTheEdges(panel).join(QLatin1String(" | ")))));
+            QVERIFY2(overlappingTexts(panel).isEmpty(),
+                     qPrintable(QStringLiteral("%1: %2").arg(
+                         QLatin1String(shown.where), overlappingTexts(panel).join(QLatin1String(" | ")))));
+            QTRY_VERIFY2(looksAlike(panelButtons()[0], buttons[0])
+                             && looksAlike(panelButtons()[1], buttons[1]),
+                         shown.where);
+        }
+    }
+
+    // The create sheet's lists of components and versions, and a long value chosen from a
+    // field's menu, are cut with "…" inside the sheet.
+    void longNamesStayInsideTheCreateSheet()
+    {
+        DemoSession session(longSitePreferences(), m_longSite.path());
+        QVERIFY(showLongSite(session));
+        session.app().commands()->setShowCreateIssueSheet(true);
+        QQuickWindow *sheet = nullptr;
+        QTRY_VERIFY((sheet = createSheetWindow()));
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        for (const char *list : {"componentsRow", "fixVersionsRow"}) {
+            QQuickItem *row = nullptr;
+            QTRY_VERIFY2_WITH_TIMEOUT((row = findItemByName(sheet->contentItem(), QString::fromLatin1(list)))
+                                          && row->isVisible(),
+                                      list, 10000);
+            QQuickItem *header = findItemByName(row, QStringLiteral("multiSelectHeader"));
+            QVERIFY2(header, list);
+            // The list may lie below the sheet's fold: opened as a click would open it.
+            QMetaObject::invokeMethod(header, "clicked");
+            QTRY_VERIFY2(findItemByName(row, QStringLiteral("optionName")), list);
+            QVERIFY(QQuickTest::qWaitForPolish(sheet));
+            QVERIFY2(pastTheEdges(row).isEmpty(), qPrintable(pastTheEdges(row).join(QLatin1String(" | "))));
+            const LongTexts names = longTexts(row, QStringLiteral("optionName"));
+            QVERIFY2(!names.cut.isEmpty() && names.whole.isEmpty(), list);
+        }
+
+        QQuickItem *select = findItem(sheet->contentItem(), [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("selectControl") && item->isVisible();
+        });
+        QVERIFY(select);
+        QObject *menu = select->property("popup").value<QObject *>();
+        QVERIFY(menu);
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = findItem(sheet->contentItem(), [](QQuickItem *item) {
+                         return item->isVisible()
+                             && item->property("text").toString().startsWith(u"LanternLantern");
+                     })));
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, sceneRect(entry).center().toPoint());
+        QTRY_VERIFY(!menu->property("opened").toBool());
+        QVERIFY(QQuickTest::qWaitForPolish(sheet));
+        QVERIFY2(sceneRect(select).right() <= sheet->width(),
+                 qPrintable(QString::number(sceneRect(select).right())));
+        const LongTexts chosen = longTexts(select, QStringLiteral("chosenName"));
+        QVERIFY(!chosen.cut.isEmpty() && chosen.whole.isEmpty());
     }
 
     // The create sheet's menus of issue types, priorities and a further field's options.
