@@ -56,6 +56,21 @@ Item {
             root.handOver()
     }
 
+    // Everything typed that adfContent does not hold yet, held here or on its way into the page,
+    // goes into it now, at the end of the document as the page puts it: the owner keeps it when
+    // the editor goes, before another document takes its place, and sends it.
+    function keepTyped() {
+        const held = keyHolder.held
+        keyHolder.held = ""
+        const kept = coordinator.withTypedKeys(held)
+        if (kept === undefined)
+            return
+        root.adfContent = kept
+        root.contentChanged()
+    }
+
+    Component.onDestruction: root.keepTyped()
+
     // Gives the page the caret and the keys held so far. Keys typed meanwhile are held again
     // and follow when it is done; the focus moves to the page only once none is left.
     function handOver() {
@@ -165,12 +180,20 @@ Item {
         }
         Keys.onPressed: event => {
             const plain = !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+            // Ctrl+Enter sends what was typed, as it does in the page.
+            if (enter && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
+                event.accepted = true
+                root.keepTyped()
+                root.submit()
+                return
+            }
             const last = keyHolder.held.slice(-1)
             if (event.key === Qt.Key_Backspace && last !== "" && last !== "\b")
                 keyHolder.held = keyHolder.held.slice(0, /[\uDC00-\uDFFF]/.test(last) ? -2 : -1)
             else if (event.key === Qt.Key_Backspace)
                 keyHolder.held += "\b"
-            else if (plain && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter))
+            else if (plain && enter)
                 keyHolder.held += "\n"
             else if (plain && event.text.length > 0 && event.text >= " " && event.text !== "\u007f")
                 keyHolder.held += event.text
