@@ -12,6 +12,9 @@ Rectangle {
     // For @mentions.
     property UserService userService
 
+    // Text typed before the page was ready, not in the composer's document yet.
+    readonly property bool holdsTypedText: editor.holdsTypedText
+
     radius: 8
     color: SystemColors.palette.base
     border.width: 1

@@ -168,7 +168,8 @@ ColumnLayout {
             SaveButton {
                 objectName: "addComment"
                 isSaving: block.composer.isSubmittingComment
-                enabled: !block.composer.isSubmittingComment && !block.composer.isCommentEmpty
+                enabled: !block.composer.isSubmittingComment
+                         && (!block.composer.isCommentEmpty || !!(editorLoader.item as CommentEditor)?.holdsTypedText)
                 text: qsTr("Add Comment")
                 onClicked: {
                     (editorLoader.item as CommentEditor)?.keepTyped()

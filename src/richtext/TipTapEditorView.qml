@@ -30,6 +30,10 @@ Item {
     readonly property bool pageUsable: coordinator.isReady && coordinator.navigationComplete
                                        && !coordinator.isPushingContent && root.contentFailure === ""
 
+    // Text typed that waits here for the page: it counts as written, and keepTyped() puts it into
+    // adfContent.
+    readonly property bool holdsTypedText: /\S/.test(keyHolder.held.replace(/\x08/g, ""))
+
     // Why the page could not be loaded; empty while it could.
     property string loadFailure
     // Why the page could not take the document it was given; empty while it holds it. Until it

@@ -484,13 +484,14 @@ private slots:
     {
         QTest::addColumn<QString>("editor");
         // What the user does next, the page still not ready: "Escape", "close", "ORB-4" (another
-        // issue, and back), or "Ctrl+Enter, quit".
+        // issue, and back), "Ctrl+Enter, quit" or "Add Comment".
         QTest::addColumn<QString>("then");
         const QString comment = QStringLiteral("commentEditorView");
         const QString description = QStringLiteral("descriptionEditorView");
         QTest::newRow("comment, Escape") << comment << QStringLiteral("Escape");
         QTest::newRow("comment, another issue") << comment << QStringLiteral("ORB-4");
         QTest::newRow("comment, Ctrl+Enter, quit") << comment << QStringLiteral("Ctrl+Enter, quit");
+        QTest::newRow("comment, Add Comment") << comment << QStringLiteral("Add Comment");
         QTest::newRow("description, close button") << description << QStringLiteral("close");
         QTest::newRow("description, another issue") << description << QStringLiteral("ORB-4");
         QTest::newRow("description, Ctrl+Enter, quit") << description << QStringLiteral("Ctrl+Enter, quit");
@@ -554,6 +555,9 @@ private slots:
             QTest::mouseClick(question, Qt::LeftButton, {},
                               stay->mapToScene(QPointF(stay->width() / 2, stay->height() / 2)).toPoint());
             QTRY_VERIFY(!question->isVisible());
+        } else if (then == u"Add Comment") {
+            clickShown(session, QStringLiteral("addComment"));
+            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, 10000);
         } else {
             if (then == u"Escape")
                 QTest::keyClick(session.window(), Qt::Key_Escape);
