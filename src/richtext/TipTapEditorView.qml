@@ -43,10 +43,17 @@ Item {
     implicitWidth: 400
     implicitHeight: 160
 
-    onAdfContentChanged: coordinator.document = root.adfContent
+    onAdfContentChanged: {
+        coordinator.document = root.adfContent
+        // Another document took the place of the one the kept keys went into.
+        if (!keyHolder.keeping)
+            keyHolder.kept = ""
+    }
     // Held keys reach the page also when the focus has moved on meanwhile; the focus follows
     // them only when it is still waiting here.
     onPageUsableChanged: {
+        if (root.pageUsable)
+            keyHolder.kept = ""
         if (root.pageUsable && !keyHolder.handingOver && (keyHolder.held !== "" || keyHolder.activeFocus))
             root.handOver()
     }
@@ -69,7 +76,11 @@ Item {
         const kept = coordinator.withTypedKeys(held)
         if (kept === undefined)
             return
+        keyHolder.keeping = true
         root.adfContent = kept
+        keyHolder.keeping = false
+        if (!root.pageUsable)
+            keyHolder.kept += held
         root.contentChanged()
     }
 
@@ -176,6 +187,9 @@ Item {
         // that finds nothing held here is "\b" and deletes in the page.
         property string held
         property bool handingOver: false
+        // Held keys written into adfContent, still shown here until the page shows them.
+        property string kept
+        property bool keeping: false
 
         // Typing is held here, not taken as a shortcut; Escape and chords keep their meaning.
         Keys.onShortcutOverride: event => {
@@ -219,7 +233,7 @@ Item {
         anchors.topMargin: 8
         visible: !root.pageUsable && text !== ""
         text: {
-            const held = keyHolder.held.replace(/\x08/g, "")
+            const held = (keyHolder.kept + keyHolder.held).replace(/\x08/g, "")
             const failure = root.loadFailure !== "" ? qsTr("The editor could not be loaded: %1").arg(root.loadFailure)
                           : root.contentFailure !== "" ? qsTr("This text cannot be edited here: %1").arg(root.contentFailure)
                           : ""

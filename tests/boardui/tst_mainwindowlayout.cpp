@@ -539,6 +539,8 @@ private slots:
                 {.delay = std::chrono::milliseconds(5000)});
             QTest::keyClick(session.window(), Qt::Key_Return, Qt::ControlModifier);
             QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, 10000);
+            // The box shows what is on its way while the page is not there.
+            QCOMPARE(propertyOf(shown(session, QStringLiteral("heldKeys")), "text"), QVariant(typed));
             QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
             auto *question = session.window()->findChild<QQuickWindow *>(QStringLiteral("quitConfirmation"));
             QVERIFY(question);

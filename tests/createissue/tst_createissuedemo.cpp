@@ -823,7 +823,8 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
     QTRY_VERIFY(!sheet->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), 10000);
     QCOMPARE(sentDescription(0), typed);
-    // The page, there at last, shows what was typed, once.
+    // The box still shows what waits for the page; the page, there at last, shows it once.
+    QCOMPARE(propertyOf(shownItem(sheet, u"heldKeys"_s), "text"), QVariant(typed));
     if (late)
         late->release();
     auto *coordinator =
