@@ -513,6 +513,10 @@ private slots:
         QVERIFY(session.waitForBoard());
         QVERIFY(QTest::qWaitForWindowActive(session.window()));
         selectCard(session, key);
+        // The issue as shown once it and its comments are there: the box stays where it is.
+        IssueDetailViewModel *detail = detailViewModel(session);
+        QTRY_VERIFY_WITH_TIMEOUT(!detail->isLoadingIssue() && !detail->isLoadingComments(), 10000);
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
         clickShown(session,
                    comment ? QStringLiteral("commentPlaceholder") : QStringLiteral("editDescription"));
         QPointer<LateEditorPage> late = new LateEditorPage(shown(session, editor));
