@@ -101,7 +101,10 @@ Page {
                 objectName: "createButton"
                 text: qsTr("Create")
                 enabled: sheet.canCreate
-                onClicked: sheet.viewModel.startCreateIssue()
+                onClicked: {
+                    descriptionEditor.keepTyped()
+                    sheet.viewModel.startCreateIssue()
+                }
             }
         }
     }

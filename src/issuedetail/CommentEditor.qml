@@ -12,6 +12,9 @@ Rectangle {
     // For @mentions.
     property UserService userService
 
+    // Text typed before the page was ready, not in the composer's document yet.
+    readonly property bool holdsTypedText: editor.holdsTypedText
+
     radius: 8
     color: SystemColors.palette.base
     border.width: 1
@@ -21,6 +24,11 @@ Rectangle {
     // The caret goes into the editor; keys typed before its page is ready wait for it.
     function focusEditor() {
         editor.focusEditor()
+    }
+
+    // What was typed and has not reached the document yet goes into it now.
+    function keepTyped() {
+        editor.keepTyped()
     }
 
     TipTapEditorView {

@@ -25,6 +25,11 @@ Rectangle {
         editor.focusEditor()
     }
 
+    // What was typed and has not reached the document yet goes into it now.
+    function keepTyped() {
+        editor.keepTyped()
+    }
+
     TipTapEditorView {
         id: editor
         objectName: "descriptionEditorView"

@@ -29,6 +29,14 @@ ColumnLayout {
         editorLoader.placeCaret()
     }
 
+    // Keys typed before the editor's page was ready belong to the issue they were typed for.
+    Connections {
+        target: block.viewModel
+        function onLeavingIssue() {
+            (editorLoader.item as CommentEditor)?.keepTyped()
+        }
+    }
+
     EmptyValueText {
         objectName: "noComments"
         visible: block.viewModel.comments.count === 0 && !block.viewModel.isLoadingComments
@@ -160,9 +168,13 @@ ColumnLayout {
             SaveButton {
                 objectName: "addComment"
                 isSaving: block.composer.isSubmittingComment
-                enabled: !block.composer.isSubmittingComment && !block.composer.isCommentEmpty
+                enabled: !block.composer.isSubmittingComment
+                         && (!block.composer.isCommentEmpty || !!(editorLoader.item as CommentEditor)?.holdsTypedText)
                 text: qsTr("Add Comment")
-                onClicked: block.composer.startSubmitComment()
+                onClicked: {
+                    (editorLoader.item as CommentEditor)?.keepTyped()
+                    block.composer.startSubmitComment()
+                }
             }
         }
     }

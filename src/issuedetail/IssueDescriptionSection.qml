@@ -33,6 +33,14 @@ ColumnLayout {
         editor?.focusEditor()
     }
 
+    // Keys typed before the editor's page was ready belong to the issue they were typed for.
+    Connections {
+        target: section.viewModel
+        function onLeavingIssue() {
+            (editorLoader.item as DescriptionEditor)?.keepTyped()
+        }
+    }
+
     RowLayout {
         Layout.fillWidth: true
 
@@ -65,7 +73,10 @@ ColumnLayout {
             objectName: "saveDescription"
             visible: section.isEditing
             isSaving: section.viewModel.isSaving
-            onClicked: section.viewModel.startSaveDescription()
+            onClicked: {
+                (editorLoader.item as DescriptionEditor)?.keepTyped()
+                section.viewModel.startSaveDescription()
+            }
         }
     }
 

@@ -75,8 +75,10 @@ QCoro::Task<> IssueDetailViewModel::load(QString issueKey)
         co_return;
     }
     const bool anotherIssue = m_issueKey != issueKey;
-    if (anotherIssue)
+    if (anotherIssue) {
+        emit leavingIssue();
         keepDrafts();
+    }
     ++m_generation;
     assign(m_issueKey, std::optional(issueKey), &IssueDetailViewModel::issueKeyChanged);
     setIssue(std::nullopt);

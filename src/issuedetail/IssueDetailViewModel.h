@@ -326,6 +326,9 @@ signals:
     void isLoadingCommentsChanged();
     void errorChanged();
     void issueKeyChanged();
+    // Another issue is about to be shown: the editors put what was typed and is not in their
+    // drafts yet into them, so that it is kept with the issue left.
+    void leavingIssue();
     void editingFieldChanged();
     void isSavingChanged();
     void saveErrorChanged();

@@ -5,6 +5,7 @@
 #include "JsonVariant.h"
 #include "RichTextLog.h"
 #include "SharedADFDocument.h"
+#include "TypedText.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
@@ -212,11 +213,16 @@ void TipTapCoordinator::pushMediaFiles()
 
 QVariant TipTapCoordinator::documentJson() const
 {
-    if (!m_document)
+    return ownerForm(m_document);
+}
+
+QVariant TipTapCoordinator::ownerForm(const std::optional<ADFDocument> &document) const
+{
+    if (!document)
         return QVariant::fromValue(nullptr);
     if (m_ownerSharesDocuments)
-        return QVariant::fromValue(shareDocument(*m_document));
-    return m_document->toJson().toObject().toVariantMap();
+        return QVariant::fromValue(shareDocument(*document));
+    return document->toJson().toObject().toVariantMap();
 }
 
 void TipTapCoordinator::setDocumentJson(const QVariant &json)
@@ -240,6 +246,7 @@ void TipTapCoordinator::setDocument(const std::optional<ADFDocument> &document)
 {
     if (m_document != document) {
         m_document = document;
+        ++m_ownerDocuments;
         emit documentChanged();
     }
     if (!m_navigationComplete) {
@@ -397,11 +404,13 @@ QCoro::Task<> TipTapCoordinator::readEdit()
 {
     try {
         QPointer<TipTapCoordinator> self = this;
+        const quint64 ownerDocuments = m_ownerDocuments;
         const std::optional<ADFDocument> read = co_await getADFContent();
         // A read that failed or found nothing leaves the owner's document alone, and so does
-        // one from a page that does not hold it. A long one is compared once: that alone takes
-        // milliseconds.
-        if (!self || !read || !m_contentFailure.isEmpty() || read == m_document)
+        // one from a page that does not hold it, or whose document the owner has replaced
+        // meanwhile. A long one is compared once: that alone takes milliseconds.
+        if (!self || !read || !m_contentFailure.isEmpty() || ownerDocuments != m_ownerDocuments
+            || read == m_document)
             co_return;
         writePageDocument(*read);
         emit contentEdited();
@@ -583,19 +592,51 @@ void TipTapCoordinator::focusAndType(const QString &text, bool placeCaret)
         // A JSON array of one string is a JavaScript literal of the text, quotes and all.
         const QByteArray literal = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
         script += u"\nwindow.editorAPI.typeText("_s + QString::fromUtf8(literal) + u"[0]);"_s;
+        // The document as typed comes back with the same script: the keys are the owner's from
+        // the moment their typing is answered, never only the page's.
+        script += u"\nJSON.stringify(window.editorAPI.getADF());"_s;
+        m_typing += text;
     }
-    typeIntoPage(std::move(script));
+    typeIntoPage(std::move(script), text);
 }
 
-QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script)
+QVariant TipTapCoordinator::withTypedKeys(const QString &held)
+{
+    const QString typed = std::exchange(m_typing, QString()) + held;
+    ++m_typingTaken;
+    if (typed.isEmpty())
+        return {};
+    return ownerForm(typedAtEnd(m_document, typed));
+}
+
+QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, QString typed)
 {
     QPointer<TipTapCoordinator> self = this;
+    const quint64 typingTaken = m_typingTaken;
+    const quint64 ownerDocuments = m_ownerDocuments;
     try {
-        if (m_page && !script.isEmpty()) {
-            const EditorPage::Result result = co_await m_page->evaluate(script);
-            if (!result.ok)
-                qCCritical(lcTipTapEditor, "Failed to type into the editor: %s",
-                           qUtf8Printable(result.error));
+        std::optional<EditorPage::Result> result;
+        if (m_page && !script.isEmpty())
+            result = co_await m_page->evaluate(script);
+        if (result && !result->ok)
+            qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", qUtf8Printable(result->error));
+        if (self && !typed.isEmpty() && typingTaken == m_typingTaken) {
+            std::optional<ADFDocument> read;
+            if (result && result->ok && result->value.typeId() == QMetaType::QString) {
+                QFuture<ReadDocument> reading =
+                    QtConcurrent::run(documentConverter(), readDocument, result->value.toString());
+                const ReadDocument typedDocument = co_await reading;
+                read = typedDocument.document;
+            }
+            // Taken meanwhile, the keys are the owner's already.
+            if (self && typingTaken == m_typingTaken) {
+                m_typing.remove(0, typed.size());
+                if (read && m_contentFailure.isEmpty() && ownerDocuments == m_ownerDocuments
+                    && read != m_document) {
+                    writePageDocument(*read);
+                    emit contentEdited();
+                }
+            }
         }
     } catch (const std::exception &error) {
         qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", error.what());

@@ -93,6 +93,11 @@ public:
     // `placeCaret`, and types `text` at the caret ("\n" is Enter, "\b" Backspace). Tells
     // typedIntoPage when the page is done, or could not take it.
     Q_INVOKABLE void focusAndType(const QString &text, bool placeCaret = true);
+    // The owner's document with the keys it does not hold yet typed at its end: those given to
+    // focusAndType() whose typing has not come back from the page, then `held`. In the form the
+    // owner gave its document; undefined when there are none. The page's answer for the keys
+    // on their way is let go: once the owner takes this document, the page is given it.
+    Q_INVOKABLE QVariant withTypedKeys(const QString &held);
 
     void provideMentionResults(const QVariantList &results);
     void showMentionSuggestions(const QVariantMap &payload);
@@ -121,7 +126,7 @@ private:
     QCoro::Task<> readEdit();
     QCoro::Task<> readSubmit();
     QCoro::Task<> searchMentions(QString query, quint64 generation);
-    QCoro::Task<> typeIntoPage(QString script);
+    QCoro::Task<> typeIntoPage(QString script, QString typed);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
     // Records whether the page took the owner's document; a page that did not takes no edits.
@@ -130,6 +135,8 @@ private:
     void adoptPageDocument(const ADFDocument &document);
     // Writes a document read from the page, known to differ, to the owner's.
     void writePageDocument(const ADFDocument &document);
+    // The owner's document in the form the owner gave it.
+    QVariant ownerForm(const std::optional<ADFDocument> &document) const;
 
     QPointer<EditorPage> m_page;
     QPointer<UserService> m_userService;
@@ -149,6 +156,13 @@ private:
     int m_pushesUnderWay = 0;
     quint64 m_pushesStarted = 0;
     quint64 m_searchGeneration = 0;
+    // Documents the owner set: a read of the page that began before the last one is not the
+    // owner's any more.
+    quint64 m_ownerDocuments = 0;
+    // Keys given to the page whose typing it has not answered yet, and how often they were
+    // taken into the owner's document before it did.
+    QString m_typing;
+    quint64 m_typingTaken = 0;
 };
 
 } // namespace quillmere

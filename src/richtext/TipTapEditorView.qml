@@ -30,6 +30,10 @@ Item {
     readonly property bool pageUsable: coordinator.isReady && coordinator.navigationComplete
                                        && !coordinator.isPushingContent && root.contentFailure === ""
 
+    // Text typed that waits here for the page: it counts as written, and keepTyped() puts it into
+    // adfContent.
+    readonly property bool holdsTypedText: /\S/.test(keyHolder.held.replace(/\x08/g, ""))
+
     // Why the page could not be loaded; empty while it could.
     property string loadFailure
     // Why the page could not take the document it was given; empty while it holds it. Until it
@@ -39,10 +43,17 @@ Item {
     implicitWidth: 400
     implicitHeight: 160
 
-    onAdfContentChanged: coordinator.document = root.adfContent
+    onAdfContentChanged: {
+        coordinator.document = root.adfContent
+        // Another document took the place of the one the kept keys went into.
+        if (!keyHolder.keeping)
+            keyHolder.kept = ""
+    }
     // Held keys reach the page also when the focus has moved on meanwhile; the focus follows
     // them only when it is still waiting here.
     onPageUsableChanged: {
+        if (root.pageUsable)
+            keyHolder.kept = ""
         if (root.pageUsable && !keyHolder.handingOver && (keyHolder.held !== "" || keyHolder.activeFocus))
             root.handOver()
     }
@@ -55,6 +66,25 @@ Item {
         if (root.pageUsable && !keyHolder.handingOver)
             root.handOver()
     }
+
+    // Everything typed that adfContent does not hold yet, held here or on its way into the page,
+    // goes into it now, at the end of the document as the page puts it: the owner keeps it when
+    // the editor goes, before another document takes its place, and sends it.
+    function keepTyped() {
+        const held = keyHolder.held
+        keyHolder.held = ""
+        const kept = coordinator.withTypedKeys(held)
+        if (kept === undefined)
+            return
+        keyHolder.keeping = true
+        root.adfContent = kept
+        keyHolder.keeping = false
+        if (!root.pageUsable)
+            keyHolder.kept += held
+        root.contentChanged()
+    }
+
+    Component.onDestruction: root.keepTyped()
 
     // Gives the page the caret and the keys held so far. Keys typed meanwhile are held again
     // and follow when it is done; the focus moves to the page only once none is left.
@@ -157,6 +187,9 @@ Item {
         // that finds nothing held here is "\b" and deletes in the page.
         property string held
         property bool handingOver: false
+        // Held keys written into adfContent, still shown here until the page shows them.
+        property string kept
+        property bool keeping: false
 
         // Typing is held here, not taken as a shortcut; Escape and chords keep their meaning.
         Keys.onShortcutOverride: event => {
@@ -165,12 +198,20 @@ Item {
         }
         Keys.onPressed: event => {
             const plain = !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+            // Ctrl+Enter sends what was typed, as it does in the page.
+            if (enter && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
+                event.accepted = true
+                root.keepTyped()
+                root.submit()
+                return
+            }
             const last = keyHolder.held.slice(-1)
             if (event.key === Qt.Key_Backspace && last !== "" && last !== "\b")
                 keyHolder.held = keyHolder.held.slice(0, /[\uDC00-\uDFFF]/.test(last) ? -2 : -1)
             else if (event.key === Qt.Key_Backspace)
                 keyHolder.held += "\b"
-            else if (plain && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter))
+            else if (plain && enter)
                 keyHolder.held += "\n"
             else if (plain && event.text.length > 0 && event.text >= " " && event.text !== "\u007f")
                 keyHolder.held += event.text
@@ -192,7 +233,7 @@ Item {
         anchors.topMargin: 8
         visible: !root.pageUsable && text !== ""
         text: {
-            const held = keyHolder.held.replace(/\x08/g, "")
+            const held = (keyHolder.kept + keyHolder.held).replace(/\x08/g, "")
             const failure = root.loadFailure !== "" ? qsTr("The editor could not be loaded: %1").arg(root.loadFailure)
                           : root.contentFailure !== "" ? qsTr("This text cannot be edited here: %1").arg(root.contentFailure)
                           : ""

@@ -4,6 +4,7 @@
 #include "DemoSession.h"
 #include "EditorPage.h"
 #include "IssueDetailViewModel.h"
+#include "LateEditorPage.h"
 #include "MainViewModel.h"
 #include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
@@ -477,6 +478,128 @@ private slots:
                                            .first()
                                            .json()[QLatin1String("fields")][QLatin1String("description")];
         QVERIFY(ADFDocument::fromJson(JsonReader(description)).plainText().endsWith(QLatin1String(" neu")));
+    }
+
+    void keysTypedBeforeThePageIsReadyAreKept_data()
+    {
+        QTest::addColumn<QString>("editor");
+        // What the user does next, the page still not ready: "Escape", "close", "ORB-4" (another
+        // issue, and back), "Ctrl+Enter, quit" or "Add Comment".
+        QTest::addColumn<QString>("then");
+        const QString comment = QStringLiteral("commentEditorView");
+        const QString description = QStringLiteral("descriptionEditorView");
+        QTest::newRow("comment, Escape") << comment << QStringLiteral("Escape");
+        QTest::newRow("comment, another issue") << comment << QStringLiteral("ORB-4");
+        QTest::newRow("comment, Ctrl+Enter, quit") << comment << QStringLiteral("Ctrl+Enter, quit");
+        QTest::newRow("comment, Add Comment") << comment << QStringLiteral("Add Comment");
+        QTest::newRow("description, close button") << description << QStringLiteral("close");
+        QTest::newRow("description, another issue") << description << QStringLiteral("ORB-4");
+        QTest::newRow("description, Ctrl+Enter, quit") << description << QStringLiteral("Ctrl+Enter, quit");
+    }
+
+    // Keys typed into an editor whose page is not ready yet are what the box holds: the panel
+    // closed, another issue shown or the text sent, they are kept with the issue they were typed
+    // for, shown again and sent once, never given to another issue; a send on its way makes
+    // quitting ask.
+    void keysTypedBeforeThePageIsReadyAreKept()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, then);
+        const bool comment = editor == u"commentEditorView";
+        const QString typed = QStringLiteral("Entwurf zwei");
+        const QString key = QStringLiteral("ORB-8");
+        DemoSession session(chosenBoard());
+        resize(session, 1800, 1400);
+        QVERIFY(session.waitForBoard());
+        QVERIFY(QTest::qWaitForWindowActive(session.window()));
+        selectCard(session, key);
+        // The issue as shown once it and its comments are there: the box stays where it is.
+        IssueDetailViewModel *detail = detailViewModel(session);
+        QTRY_VERIFY_WITH_TIMEOUT(!detail->isLoadingIssue() && !detail->isLoadingComments(), 10000);
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        clickShown(session,
+                   comment ? QStringLiteral("commentPlaceholder") : QStringLiteral("editDescription"));
+        QPointer<LateEditorPage> late = new LateEditorPage(shown(session, editor));
+        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        type(session, typed);
+        QTRY_COMPARE(propertyOf(shown(session, QStringLiteral("heldKeys")), "text"), QVariant(typed));
+
+        const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
+        const auto sent = [&]() -> QStringList {
+            if (comment)
+                return postedComments(session, key);
+            QStringList texts;
+            for (const auto &request : session.server.receivedRequests("PUT", update))
+                texts.append(
+                    ADFDocument::fromJson(
+                        JsonReader(request.json()[QLatin1String("fields")][QLatin1String("description")]))
+                        .plainText());
+            return texts;
+        };
+        if (then == u"Ctrl+Enter, quit") {
+            session.server.injectFault(
+                comment ? "POST" : "PUT",
+                comment ? session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key)) : update,
+                {.delay = std::chrono::milliseconds(5000)});
+            QTest::keyClick(session.window(), Qt::Key_Return, Qt::ControlModifier);
+            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, 10000);
+            // The box shows what is on its way while the page is not there.
+            QCOMPARE(propertyOf(shown(session, QStringLiteral("heldKeys")), "text"), QVariant(typed));
+            QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
+            auto *question = session.window()->findChild<QQuickWindow *>(QStringLiteral("quitConfirmation"));
+            QVERIFY(question);
+            QTRY_VERIFY(question->isVisible());
+            const QString message =
+                propertyOf(findItemByName(question->contentItem(), QStringLiteral("quitConfirmationMessage")),
+                           "text")
+                    .toString();
+            QVERIFY2(message.startsWith(comment ? QStringLiteral("The comment on ORB-8 ")
+                                                : QStringLiteral("The edit of ORB-8 ")),
+                     qPrintable(message));
+            QQuickItem *stay = findItemByName(question->contentItem(), QStringLiteral("keepOpenButton"));
+            QVERIFY(stay);
+            QTest::mouseClick(question, Qt::LeftButton, {},
+                              stay->mapToScene(QPointF(stay->width() / 2, stay->height() / 2)).toPoint());
+            QTRY_VERIFY(!question->isVisible());
+        } else if (then == u"Add Comment") {
+            clickShown(session, QStringLiteral("addComment"));
+            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, 10000);
+        } else {
+            if (then == u"Escape")
+                QTest::keyClick(session.window(), Qt::Key_Escape);
+            else if (then == u"close")
+                clickShown(session, QStringLiteral("closeDetail"));
+            else
+                selectCard(session, then);
+            if (then == u"ORB-4") {
+                // The box of the issue now shown holds nothing of it, also once its page is there.
+                if (late)
+                    late->release();
+                if (comment) {
+                    QQuickItem *box = nullptr;
+                    QTRY_VERIFY_WITH_TIMEOUT(
+                        (box = shown(session, editor)) && box->property("pageUsable").toBool()
+                            && !propertyOf(shown(session, QStringLiteral("editorKeyHolder")), "handingOver")
+                                    .toBool(),
+                        30000);
+                    QCOMPARE(editorText(session, editor), QString());
+                }
+                QTRY_COMPARE(propertyOf(shown(session, QStringLiteral("addComment")), "enabled"),
+                             QVariant(false));
+            } else {
+                QTRY_VERIFY(!session.board()->selectedIssueKey());
+            }
+            selectCard(session, key);
+            QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(typed), 30000);
+            QCOMPARE(editorText(session, editor).count(typed), 1);
+            clickShown(session, comment ? QStringLiteral("addComment") : QStringLiteral("saveDescription"));
+            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, 10000);
+            QCOMPARE(postedComments(session, QStringLiteral("ORB-4")), QStringList());
+        }
+        QVERIFY2(sent().constFirst().endsWith(typed) && sent().constFirst().count(typed) == 1,
+                 qPrintable(sent().constFirst()));
+        if (comment)
+            QCOMPARE(sent(), QStringList {typed});
     }
 
     void escapeEndsAnOpenEditBeforeClosingThePanel_data()

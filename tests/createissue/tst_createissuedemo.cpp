@@ -4,6 +4,7 @@
 #include "BoardViewModel.h"
 #include "CreateIssueViewModel.h"
 #include "DemoSession.h"
+#include "LateEditorPage.h"
 #include "PendingAttachmentListModel.h"
 #include "TipTapCoordinator.h"
 #include "VideoDownload.h"
@@ -178,6 +179,8 @@ private slots:
     void quittingWhileAnIssueIsCreatedAsks();
     void aSheetClosedDuringTheCreateStepsAside_data();
     void aSheetClosedDuringTheCreateStepsAside();
+    void keysTypedBeforeTheDescriptionPageIsReadyAreSent_data();
+    void keysTypedBeforeTheDescriptionPageIsReadyAreSent();
 };
 
 void TestCreateIssueDemo::eachTypeIsCreatedAndShown_data()
@@ -745,6 +748,96 @@ void TestCreateIssueDemo::aSheetClosedDuringTheCreateStepsAside()
         QVERIFY(!session.board()->selectedIssueKey());
     }
     QCOMPARE(session.server.receivedRequests("POST", create).size(), made ? 2 : 4);
+}
+
+void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent_data()
+{
+    // What follows Create: Ctrl+Q while Jira takes its time, or the sheet's close while Jira
+    // refuses.
+    QTest::addColumn<QString>("then");
+    QTest::newRow("quit") << u"quit"_s;
+    QTest::newRow("closed, refused") << u"close"_s;
+}
+
+// Keys typed into the description before its page is ready are the description: Create sends
+// them, quitting meanwhile asks for the new issue, and a sheet that comes back after a refusal
+// shows them and sends them once more, once.
+void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
+{
+    QFETCH(QString, then);
+    DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                         {QStringLiteral("selectedBoardId"), 1}});
+    QVERIFY(session.waitForBoard());
+    session.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(session.window()));
+    QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
+    QPointer<QQuickWindow> sheet = sheetWindow();
+    QVERIFY(sheet);
+    QPointer<LateEditorPage> late =
+        new LateEditorPage(findItemByName(sheet->contentItem(), u"descriptionEditor"_s));
+    QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+    waitUntilLoaded(sheet);
+    auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    QVERIFY(model);
+    for (const JiraIssueType &type : model->issueTypes()) {
+        if (type.name == QLatin1String("Task"))
+            model->setSelectedIssueType(type);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+    QVERIFY(QQuickTest::qWaitForPolish(sheet));
+    clickShown(sheet, shownItem(sheet, u"summaryField"_s));
+    typeInto(sheet, u"Titel"_s);
+    clickShown(sheet, shownItem(sheet, u"descriptionEditor"_s));
+    const QString typed = u"Entwurf zwei"_s;
+    typeInto(sheet, typed);
+    QTRY_COMPARE(propertyOf(shownItem(sheet, u"heldKeys"_s), "text"), QVariant(typed));
+
+    const QString create = session.site.platformPattern(u"issue"_s);
+    const auto sentDescription = [&](qsizetype request) {
+        const QJsonValue description =
+            session.server.receivedRequests("POST", create).value(request).json()[u"fields"][u"description"];
+        return description.isObject() ? JsonReader(description).decode<ADFDocument>().plainText() : QString();
+    };
+    if (then == u"quit") {
+        session.server.injectFault("POST", create, {.delay = std::chrono::milliseconds(5000)});
+        clickShown(sheet, shownItem(sheet, u"createButton"_s));
+        QTRY_COMPARE(session.server.receivedRequests("POST", create).size(), 1);
+        QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier);
+        auto *question = session.window()->findChild<QQuickWindow *>(u"quitConfirmation"_s);
+        QVERIFY(question);
+        QTRY_VERIFY(question->isVisible());
+        QCOMPARE(propertyOf(findItemByName(question->contentItem(), u"quitConfirmationMessage"_s), "text"),
+                 QVariant(u"The new issue “Titel” has not reached Jira yet. Quitting now loses it."_s));
+        QCOMPARE(sentDescription(0), typed);
+        QQuickItem *stay = findItemByName(question->contentItem(), u"keepOpenButton"_s);
+        QVERIFY(stay);
+        QTest::mouseClick(question, Qt::LeftButton, {},
+                          stay->mapToScene(QPointF(stay->width() / 2, stay->height() / 2)).toPoint());
+        QTRY_VERIFY(!question->isVisible());
+        return;
+    }
+    session.server.injectFault("POST", create, {.status = 400, .delay = std::chrono::milliseconds(2000)});
+    clickShown(sheet, shownItem(sheet, u"createButton"_s));
+    QTRY_COMPARE(session.server.receivedRequests("POST", create).size(), 1);
+    sheet->close();
+    QTRY_VERIFY(!sheet->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), 10000);
+    QCOMPARE(sentDescription(0), typed);
+    // The box still shows what waits for the page; the page, there at last, shows it once.
+    QCOMPARE(propertyOf(shownItem(sheet, u"heldKeys"_s), "text"), QVariant(typed));
+    if (late)
+        late->release();
+    auto *coordinator =
+        findItemByName(sheet->contentItem(), u"descriptionEditor"_s)->findChild<TipTapCoordinator *>();
+    const auto shown = [coordinator] {
+        const EditorPage::Result result = QCoro::waitFor(
+            coordinator->page()->evaluate(u"document.querySelector('.ProseMirror').innerText"_s));
+        return result.ok ? result.value.toString().trimmed() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), typed, 30000);
+    clickShown(sheet, shownItem(sheet, u"createButton"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("POST", create).size(), 2, 10000);
+    QCOMPARE(sentDescription(1), typed);
 }
 
 int main(int argc, char *argv[])

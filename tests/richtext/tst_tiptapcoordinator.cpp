@@ -351,6 +351,54 @@ private slots:
         QCOMPARE(edited.size(), 1);
     }
 
+    void keysOnTheirWayIntoThePage_data()
+    {
+        // What the owner does while the page has not answered the keys yet.
+        QTest::addColumn<QString>("meanwhile");
+        // The owner's document once the page has answered.
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing") << QString() << u"Hallo Welt"_s;
+        QTest::newRow("takes them, with a key more") << u"take"_s << u"Hallo Welt!"_s;
+        QTest::newRow("shows another document") << u"another"_s << u"Anderes"_s;
+    }
+
+    // Keys given to the page are the owner's once the page answers them, or as soon as the owner
+    // takes them: either way once. What the page answers after the owner took them, or after
+    // it showed another document (another issue), is not written over the owner's.
+    void keysOnTheirWayIntoThePage()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, shown);
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        coordinator->setDocument(paragraphDocument(u"Hallo"_s));
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        const QString typedDocument = pushed(paragraphDocument(u"Hallo Welt"_s));
+        page->answers.insert(u"window.editorAPI.focus"_s, {true, typedDocument, {}});
+        page->answerRead(typedDocument);
+        QSignalSpy typed(coordinator.get(), &TipTapCoordinator::typedIntoPage);
+
+        page->holdAnswers = true;
+        coordinator->focusAndType(u" Welt"_s);
+        // The page tells of the edit too; its read waits as well.
+        message(*coordinator, R"({"type": "contentChanged"})");
+        if (meanwhile == u"take") {
+            const QVariant kept = coordinator->withTypedKeys(u"!"_s);
+            QCOMPARE(ADFDocument::fromJson(JsonReader(QJsonValue::fromVariant(kept))),
+                     paragraphDocument(u"Hallo Welt!"_s));
+            coordinator->setDocumentJson(kept);
+        } else if (meanwhile == u"another") {
+            coordinator->setDocument(paragraphDocument(u"Anderes"_s));
+        }
+        page->holdAnswers = false;
+        emit page->released();
+        QTRY_COMPARE(typed.size(), 1);
+        QVERIFY(markerReachedThePage());
+
+        QCOMPARE(coordinator->document(), paragraphDocument(shown));
+        QVERIFY(!coordinator->withTypedKeys(QString()).isValid());
+    }
+
     // A read that fails, finds nothing or brings something that is not ADF never touches the
     // owner's document, and never submits it.
     void failedReadsChangeNothing_data()

@@ -382,6 +382,63 @@ private slots:
         }
     }
 
+    // Keys the owner keeps before the page took them are the document the page makes of them:
+    // the draft kept when the editor goes is the one the user would have seen.
+    void keptKeysAreWhatThePageMakesOfThem_data()
+    {
+        QTest::addColumn<QByteArray>("blocks");
+        QTest::addColumn<QString>("typed");
+        const QByteArray hello = R"([{"type": "paragraph", "content": [{"type": "text", "text": "Hallo"}]}])";
+        QTest::newRow("empty, two lines") << QByteArray() << u"Straße 12\nzweite Zeile"_s;
+        QTest::newRow("joins the last line") << hello << u" Welt"_s;
+        QTest::newRow("a line more") << hello << u"\nneu"_s;
+        QTest::newRow("deletes into it") << hello << u"\b\bo!"_s;
+        QTest::newRow("deletes an empty line") << QByteArray(
+            R"([{"type": "paragraph", "content": [{"type": "text", "text": "a"}]}, {"type": "paragraph"}])")
+                                               << u"\bb"_s;
+        QTest::newRow("after bold text") << QByteArray(
+            R"([{"type": "paragraph", "content": [{"type": "text", "text": "fett", "marks": [{"type": "strong"}]}]}])")
+                                         << u" weiter"_s;
+        QTest::newRow("after a link") << QByteArray(
+            R"([{"type": "paragraph", "content": [{"type": "text", "text": "hier", "marks": [{"type": "link", "attrs": {"href": "https:\/\/example.test"}}]}]}])")
+                                      << u" weiter"_s;
+        QTest::newRow("after code") << QByteArray(
+            R"([{"type": "paragraph", "content": [{"type": "text", "text": "x = 1", "marks": [{"type": "code"}]}]}])")
+                                    << u";"_s;
+        QTest::newRow("after a picture")
+            << QByteArray(R"([{"type": "paragraph", "content": [{"type": "text", "text": "Siehe:"}]},
+                {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "m-1", "type": "file", "collection": "c"}}]}])")
+            << u" Straße 12"_s;
+        QTest::newRow("emoji") << hello << u" 😀\b"_s;
+    }
+
+    void keptKeysAreWhatThePageMakesOfThem()
+    {
+        QFETCH(QByteArray, blocks);
+        QFETCH(QString, typed);
+        QVERIFY(EditorPageSource::hasBundledPage());
+        QQmlEngine engine;
+        loadQmlAsTheApplication(engine);
+        EditorWindow editor(engine);
+        QQuickItem *view = editor.view;
+        QVERIFY2(view, qPrintable(editor.error));
+        if (!blocks.isEmpty())
+            view->setProperty(
+                "adfContent",
+                QJsonDocument::fromJson(R"({"version": 1, "type": "doc", "content": )" + blocks + "}")
+                    .toVariant());
+        QVERIFY(editor.show());
+        auto *coordinator = view->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
+        const QJsonObject kept = object(coordinator->withTypedKeys(typed));
+
+        QSignalSpy typedIn(coordinator, &TipTapCoordinator::typedIntoPage);
+        coordinator->focusAndType(typed);
+        QTRY_COMPARE_WITH_TIMEOUT(typedIn.count(), 1, 15000);
+        QCOMPARE(object(view->property("adfContent")), kept);
+    }
+
     // A window that opens behind the one the user is in: the click into its editor comes, and
     // the page becomes usable, before the window is active; the keys typed once it is active
     // reach the page.
