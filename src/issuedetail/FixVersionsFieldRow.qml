@@ -91,7 +91,9 @@ EditableFieldView {
             delegate: CheckBox {
                 id: versionBox
                 required property var modelData
+                required property int index
                 objectName: "version_" + modelData.id
+                focus: versionBox.index === 0
                 Layout.fillWidth: true
                 text: BoardFormat.shownName(modelData.name ?? "")
                 font.pixelSize: 12
