@@ -579,6 +579,48 @@ private slots:
                                   property == "page text" ? 30000 : 10000);
     }
 
+    void replyIsWrittenUnderItsQuote_data()
+    {
+        // Typed in the comment box before Reply; empty: the box is not used.
+        QTest::addColumn<QString>("draft");
+        QTest::newRow("no draft") << QString();
+        QTest::newRow("a draft of two lines") << QStringLiteral("Entwurf\nzwei");
+    }
+
+    // Reply puts the quote and an empty line above what the box holds; what is typed at once
+    // goes on that line, the draft stays whole below it, and "Add Comment" posts it so.
+    void replyIsWrittenUnderItsQuote()
+    {
+        QFETCH(QString, draft);
+        DemoSession session(chosenBoard());
+        resize(session, 1800, 1400);
+        QVERIFY(session.waitForBoard());
+        selectCard(session, QStringLiteral("ORB-8"));
+        const QString editor = QStringLiteral("commentEditorView");
+        if (!draft.isEmpty()) {
+            clickShown(session, QStringLiteral("commentPlaceholder"));
+            type(session, draft);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                editorText(session, editor).split(u'\n', Qt::SkipEmptyParts) == draft.split(u'\n'), 30000);
+        }
+        clickShown(session, QStringLiteral("replyButton"));
+        type(session, QStringLiteral("Antwort eins"));
+
+        // The page draws the quote first, then the lines below it.
+        QStringList below {QStringLiteral("Antwort eins")};
+        if (!draft.isEmpty())
+            below.append(draft.split(u'\n'));
+        QStringList lines;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (lines = editorText(session, editor).split(u'\n', Qt::SkipEmptyParts)).size() > below.size()
+                && lines.first().contains(QStringLiteral(" wrote: "))
+                && lines.mid(lines.size() - below.size()) == below,
+            qPrintable(lines.join(u'|')), 30000);
+        clickShown(session, QStringLiteral("addComment"));
+        QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, QStringLiteral("ORB-8")).size(), 1, 10000);
+        QVERIFY(postedComments(session, QStringLiteral("ORB-8")).first().endsWith(u'\n' + below.join(u'\n')));
+    }
+
     void escapeEndsAnOpenEditBeforeClosingThePanel_data()
     {
         // Clicked in this order (a name twice: a double click), then the keys are typed.

@@ -1345,8 +1345,8 @@ private slots:
         QCOMPARE(lastLine(panel.model.composer()->commentContent()), QStringLiteral("ok"));
     }
 
-    // With text in the composer, Reply puts the quotation above it, and closing the banner takes
-    // only the quotation away: what was typed stays, in the editor too.
+    // With text in the composer, Reply puts the quotation and an empty line for the reply above
+    // it, and closing the banner takes only those away: what was typed stays, in the editor too.
     void replyAndItsCancelKeepWhatWasTyped()
     {
         Panel panel;
@@ -1364,11 +1364,10 @@ private slots:
         panel.clickNamed(QStringLiteral("replyButton"));
         QVERIFY(panel.named(QStringLiteral("replyBanner")));
         QVERIFY(QTest::qWaitFor([&] { return shown() && shown() == composer.commentContent(); }, 10000));
-        QCOMPARE(shown()->content.size(), 2);
-        QCOMPARE(
-            shown()->content.first(),
-            makeReplyQuote(*composer.replyingToComment(), composer.replyingToComment()->author->displayName)
-                .content.first());
+        QCOMPARE(shown()->content.size(), 3);
+        const ADFDocument quote =
+            makeReplyQuote(*composer.replyingToComment(), composer.replyingToComment()->author->displayName);
+        QCOMPARE(shown()->content.mid(0, 2), quote.content);
         QCOMPARE(shown()->content.last().plainText(), QStringLiteral("first draft"));
 
         panel.clickNamed(QStringLiteral("cancelReply"));
