@@ -531,6 +531,10 @@ private slots:
         QTest::newRow("due date, the calendar opened with the space bar")
             << "ORB-8" << QStringList {dueDate, dueDate} << QString() << " "
             << "monthGrid" << QByteArray("visible") << QRegularExpression("^true$");
+        QTest::newRow("due date cleared, set again with the space bar")
+            << "ORB-8" << QStringList {dueDate, dueDate, QStringLiteral("dueDateRow/clearDate")} << QString()
+            << " "
+            << "dueDateRow/datePicker" << QByteArray("visible") << QRegularExpression("^true$");
         QTest::newRow("no due date, set with the space bar")
             << "ORB-6" << QStringList {dueDate, dueDate} << QString() << " "
             << "dueDateRow/datePicker" << QByteArray("visible") << QRegularExpression("^true$");
