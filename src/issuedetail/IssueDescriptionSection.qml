@@ -37,7 +37,6 @@ ColumnLayout {
     // text and the gaps between its lines, starts editing; the rendered text keeps its own
     // clicks (a word selected, a link or a picture opened).
     DoubleClickArea {
-        objectName: "descriptionArea"
         Layout.fillWidth: true
         implicitHeight: readColumn.implicitHeight
         reporting: !section.isEditing
