@@ -61,6 +61,7 @@ ColumnLayout {
             onClosed: field.showAssigneePopover = false
 
             AssigneePickerPopover {
+                objectName: "assigneePicker"
                 anchors.fill: parent
                 users: field.viewModel.assignableUsers
                 isLoading: field.viewModel.isLoadingAssignableUsers

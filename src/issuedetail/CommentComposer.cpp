@@ -81,12 +81,12 @@ void CommentComposer::startReply(const JiraComment &comment)
 {
     const QList<ADFNode> typed = typedBlocks();
     ADFDocument content = makeReplyQuote(comment, authorName(comment));
-    // What was typed stays, under the quotation that replaces an earlier one.
+    // What was typed stays, under the quotation that replaces an earlier one and the empty line
+    // where the reply is written.
     if (!holdsNothing(typed)) {
-        const ADFNode quote = content.content.first();
+        const QList<ADFNode> quote = content.content;
         content = *m_draft.content;
-        content.content = typed;
-        content.content.prepend(quote);
+        content.content = quote + typed;
     }
     assign(m_draft.replyingTo, std::optional(comment), &CommentComposer::replyingToCommentChanged);
     setCommentContent(content);
@@ -114,7 +114,11 @@ QList<ADFNode> CommentComposer::typedBlocks() const
     // Known by its text: the editor may write the quotation's nodes back in a form of its own.
     const ADFNode quote =
         makeReplyQuote(*m_draft.replyingTo, authorName(*m_draft.replyingTo)).content.first();
-    if (blocks.first().plainText() == quote.plainText())
+    if (blocks.first().plainText() != quote.plainText())
+        return blocks;
+    blocks.removeFirst();
+    // The line under it, left empty, is the quotation's too.
+    if (!blocks.isEmpty() && holdsNothing({blocks.first()}))
         blocks.removeFirst();
     return blocks;
 }

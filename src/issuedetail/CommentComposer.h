@@ -42,8 +42,8 @@ public:
     // Posts the document once to the issue shown and empties that issue's composer when the
     // post succeeded.
     QCoro::Task<> submitComment();
-    // Puts a quotation of `comment` at the top of the composer, in place of the quotation of
-    // the comment answered before; what the user typed stays below it.
+    // Puts a quotation of `comment` and an empty line for the reply at the top of the composer,
+    // in place of the quotation of the comment answered before; what the user typed stays below.
     void startReply(const JiraComment &comment);
     // Takes away the quotation and leaves what the user typed; with nothing typed, the
     // composer empties.
@@ -101,8 +101,8 @@ private:
     // The post to `key` is over: that issue's composer, shown or waiting, empties when the
     // comment was posted and otherwise keeps the document for another try.
     void settle(const QString &key, bool posted);
-    // The composer's blocks without the quotation of the comment answered. A quotation the
-    // user changed is theirs and stays.
+    // The composer's blocks without the quotation of the comment answered and the empty line
+    // under it. A quotation the user changed is theirs and stays.
     QList<ADFNode> typedBlocks() const;
 
     Post m_post;

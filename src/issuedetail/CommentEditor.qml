@@ -21,9 +21,10 @@ Rectangle {
     border.color: SystemColors.palette.mid
     clip: true
 
-    // The caret goes into the editor; keys typed before its page is ready wait for it.
-    function focusEditor() {
-        editor.focusEditor()
+    // The caret goes into the editor, at the end of the document's top-level block `block`, or
+    // of the document when it is negative; keys typed before its page is ready wait for it.
+    function focusEditor(block: int) {
+        editor.focusEditorInBlock(block)
     }
 
     // What was typed and has not reached the document yet goes into it now.

@@ -1,8 +1,19 @@
 #include "DoubleClickArea.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 
 namespace quillmere {
+
+namespace {
+
+quint64 doubleClickInterval()
+{
+    return quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+} // namespace
 
 DoubleClickArea::DoubleClickArea(QQuickItem *parent)
     : QQuickItem(parent)
@@ -11,12 +22,22 @@ DoubleClickArea::DoubleClickArea(QQuickItem *parent)
     setFiltersChildMouseEvents(true);
 }
 
-// Watches the double clicks its items take, and lets every event through to them.
+void DoubleClickArea::setReporting(bool reporting)
+{
+    if (m_reporting == reporting)
+        return;
+    m_reporting = reporting;
+    emit reportingChanged();
+}
+
+// Watches the clicks its items take, and lets the events through to them.
 bool DoubleClickArea::childMouseEventFilter(QQuickItem *, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        emit doubleClicked();
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+        return notePress(mouse);
+    if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
+        report(mouse);
     return false;
 }
 
@@ -24,12 +45,34 @@ bool DoubleClickArea::childMouseEventFilter(QQuickItem *, QEvent *event)
 void DoubleClickArea::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    notePress(event);
 }
 
 void DoubleClickArea::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
-    emit doubleClicked();
+    report(event);
+}
+
+bool DoubleClickArea::notePress(const QMouseEvent *press)
+{
+    const quint64 at = press->timestamp();
+    if (m_reporting) {
+        m_reportedPress = at;
+        return false;
+    }
+    m_unreportedPress = at;
+    return m_reportedPress && at - *m_reportedPress <= doubleClickInterval();
+}
+
+// Reported when the double click's first press came while reporting too: one that came just
+// before while not reporting was that first press.
+void DoubleClickArea::report(const QMouseEvent *doubleClick)
+{
+    const bool begunUnreported =
+        m_unreportedPress && doubleClick->timestamp() - *m_unreportedPress <= doubleClickInterval();
+    if (m_reporting && !begunUnreported)
+        emit doubleClicked();
 }
 
 } // namespace quillmere

@@ -51,8 +51,10 @@ EditableFieldView {
             text: qsTr("Due Date")
         }
         RowLayout {
+            // The day's button takes the keys, or "Set Date" while there is no day.
             DatePickerField {
                 visible: row.viewModel.draftHasDueDate
+                focus: row.viewModel.draftHasDueDate
                 date: row.viewModel.draftDueDate
                 onPicked: date => row.viewModel.draftDueDate = date
             }
@@ -73,6 +75,7 @@ EditableFieldView {
             Button {
                 objectName: "setDate"
                 visible: !row.viewModel.draftHasDueDate
+                focus: !row.viewModel.draftHasDueDate
                 text: qsTr("Set Date")
                 onClicked: {
                     row.viewModel.draftHasDueDate = true

@@ -43,11 +43,23 @@ ColumnLayout {
         }
     }
 
-    ColumnLayout {
-        id: editSlot
+    // The editor takes the keys as it opens: its item that asks for the focus (`focus: true`)
+    // gets it, also when that item comes later, as versions do once loaded.
+    FocusScope {
         objectName: "editContent"
         visible: row.isEditing
         Layout.fillWidth: true
+        implicitWidth: editSlot.implicitWidth
+        implicitHeight: editSlot.implicitHeight
+        onVisibleChanged: {
+            if (visible)
+                forceActiveFocus()
+        }
+
+        ColumnLayout {
+            id: editSlot
+            anchors.fill: parent
+        }
     }
 
     RowLayout {

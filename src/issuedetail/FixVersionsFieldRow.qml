@@ -91,7 +91,11 @@ EditableFieldView {
             delegate: CheckBox {
                 id: versionBox
                 required property var modelData
+                required property int index
                 objectName: "version_" + modelData.id
+                // The first version offered takes the keys, also when the versions come after
+                // the editor opened.
+                focus: versionBox.index === 0
                 Layout.fillWidth: true
                 text: BoardFormat.shownName(modelData.name ?? "")
                 font.pixelSize: 12

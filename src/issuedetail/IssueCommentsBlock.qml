@@ -24,6 +24,19 @@ ColumnLayout {
     // Makes the composer's editor when there is none yet and puts the caret in it, now or as
     // soon as the editor is made: the Loader may make it after this returns.
     function focusComposer() {
+        block.placeCaretInBlock(-1)
+    }
+
+    // A reply is written on the empty line under its quotation, the composer's second block,
+    // above whatever was written before.
+    function focusReply() {
+        block.placeCaretInBlock(1)
+    }
+
+    // The caret at the end of the composer's top-level block `caretBlock`, or at its end when
+    // that is negative.
+    function placeCaretInBlock(caretBlock: int) {
+        editorLoader.caretBlock = caretBlock
         editorLoader.caretWanted = true
         editorLoader.wanted = true
         editorLoader.placeCaret()
@@ -99,6 +112,7 @@ ColumnLayout {
             objectName: "commentEditor"
             property bool wanted: false
             property bool caretWanted: false
+            property int caretBlock: -1
             Layout.fillWidth: true
             Layout.preferredHeight: 100
             Layout.minimumHeight: 100
@@ -124,7 +138,7 @@ ColumnLayout {
                 if (!editorLoader.caretWanted || !editor)
                     return
                 editorLoader.caretWanted = false
-                editor.focusEditor()
+                editor.focusEditor(editorLoader.caretBlock)
             }
 
             Rectangle {

@@ -41,68 +41,81 @@ ColumnLayout {
         }
     }
 
-    RowLayout {
-        Layout.fillWidth: true
-
-        Label {
-            text: qsTr("Description")
-            font.bold: true
-        }
-        Item { Layout.fillWidth: true }
-        AbstractButton {
-            objectName: "editDescription"
-            visible: !section.isEditing
-            implicitWidth: 16
-            implicitHeight: 16
-            hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Edit description")
-            contentItem: SymbolIcon {
-                name: "pencil"
-                color: SystemColors.secondary
-            }
-            onClicked: section.startEditing()
-        }
-        Button {
-            objectName: "cancelDescription"
-            visible: section.isEditing
-            text: qsTr("Cancel")
-            onClicked: section.cancelEditing()
-        }
-        SaveButton {
-            objectName: "saveDescription"
-            visible: section.isEditing
-            isSaving: section.viewModel.isSaving
-            onClicked: {
-                (editorLoader.item as DescriptionEditor)?.keepTyped()
-                section.viewModel.startSaveDescription()
-            }
-        }
-    }
-
-    // The reader: a double click anywhere in the area, on the text as in the gaps between its
-    // lines, starts editing; the rendered text keeps its own clicks (a word selected, a link or
-    // a picture opened).
+    // The section reads as one area: a double click anywhere on it, on its header as on the
+    // text and the gaps between its lines, starts editing; the rendered text keeps its own
+    // clicks (a word selected, a link or a picture opened).
     DoubleClickArea {
-        objectName: "descriptionReader"
-        visible: !section.isEditing
         Layout.fillWidth: true
-        implicitHeight: section.description ? renderer.implicitHeight : noDescription.implicitHeight
+        implicitHeight: readColumn.implicitHeight
+        reporting: !section.isEditing
         onDoubleClicked: section.startEditing()
 
-        ADFRendererView {
-            id: renderer
+        ColumnLayout {
+            id: readColumn
             width: parent.width
-            visible: !!section.description
-            document: section.description
-            mediaContext: section.mediaContext
-            onMediaActivated: attachment => section.mediaActivated(attachment)
-        }
-        EmptyValueText {
-            id: noDescription
-            objectName: "noDescription"
-            visible: !section.description
-            text: section.isUnreadable ? qsTr("This description cannot be read here") : qsTr("No description")
+            spacing: section.spacing
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                Label {
+                    objectName: "descriptionHeading"
+                    text: qsTr("Description")
+                    font.bold: true
+                }
+                Item { Layout.fillWidth: true }
+                AbstractButton {
+                    objectName: "editDescription"
+                    visible: !section.isEditing
+                    implicitWidth: 16
+                    implicitHeight: 16
+                    hoverEnabled: true
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("Edit description")
+                    contentItem: SymbolIcon {
+                        name: "pencil"
+                        color: SystemColors.secondary
+                    }
+                    onClicked: section.startEditing()
+                }
+                Button {
+                    objectName: "cancelDescription"
+                    visible: section.isEditing
+                    text: qsTr("Cancel")
+                    onClicked: section.cancelEditing()
+                }
+                SaveButton {
+                    objectName: "saveDescription"
+                    visible: section.isEditing
+                    isSaving: section.viewModel.isSaving
+                    onClicked: {
+                        (editorLoader.item as DescriptionEditor)?.keepTyped()
+                        section.viewModel.startSaveDescription()
+                    }
+                }
+            }
+
+            Item {
+                objectName: "descriptionReader"
+                visible: !section.isEditing
+                Layout.fillWidth: true
+                implicitHeight: section.description ? renderer.implicitHeight : noDescription.implicitHeight
+
+                ADFRendererView {
+                    id: renderer
+                    width: parent.width
+                    visible: !!section.description
+                    document: section.description
+                    mediaContext: section.mediaContext
+                    onMediaActivated: attachment => section.mediaActivated(attachment)
+                }
+                EmptyValueText {
+                    id: noDescription
+                    objectName: "noDescription"
+                    visible: !section.description
+                    text: section.isUnreadable ? qsTr("This description cannot be read here") : qsTr("No description")
+                }
+            }
         }
     }
 

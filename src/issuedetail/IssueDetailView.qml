@@ -25,7 +25,8 @@ Item {
     property var storyPoints: detail.viewModel.storyPoints ?? null
 
     signal close()
-    // A comment's Reply was pressed: the composer below the list takes the caret.
+    // A comment's Reply was pressed: the composer below the list takes the caret, on the line
+    // under the quotation.
     signal replyStarted()
 
     readonly property var issue: detail.viewModel.issue
@@ -352,7 +353,7 @@ Item {
 
                     Connections {
                         target: detail
-                        function onReplyStarted() { commentsBlock.focusComposer() }
+                        function onReplyStarted() { commentsBlock.focusReply() }
                     }
                 }
             }

@@ -271,8 +271,6 @@ void IssueDetailViewModel::startEditing(EditingField field)
         return;
     }
     const JiraIssue issue = *m_issue;
-    setEditingField(field);
-    setSaveError(std::nullopt);
     switch (field) {
     case None:
         break;
@@ -326,6 +324,10 @@ void IssueDetailViewModel::startEditing(EditingField field)
         loadTransitions();
         break;
     }
+    // The editor shows once its drafts are in place: it opens on them, and the control that
+    // takes its keys is the one they call for (a day's button, or "Set Date" when there is none).
+    setEditingField(field);
+    setSaveError(std::nullopt);
 }
 
 void IssueDetailViewModel::closeUneditableDescription()

@@ -61,7 +61,7 @@ ColumnLayout {
             font.weight: Font.DemiBold
             onTextEdited: block.viewModel.draftSummary = text
             onAccepted: block.viewModel.startSaveSummary()
-            onVisibleChanged: if (visible) forceActiveFocus()
+            focus: true
         }
     }
 

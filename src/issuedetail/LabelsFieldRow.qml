@@ -73,6 +73,7 @@ EditableFieldView {
                 model: row.viewModel.draftLabels
                 delegate: LabelChip {
                     required property string modelData
+                    objectName: "draftLabel_" + modelData
                     text: modelData
                     maximumWidth: draftChips.width
                     removable: true
@@ -84,6 +85,7 @@ EditableFieldView {
             objectName: "labelInput"
             Layout.fillWidth: true
             placeholderText: qsTr("Add label...")
+            focus: true
             text: row.viewModel.draftLabelInput
             onTextEdited: {
                 row.viewModel.draftLabelInput = text

@@ -71,6 +71,7 @@ EditableFieldView {
             objectName: "storyPointsField"
             Layout.preferredWidth: 80
             placeholderText: qsTr("Points")
+            focus: true
             text: row.viewModel.draftStoryPoints
             onTextEdited: row.viewModel.draftStoryPoints = text
             onAccepted: row.viewModel.startSaveStoryPoints()

@@ -585,9 +585,12 @@ void TipTapCoordinator::commitMention(int index)
     evaluateUnawaited(u"window.editorAPI.commitMention(%1)"_s.arg(index), "commitMention failed: %s");
 }
 
-void TipTapCoordinator::focusAndType(const QString &text, bool placeCaret)
+void TipTapCoordinator::focusAndType(const QString &text, bool placeCaret, int caretBlock)
 {
-    QString script = placeCaret ? u"window.editorAPI.focus();"_s : QString();
+    QString script;
+    if (placeCaret)
+        script = caretBlock < 0 ? u"window.editorAPI.focus();"_s
+                                : u"window.editorAPI.focus(%1);"_s.arg(caretBlock);
     if (!text.isEmpty()) {
         // A JSON array of one string is a JavaScript literal of the text, quotes and all.
         const QByteArray literal = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);

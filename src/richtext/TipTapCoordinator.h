@@ -89,10 +89,11 @@ public:
     Q_INVOKABLE void navigationFinished(bool succeeded, const QString &error = {});
     // A row of the suggestion panel was chosen.
     Q_INVOKABLE void commitMention(int index);
-    // Gives the page's editor the focus, with the caret at the end of its document when
-    // `placeCaret`, and types `text` at the caret ("\n" is Enter, "\b" Backspace). Tells
-    // typedIntoPage when the page is done, or could not take it.
-    Q_INVOKABLE void focusAndType(const QString &text, bool placeCaret = true);
+    // Gives the page's editor the focus, with the caret placed when `placeCaret`: at the end of
+    // the document's top-level block `caretBlock`, or of the document when it is negative. Types
+    // `text` at the caret ("\n" is Enter, "\b" Backspace). Tells typedIntoPage when the page is
+    // done, or could not take it.
+    Q_INVOKABLE void focusAndType(const QString &text, bool placeCaret = true, int caretBlock = -1);
     // The owner's document with the keys it does not hold yet typed at its end: those given to
     // focusAndType() whose typing has not come back from the page, then `held`. In the form the
     // owner gave its document; undefined when there are none. The page's answer for the keys

@@ -62,6 +62,13 @@ Item {
     // has its caret there and everything held before, so none reaches another control, or the
     // page before the ones typed earlier.
     function focusEditor() {
+        root.focusEditorInBlock(-1)
+    }
+
+    // As focusEditor(), with the caret at the end of the document's top-level block `block`
+    // (from 0) instead; at the end of the document when there is no such block.
+    function focusEditorInBlock(block: int) {
+        caret.block = block
         keyHolder.forceActiveFocus()
         if (root.pageUsable && !keyHolder.handingOver)
             root.handOver()
@@ -93,7 +100,13 @@ Item {
         keyHolder.handingOver = true
         const typed = keyHolder.held
         keyHolder.held = ""
-        coordinator.focusAndType(typed, first)
+        coordinator.focusAndType(typed, first, caret.block)
+    }
+
+    // Where the last focusEditor call asked for the caret.
+    QtObject {
+        id: caret
+        property int block: -1
     }
 
     TipTapCoordinator {

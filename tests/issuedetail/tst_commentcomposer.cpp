@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quillmere;
 using namespace quillmere::testing;
 using namespace std::chrono_literals;
@@ -19,14 +21,17 @@ ADFNode quoteOf(const JiraComment &comment)
 }
 
 // What the editor does with a key press: the text goes into the empty paragraph the caret is
-// in, or into a new one at the end.
+// in (the line a reply leaves for it), or into a new one at the end.
 void type(CommentComposer &composer, const QString &text)
 {
     ADFDocument written = composer.commentContent().value_or(ADFDocument());
-    if (!written.content.isEmpty() && written.content.last().kind() == ADFNode::Kind::Paragraph
-        && written.content.last().content().isEmpty())
-        written.content.removeLast();
-    written.content.append(ADFNode::paragraph({ADFNode::text(text)}));
+    const auto empty = std::find_if(written.content.begin(), written.content.end(), [](const ADFNode &block) {
+        return block.kind() == ADFNode::Kind::Paragraph && block.content().isEmpty();
+    });
+    if (empty != written.content.end())
+        *empty = ADFNode::paragraph({ADFNode::text(text)});
+    else
+        written.content.append(ADFNode::paragraph({ADFNode::text(text)}));
     composer.setCommentContent(written);
 }
 
@@ -58,18 +63,22 @@ private slots:
 
     // Steps: "type <text>", "reply <n>" to the n-th comment, "cancel". After them the
     // composer starts with the quote of comment `quoted` (-1: no quote and no reply) followed by
-    // blocks of the texts `typed`; with neither, it is empty.
+    // blocks of the texts `typed` (an empty one: the line left for the reply); with neither, it
+    // is empty.
     void replyAndCancelKeepWhatWasTyped_data()
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<int>("quoted");
         QTest::addColumn<QStringList>("typed");
         QTest::newRow("reply on an empty composer") << QStringList {"reply 0"} << 0 << QStringList {""};
-        QTest::newRow("reply puts the quote above the text")
-            << QStringList {"type My notes", "reply 0"} << 0 << QStringList {"My notes"};
+        QTest::newRow("reply puts the quote and the line for the reply above the text")
+            << QStringList {"type My notes", "reply 0"} << 0 << QStringList {"", "My notes"};
+        QTest::newRow("the reply is written above the text")
+            << QStringList {"type My notes", "reply 0", "type Agreed"} << 0
+            << QStringList {"Agreed", "My notes"};
         QTest::newRow("another reply replaces only the quote")
             << QStringList {"type My notes", "reply 0", "type More", "reply 1"} << 1
-            << QStringList {"My notes", "More"};
+            << QStringList {"", "More", "My notes"};
         QTest::newRow("cancel keeps the text typed before the reply")
             << QStringList {"type My notes", "reply 0", "cancel"} << -1 << QStringList {"My notes"};
         QTest::newRow("cancel keeps the text typed in the reply")

@@ -160,6 +160,18 @@ struct Panel : testing::DetailFixture
         const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseDClick(window.get(), Qt::LeftButton, {}, at);
     }
+    // A double click as a hand makes it: the window lays out what the first click changed
+    // before the second comes, a tenth of a second later, at the same place.
+    void doubleClickByHand(QQuickItem *item) const
+    {
+        QVERIFY(item);
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
+        QVERIFY(QQuickTest::qWaitForPolish(window.get()));
+        // Qt Test keeps its clicks apart by a double click's time; this one comes within it.
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 100;
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
+    }
     void type(const QString &text) const
     {
         for (const QChar character : text)
@@ -503,6 +515,41 @@ private slots:
         QTRY_COMPARE(links.urls.size(), 2);
         QVERIFY(!panel.named(QStringLiteral("descriptionEditor")));
         QVERIFY(panel.named(QStringLiteral("descriptionReader")));
+    }
+
+    void descriptionButtonPressedTwice_data()
+    {
+        // Double-clicked, the editor open or not before.
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("pencil: the editor opens and stays, nothing saved") << u"editDescription"_s << true;
+        QTest::newRow("Cancel: the editor closes and stays closed") << u"cancelDescription"_s << false;
+    }
+
+    // A button of the description's heading pressed twice acts once: the second press neither
+    // presses what took the button's place (Save under the pencil) nor counts as a double click
+    // on the heading that opens the editor again.
+    void descriptionButtonPressedTwice()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, editing);
+        Panel panel;
+        panel.show(u"ORB-8"_s);
+        if (button == u"cancelDescription"_s) {
+            panel.clickNamed(u"editDescription"_s);
+            QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(u"descriptionEditorView"_s); }, 30000));
+        }
+        QQuickItem *pressed = nullptr;
+        QVERIFY(
+            QTest::qWaitFor([&] { return (pressed = panel.named(button)) && !pressed->size().isEmpty(); }));
+        panel.doubleClickByHand(pressed);
+
+        QCOMPARE(!!panel.named(u"descriptionEditor"_s), editing);
+        QCOMPARE(!!panel.named(u"descriptionReader"_s), !editing);
+        QCOMPARE(panel.model.editingFieldValue(),
+                 editing ? IssueDetailViewModel::Description : IssueDetailViewModel::None);
+        QVERIFY(!panel.model.isSaving());
+        QVERIFY(panel.updates(u"ORB-8"_s).isEmpty());
     }
 
     // A description with a node of a shape the reader skips is edited around it, and saved with
@@ -1379,8 +1426,8 @@ private slots:
         QCOMPARE(lastLine(panel.model.composer()->commentContent()), QStringLiteral("ok"));
     }
 
-    // With text in the composer, Reply puts the quotation above it, and closing the banner takes
-    // only the quotation away: what was typed stays, in the editor too.
+    // With text in the composer, Reply puts the quotation and an empty line for the reply above
+    // it, and closing the banner takes only those away: what was typed stays, in the editor too.
     void replyAndItsCancelKeepWhatWasTyped()
     {
         Panel panel;
@@ -1398,11 +1445,10 @@ private slots:
         panel.clickNamed(QStringLiteral("replyButton"));
         QVERIFY(panel.named(QStringLiteral("replyBanner")));
         QVERIFY(QTest::qWaitFor([&] { return shown() && shown() == composer.commentContent(); }, 10000));
-        QCOMPARE(shown()->content.size(), 2);
-        QCOMPARE(
-            shown()->content.first(),
-            makeReplyQuote(*composer.replyingToComment(), composer.replyingToComment()->author->displayName)
-                .content.first());
+        QCOMPARE(shown()->content.size(), 3);
+        const ADFDocument quote =
+            makeReplyQuote(*composer.replyingToComment(), composer.replyingToComment()->author->displayName);
+        QCOMPARE(shown()->content.mid(0, 2), quote.content);
         QCOMPARE(shown()->content.last().plainText(), QStringLiteral("first draft"));
 
         panel.clickNamed(QStringLiteral("cancelReply"));

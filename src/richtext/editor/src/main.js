@@ -100,6 +100,22 @@ function caretAtEnd() {
   editor.view.focus()
 }
 
+// The caret at the end of the document's top-level block `index` (from 0): a reply is written
+// on the line under its quotation, above what the user had written before. Without such a
+// block, at the end.
+function caretInBlock(index) {
+  const { doc } = editor.state
+  if (!Number.isInteger(index) || index < 0 || index >= doc.childCount) {
+    caretAtEnd()
+    return
+  }
+  let end = 0
+  for (let block = 0; block <= index; block += 1) end += doc.child(block).nodeSize
+  const selection = Selection.near(doc.resolve(end - 1), -1)
+  editor.view.dispatch(editor.state.tr.setSelection(selection).scrollIntoView())
+  editor.view.focus()
+}
+
 // A key as the editor's own key handling takes it; false when it leaves the key to the browser.
 function pressKey(key) {
   const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true })
@@ -136,7 +152,7 @@ window.editorAPI = {
   },
   commitMention: (index) => { choose(index) },
   clear: () => setDocument(null),
-  focus: caretAtEnd,
+  focus: caretInBlock,
   // Types text at the caret as keys would: a line break ("\n") is Enter, "\b" is Backspace.
   typeText: (text) => {
     for (const part of String(text).split(/([\n\x08])/)) {

@@ -217,6 +217,30 @@ for (const { name, keys, expected } of replyEdits) {
   })
 }
 
+// Reply on a draft: the quote and an empty line go above what was written. The caret asked for
+// in the line under the quote is there, so the reply is not joined to the draft; without a
+// block to go to, it is at the end.
+const onDraft = (line, draft) => doc(replyQuote('Ship it on Friday').content[0], line, p(text(draft)))
+const caretPlaces = [
+  { name: 'the line under the quote', block: 1, expected: onDraft(p(text('Antwort eins')), 'Entwurf') },
+  { name: 'no block named', block: undefined, expected: onDraft({ type: 'paragraph' }, 'EntwurfAntwort eins') },
+  { name: 'a block past the last', block: 3, expected: onDraft({ type: 'paragraph' }, 'EntwurfAntwort eins') },
+]
+
+for (const { name, block, expected } of caretPlaces) {
+  test(`the caret asked for in ${name} takes the keys`, async () => {
+    const page = await openPage()
+    try {
+      page.api.setADF(onDraft({ type: 'paragraph' }, 'Entwurf'))
+      page.api.focus(block)
+      page.api.typeText('Antwort eins')
+      assert.deepEqual(page.api.getADF(), expected)
+    } finally {
+      page.close()
+    }
+  })
+}
+
 // Nodes without a name of their kind show as the read view shows them: "[]" for the kind, and
 // what text they carry.
 const unnamedCases = [
