@@ -484,11 +484,14 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
             readSubmit();
     } else if (type == "mentionSearch"_L1) {
         const QVariant query = payload.value(u"query"_s);
+        const QVariant id = payload.value(u"id"_s);
+        const std::optional<qint64> question = isInteger(id) ? std::optional(id.toLongLong()) : std::nullopt;
         const quint64 generation = ++m_searchGeneration;
         if (!m_userService)
-            provideMentionResults({});
+            provideMentionResults({}, question);
         else
-            searchMentions(query.typeId() == QMetaType::QString ? query.toString() : QString(), generation);
+            searchMentions(query.typeId() == QMetaType::QString ? query.toString() : QString(), question,
+                           generation);
     } else if (type == "mentionSuggest"_L1) {
         if (hasPayload)
             showMentionSuggestions(payload);
@@ -503,7 +506,8 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
     }
 }
 
-QCoro::Task<> TipTapCoordinator::searchMentions(QString query, quint64 generation)
+QCoro::Task<> TipTapCoordinator::searchMentions(QString query, std::optional<qint64> question,
+                                                quint64 generation)
 {
     QVariantList results;
     QPointer<TipTapCoordinator> self = this;
@@ -519,16 +523,17 @@ QCoro::Task<> TipTapCoordinator::searchMentions(QString query, quint64 generatio
     // The page asks again with every keystroke; only the latest question is answered.
     if (!self || generation != m_searchGeneration)
         co_return;
-    provideMentionResults(results);
+    provideMentionResults(results, question);
 }
 
-void TipTapCoordinator::provideMentionResults(const QVariantList &results)
+void TipTapCoordinator::provideMentionResults(const QVariantList &results, std::optional<qint64> question)
 {
     if (!m_page)
         return;
     const QString text =
         QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(results)).toJson(QJsonDocument::Compact));
-    evaluateUnawaited(u"window.editorAPI.provideMentionResults("_s + text + u")"_s,
+    const QString id = question ? u", "_s + QString::number(*question) : QString();
+    evaluateUnawaited(u"window.editorAPI.provideMentionResults("_s + text + id + u")"_s,
                       "Failed to push mention results: %s");
 }
 

@@ -94,7 +94,8 @@ public:
     // typedIntoPage when the page is done, or could not take it.
     Q_INVOKABLE void focusAndType(const QString &text, bool placeCaret = true);
 
-    void provideMentionResults(const QVariantList &results);
+    // Answers the page's search with that id; one without an id is answered as it was asked.
+    void provideMentionResults(const QVariantList &results, std::optional<qint64> question = std::nullopt);
     void showMentionSuggestions(const QVariantMap &payload);
 
 signals:
@@ -120,7 +121,7 @@ private:
     QCoro::Task<> pushPending();
     QCoro::Task<> readEdit();
     QCoro::Task<> readSubmit();
-    QCoro::Task<> searchMentions(QString query, quint64 generation);
+    QCoro::Task<> searchMentions(QString query, std::optional<qint64> question, quint64 generation);
     QCoro::Task<> typeIntoPage(QString script);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();

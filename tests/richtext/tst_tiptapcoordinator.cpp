@@ -535,10 +535,14 @@ private slots:
         QCOMPARE(panel.panelHeight(), height);
     }
 
+    // Each answer names the question it belongs to, as the page numbered it.
     void mentionSearchWithoutService()
     {
-        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an"}})");
-        QTRY_COMPARE(page->scripts, QStringList {"window.editorAPI.provideMentionResults([])"});
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an", "id": 4}})");
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "ann"}})");
+        QTRY_COMPARE(page->scripts,
+                     (QStringList {"window.editorAPI.provideMentionResults([], 4)",
+                                   "window.editorAPI.provideMentionResults([])"}));
     }
 
     // Against the fake Jira Cloud: at most eight people, each with the largest avatar it has;
@@ -583,7 +587,8 @@ private slots:
         QCOMPARE(fixture.platformRequests("GET", u"user/search"_s).last().queryValue("query"), u""_s);
     }
 
-    // The answer to an older search than the latest is dropped, even when it comes last.
+    // The answer to an older search than the latest is dropped, even when it comes last; the
+    // latest one's answer names its question.
     void staleMentionSearchIsDropped()
     {
         test::SiteFixture fixture;
@@ -597,12 +602,14 @@ private slots:
         // Only the first search is held: its answer comes after the second's.
         const auto held = std::chrono::milliseconds(400);
         fixture.server.injectFault("GET", fixture.site.platformPattern(u"user/search"_s), {.delay = held});
-        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "a"}})");
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "a", "id": 1}})");
         QTRY_COMPARE_WITH_TIMEOUT(fixture.platformRequests("GET", u"user/search"_s).size(), 1, 10000);
-        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an"}})");
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an", "id": 2}})");
         QTRY_COMPARE_WITH_TIMEOUT(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(),
                                   1, 10000);
-        QVERIFY(page->scripts.last().contains(u"\"accountId\":\"an\""_s));
+        QCOMPARE(
+            page->scripts.last(),
+            u"window.editorAPI.provideMentionResults([{\"accountId\":\"an\",\"displayName\":\"an\"}], 2)"_s);
         QVERIFY(waitForHeldAnswers(fixture.server, held));
         QCOMPARE(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(), 1);
     }
