@@ -313,27 +313,28 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
         if (!result->ok)
             break;
     }
-    if (self && m_page && !push.script.isEmpty() && (!result || result->ok)) {
-        // Slices take turns of the event loop: a document pushed meanwhile is the newer one and
-        // stays shown; this one's slices are let go.
-        if (!push.slices.isEmpty() && pushNumber != m_pushesStarted) {
+    // Writes and slices take turns of the event loop, and a later push whose write ended at once
+    // goes on before an earlier one resumes: a document pushed meanwhile is the newer one and
+    // stays shown, whichever reached the page first. This one is let go, with its slices.
+    const bool overtaken = self && pushNumber != m_pushesStarted;
+    if (overtaken) {
+        if (m_page && !push.slices.isEmpty())
             evaluateUnawaited(u"delete window.__quillmereIncoming[%1];"_s.arg(pushNumber),
                               "Failed to set ADF content: %s");
-            result.reset();
-        } else {
-            result = co_await m_page->evaluate(push.script);
-            shown = result->ok;
-        }
+    } else if (self && m_page && !push.script.isEmpty() && (!result || result->ok)) {
+        result = co_await m_page->evaluate(push.script);
+        shown = result->ok;
     }
     if (!self)
         co_return;
-    if (!push.error.isEmpty()) {
+    // What the page holds after an overtaken push is for the newer one to tell.
+    if (!overtaken && !push.error.isEmpty()) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(push.error));
         setContentFailure(push.error);
     } else if (shown) {
         m_currentContent = std::move(document);
         setContentFailure({});
-    } else if (result && !result->ok) {
+    } else if (!overtaken && result && !result->ok) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result->error));
         setContentFailure(result->error);
     }

@@ -193,6 +193,7 @@ private slots:
 
         page->holdAnswers = true;
         coordinator->setDocument(std::nullopt);
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent + 1);
         coordinator->setDocument(paragraphDocument("kept"));
         QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent + 2);
         QVERIFY(page->scripts.last().contains(pushed(paragraphDocument("kept"))));
@@ -262,6 +263,7 @@ private slots:
     {
         message(*coordinator, R"({"type": "ready"})");
         coordinator->navigationFinished(true);
+        QTRY_VERIFY(!coordinator->isPushingContent());
         page->answers.insert("window.editorAPI.setADF", {false, {}, "TypeError: bad"});
         coordinator->setDocument(paragraphDocument("a"));
         QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 2);
@@ -689,8 +691,9 @@ private slots:
         std::optional<test::Outcome<void>> pushed;
         keepOutcome(coordinator->getADFContent(), &read);
         keepOutcome(coordinator->pushContent(paragraphDocument("other")), &pushed);
-        // Documents reach the page once they are written off the window's thread.
-        QTRY_COMPARE(requested.size(), 5);
+        // Documents reach the page once they are written off the window's thread; the waiting
+        // one may be let go for the newer.
+        QTRY_VERIFY(!requested.isEmpty() && requested.last().at(1).toString().contains(u"other"_s));
 
         if (withCoordinator)
             coordinator.reset();
