@@ -378,6 +378,14 @@ QCoro::Task<> TipTapCoordinator::pushPending()
     }
 }
 
+bool TipTapCoordinator::takeRead(quint64 readNumber)
+{
+    if (readNumber < m_newestReadTaken)
+        return false;
+    m_newestReadTaken = readNumber;
+    return true;
+}
+
 void TipTapCoordinator::adoptPageDocument(const ADFDocument &document)
 {
     if (m_document == document)
@@ -398,11 +406,12 @@ QCoro::Task<> TipTapCoordinator::readEdit()
 {
     try {
         QPointer<TipTapCoordinator> self = this;
+        const quint64 readNumber = ++m_readsStarted;
         const std::optional<ADFDocument> read = co_await getADFContent();
         // A read that failed or found nothing leaves the owner's document alone, and so does
-        // one from a page that does not hold it. A long one is compared once: that alone takes
-        // milliseconds.
-        if (!self || !read || !m_contentFailure.isEmpty() || read == m_document)
+        // one from a page that does not hold it, or one older than a read already taken. A long
+        // one is compared once: that alone takes milliseconds.
+        if (!self || !read || !m_contentFailure.isEmpty() || !takeRead(readNumber) || read == m_document)
             co_return;
         writePageDocument(*read);
         emit contentEdited();
@@ -415,12 +424,15 @@ QCoro::Task<> TipTapCoordinator::readSubmit()
 {
     try {
         QPointer<TipTapCoordinator> self = this;
+        const quint64 readNumber = ++m_readsStarted;
         const std::optional<ADFDocument> read = co_await getADFContent();
         // Without the page's document, or with a page that does not hold the owner's, there is
         // nothing trustworthy to submit.
         if (!self || !read || !m_contentFailure.isEmpty())
             co_return;
-        adoptPageDocument(*read);
+        // A newer read than this one may be the owner's already: it stays.
+        if (takeRead(readNumber))
+            adoptPageDocument(*read);
         emit submitted();
     } catch (const std::exception &error) {
         qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", error.what());

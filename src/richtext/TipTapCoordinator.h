@@ -127,6 +127,10 @@ private:
     void pushMediaFiles();
     // Records whether the page took the owner's document; a page that did not takes no edits.
     void setContentFailure(const QString &failure);
+    // Whether the read of that number is newer than every read taken so far; it is taken if so.
+    // Reads take turns of the event loop, and one whose decoding ended at once goes on before an
+    // earlier one.
+    bool takeRead(quint64 readNumber);
     // Takes a document read from the page as shown, and writes it to the owner's when it differs.
     void adoptPageDocument(const ADFDocument &document);
     // Writes a document read from the page, known to differ, to the owner's.
@@ -150,6 +154,8 @@ private:
     int m_pushesUnderWay = 0;
     quint64 m_pushesStarted = 0;
     quint64 m_searchGeneration = 0;
+    quint64 m_readsStarted = 0;
+    quint64 m_newestReadTaken = 0;
 };
 
 } // namespace quillmere

@@ -258,6 +258,36 @@ private slots:
         QCOMPARE(*read.value, std::optional(long_));
     }
 
+    void anOlderReadNeverOverwritesANewerOne_data()
+    {
+        QTest::addColumn<QByteArray>("later");
+        QTest::newRow("a later edit") << QByteArray(R"({"type": "contentChanged"})");
+        QTest::newRow("a submit") << QByteArray(R"({"type": "submit"})");
+    }
+
+    // Reads of the page may come back in another order than they went: the owner keeps the
+    // newest one, never an older one that came back after it.
+    void anOlderReadNeverOverwritesANewerOne()
+    {
+        QFETCH(QByteArray, later);
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        page->holdAnswers = true;
+        message(*coordinator, R"({"type": "contentChanged"})");
+        QTRY_COMPARE(page->scriptsStartingWith(u"JSON.stringify"_s).size(), 1);
+        page->holdAnswers = false;
+        page->answerRead(pushed(paragraphDocument(u"ab"_s)));
+        message(*coordinator, later);
+        QTRY_COMPARE(coordinator->document(), paragraphDocument(u"ab"_s));
+
+        page->answerRead(pushed(paragraphDocument(u"a"_s)));
+        emit page->released();
+        QTRY_COMPARE(page->answered, page->scripts.size());
+        QVERIFY(markerReachedThePage());
+        QCOMPARE(coordinator->document(), paragraphDocument(u"ab"_s));
+    }
+
     // A document the page refused does not count as shown, so it is sent again next time.
     void refusedDocumentIsSentAgain()
     {
