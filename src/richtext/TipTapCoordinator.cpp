@@ -320,27 +320,28 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
         if (!result->ok)
             break;
     }
-    if (self && m_page && !push.script.isEmpty() && (!result || result->ok)) {
-        // Slices take turns of the event loop: a document pushed meanwhile is the newer one and
-        // stays shown; this one's slices are let go.
-        if (!push.slices.isEmpty() && pushNumber != m_pushesStarted) {
+    // Writes and slices take turns of the event loop, and a later push whose write ended at once
+    // goes on before an earlier one resumes: a document pushed meanwhile is the newer one and
+    // stays shown, whichever reached the page first. This one is let go, with its slices.
+    const bool overtaken = self && pushNumber != m_pushesStarted;
+    if (overtaken) {
+        if (m_page && !push.slices.isEmpty())
             evaluateUnawaited(u"delete window.__quillmereIncoming[%1];"_s.arg(pushNumber),
                               "Failed to set ADF content: %s");
-            result.reset();
-        } else {
-            result = co_await m_page->evaluate(push.script);
-            shown = result->ok;
-        }
+    } else if (self && m_page && !push.script.isEmpty() && (!result || result->ok)) {
+        result = co_await m_page->evaluate(push.script);
+        shown = result->ok;
     }
     if (!self)
         co_return;
-    if (!push.error.isEmpty()) {
+    // What the page holds after an overtaken push is for the newer one to tell.
+    if (!overtaken && !push.error.isEmpty()) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(push.error));
         setContentFailure(push.error);
     } else if (shown) {
         m_currentContent = std::move(document);
         setContentFailure({});
-    } else if (result && !result->ok) {
+    } else if (!overtaken && result && !result->ok) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result->error));
         setContentFailure(result->error);
     }
@@ -384,6 +385,14 @@ QCoro::Task<> TipTapCoordinator::pushPending()
     }
 }
 
+bool TipTapCoordinator::takeRead(quint64 readNumber)
+{
+    if (readNumber < m_newestReadTaken)
+        return false;
+    m_newestReadTaken = readNumber;
+    return true;
+}
+
 void TipTapCoordinator::adoptPageDocument(const ADFDocument &document)
 {
     if (m_document == document)
@@ -405,12 +414,14 @@ QCoro::Task<> TipTapCoordinator::readEdit()
     try {
         QPointer<TipTapCoordinator> self = this;
         const quint64 ownerDocuments = m_ownerDocuments;
+        const quint64 readNumber = ++m_readsStarted;
         const std::optional<ADFDocument> read = co_await getADFContent();
         // A read that failed or found nothing leaves the owner's document alone, and so does
-        // one from a page that does not hold it, or whose document the owner has replaced
-        // meanwhile. A long one is compared once: that alone takes milliseconds.
+        // one from a page that does not hold it, one whose document the owner has replaced
+        // meanwhile, or one older than a read already taken. A long one is compared once: that
+        // alone takes milliseconds.
         if (!self || !read || !m_contentFailure.isEmpty() || ownerDocuments != m_ownerDocuments
-            || read == m_document)
+            || !takeRead(readNumber) || read == m_document)
             co_return;
         writePageDocument(*read);
         emit contentEdited();
@@ -423,12 +434,15 @@ QCoro::Task<> TipTapCoordinator::readSubmit()
 {
     try {
         QPointer<TipTapCoordinator> self = this;
+        const quint64 readNumber = ++m_readsStarted;
         const std::optional<ADFDocument> read = co_await getADFContent();
         // Without the page's document, or with a page that does not hold the owner's, there is
         // nothing trustworthy to submit.
         if (!self || !read || !m_contentFailure.isEmpty())
             co_return;
-        adoptPageDocument(*read);
+        // A newer read than this one may be the owner's already: it stays.
+        if (takeRead(readNumber))
+            adoptPageDocument(*read);
         emit submitted();
     } catch (const std::exception &error) {
         qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", error.what());
@@ -493,11 +507,14 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
             readSubmit();
     } else if (type == "mentionSearch"_L1) {
         const QVariant query = payload.value(u"query"_s);
+        const QVariant id = payload.value(u"id"_s);
+        const std::optional<qint64> question = isInteger(id) ? std::optional(id.toLongLong()) : std::nullopt;
         const quint64 generation = ++m_searchGeneration;
         if (!m_userService)
-            provideMentionResults({});
+            provideMentionResults({}, question);
         else
-            searchMentions(query.typeId() == QMetaType::QString ? query.toString() : QString(), generation);
+            searchMentions(query.typeId() == QMetaType::QString ? query.toString() : QString(), question,
+                           generation);
     } else if (type == "mentionSuggest"_L1) {
         if (hasPayload)
             showMentionSuggestions(payload);
@@ -512,7 +529,8 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
     }
 }
 
-QCoro::Task<> TipTapCoordinator::searchMentions(QString query, quint64 generation)
+QCoro::Task<> TipTapCoordinator::searchMentions(QString query, std::optional<qint64> question,
+                                                quint64 generation)
 {
     QVariantList results;
     QPointer<TipTapCoordinator> self = this;
@@ -528,16 +546,17 @@ QCoro::Task<> TipTapCoordinator::searchMentions(QString query, quint64 generatio
     // The page asks again with every keystroke; only the latest question is answered.
     if (!self || generation != m_searchGeneration)
         co_return;
-    provideMentionResults(results);
+    provideMentionResults(results, question);
 }
 
-void TipTapCoordinator::provideMentionResults(const QVariantList &results)
+void TipTapCoordinator::provideMentionResults(const QVariantList &results, std::optional<qint64> question)
 {
     if (!m_page)
         return;
     const QString text =
         QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(results)).toJson(QJsonDocument::Compact));
-    evaluateUnawaited(u"window.editorAPI.provideMentionResults("_s + text + u")"_s,
+    const QString id = question ? u", "_s + QString::number(*question) : QString();
+    evaluateUnawaited(u"window.editorAPI.provideMentionResults("_s + text + id + u")"_s,
                       "Failed to push mention results: %s");
 }
 

@@ -100,7 +100,8 @@ public:
     // on their way is let go: once the owner takes this document, the page is given it.
     Q_INVOKABLE QVariant withTypedKeys(const QString &held);
 
-    void provideMentionResults(const QVariantList &results);
+    // Answers the page's search with that id; one without an id is answered as it was asked.
+    void provideMentionResults(const QVariantList &results, std::optional<qint64> question = std::nullopt);
     void showMentionSuggestions(const QVariantMap &payload);
 
 signals:
@@ -126,12 +127,16 @@ private:
     QCoro::Task<> pushPending();
     QCoro::Task<> readEdit();
     QCoro::Task<> readSubmit();
-    QCoro::Task<> searchMentions(QString query, quint64 generation);
+    QCoro::Task<> searchMentions(QString query, std::optional<qint64> question, quint64 generation);
     QCoro::Task<> typeIntoPage(QString script, QString typed);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
     // Records whether the page took the owner's document; a page that did not takes no edits.
     void setContentFailure(const QString &failure);
+    // Whether the read of that number is newer than every read taken so far; it is taken if so.
+    // Reads take turns of the event loop, and one whose decoding ended at once goes on before an
+    // earlier one.
+    bool takeRead(quint64 readNumber);
     // Takes a document read from the page as shown, and writes it to the owner's when it differs.
     void adoptPageDocument(const ADFDocument &document);
     // Writes a document read from the page, known to differ, to the owner's.
@@ -164,6 +169,8 @@ private:
     // taken into the owner's document before it did.
     QString m_typing;
     quint64 m_typingTaken = 0;
+    quint64 m_readsStarted = 0;
+    quint64 m_newestReadTaken = 0;
 };
 
 } // namespace quillmere

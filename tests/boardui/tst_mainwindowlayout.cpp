@@ -3,6 +3,7 @@
 #include "BoardViewModel.h"
 #include "DemoSession.h"
 #include "EditorPage.h"
+#include "HeldAnswers.h"
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
 #include "MainViewModel.h"
@@ -10,6 +11,7 @@
 #include "WebEngineStartup.h"
 
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickStyle>
 #include <QRegularExpression>
@@ -858,6 +860,81 @@ private slots:
                               QStringLiteral("document.querySelector('.suggestion') === null")),
                  QVariant(true));
         QCOMPARE(openPopups(session.window()), 0);
+    }
+
+    void mentionIsThePersonAskedFor_data()
+    {
+        QTest::addColumn<bool>("inDescription");
+        QTest::addColumn<int>("key");
+        // How long the answers to the searches for "", "T" and "Ta" are held, in that order.
+        QTest::addColumn<QList<int>>("held");
+        QTest::newRow("comment, Return, answers late")
+            << false << int(Qt::Key_Return) << QList {300, 300, 1500};
+        QTest::newRow("comment, Tab, the newest answer first")
+            << false << int(Qt::Key_Tab) << QList {1500, 1200, 300};
+        QTest::newRow("description, Return, answers late")
+            << true << int(Qt::Key_Return) << QList {300, 300, 1500};
+    }
+
+    // "@Ta" typed at once, then Return or Tab while the searches are still on their way: the
+    // person inserted, drawn and sent is the one found for "Ta", never one of an earlier
+    // search's list, whatever order the answers come in.
+    void mentionIsThePersonAskedFor()
+    {
+        QFETCH(bool, inDescription);
+        QFETCH(int, key);
+        QFETCH(QList<int>, held);
+        DemoSession session(chosenBoard());
+        resize(session, 1800, 1400);
+        QVERIFY(session.waitForBoard());
+        const QString issue = inDescription ? QStringLiteral("ORB-6") : QStringLiteral("ORB-8");
+        const QString editor =
+            inDescription ? QStringLiteral("descriptionEditorView") : QStringLiteral("commentEditorView");
+        selectCard(session, issue);
+        QString before;
+        if (inDescription) {
+            clickShown(session, QStringLiteral("editDescription"));
+            clickBelowTheText(session, editor);
+            before = editorText(session, editor) + u' ';
+        } else {
+            clickShown(session, QStringLiteral("commentPlaceholder"));
+        }
+        // The page has the caret: the keys go to it as they are typed.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shown(session, editor + QStringLiteral("/editorWebView"))
+                && shown(session, editor + QStringLiteral("/editorWebView"))->hasActiveFocus(),
+            30000);
+        const QString search = session.site.platformPattern(QStringLiteral("user/search"));
+        for (const int milliseconds : std::as_const(held))
+            session.server.injectFault("GET", search, {.delay = std::chrono::milliseconds(milliseconds)});
+
+        type(session, inDescription ? QStringLiteral(" @Ta") : QStringLiteral("@Ta"));
+        QTest::keyClick(session.window(), Qt::Key(key));
+        const QString inserted = before + QStringLiteral("@Yui Takamori");
+        QTRY_COMPARE_WITH_TIMEOUT(editorText(session, editor), inserted, 15000);
+        QVERIFY(waitForHeldAnswers(session.server, std::chrono::milliseconds(1500)));
+        QCOMPARE(editorText(session, editor), inserted);
+        QCOMPARE(openPopups(session.window()), 0);
+
+        // What is sent names the person by account.
+        QJsonValue sent;
+        if (inDescription) {
+            clickShown(session, QStringLiteral("saveDescription"));
+            const QString update = session.site.platformPattern(QStringLiteral("issue/ORB-6"));
+            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 10000);
+            sent = session.server.receivedRequests("PUT", update)
+                       .first()
+                       .json()[QLatin1String("fields")][QLatin1String("description")];
+        } else {
+            clickShown(session, QStringLiteral("addComment"));
+            const QString post = session.site.platformPattern(QStringLiteral("issue/ORB-8/comment"));
+            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("POST", post).size(), 1, 10000);
+            sent = session.server.receivedRequests("POST", post).first().json()[QLatin1String("body")];
+        }
+        const QByteArray json = QJsonDocument(sent.toObject()).toJson(QJsonDocument::Compact);
+        QVERIFY2(json.contains(R"("id":"712020:c2a5b56c-73ea-40b9-ada6-2b051d4bef6f")")
+                     && json.contains(R"("text":"@Yui Takamori")"),
+                 json.constData());
     }
 
     void emptyColumnCentresItsPlaceholder()

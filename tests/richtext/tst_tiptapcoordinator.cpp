@@ -193,6 +193,7 @@ private slots:
 
         page->holdAnswers = true;
         coordinator->setDocument(std::nullopt);
+        QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent + 1);
         coordinator->setDocument(paragraphDocument("kept"));
         QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), sent + 2);
         QVERIFY(page->scripts.last().contains(pushed(paragraphDocument("kept"))));
@@ -257,11 +258,42 @@ private slots:
         QCOMPARE(*read.value, std::optional(long_));
     }
 
+    void anOlderReadNeverOverwritesANewerOne_data()
+    {
+        QTest::addColumn<QByteArray>("later");
+        QTest::newRow("a later edit") << QByteArray(R"({"type": "contentChanged"})");
+        QTest::newRow("a submit") << QByteArray(R"({"type": "submit"})");
+    }
+
+    // Reads of the page may come back in another order than they went: the owner keeps the
+    // newest one, never an older one that came back after it.
+    void anOlderReadNeverOverwritesANewerOne()
+    {
+        QFETCH(QByteArray, later);
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        page->holdAnswers = true;
+        message(*coordinator, R"({"type": "contentChanged"})");
+        QTRY_COMPARE(page->scriptsStartingWith(u"JSON.stringify"_s).size(), 1);
+        page->holdAnswers = false;
+        page->answerRead(pushed(paragraphDocument(u"ab"_s)));
+        message(*coordinator, later);
+        QTRY_COMPARE(coordinator->document(), paragraphDocument(u"ab"_s));
+
+        page->answerRead(pushed(paragraphDocument(u"a"_s)));
+        emit page->released();
+        QTRY_COMPARE(page->answered, page->scripts.size());
+        QVERIFY(markerReachedThePage());
+        QCOMPARE(coordinator->document(), paragraphDocument(u"ab"_s));
+    }
+
     // A document the page refused does not count as shown, so it is sent again next time.
     void refusedDocumentIsSentAgain()
     {
         message(*coordinator, R"({"type": "ready"})");
         coordinator->navigationFinished(true);
+        QTRY_VERIFY(!coordinator->isPushingContent());
         page->answers.insert("window.editorAPI.setADF", {false, {}, "TypeError: bad"});
         coordinator->setDocument(paragraphDocument("a"));
         QTRY_COMPARE(page->scriptsStartingWith("window.editorAPI.setADF").size(), 2);
@@ -583,10 +615,14 @@ private slots:
         QCOMPARE(panel.panelHeight(), height);
     }
 
+    // Each answer names the question it belongs to, as the page numbered it.
     void mentionSearchWithoutService()
     {
-        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an"}})");
-        QTRY_COMPARE(page->scripts, QStringList {"window.editorAPI.provideMentionResults([])"});
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an", "id": 4}})");
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "ann"}})");
+        QTRY_COMPARE(page->scripts,
+                     (QStringList {"window.editorAPI.provideMentionResults([], 4)",
+                                   "window.editorAPI.provideMentionResults([])"}));
     }
 
     // Against the fake Jira Cloud: at most eight people, each with the largest avatar it has;
@@ -631,7 +667,8 @@ private slots:
         QCOMPARE(fixture.platformRequests("GET", u"user/search"_s).last().queryValue("query"), u""_s);
     }
 
-    // The answer to an older search than the latest is dropped, even when it comes last.
+    // The answer to an older search than the latest is dropped, even when it comes last; the
+    // latest one's answer names its question.
     void staleMentionSearchIsDropped()
     {
         test::SiteFixture fixture;
@@ -645,12 +682,14 @@ private slots:
         // Only the first search is held: its answer comes after the second's.
         const auto held = std::chrono::milliseconds(400);
         fixture.server.injectFault("GET", fixture.site.platformPattern(u"user/search"_s), {.delay = held});
-        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "a"}})");
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "a", "id": 1}})");
         QTRY_COMPARE_WITH_TIMEOUT(fixture.platformRequests("GET", u"user/search"_s).size(), 1, 10000);
-        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an"}})");
+        message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an", "id": 2}})");
         QTRY_COMPARE_WITH_TIMEOUT(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(),
                                   1, 10000);
-        QVERIFY(page->scripts.last().contains(u"\"accountId\":\"an\""_s));
+        QCOMPARE(
+            page->scripts.last(),
+            u"window.editorAPI.provideMentionResults([{\"accountId\":\"an\",\"displayName\":\"an\"}], 2)"_s);
         QVERIFY(waitForHeldAnswers(fixture.server, held));
         QCOMPARE(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(), 1);
     }
@@ -730,8 +769,9 @@ private slots:
         std::optional<test::Outcome<void>> pushed;
         keepOutcome(coordinator->getADFContent(), &read);
         keepOutcome(coordinator->pushContent(paragraphDocument("other")), &pushed);
-        // Documents reach the page once they are written off the window's thread.
-        QTRY_COMPARE(requested.size(), 5);
+        // Documents reach the page once they are written off the window's thread; the waiting
+        // one may be let go for the newer.
+        QTRY_VERIFY(!requested.isEmpty() && requested.last().at(1).toString().contains(u"other"_s));
 
         if (withCoordinator)
             coordinator.reset();

@@ -13,12 +13,17 @@ function post(type, payload) {
 }
 
 // The @mention suggestion: the application searches and shows the list; the page keeps the
-// highlighted row and inserts the chosen person.
+// highlighted row and inserts the chosen person. Each search is a question with an id of its
+// own, answered by id: answers come late and in any order, and only the one for the text now
+// after the "@" is shown. While it is on its way Enter and Tab wait for it.
 const mention = {
   items: [],
   selectedIndex: 0,
   command: null,
-  pending: [],
+  loading: false,
+  chooseOnArrival: false,
+  asked: 0,
+  waiting: new Map(),
 }
 
 function caretRect(props) {
@@ -29,7 +34,13 @@ function caretRect(props) {
 function suggest(props) {
   mention.items = props.items || []
   mention.command = props.command
+  mention.loading = Boolean(props.loading)
   if (mention.selectedIndex >= mention.items.length) mention.selectedIndex = 0
+  // Enter or Tab that waited for this list takes its first person; one pressed for an earlier
+  // text takes nobody from a later list.
+  const choosing = mention.chooseOnArrival
+  mention.chooseOnArrival = false
+  if (choosing && !mention.loading && choose(mention.selectedIndex)) return
   post('mentionSuggest', {
     items: mention.items.map((item) => ({ accountId: String(item.accountId), displayName: String(item.displayName) })),
     selectedIndex: mention.selectedIndex,
@@ -49,14 +60,21 @@ const suggestion = {
   // The list is for what the user types where the caret is: a document the application sets
   // (a draft shown again) opens none, and the list goes when the page loses the focus.
   shouldShow: ({ transaction }) => !transaction.getMeta('preventUpdate') && !transaction.getMeta('blur'),
-  items: ({ query }) => new Promise((resolve) => {
-    mention.pending.push(resolve)
-    post('mentionSearch', { query })
+  items: ({ query, signal }) => new Promise((resolve) => {
+    const id = ++mention.asked
+    mention.waiting.set(id, resolve)
+    // A question the user typed past is let go; its answer finds nothing waiting.
+    if (signal) signal.addEventListener('abort', () => { mention.waiting.delete(id); resolve([]) })
+    post('mentionSearch', { query, id })
   }),
   render: () => ({
     onStart: (props) => { mention.selectedIndex = 0; suggest(props) },
     onUpdate: (props) => suggest(props),
     onKeyDown: ({ event }) => {
+      if (mention.loading && (event.key === 'Enter' || event.key === 'Tab')) {
+        mention.chooseOnArrival = true
+        return true
+      }
       if (!mention.items.length) return false
       if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
         const step = event.key === 'ArrowDown' ? 1 : mention.items.length - 1
@@ -74,6 +92,8 @@ const suggestion = {
     onExit: () => {
       mention.items = []
       mention.command = null
+      mention.loading = false
+      mention.chooseOnArrival = false
       post('mentionSuggestEnd')
     },
   }),
@@ -146,9 +166,12 @@ window.editorAPI = {
   getADF: () => editorToADF(editor.getJSON()),
   setADF: setDocument,
   setEditable: (editable) => editor.setEditable(Boolean(editable), false),
-  provideMentionResults: (users) => {
-    const results = Array.isArray(users) ? users : []
-    for (const resolve of mention.pending.splice(0)) resolve(results)
+  // The answer to the search with that id.
+  provideMentionResults: (users, id) => {
+    const resolve = mention.waiting.get(id)
+    if (!resolve) return
+    mention.waiting.delete(id)
+    resolve(Array.isArray(users) ? users : [])
   },
   commitMention: (index) => { choose(index) },
   clear: () => setDocument(null),

@@ -268,3 +268,84 @@ for (const { name, node, shows } of unnamedCases) {
     }
   })
 }
+
+// The people the site finds for what follows "@", in its order.
+const people = ['Maren Achterberg', 'Theo Tan', 'Tobias Kern', 'Tomasz Wierzba', 'Dev Raghunathan']
+const peopleFor = (query) => people
+  .filter((name) => name.split(' ').some((word) => word.toLowerCase().startsWith(query.toLowerCase())))
+  .map((name) => ({ accountId: name.split(' ')[0].toLowerCase(), displayName: name }))
+
+// What the user does and when each search's answer comes, in order: `type` types at the caret,
+// `press` is a key, `answer` gives the answer to the question asked for that text (with
+// `nobody`, an empty one), `unasked` an answer to no question at all. After a step, `shows` is
+// the list the page has the application show, and `holds` the paragraph's text.
+const lateAnswers = [
+  { name: 'each answer one key late, Enter once the last came',
+    steps: [{ type: '@' }, { type: 'T' }, { answer: '' }, { type: 'o' }, { answer: 'T', shows: [] },
+      { type: 'm' }, { answer: 'To', shows: [] }, { answer: 'Tom', shows: ['Tomasz Wierzba'] }, { press: 'Enter' }],
+    inserted: 'Tomasz Wierzba' },
+  { name: 'the newest answer first, the older ones after it',
+    steps: [{ type: '@Tom' }, { answer: 'Tom' }, { answer: 'To' }, { answer: 'T' }, { answer: '', shows: ['Tomasz Wierzba'] },
+      { press: 'Enter' }],
+    inserted: 'Tomasz Wierzba' },
+  { name: 'Enter while the newest answer is on its way',
+    steps: [{ type: '@T' }, { type: 'om' }, { answer: 'T', shows: [] }, { press: 'Enter', holds: '@Tom' },
+      { answer: 'Tom' }],
+    inserted: 'Tomasz Wierzba' },
+  { name: 'Tab while the newest answer is on its way',
+    steps: [{ type: '@To' }, { type: 'm' }, { press: 'Tab', holds: '@Tom' }, { answer: 'To', holds: '@Tom' }, { answer: 'Tom' }],
+    inserted: 'Tomasz Wierzba' },
+  { name: 'an answer to no question',
+    steps: [{ type: '@Tom' }, { unasked: true, shows: [] }, { press: 'Enter', holds: '@Tom' }, { answer: 'Tom' }],
+    inserted: 'Tomasz Wierzba' },
+  { name: 'Enter while waiting for an answer that finds nobody',
+    steps: [{ type: '@Tom' }, { press: 'Enter' }, { answer: 'Tom', nobody: true, shows: [] }], holds: '@Tom' },
+  { name: 'Enter while waiting, then typing on',
+    steps: [{ type: '@To' }, { press: 'Enter' }, { type: 'b' }, { answer: 'To' }, { answer: 'Tob', shows: ['Tobias Kern'] }],
+    holds: '@Tob' },
+]
+
+const settled = () => new Promise((resolve) => setTimeout(resolve, 0))
+
+for (const { name, steps, inserted, holds } of lateAnswers) {
+  test(`a mention's answers late and out of order: ${name}`, async () => {
+    const page = await openPage()
+    try {
+      page.api.focus()
+      const paragraphText = () => page.editorElement.textContent
+      // The list the application shows: the last one the page sent, none once it ended it.
+      const shown = () => {
+        const last = page.posted.filter(({ type }) => type === 'mentionSuggest' || type === 'mentionSuggestEnd').at(-1)
+        return last && last.type === 'mentionSuggest' ? last.payload.items.map((item) => item.displayName) : []
+      }
+      for (const step of steps) {
+        if ('type' in step) for (const key of step.type) page.api.typeText(key)
+        if ('press' in step) {
+          page.editorElement.dispatchEvent(new globalThis.window.KeyboardEvent('keydown',
+            { key: step.press, bubbles: true, cancelable: true }))
+        }
+        if ('answer' in step) {
+          const asked = page.posted.find(({ type, payload }) => type === 'mentionSearch' && payload.query === step.answer)
+          assert.ok(asked, `a search for "${step.answer}"`)
+          page.api.provideMentionResults(step.nobody ? [] : peopleFor(step.answer), asked.payload.id)
+        }
+        if (step.unasked) page.api.provideMentionResults(peopleFor(''), 'unasked')
+        await settled()
+        if (step.shows) assert.deepEqual(shown(), step.shows, JSON.stringify(step))
+        if (step.holds) assert.equal(paragraphText(), step.holds, JSON.stringify(step))
+      }
+      const paragraphs = page.api.getADF().content
+      assert.equal(paragraphs.length, 1)
+      if (inserted) {
+        const mention = paragraphs[0].content.find((node) => node.type === 'mention')
+        assert.equal(mention && mention.attrs.text, '@' + inserted)
+        assert.deepEqual(shown(), [])
+      } else {
+        assert.equal(paragraphText(), holds)
+        assert.ok(!paragraphs[0].content.some((node) => node.type === 'mention'))
+      }
+    } finally {
+      page.close()
+    }
+  })
+}
