@@ -67,6 +67,18 @@ private:
         return session.board()->issueData(key).isValid();
     }
 
+    // The board shown wide, with `key` opened in the panel by a click on its card.
+    static void openOnTheBoard(const DemoSession &session, const QString &key)
+    {
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        QVERIFY(QTest::qWaitForWindowActive(session.window()));
+        QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
+        click(session, QStringLiteral("card:") + key);
+        QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), key);
+    }
+
 private slots:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
 
@@ -88,13 +100,9 @@ private slots:
         const QString key = QStringLiteral("ORB-14");
         DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
                              {QStringLiteral("selectedBoardId"), 1}});
-        session.window()->resize(2000, 900);
-        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
-        QVERIFY(session.waitForBoard());
-        QVERIFY(QTest::qWaitForWindowActive(session.window()));
-        QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
-        click(session, QStringLiteral("card:") + key);
-        QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), key);
+        openOnTheBoard(session, key);
+        if (QTest::currentTestFailed())
+            return;
         const QString typed = QStringLiteral("Typed before it went");
         if (then == "delete") {
             click(session, QStringLiteral("issueActions"));
@@ -176,13 +184,9 @@ private slots:
         const QString key = QStringLiteral("ORB-14");
         DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
                              {QStringLiteral("selectedBoardId"), 1}});
-        session.window()->resize(2000, 900);
-        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
-        QVERIFY(session.waitForBoard());
-        QVERIFY(QTest::qWaitForWindowActive(session.window()));
-        QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
-        click(session, QStringLiteral("card:") + key);
-        QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), key);
+        openOnTheBoard(session, key);
+        if (QTest::currentTestFailed())
+            return;
 
         const QByteArray method = archive ? "PUT" : "DELETE";
         const QString write = session.site.platformPattern(archive ? QStringLiteral("issue/archive")

@@ -53,6 +53,16 @@ void waitUntilLoaded(QQuickWindow *sheet)
     QVERIFY(QQuickTest::qWaitForPolish(window));
 }
 
+// Chooses the issue type Task in a loaded sheet and waits for its fields.
+void chooseTask(CreateIssueViewModel *model)
+{
+    for (const JiraIssueType &type : model->issueTypes()) {
+        if (type.name == QLatin1String("Task"))
+            model->setSelectedIssueType(type);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+}
+
 // Puts the keyboard focus into the page of the sheet's description editor once it is ready.
 void focusDescriptionEditor(QQuickWindow *sheet)
 {
@@ -250,11 +260,7 @@ void TestCreateIssueDemo::descriptionAndAttachmentsAreSent()
     waitUntilLoaded(sheet);
     auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
     QVERIFY(model);
-    for (const JiraIssueType &type : model->issueTypes()) {
-        if (type.name == QLatin1String("Task"))
-            model->setSelectedIssueType(type);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+    chooseTask(model);
     model->pendingAttachmentList()->append(
         PendingAttachmentListModel::fromData(QStringLiteral("notes.txt"), QByteArrayLiteral("hello")));
 
@@ -614,11 +620,7 @@ void TestCreateIssueDemo::quittingWhileAnIssueIsCreatedAsks()
     waitUntilLoaded(sheet);
     auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
     QVERIFY(model);
-    for (const JiraIssueType &type : model->issueTypes()) {
-        if (type.name == QLatin1String("Task"))
-            model->setSelectedIssueType(type);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+    chooseTask(model);
     QVERIFY(QQuickTest::qWaitForPolish(sheet));
     QQuickItem *summary = shownItem(sheet, QStringLiteral("summaryField"));
     QVERIFY(summary);
@@ -710,11 +712,7 @@ void TestCreateIssueDemo::aSheetClosedDuringTheCreateStepsAside()
     waitUntilLoaded(sheet);
     const QPointer<CreateIssueViewModel> model = sheet->property("viewModel").value<CreateIssueViewModel *>();
     QVERIFY(model);
-    for (const JiraIssueType &type : model->issueTypes()) {
-        if (type.name == QLatin1String("Task"))
-            model->setSelectedIssueType(type);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+    chooseTask(model);
     QVERIFY(QQuickTest::qWaitForPolish(sheet));
     QQuickItem *summary = shownItem(sheet, QStringLiteral("summaryField"));
     QVERIFY(summary);
@@ -779,11 +777,7 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
     waitUntilLoaded(sheet);
     auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
     QVERIFY(model);
-    for (const JiraIssueType &type : model->issueTypes()) {
-        if (type.name == QLatin1String("Task"))
-            model->setSelectedIssueType(type);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isLoadingMeta(), 10000);
+    chooseTask(model);
     QVERIFY(QQuickTest::qWaitForPolish(sheet));
     clickShown(sheet, shownItem(sheet, u"summaryField"_s));
     typeInto(sheet, u"Titel"_s);
