@@ -20,6 +20,10 @@ RowLayout {
 
     signal close()
 
+    // An editor's page is read once more before the issue is left: the panel stays, hidden,
+    // until that is done.
+    readonly property bool readingLastEdits: detailView.readingLastEdits
+
     // Ends the edit open in the panel, as its Cancel does; false when none is open.
     function endEditing(): bool {
         return detailView.endEditing()

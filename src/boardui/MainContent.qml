@@ -21,6 +21,13 @@ Item {
     readonly property bool hasProject: typeof content.viewModel.selectedProjectKey === "string"
     readonly property bool detailShown: content.boardViewModel !== null && !!content.boardViewModel.selectedIssueKey
 
+    // The editors keep what was typed with the issue, also the keys their pages have not told
+    // yet, before the panel goes.
+    function closeDetail() {
+        content.viewModel.issueDetailViewModel.leaveIssue()
+        content.boardViewModel.selectedIssueKey = null
+    }
+
     function setSidebarShown(shown: bool) {
         content.appState.settings.sidebarVisible = shown
     }
@@ -41,7 +48,7 @@ Item {
             if (clearsSearch)
                 toolbar.clearSearch()
             else if (!(detailPanel.item as IssueDetailPanel)?.endEditing())
-                content.boardViewModel.selectedIssueKey = null
+                content.closeDetail()
         }
     }
 
@@ -219,8 +226,10 @@ Item {
                 // else on screen was hidden or shown before.
                 Loader {
                     id: detailPanel
-                    active: content.detailShown
-                    visible: detailPanel.active
+                    // Set from the panel, not bound to it: it decides whether the panel is there.
+                    property bool keptForEditors: false
+                    active: content.detailShown || detailPanel.keptForEditors
+                    visible: content.detailShown
                     Layout.fillHeight: true
                     Layout.preferredWidth: (detailPanel.item as Item)?.implicitWidth ?? 0
                     // qmllint disable unqualified
@@ -232,9 +241,16 @@ Item {
                         siteUrl: content.appState.siteUrl
                         apiClient: content.appState.apiClient
                         userService: content.appState.userService
-                        onClose: content.boardViewModel.selectedIssueKey = null
+                        onClose: content.closeDetail()
                     }
                     // qmllint enable unqualified
+
+                    Connections {
+                        target: detailPanel.item as IssueDetailPanel
+                        function onReadingLastEditsChanged() {
+                            detailPanel.keptForEditors = (detailPanel.item as IssueDetailPanel).readingLastEdits
+                        }
+                    }
                 }
             }
         }

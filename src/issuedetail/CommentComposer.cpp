@@ -162,6 +162,17 @@ bool CommentComposer::isCommentEmpty() const
     return !m_draft.content || m_draft.content->plainText().trimmed().isEmpty();
 }
 
+void CommentComposer::keepLastEdit(const QString &key, const QVariant &document)
+{
+    if (!document.isValid())
+        return;
+    const std::optional<ADFDocument> content = fromQml<ADFDocument>(document);
+    if (m_issueKey == key)
+        setCommentContent(content);
+    else
+        m_kept[key].content = content;
+}
+
 void CommentComposer::setCommentContent(const std::optional<ADFDocument> &document)
 {
     assign(m_draft.content, document, &CommentComposer::commentContentChanged);

@@ -56,6 +56,9 @@ public:
     // Another issue is shown: what the composer holds waits with the issue left, and what
     // waited for `key` comes back.
     void showIssue(const QString &key);
+    // The editor's last read of what was typed for `key`, undefined when it found nothing new:
+    // it goes to that issue's composer, shown or waiting.
+    Q_INVOKABLE void keepLastEdit(const QString &key, const QVariant &document);
     // A post to `key` failed: the failure goes to that issue's composer, shown or waiting.
     void postFailed(const QString &key, const QString &message);
 

@@ -32,6 +32,15 @@ Rectangle {
         editor.keepTyped()
     }
 
+    // The page is read once more: the frame stays until it is done.
+    readonly property bool readingLastEdit: editor.readingLastEdit
+
+    // Everything typed for the issue `key` goes to that issue's composer, also what the page
+    // has not told yet, which arrives after another issue took the box.
+    function keepLastEdit(key: string) {
+        editor.keepLastEdit(key)
+    }
+
     TipTapEditorView {
         id: editor
         objectName: "commentEditorView"
@@ -42,6 +51,7 @@ Rectangle {
         userService: frame.userService
         onAdfContentChanged: frame.composer.commentContent = editor.adfContent
         onSubmit: frame.composer.startSubmitComment()
+        onLastEditRead: (key, document) => frame.composer.keepLastEdit(key, document)
     }
     // The composer's document reaches the editor also after the editor wrote its own: a reply
     // fills it, a post that succeeded or another issue empties it.

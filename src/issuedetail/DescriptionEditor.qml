@@ -30,6 +30,15 @@ Rectangle {
         editor.keepTyped()
     }
 
+    // The page is read once more: the frame stays until it is done.
+    readonly property bool readingLastEdit: editor.readingLastEdit
+
+    // Everything typed for the issue `key` goes to that issue's draft, also what the page has
+    // not told yet, which arrives after the editor closed.
+    function keepLastEdit(key: string) {
+        editor.keepLastEdit(key)
+    }
+
     TipTapEditorView {
         id: editor
         objectName: "descriptionEditorView"
@@ -41,6 +50,7 @@ Rectangle {
         mediaContext: frame.mediaContext
         onAdfContentChanged: frame.viewModel.draftDescription = editor.adfContent
         onSubmit: frame.viewModel.startSaveDescription()
+        onLastEditRead: (key, document) => frame.viewModel.keepLastDescriptionEdit(key, document)
         // A description the page cannot take is never edited blind: the reader stays.
         onContentFailureChanged: {
             if (editor.contentFailure !== "")

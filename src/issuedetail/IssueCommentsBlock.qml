@@ -42,11 +42,14 @@ ColumnLayout {
         editorLoader.placeCaret()
     }
 
-    // Keys typed before the editor's page was ready belong to the issue they were typed for.
+    // The editor's page is read once more before the issue is left.
+    readonly property bool readingLastEdit: !!(editorLoader.item as CommentEditor)?.readingLastEdit
+
+    // Keys typed belong to the issue they were typed for, also those the page has not told yet.
     Connections {
         target: block.viewModel
         function onLeavingIssue() {
-            (editorLoader.item as CommentEditor)?.keepTyped()
+            (editorLoader.item as CommentEditor)?.keepLastEdit(block.viewModel.issueKey)
         }
     }
 

@@ -33,11 +33,22 @@ ColumnLayout {
         editor?.focusEditor()
     }
 
-    // Keys typed before the editor's page was ready belong to the issue they were typed for.
+    // The editor's page is read once more before the issue is left: the editor stays, hidden,
+    // until that is done.
+    // Set from the editor, not bound to it: it decides whether the editor is there at all.
+    property bool readingLastEdit: false
+    Connections {
+        target: editorLoader.item as DescriptionEditor
+        function onReadingLastEditChanged() {
+            section.readingLastEdit = (editorLoader.item as DescriptionEditor).readingLastEdit
+        }
+    }
+
+    // Keys typed belong to the issue they were typed for, also those the page has not told yet.
     Connections {
         target: section.viewModel
         function onLeavingIssue() {
-            (editorLoader.item as DescriptionEditor)?.keepTyped()
+            (editorLoader.item as DescriptionEditor)?.keepLastEdit(section.viewModel.issueKey)
         }
     }
 
@@ -123,7 +134,7 @@ ColumnLayout {
     Loader {
         id: editorLoader
         objectName: "descriptionEditor"
-        active: section.isEditing
+        active: section.isEditing || section.readingLastEdit
         visible: section.isEditing
         Layout.fillWidth: true
         Layout.preferredHeight: 300

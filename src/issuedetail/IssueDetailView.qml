@@ -30,6 +30,11 @@ Item {
     signal replyStarted()
 
     readonly property var issue: detail.viewModel.issue
+    // An editor's page is read once more before the issue is left: the panel stays until that
+    // is done.
+    readonly property bool readingLastEdits: detail.descriptionReadsLastEdit || detail.commentReadsLastEdit
+    property bool descriptionReadsLastEdit: false
+    property bool commentReadsLastEdit: false
     readonly property string mode: detail.viewModel.isLoadingIssue && !detail.issue ? "loading"
                                   : detail.viewModel.error !== "" && !detail.issue ? "error"
                                   : detail.issue ? "issue" : "empty"
@@ -274,12 +279,19 @@ Item {
                     }
 
                     IssueDescriptionSection {
+                        id: descriptionSection
                         Layout.fillWidth: true
                         viewModel: detail.viewModel
                         mediaContext: media
                         userService: detail.userService
                         onCancelEditing: detail.cancelEditing()
                         onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)
+
+                        Binding {
+                            target: detail
+                            property: "descriptionReadsLastEdit"
+                            value: descriptionSection.readingLastEdit
+                        }
                     }
 
                     MenuSeparator {
@@ -354,6 +366,11 @@ Item {
                     Connections {
                         target: detail
                         function onReplyStarted() { commentsBlock.focusReply() }
+                    }
+                    Binding {
+                        target: detail
+                        property: "commentReadsLastEdit"
+                        value: commentsBlock.readingLastEdit
                     }
                 }
             }

@@ -23,6 +23,16 @@ namespace quillmere {
 
 namespace {
 
+// A description from QML: ADF JSON, or the document itself as a SharedADFDocument.
+std::optional<ADFDocument> descriptionFromQml(const QVariant &document)
+{
+    if (document.metaType() == QMetaType::fromType<SharedADFDocument>()) {
+        const SharedADFDocument shared = document.value<SharedADFDocument>();
+        return shared ? std::optional(*shared) : std::nullopt;
+    }
+    return fromQml<ADFDocument>(document);
+}
+
 std::optional<QString> nonEmpty(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional(text);
@@ -522,12 +532,17 @@ QVariant IssueDetailViewModel::draftDescriptionValue() const
 
 void IssueDetailViewModel::setDraftDescriptionValue(const QVariant &document)
 {
-    if (document.metaType() == QMetaType::fromType<SharedADFDocument>()) {
-        const SharedADFDocument shared = document.value<SharedADFDocument>();
-        setDraftDescription(shared ? std::optional(*shared) : std::nullopt);
+    setDraftDescription(descriptionFromQml(document));
+}
+
+void IssueDetailViewModel::keepLastDescriptionEdit(const QString &key, const QVariant &document)
+{
+    if (!document.isValid())
         return;
-    }
-    setDraftDescription(fromQml<ADFDocument>(document));
+    if (m_issueKey != key)
+        m_keptDescriptions.insert(key, descriptionFromQml(document));
+    else if (m_editingField == Description)
+        setDraftDescription(descriptionFromQml(document));
 }
 
 QVariantList IssueDetailViewModel::assignableUserList() const

@@ -216,6 +216,8 @@ public:
 
     // The same operations, started from QML without waiting for them.
     Q_INVOKABLE void startLoad(const QString &issueKey);
+    // The panel closes: the editors keep what was typed with the issue shown.
+    Q_INVOKABLE void leaveIssue() { emit leavingIssue(); }
     Q_INVOKABLE void startReload();
     Q_INVOKABLE void startLoadVersions() { loadVersions(); }
     Q_INVOKABLE void beginEditing(quillmere::IssueDetailViewModel::EditingField field)
@@ -306,6 +308,9 @@ public:
     void setSaveErrorText(const QString &message);
     QVariant draftDescriptionValue() const;
     void setDraftDescriptionValue(const QVariant &document);
+    // The description editor's last read of what was typed for `key`, undefined when it found
+    // nothing new: the draft of that issue's edit, shown or kept.
+    Q_INVOKABLE void keepLastDescriptionEdit(const QString &key, const QVariant &document);
     QVariantList assignableUserList() const;
     QVariantList userSearchResultList() const;
     QVariantList availableVersionList() const;
@@ -326,8 +331,8 @@ signals:
     void isLoadingCommentsChanged();
     void errorChanged();
     void issueKeyChanged();
-    // Another issue is about to be shown: the editors put what was typed and is not in their
-    // drafts yet into them, so that it is kept with the issue left.
+    // Another issue is about to be shown, or the panel closes: the editors put what was typed
+    // and is not in their drafts yet into them, so that it is kept with the issue left.
     void leavingIssue();
     void editingFieldChanged();
     void isSavingChanged();

@@ -12,13 +12,20 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 namespace quillmere {
 
 namespace {
 
 using namespace Qt::StringLiterals;
+
+// A page that has not answered the last read by then is let go without it: a hung page must
+// not keep a closed panel.
+constexpr std::chrono::milliseconds lastEditBound {3000};
 
 // At most this many people are offered for one @mention.
 constexpr qsizetype mentionResultLimit = 8;
@@ -294,7 +301,7 @@ QCoro::Task<> TipTapCoordinator::setADFContent(std::optional<ADFDocument> docume
         co_return;
     }
     // While a push is on its way the page may yet change: what it shows is known only after.
-    if (m_pushesUnderWay == 0 && document == m_currentContent)
+    if (m_pushesUnderWay == 0 && !m_shownUnknown && document == m_currentContent)
         co_return;
     co_await pushContent(std::move(document));
 }
@@ -340,6 +347,7 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
         setContentFailure(push.error);
     } else if (shown) {
         m_currentContent = std::move(document);
+        m_shownUnknown = false;
         setContentFailure({});
     } else if (!overtaken && result && !result->ok) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result->error));
@@ -415,13 +423,14 @@ QCoro::Task<> TipTapCoordinator::readEdit()
         QPointer<TipTapCoordinator> self = this;
         const quint64 ownerDocuments = m_ownerDocuments;
         const quint64 readNumber = ++m_readsStarted;
+        const bool shownKnown = !m_shownUnknown;
         const std::optional<ADFDocument> read = co_await getADFContent();
         // A read that failed or found nothing leaves the owner's document alone, and so does
         // one from a page that does not hold it, one whose document the owner has replaced
         // meanwhile, or one older than a read already taken. A long one is compared once: that
         // alone takes milliseconds.
-        if (!self || !read || !m_contentFailure.isEmpty() || ownerDocuments != m_ownerDocuments
-            || !takeRead(readNumber) || read == m_document)
+        if (!self || !read || !m_contentFailure.isEmpty() || ownerDocuments != m_ownerDocuments || !shownKnown
+            || m_shownUnknown || !takeRead(readNumber) || read == m_document)
             co_return;
         writePageDocument(*read);
         emit contentEdited();
@@ -435,10 +444,11 @@ QCoro::Task<> TipTapCoordinator::readSubmit()
     try {
         QPointer<TipTapCoordinator> self = this;
         const quint64 readNumber = ++m_readsStarted;
+        const bool shownKnown = !m_shownUnknown;
         const std::optional<ADFDocument> read = co_await getADFContent();
         // Without the page's document, or with a page that does not hold the owner's, there is
         // nothing trustworthy to submit.
-        if (!self || !read || !m_contentFailure.isEmpty())
+        if (!self || !read || !m_contentFailure.isEmpty() || !shownKnown || m_shownUnknown)
             co_return;
         // A newer read than this one may be the owner's already: it stays.
         if (takeRead(readNumber))
@@ -629,6 +639,54 @@ QVariant TipTapCoordinator::withTypedKeys(const QString &held)
     if (typed.isEmpty())
         return {};
     return ownerForm(typedAtEnd(m_document, typed));
+}
+
+void TipTapCoordinator::readLastEdit(const QVariant &tag)
+{
+    if (!m_page || !m_isReady || !m_navigationComplete || !m_contentFailure.isEmpty())
+        return;
+    if (++m_lastEditReads == 1)
+        emit readingLastEditChanged();
+    // The page may show keys no read has brought back: a document the owner gives it next goes
+    // to it, also one equal to what it was last known to show, and what other reads find is not
+    // the owner's until then.
+    m_shownUnknown = true;
+    ++m_ownerDocuments;
+    readLastEditFor(tag);
+}
+
+QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag)
+{
+    QPointer<TipTapCoordinator> self = this;
+    const std::optional<ADFDocument> owners = m_document;
+    const quint64 pushes = m_pushesStarted;
+    // Told once: by the read, or by the bound if the page does not answer.
+    auto told = std::make_shared<bool>(false);
+    const auto tell = [self, tag, told](const QVariant &document) {
+        if (!self || std::exchange(*told, true))
+            return;
+        emit self->lastEditRead(tag, document);
+        if (--self->m_lastEditReads == 0)
+            emit self->readingLastEditChanged();
+    };
+    QTimer::singleShot(lastEditBound, this, [tell] { tell({}); });
+    std::optional<ADFDocument> read;
+    try {
+        read = co_await getADFContent();
+    } catch (const std::exception &error) {
+        qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", error.what());
+    }
+    if (!self || *told)
+        co_return;
+    // Nothing was sent to the page since: it shows what was read.
+    const bool shown = read && pushes == m_pushesStarted;
+    if (shown) {
+        m_currentContent = read;
+        m_shownUnknown = false;
+    }
+    tell(read && read != owners ? ownerForm(read) : QVariant());
+    if (self && shown && m_document != read)
+        setADFContent(m_document);
 }
 
 QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, QString typed)

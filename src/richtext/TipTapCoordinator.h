@@ -46,6 +46,8 @@ class TipTapCoordinator : public QObject
     // Why the page could not take the owner's document; empty while it holds it. Meanwhile the
     // page is read-only and what it reports is not the owner's: nothing of it is written back.
     Q_PROPERTY(QString contentFailure READ contentFailure NOTIFY contentFailureChanged)
+    // A readLastEdit() is under way: the page must stay until it is done.
+    Q_PROPERTY(bool isReadingLastEdit READ isReadingLastEdit NOTIFY readingLastEditChanged)
 
 public:
     explicit TipTapCoordinator(QObject *parent = nullptr);
@@ -64,6 +66,7 @@ public:
     bool navigationComplete() const { return m_navigationComplete; }
     bool isPushingContent() const { return m_pushesUnderWay > 0; }
     QString contentFailure() const { return m_contentFailure; }
+    bool isReadingLastEdit() const { return m_lastEditReads > 0; }
 
     const std::optional<ADFDocument> &document() const { return m_document; }
     QVariant documentJson() const;
@@ -99,6 +102,13 @@ public:
     // owner gave its document; undefined when there are none. The page's answer for the keys
     // on their way is let go: once the owner takes this document, the page is given it.
     Q_INVOKABLE QVariant withTypedKeys(const QString &held);
+    // Reads the page once more before the owner lets it go or gives it another document: keys
+    // the page took may not be told yet, or their read may still be on its way, and a read the
+    // owner has moved on from is dropped. Tells lastEditRead with `tag` and the page's document in
+    // the owner's form, undefined when it holds nothing the owner's document did not; within
+    // lastEditBound at the latest. The page is then given the owner's document again, when that
+    // is another by now.
+    Q_INVOKABLE void readLastEdit(const QVariant &tag);
 
     // Answers the page's search with that id; one without an id is answered as it was asked.
     void provideMentionResults(const QVariantList &results, std::optional<qint64> question = std::nullopt);
@@ -114,6 +124,8 @@ signals:
     void navigationCompleteChanged();
     void pushingContentChanged();
     void contentFailureChanged();
+    void readingLastEditChanged();
+    void lastEditRead(const QVariant &tag, const QVariant &document);
     // `document` now holds what the page read back.
     void documentWritten();
     // The page reported an edit, and `document` holds it.
@@ -129,6 +141,7 @@ private:
     QCoro::Task<> readSubmit();
     QCoro::Task<> searchMentions(QString query, std::optional<qint64> question, quint64 generation);
     QCoro::Task<> typeIntoPage(QString script, QString typed);
+    QCoro::Task<> readLastEditFor(QVariant tag);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
     // Records whether the page took the owner's document; a page that did not takes no edits.
@@ -171,6 +184,9 @@ private:
     quint64 m_typingTaken = 0;
     quint64 m_readsStarted = 0;
     quint64 m_newestReadTaken = 0;
+    int m_lastEditReads = 0;
+    // What the page shows is not known since readLastEdit(), until a read or a push tells.
+    bool m_shownUnknown = false;
 };
 
 } // namespace quillmere

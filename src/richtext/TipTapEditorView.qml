@@ -23,16 +23,23 @@ Item {
     signal contentChanged()
     // After Ctrl+Enter, once adfContent holds the page's document.
     signal submit()
+    // The page's document as readLastEdit(tag) found it, undefined when adfContent held it all.
+    signal lastEditRead(var tag, var document)
 
-    // The page takes edits: it reported ready, its load finished and it has taken the document
-    // sent to it. Until then clicks and keys stay here: the web engine may run a key before a
-    // script sent earlier, and the document would then replace what was typed.
+    // The page takes edits: it reported ready, its load finished, it has taken the document
+    // sent to it and is not being read for the issue left. Until then clicks and keys stay here:
+    // the web engine may run a key before a script sent earlier, and the document would then
+    // replace what was typed.
     readonly property bool pageUsable: coordinator.isReady && coordinator.navigationComplete
-                                       && !coordinator.isPushingContent && root.contentFailure === ""
+                                       && !coordinator.isPushingContent && !coordinator.isReadingLastEdit
+                                       && root.contentFailure === ""
 
     // Text typed that waits here for the page: it counts as written, and keepTyped() puts it into
     // adfContent.
     readonly property bool holdsTypedText: /\S/.test(keyHolder.held.replace(/\x08/g, ""))
+
+    // The page is read once more (readLastEdit): the editor must stay until that is done.
+    readonly property bool readingLastEdit: coordinator.isReadingLastEdit
 
     // Why the page could not be loaded; empty while it could.
     property string loadFailure
@@ -93,6 +100,14 @@ Item {
 
     Component.onDestruction: root.keepTyped()
 
+    // Everything typed goes with `tag` to lastEditRead, before the owner lets the editor go or
+    // gives it another document: what is held here at once, and what the page took and has not
+    // told yet once the page is read.
+    function keepLastEdit(tag) {
+        root.keepTyped()
+        coordinator.readLastEdit(tag)
+    }
+
     // Gives the page the caret and the keys held so far. Keys typed meanwhile are held again
     // and follow when it is done; the focus moves to the page only once none is left.
     function handOver() {
@@ -121,6 +136,7 @@ Item {
         onDocumentWritten: root.adfContent = coordinator.document
         onContentEdited: root.contentChanged()
         onSubmitted: root.submit()
+        onLastEditRead: (tag, document) => root.lastEditRead(tag, document)
         onTypedIntoPage: {
             if (keyHolder.held !== "") {
                 root.handOver()

@@ -443,6 +443,8 @@ private slots:
         else
             clickShown(session, QStringLiteral("closeDetail"));
         QTRY_VERIFY(!session.board()->selectedIssueKey());
+        // The closed panel goes once its editor's page has been read one last time.
+        QTRY_VERIFY(!findItemByName(session.window()->contentItem(), QStringLiteral("issueDetail")));
 
         for (const QString &key : std::as_const(between)) {
             selectCard(session, key);
@@ -491,31 +493,40 @@ private slots:
         QVERIFY(ADFDocument::fromJson(JsonReader(description)).plainText().endsWith(QLatin1String(" neu")));
     }
 
-    void keysTypedBeforeThePageIsReadyAreKept_data()
+    void typedKeysAreKept_data()
     {
         QTest::addColumn<QString>("editor");
-        // What the user does next, the page still not ready: "Escape", "close", "ORB-4" (another
-        // issue, and back), "Ctrl+Enter, quit" or "Add Comment".
+        // What the user does next, at once: "Escape", "close", "ORB-4" (another issue, and back),
+        // "Ctrl+Enter, quit" or "Add Comment".
         QTest::addColumn<QString>("then");
+        // The page took the keys itself but has not told them yet; else it is not ready at all.
+        QTest::addColumn<bool>("pageReady");
         const QString comment = QStringLiteral("commentEditorView");
         const QString description = QStringLiteral("descriptionEditorView");
-        QTest::newRow("comment, Escape") << comment << QStringLiteral("Escape");
-        QTest::newRow("comment, another issue") << comment << QStringLiteral("ORB-4");
-        QTest::newRow("comment, Ctrl+Enter, quit") << comment << QStringLiteral("Ctrl+Enter, quit");
-        QTest::newRow("comment, Add Comment") << comment << QStringLiteral("Add Comment");
-        QTest::newRow("description, close button") << description << QStringLiteral("close");
-        QTest::newRow("description, another issue") << description << QStringLiteral("ORB-4");
-        QTest::newRow("description, Ctrl+Enter, quit") << description << QStringLiteral("Ctrl+Enter, quit");
+        QTest::newRow("comment, Escape") << comment << QStringLiteral("Escape") << false;
+        QTest::newRow("comment, another issue") << comment << QStringLiteral("ORB-4") << false;
+        QTest::newRow("comment, Ctrl+Enter, quit") << comment << QStringLiteral("Ctrl+Enter, quit") << false;
+        QTest::newRow("comment, Add Comment") << comment << QStringLiteral("Add Comment") << false;
+        QTest::newRow("description, close button") << description << QStringLiteral("close") << false;
+        QTest::newRow("description, another issue") << description << QStringLiteral("ORB-4") << false;
+        QTest::newRow("description, Ctrl+Enter, quit")
+            << description << QStringLiteral("Ctrl+Enter, quit") << false;
+        QTest::newRow("ready comment, Escape") << comment << QStringLiteral("Escape") << true;
+        QTest::newRow("ready comment, close button") << comment << QStringLiteral("close") << true;
+        QTest::newRow("ready comment, another issue") << comment << QStringLiteral("ORB-4") << true;
+        QTest::newRow("ready description, close button") << description << QStringLiteral("close") << true;
+        QTest::newRow("ready description, another issue") << description << QStringLiteral("ORB-4") << true;
     }
 
-    // Keys typed into an editor whose page is not ready yet are what the box holds: the panel
-    // closed, another issue shown or the text sent, they are kept with the issue they were typed
-    // for, shown again and sent once, never given to another issue; a send on its way makes
-    // quitting ask.
-    void keysTypedBeforeThePageIsReadyAreKept()
+    // Keys typed into an editor are what the box holds, whether its page is not ready yet or
+    // took them and has not told them yet: the panel closed, another issue shown or the text
+    // sent at once, they are kept with the issue they were typed for, shown again and sent once,
+    // never given to another issue; a send on its way makes quitting ask.
+    void typedKeysAreKept()
     {
         QFETCH(QString, editor);
         QFETCH(QString, then);
+        QFETCH(bool, pageReady);
         const bool comment = editor == u"commentEditorView";
         const QString typed = QStringLiteral("Entwurf zwei");
         const QString key = QStringLiteral("ORB-8");
@@ -530,10 +541,22 @@ private slots:
         QVERIFY(QQuickTest::qWaitForPolish(session.window()));
         clickShown(session,
                    comment ? QStringLiteral("commentPlaceholder") : QStringLiteral("editDescription"));
+        if (pageReady) {
+            // The caret is in the page, at the end of its document.
+            QQuickItem *box = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (box = shown(session, editor)) && box->property("pageUsable").toBool()
+                    && !propertyOf(shown(session, QStringLiteral("editorKeyHolder")), "handingOver").toBool()
+                    && box->findChild<QQuickItem *>(QStringLiteral("editorWebView"))->hasActiveFocus(),
+                30000);
+        }
         QPointer<LateEditorPage> late = new LateEditorPage(shown(session, editor));
-        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        QVERIFY2(pageReady || late->isHolding(), "the page was ready before it could be made late");
         type(session, typed);
-        QTRY_COMPARE(propertyOf(shown(session, QStringLiteral("heldKeys")), "text"), QVariant(typed));
+        if (pageReady)
+            QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(typed), 30000);
+        else
+            QTRY_COMPARE(propertyOf(shown(session, QStringLiteral("heldKeys")), "text"), QVariant(typed));
 
         const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
         const auto sent = [&]() -> QStringList {

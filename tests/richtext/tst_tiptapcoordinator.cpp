@@ -431,6 +431,62 @@ private slots:
         QVERIFY(!coordinator->withTypedKeys(QString()).isValid());
     }
 
+    void lastEditOfAPageLeft_data()
+    {
+        // How the page answers the last read.
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("with the keys") << u"keys"_s;
+        QTest::newRow("with nothing") << u"null"_s;
+        QTest::newRow("with a failure") << u"failure"_s;
+        QTest::newRow("never") << u"never"_s;
+    }
+
+    // Keys the page took and has not told yet, when the owner moves on to another issue whose
+    // document is the same empty one: the last read tells them with the tag it was given, a read
+    // begun before is not written over the other issue's document, the page is given that
+    // document again, and a page that does not answer is let go within the bound.
+    void lastEditOfAPageLeft()
+    {
+        QFETCH(QString, answer);
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        if (answer == u"keys")
+            page->answerRead(pushed(paragraphDocument(u"Entwurf zwei"_s)));
+        else if (answer == u"null")
+            page->answerRead(u"null"_s);
+        else if (answer == u"failure")
+            page->answers.insert(u"JSON.stringify"_s, {false, {}, u"ReferenceError: editorAPI"_s});
+        QSignalSpy told(coordinator.get(), &TipTapCoordinator::lastEditRead);
+        QSignalSpy written(coordinator.get(), &TipTapCoordinator::documentWritten);
+
+        page->holdAnswers = true;
+        message(*coordinator, R"({"type": "contentChanged"})");
+        coordinator->readLastEdit(u"ORB-8"_s);
+        QVERIFY(coordinator->isReadingLastEdit());
+        coordinator->setDocument(std::nullopt);
+        const qsizetype sent = page->scriptsStartingWith(u"window.editorAPI.setADF"_s).size();
+        if (answer != u"never") {
+            page->holdAnswers = false;
+            emit page->released();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 10000);
+        QVERIFY(!coordinator->isReadingLastEdit());
+        QCOMPARE(told.constFirst().at(0), QVariant(u"ORB-8"_s));
+        const QVariant document = told.constFirst().at(1);
+        if (answer == u"keys") {
+            QCOMPARE(ADFDocument::fromJson(JsonReader(QJsonValue::fromVariant(document))),
+                     paragraphDocument(u"Entwurf zwei"_s));
+            QTRY_COMPARE(page->scriptsStartingWith(u"window.editorAPI.setADF(null)"_s).size(), sent + 1);
+        } else {
+            QVERIFY(!document.isValid());
+        }
+        if (answer != u"never")
+            QVERIFY(markerReachedThePage());
+        QVERIFY(written.isEmpty());
+        QCOMPARE(told.size(), 1);
+    }
+
     // A read that fails, finds nothing or brings something that is not ADF never touches the
     // owner's document, and never submits it.
     void failedReadsChangeNothing_data()
