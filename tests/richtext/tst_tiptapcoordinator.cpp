@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quillmere;
 using namespace Qt::StringLiterals;
 
@@ -464,8 +466,9 @@ private slots:
         message(*coordinator, R"({"type": "contentChanged"})");
         coordinator->readLastEdit(u"ORB-8"_s);
         QVERIFY(coordinator->isReadingLastEdit());
+        const qsizetype lastRead = page->scripts.size() - 1;
+        QVERIFY(page->scripts.at(lastRead).startsWith(u"JSON.stringify"_s));
         coordinator->setDocument(std::nullopt);
-        const qsizetype sent = page->scriptsStartingWith(u"window.editorAPI.setADF"_s).size();
         if (answer != u"never") {
             page->holdAnswers = false;
             emit page->released();
@@ -477,7 +480,11 @@ private slots:
         if (answer == u"keys") {
             QCOMPARE(ADFDocument::fromJson(JsonReader(QJsonValue::fromVariant(document))),
                      paragraphDocument(u"Entwurf zwei"_s));
-            QTRY_COMPARE(page->scriptsStartingWith(u"window.editorAPI.setADF(null)"_s).size(), sent + 1);
+            // Whether the other issue's document was on its way before the read came back or
+            // sent after it, the page is given it after the read.
+            QTRY_VERIFY(std::any_of(
+                page->scripts.cbegin() + lastRead + 1, page->scripts.cend(),
+                [](const QString &script) { return script.startsWith(u"window.editorAPI.setADF(null)"_s); }));
         } else {
             QVERIFY(!document.isValid());
         }
