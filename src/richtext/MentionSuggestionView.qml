@@ -10,6 +10,9 @@ Popup {
     id: panel
 
     required property MentionSuggestionViewModel viewModel
+    // Whether its editor has the keyboard: a list goes at once with the focus, before the page's
+    // own word that its editor lost it comes back.
+    required property bool editorFocused
 
     x: panel.viewModel.anchor.x
     y: panel.viewModel.anchor.y + 4
@@ -19,7 +22,7 @@ Popup {
     focus: false
     modal: false
     closePolicy: Popup.NoAutoClose
-    visible: panel.viewModel.shown
+    visible: panel.viewModel.shown && panel.editorFocused
 
     background: Rectangle {
         radius: 8

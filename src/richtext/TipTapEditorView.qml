@@ -288,5 +288,6 @@ Item {
 
     MentionSuggestionView {
         viewModel: coordinator.mentionPanel
+        editorFocused: web.activeFocus || keyHolder.activeFocus
     }
 }

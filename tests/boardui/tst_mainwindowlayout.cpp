@@ -843,8 +843,11 @@ private slots:
     void mentionListGoesWithTheEditorsFocus_data()
     {
         QTest::addColumn<bool>("toSearchField");
-        QTest::newRow("closed with Escape") << false;
-        QTest::newRow("typing in the search field") << true;
+        // The page's word that its editor lost the focus comes late: the list goes all the same.
+        QTest::addColumn<bool>("pageLate");
+        QTest::newRow("closed with Escape") << false << false;
+        QTest::newRow("typing in the search field") << true << false;
+        QTest::newRow("typing in the search field, the page late") << true << true;
     }
 
     // The mention list shows while its editor has the focus: it goes when the user types in the
@@ -853,6 +856,7 @@ private slots:
     void mentionListGoesWithTheEditorsFocus()
     {
         QFETCH(bool, toSearchField);
+        QFETCH(bool, pageLate);
         DemoSession session(chosenBoard());
         resize(session, 1800, 1400);
         QVERIFY(session.waitForBoard());
@@ -860,6 +864,9 @@ private slots:
         clickShown(session, QStringLiteral("commentPlaceholder"));
         type(session, QStringLiteral("@ma"));
         QTRY_VERIFY_WITH_TIMEOUT(openPopups(session.window()) == 1, 15000);
+        QPointer<LateEditorPage> late;
+        if (pageLate)
+            late = new LateEditorPage(shown(session, QStringLiteral("commentEditorView")));
 
         // A search every card matches, so the board stays as it was.
         const QString search = toSearchField ? QStringLiteral("ORB") : QString();
@@ -871,6 +878,8 @@ private slots:
             QTest::keyClick(session.window(), Qt::Key_Escape);
         }
         QTRY_COMPARE(openPopups(session.window()), 0);
+        if (late)
+            late->release();
         QCOMPARE(editorText(session, QStringLiteral("commentEditorView")), QStringLiteral("@ma"));
 
         selectCard(session, QStringLiteral("ORB-4"));
