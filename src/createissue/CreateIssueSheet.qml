@@ -101,9 +101,10 @@ Page {
                 objectName: "createButton"
                 text: qsTr("Create")
                 enabled: sheet.canCreate
+                // The description's page is read first: keys it has not told yet are part of it.
                 onClicked: {
-                    descriptionEditor.keepTyped()
-                    sheet.viewModel.startCreateIssue()
+                    if (!descriptionEditor.keepLastEdit("create"))
+                        sheet.viewModel.startCreateIssue()
                 }
             }
         }
@@ -209,6 +210,11 @@ Page {
                         placeholder: qsTr("Enter description...")
                         adfContent: sheet.viewModel.description
                         onContentChanged: sheet.viewModel.description = descriptionEditor.adfContent
+                        onLastEditRead: (tag, document) => {
+                            if (document !== undefined)
+                                sheet.viewModel.description = document
+                            sheet.viewModel.startCreateIssue()
+                        }
                     }
                     BusyIndicator {
                         anchors.centerIn: parent

@@ -27,6 +27,12 @@ bool holdsNothing(const QList<ADFNode> &blocks)
     });
 }
 
+// No document, or one of blanks only.
+bool isBlank(const std::optional<ADFDocument> &document)
+{
+    return !document || document->plainText().trimmed().isEmpty();
+}
+
 } // namespace
 
 CommentComposer::CommentComposer(Post post, QObject *parent)
@@ -37,14 +43,42 @@ CommentComposer::CommentComposer(Post post, QObject *parent)
 
 QCoro::Task<> CommentComposer::submitComment()
 {
-    if (!m_issueKey || m_draft.isSubmitting || !m_draft.content || isCommentEmpty())
+    if (!m_issueKey || m_draft.isSubmitting || isBlank(m_draft.content))
         co_return;
-    const QString key = *m_issueKey;
-    const ADFDocument document = *m_draft.content;
-    QPointer<CommentComposer> self(this);
     assign(m_draft.isSubmitting, true, &CommentComposer::isSubmittingCommentChanged);
     setCommentError(std::nullopt);
-    const bool posted = co_await m_post(document);
+    co_await post(*m_issueKey);
+}
+
+void CommentComposer::submitCommentAfterRead()
+{
+    if (!m_issueKey || m_draft.isSubmitting)
+        return;
+    m_draft.postsAfterRead = true;
+    assign(m_draft.isSubmitting, true, &CommentComposer::isSubmittingCommentChanged);
+    setCommentError(std::nullopt);
+}
+
+CommentComposer::Draft *CommentComposer::draftOf(const QString &key)
+{
+    if (m_issueKey == key)
+        return &m_draft;
+    const auto kept = m_kept.find(key);
+    return kept == m_kept.end() ? nullptr : &*kept;
+}
+
+QCoro::Task<> CommentComposer::post(QString key)
+{
+    const Draft *draft = draftOf(key);
+    if (!draft)
+        co_return;
+    if (isBlank(draft->content)) {
+        settle(key, false);
+        co_return;
+    }
+    const ADFDocument document = *draft->content;
+    QPointer<CommentComposer> self(this);
+    const bool posted = co_await m_post(key, document);
     if (self)
         settle(key, posted);
 }
@@ -159,18 +193,22 @@ void CommentComposer::setDraft(const Draft &draft)
 
 bool CommentComposer::isCommentEmpty() const
 {
-    return !m_draft.content || m_draft.content->plainText().trimmed().isEmpty();
+    return isBlank(m_draft.content);
 }
 
 void CommentComposer::keepLastEdit(const QString &key, const QVariant &document)
 {
-    if (!document.isValid())
-        return;
-    const std::optional<ADFDocument> content = fromQml<ADFDocument>(document);
-    if (m_issueKey == key)
-        setCommentContent(content);
-    else
-        m_kept[key].content = content;
+    if (document.isValid()) {
+        const std::optional<ADFDocument> content = fromQml<ADFDocument>(document);
+        if (m_issueKey == key)
+            setCommentContent(content);
+        else
+            m_kept[key].content = content;
+    }
+    // The post asked for goes now, with all that was typed, to the issue it was asked for.
+    Draft *draft = draftOf(key);
+    if (draft && std::exchange(draft->postsAfterRead, false))
+        post(key);
 }
 
 void CommentComposer::setCommentContent(const std::optional<ADFDocument> &document)

@@ -34,14 +34,18 @@ class CommentComposer : public QObject
     Q_PROPERTY(QString commentError READ commentErrorText NOTIFY commentErrorChanged)
 
 public:
-    // Posts a document to the issue shown; true when it was posted.
-    using Post = std::function<QCoro::Task<bool>(ADFDocument)>;
+    // Posts a document to the issue `key`; true when it was posted.
+    using Post = std::function<QCoro::Task<bool>(QString key, ADFDocument)>;
 
     explicit CommentComposer(Post post, QObject *parent = nullptr);
 
     // Posts the document once to the issue shown and empties that issue's composer when the
     // post succeeded.
     QCoro::Task<> submitComment();
+    // As submitComment(), while the editor's page is read once more for what it has not told
+    // yet: the post is under way at once, and goes with that read, by keepLastEdit(), to the
+    // issue shown now, also when another issue is shown by then.
+    Q_INVOKABLE void submitCommentAfterRead();
     // Puts a quotation of `comment` and an empty line for the reply at the top of the composer,
     // in place of the quotation of the comment answered before; what the user typed stays below.
     void startReply(const JiraComment &comment);
@@ -57,7 +61,7 @@ public:
     // waited for `key` comes back.
     void showIssue(const QString &key);
     // The editor's last read of what was typed for `key`, undefined when it found nothing new:
-    // it goes to that issue's composer, shown or waiting.
+    // it goes to that issue's composer, shown or waiting, and a post waiting for it goes.
     Q_INVOKABLE void keepLastEdit(const QString &key, const QVariant &document);
     // A post to `key` failed: the failure goes to that issue's composer, shown or waiting.
     void postFailed(const QString &key, const QString &message);
@@ -88,8 +92,15 @@ private:
         std::optional<ADFDocument> content;
         std::optional<JiraComment> replyingTo;
         bool isSubmitting = false;
+        // The post waits for the editor's read (submitCommentAfterRead).
+        bool postsAfterRead = false;
         std::optional<QString> error;
     };
+
+    // What the composer holds for `key`, shown or waiting; null when nothing.
+    Draft *draftOf(const QString &key);
+    // Posts what the composer holds for `key`, its post marked under way already.
+    QCoro::Task<> post(QString key);
 
     template<typename T>
     void assign(T &member, const T &value, void (CommentComposer::*changed)())

@@ -41,6 +41,16 @@ Rectangle {
         editor.keepLastEdit(key)
     }
 
+    // Posts everything typed for the issue `key`, shown, to it, also what the page has not told
+    // yet: the post is under way at once and goes with the page's read, to `key` even when
+    // another issue took the box meanwhile.
+    function post(key: string) {
+        if (editor.keepLastEdit(key))
+            frame.composer.submitCommentAfterRead()
+        else
+            frame.composer.startSubmitComment()
+    }
+
     TipTapEditorView {
         id: editor
         objectName: "commentEditorView"

@@ -36,7 +36,14 @@ Rectangle {
     // Everything typed for the issue `key` goes to that issue's draft, also what the page has
     // not told yet, which arrives after the editor closed.
     function keepLastEdit(key: string) {
-        editor.keepLastEdit(key)
+        editor.keepLastEdit({issue: key, save: false})
+    }
+
+    // Saves everything typed for the issue `key`, also what the page has not told yet: the save
+    // waits for the page's read.
+    function save(key: string) {
+        if (!editor.keepLastEdit({issue: key, save: true}))
+            frame.viewModel.startSaveDescriptionOf(key)
     }
 
     TipTapEditorView {
@@ -50,7 +57,11 @@ Rectangle {
         mediaContext: frame.mediaContext
         onAdfContentChanged: frame.viewModel.draftDescription = editor.adfContent
         onSubmit: frame.viewModel.startSaveDescription()
-        onLastEditRead: (key, document) => frame.viewModel.keepLastDescriptionEdit(key, document)
+        onLastEditRead: (tag, document) => {
+            frame.viewModel.keepLastDescriptionEdit(tag.issue, document)
+            if (tag.save)
+                frame.viewModel.startSaveDescriptionOf(tag.issue)
+        }
         // A description the page cannot take is never edited blind: the reader stays.
         onContentFailureChanged: {
             if (editor.contentFailure !== "")

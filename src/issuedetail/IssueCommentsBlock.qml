@@ -189,8 +189,11 @@ ColumnLayout {
                          && (!block.composer.isCommentEmpty || !!(editorLoader.item as CommentEditor)?.holdsTypedText)
                 text: qsTr("Add Comment")
                 onClicked: {
-                    (editorLoader.item as CommentEditor)?.keepTyped()
-                    block.composer.startSubmitComment()
+                    const editor = editorLoader.item as CommentEditor
+                    if (editor)
+                        editor.post(block.viewModel.issueKey)
+                    else
+                        block.composer.startSubmitComment()
                 }
             }
         }

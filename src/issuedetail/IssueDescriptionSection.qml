@@ -100,8 +100,11 @@ ColumnLayout {
                     visible: section.isEditing
                     isSaving: section.viewModel.isSaving
                     onClicked: {
-                        (editorLoader.item as DescriptionEditor)?.keepTyped()
-                        section.viewModel.startSaveDescription()
+                        const editor = editorLoader.item as DescriptionEditor
+                        if (editor)
+                            editor.save(section.viewModel.issueKey)
+                        else
+                            section.viewModel.startSaveDescription()
                     }
                 }
             }

@@ -266,7 +266,11 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
         qCCritical(lcIssueDetailViewModel, "Cannot add comment: no issue loaded");
         co_return false;
     }
-    const QString key = *shown;
+    co_return co_await addCommentTo(*shown, std::move(body));
+}
+
+QCoro::Task<bool> IssueDetailViewModel::addCommentTo(QString key, ADFDocument body)
+{
     if (isGone(key)) {
         m_composer->postFailed(key, goneMessage(key));
         co_return false;
@@ -276,9 +280,12 @@ QCoro::Task<bool> IssueDetailViewModel::addComment(ADFDocument body)
         m_services.issueService.holdChange(QStringLiteral("the comment on %1").arg(key));
     QPointer<IssueDetailViewModel> self(this);
     // A lost answer is looked up among the comments: the ones shown now cannot be the new one.
+    // Those of another issue say nothing about it.
     QSet<QString> knownCommentIds;
-    for (const JiraComment &comment : std::as_const(m_comments))
-        knownCommentIds.insert(comment.id);
+    if (shownIssueKey() == key) {
+        for (const JiraComment &comment : std::as_const(m_comments))
+            knownCommentIds.insert(comment.id);
+    }
     std::optional<JiraComment> added;
     std::exception_ptr failure;
     try {

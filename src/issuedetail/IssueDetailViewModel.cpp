@@ -45,7 +45,9 @@ IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *pa
     , m_services(services)
     , m_pendingAttachments(new PendingAttachmentListModel(this))
     , m_commentModel(new CommentListModel(this))
-    , m_composer(new CommentComposer([this](ADFDocument body) { return addComment(std::move(body)); }, this))
+    , m_composer(new CommentComposer(
+          [this](QString key, ADFDocument body) { return addCommentTo(std::move(key), std::move(body)); },
+          this))
 {
     connect(this, &IssueDetailViewModel::commentsChanged, this,
             [this] { m_commentModel->setComments(m_comments); });
@@ -612,6 +614,12 @@ void IssueDetailViewModel::startSaveSummary()
 void IssueDetailViewModel::startSaveDescription()
 {
     saveDescription();
+}
+
+void IssueDetailViewModel::startSaveDescriptionOf(const QString &key)
+{
+    if (m_issueKey == key && m_editingField == Description)
+        saveDescription();
 }
 
 void IssueDetailViewModel::startSaveLabels()

@@ -195,8 +195,11 @@ public:
     QCoro::Task<> uploadAttachments();
     QCoro::Task<> searchUsers(QString query);
 
-    // Posts a document to the shown issue; the composer posts through it.
+    // Posts a document to the shown issue.
     QCoro::Task<bool> addComment(ADFDocument body);
+    // The same to the issue `key`, also one left since the post was asked for; the composer
+    // posts through it.
+    QCoro::Task<bool> addCommentTo(QString key, ADFDocument body);
 
     // A change to `key` made on the board whose outcome is not known: the issue is read again by
     // readBackUnsettled() once Jira answers, so the panel ends showing what Jira holds.
@@ -229,6 +232,9 @@ public:
     Q_INVOKABLE void startSaveField(const QString &fieldKey, const QVariant &value);
     Q_INVOKABLE void startSaveSummary();
     Q_INVOKABLE void startSaveDescription();
+    // A Save that waited for the editor's last read: it saves while `key` is still shown and
+    // edited; left meanwhile, the edit stays with that issue and opens again with it.
+    Q_INVOKABLE void startSaveDescriptionOf(const QString &key);
     Q_INVOKABLE void startSaveLabels();
     Q_INVOKABLE void startSaveStoryPoints();
     Q_INVOKABLE void startSaveDueDate();

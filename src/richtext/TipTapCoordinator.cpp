@@ -641,10 +641,10 @@ QVariant TipTapCoordinator::withTypedKeys(const QString &held)
     return ownerForm(typedAtEnd(m_document, typed));
 }
 
-void TipTapCoordinator::readLastEdit(const QVariant &tag)
+bool TipTapCoordinator::readLastEdit(const QVariant &tag)
 {
     if (!m_page || !m_isReady || !m_navigationComplete || !m_contentFailure.isEmpty())
-        return;
+        return false;
     if (++m_lastEditReads == 1)
         emit readingLastEditChanged();
     // The page may show keys no read has brought back: a document the owner gives it next goes
@@ -653,6 +653,7 @@ void TipTapCoordinator::readLastEdit(const QVariant &tag)
     m_shownUnknown = true;
     ++m_ownerDocuments;
     readLastEditFor(tag);
+    return true;
 }
 
 QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag)

@@ -107,8 +107,9 @@ public:
     // owner has moved on from is dropped. Tells lastEditRead with `tag` and the page's document in
     // the owner's form, undefined when it holds nothing the owner's document did not; within
     // lastEditBound at the latest. The page is then given the owner's document again, when that
-    // is another by now.
-    Q_INVOKABLE void readLastEdit(const QVariant &tag);
+    // is another by now. False, and nothing told, when the page takes no edits: the owner's
+    // document holds all there is.
+    Q_INVOKABLE bool readLastEdit(const QVariant &tag);
 
     // Answers the page's search with that id; one without an id is answered as it was asked.
     void provideMentionResults(const QVariantList &results, std::optional<qint64> question = std::nullopt);

@@ -100,12 +100,13 @@ Item {
 
     Component.onDestruction: root.keepTyped()
 
-    // Everything typed goes with `tag` to lastEditRead, before the owner lets the editor go or
-    // gives it another document: what is held here at once, and what the page took and has not
-    // told yet once the page is read.
-    function keepLastEdit(tag) {
+    // Everything typed goes with `tag` to lastEditRead, before the owner lets the editor go,
+    // gives it another document or sends it: what is held here at once, and what the page took
+    // and has not told yet once the page is read. False when the page is not read: adfContent
+    // holds it all already, and nothing follows.
+    function keepLastEdit(tag): bool {
         root.keepTyped()
-        coordinator.readLastEdit(tag)
+        return coordinator.readLastEdit(tag)
     }
 
     // Gives the page the caret and the keys held so far. Keys typed meanwhile are held again

@@ -497,7 +497,7 @@ private slots:
     {
         QTest::addColumn<QString>("editor");
         // What the user does next, at once: "Escape", "close", "ORB-4" (another issue, and back),
-        // "Ctrl+Enter, quit" or "Add Comment".
+        // "Ctrl+Enter, quit", "Add Comment", "Add Comment, ORB-4" (and another issue) or "Save".
         QTest::addColumn<QString>("then");
         // The page took the keys itself but has not told them yet; else it is not ready at all.
         QTest::addColumn<bool>("pageReady");
@@ -516,6 +516,10 @@ private slots:
         QTest::newRow("ready comment, another issue") << comment << QStringLiteral("ORB-4") << true;
         QTest::newRow("ready description, close button") << description << QStringLiteral("close") << true;
         QTest::newRow("ready description, another issue") << description << QStringLiteral("ORB-4") << true;
+        QTest::newRow("ready comment, Add Comment") << comment << QStringLiteral("Add Comment") << true;
+        QTest::newRow("ready comment, Add Comment, another issue")
+            << comment << QStringLiteral("Add Comment, ORB-4") << true;
+        QTest::newRow("ready description, Save") << description << QStringLiteral("Save") << true;
     }
 
     // Keys typed into an editor are what the box holds, whether its page is not ready yet or
@@ -550,9 +554,15 @@ private slots:
                     && box->findChild<QQuickItem *>(QStringLiteral("editorWebView"))->hasActiveFocus(),
                 30000);
         }
+        // "Add Comment" takes a draft the page told: its first word, before the page is late.
+        const qsizetype told = pageReady && then.startsWith(u"Add Comment") ? typed.indexOf(u' ') : 0;
+        type(session, typed.left(told));
+        if (told > 0)
+            QTRY_VERIFY_WITH_TIMEOUT(
+                propertyOf(shown(session, QStringLiteral("addComment")), "enabled").toBool(), 30000);
         QPointer<LateEditorPage> late = new LateEditorPage(shown(session, editor));
         QVERIFY2(pageReady || late->isHolding(), "the page was ready before it could be made late");
-        type(session, typed);
+        type(session, typed.mid(told));
         if (pageReady)
             QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(typed), 30000);
         else
@@ -595,9 +605,12 @@ private slots:
             QTest::mouseClick(question, Qt::LeftButton, {},
                               stay->mapToScene(QPointF(stay->width() / 2, stay->height() / 2)).toPoint());
             QTRY_VERIFY(!question->isVisible());
-        } else if (then == u"Add Comment") {
-            clickShown(session, QStringLiteral("addComment"));
+        } else if (then.startsWith(u"Add Comment") || then == u"Save") {
+            clickShown(session, comment ? QStringLiteral("addComment") : QStringLiteral("saveDescription"));
+            if (then.endsWith(u"ORB-4"))
+                selectCard(session, QStringLiteral("ORB-4"));
             QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, 10000);
+            QCOMPARE(postedComments(session, QStringLiteral("ORB-4")), QStringList());
         } else {
             if (then == u"Escape")
                 QTest::keyClick(session.window(), Qt::Key_Escape);

@@ -751,10 +751,11 @@ void TestCreateIssueDemo::aSheetClosedDuringTheCreateStepsAside()
 void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent_data()
 {
     // What follows Create: Ctrl+Q while Jira takes its time, or the sheet's close while Jira
-    // refuses.
+    // refuses; "ready": the page took the keys itself and has not told them yet.
     QTest::addColumn<QString>("then");
     QTest::newRow("quit") << u"quit"_s;
     QTest::newRow("closed, refused") << u"close"_s;
+    QTest::newRow("ready page, Create at once") << u"ready"_s;
 }
 
 // Keys typed into the description before its page is ready are the description: Create sends
@@ -771,9 +772,10 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
     QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
     QPointer<QQuickWindow> sheet = sheetWindow();
     QVERIFY(sheet);
-    QPointer<LateEditorPage> late =
-        new LateEditorPage(findItemByName(sheet->contentItem(), u"descriptionEditor"_s));
-    QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+    const bool ready = then == u"ready";
+    QQuickItem *editor = findItemByName(sheet->contentItem(), u"descriptionEditor"_s);
+    QPointer<LateEditorPage> late = ready ? nullptr : new LateEditorPage(editor);
+    QVERIFY2(ready || late->isHolding(), "the page was ready before it could be made late");
     waitUntilLoaded(sheet);
     auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
     QVERIFY(model);
@@ -782,9 +784,26 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
     clickShown(sheet, shownItem(sheet, u"summaryField"_s));
     typeInto(sheet, u"Titel"_s);
     clickShown(sheet, shownItem(sheet, u"descriptionEditor"_s));
+    auto *coordinator = editor->findChild<TipTapCoordinator *>();
+    const auto shown = [coordinator] {
+        const EditorPage::Result result = QCoro::waitFor(
+            coordinator->page()->evaluate(u"document.querySelector('.ProseMirror').innerText"_s));
+        return result.ok ? result.value.toString().trimmed() : QString();
+    };
+    if (ready) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            editor->property("pageUsable").toBool()
+                && !propertyOf(shownItem(sheet, u"editorKeyHolder"_s), "handingOver").toBool()
+                && editor->findChild<QQuickItem *>(u"editorWebView"_s)->hasActiveFocus(),
+            30000);
+        late = new LateEditorPage(editor);
+    }
     const QString typed = u"Entwurf zwei"_s;
     typeInto(sheet, typed);
-    QTRY_COMPARE(propertyOf(shownItem(sheet, u"heldKeys"_s), "text"), QVariant(typed));
+    if (ready)
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), typed, 30000);
+    else
+        QTRY_COMPARE(propertyOf(shownItem(sheet, u"heldKeys"_s), "text"), QVariant(typed));
 
     const QString create = session.site.platformPattern(u"issue"_s);
     const auto sentDescription = [&](qsizetype request) {
@@ -792,6 +811,12 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
             session.server.receivedRequests("POST", create).value(request).json()[u"fields"][u"description"];
         return description.isObject() ? JsonReader(description).decode<ADFDocument>().plainText() : QString();
     };
+    if (ready) {
+        clickShown(sheet, shownItem(sheet, u"createButton"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("POST", create).size(), 1, 10000);
+        QCOMPARE(sentDescription(0), typed);
+        return;
+    }
     if (then == u"quit") {
         session.server.injectFault("POST", create, {.delay = std::chrono::milliseconds(5000)});
         clickShown(sheet, shownItem(sheet, u"createButton"_s));
@@ -821,13 +846,6 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
     QCOMPARE(propertyOf(shownItem(sheet, u"heldKeys"_s), "text"), QVariant(typed));
     if (late)
         late->release();
-    auto *coordinator =
-        findItemByName(sheet->contentItem(), u"descriptionEditor"_s)->findChild<TipTapCoordinator *>();
-    const auto shown = [coordinator] {
-        const EditorPage::Result result = QCoro::waitFor(
-            coordinator->page()->evaluate(u"document.querySelector('.ProseMirror').innerText"_s));
-        return result.ok ? result.value.toString().trimmed() : QString();
-    };
     QTRY_COMPARE_WITH_TIMEOUT(shown(), typed, 30000);
     clickShown(sheet, shownItem(sheet, u"createButton"_s));
     QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("POST", create).size(), 2, 10000);
