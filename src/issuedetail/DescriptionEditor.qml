@@ -25,11 +25,6 @@ Rectangle {
         editor.focusEditor()
     }
 
-    // What was typed and has not reached the document yet goes into it now.
-    function keepTyped() {
-        editor.keepTyped()
-    }
-
     // The page is read once more: the frame stays until it is done.
     readonly property bool readingLastEdit: editor.readingLastEdit
 

@@ -36,9 +36,10 @@ void deleteBackward(QList<ADFNode> &blocks)
 
 void insertText(QList<ADFNode> &blocks, const QString &text)
 {
-    QList<ADFNode> inlines = lastParagraph(blocks).value_or(QList<ADFNode>());
-    if (!lastParagraph(blocks))
+    const std::optional<QList<ADFNode>> paragraph = lastParagraph(blocks);
+    if (!paragraph)
         blocks.append(ADFNode::paragraph());
+    QList<ADFNode> inlines = paragraph.value_or(QList<ADFNode>());
     // The caret at the end of a text carries its marks on, a link's aside.
     const ADFNode::Text *before = inlines.isEmpty() ? nullptr : inlines.last().as<ADFNode::Text>();
     QList<ADFMark> marks = before ? before->marks : QList<ADFMark>();
