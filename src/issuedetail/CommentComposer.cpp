@@ -188,6 +188,9 @@ void CommentComposer::setDraft(const Draft &draft)
     setCommentContent(draft.content);
     assign(m_draft.replyingTo, draft.replyingTo, &CommentComposer::replyingToCommentChanged);
     assign(m_draft.isSubmitting, draft.isSubmitting, &CommentComposer::isSubmittingCommentChanged);
+    // A post waiting for the editor's read belongs to the draft it was asked for, never to the
+    // issue shown next.
+    m_draft.postsAfterRead = draft.postsAfterRead;
     setCommentError(draft.error);
 }
 

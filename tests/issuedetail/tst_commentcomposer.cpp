@@ -195,6 +195,31 @@ private slots:
                      qPrintable(*composer.commentError()));
         }
     }
+
+    // A post that waits for the editor's last read goes once, to the issue it was asked for,
+    // while the user goes to another issue and back and the reads for it come back late, one of
+    // them after the return.
+    void aPostWaitingForTheEditorsReadGoesOnce()
+    {
+        IssueDetailViewModel &model = m_jira->model;
+        CommentComposer &composer = *model.composer();
+        const QString route = m_jira->platform("issue/ORB-8/comment");
+        FakeJiraServer::Fault slow;
+        slow.delay = 1500ms;
+        m_jira->server.injectFault("POST", route, slow);
+        type(composer, "Shipped in 2.3");
+        composer.submitCommentAfterRead();
+
+        test::run(model.load("ORB-4"));
+        composer.keepLastEdit("ORB-8", QVariant());
+        test::run(model.load("ORB-8"));
+        QVERIFY(composer.isSubmittingComment());
+        composer.keepLastEdit("ORB-8", QVariant());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!composer.isSubmittingComment(), 10000);
+        QCOMPARE(m_jira->requestCount("POST", route), 1);
+        QCOMPARE(m_jira->requestCount("POST", m_jira->platform("issue/ORB-4/comment")), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(CommentComposerTest)
