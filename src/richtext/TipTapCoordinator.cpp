@@ -597,13 +597,14 @@ void TipTapCoordinator::showMentionSuggestions(const QVariantMap &payload)
         return;
     }
     QPointF anchor;
+    qreal caretHeight = 0;
     const QVariant rectValue = payload.value(u"rect"_s);
     const QVariantMap rect = rectValue.toMap();
     if (rectValue.typeId() == QMetaType::QVariantMap && std::all_of(rect.cbegin(), rect.cend(), isNumber)) {
-        const qreal height = rect.contains(u"height"_s) ? rect.value(u"height"_s).toReal() : 18;
-        anchor = QPointF(rect.value(u"x"_s).toReal(), rect.value(u"y"_s).toReal() + height);
+        caretHeight = rect.contains(u"height"_s) ? rect.value(u"height"_s).toReal() : 18;
+        anchor = QPointF(rect.value(u"x"_s).toReal(), rect.value(u"y"_s).toReal() + caretHeight);
     }
-    m_mentionPanel.show(items, selectedIndex, anchor);
+    m_mentionPanel.show(items, selectedIndex, anchor, caretHeight);
 }
 
 void TipTapCoordinator::commitMention(int index)

@@ -290,5 +290,6 @@ Item {
     MentionSuggestionView {
         viewModel: coordinator.mentionPanel
         editorFocused: web.activeFocus || keyHolder.activeFocus
+        windowSize: Qt.size(root.Window.width, root.Window.height)
     }
 }

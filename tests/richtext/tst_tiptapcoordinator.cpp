@@ -674,7 +674,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(qreal, height);
         MentionSuggestionViewModel panel;
-        panel.show(QList<MentionItem>(count, MentionItem {"a", "A"}), 0, {});
+        panel.show(QList<MentionItem>(count, MentionItem {"a", "A"}), 0, {}, 18);
         QCOMPARE(panel.panelHeight(), height);
     }
 
