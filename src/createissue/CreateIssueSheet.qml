@@ -180,6 +180,14 @@ Page {
                     placeholderText: qsTr("Summary")
                     text: sheet.viewModel.summary
                     onTextEdited: sheet.viewModel.summary = text
+                    // While the fields load the form is hidden and Tab would find nothing after
+                    // the summary: the description, which comes next, holds what is typed meanwhile.
+                    Keys.onTabPressed: event => {
+                        if (sheet.isLoadingFields)
+                            descriptionEditor.focusEditor()
+                        else
+                            event.accepted = false
+                    }
                 }
                 Label {
                     objectName: "summaryValidationMessage"
@@ -202,6 +210,17 @@ Page {
                     radius: 6
                     color: SystemColors.palette.base
                     clip: true
+                    // Drawn over the page's edge: the box shows where the keys go.
+                    Rectangle {
+                        objectName: "descriptionFocusFrame"
+                        z: 1
+                        anchors.fill: parent
+                        radius: parent.radius
+                        color: "transparent"
+                        border.width: descriptionEditor.editorFocused ? 2 : 1
+                        border.color: descriptionEditor.editorFocused ? SystemColors.palette.highlight
+                                                                      : SystemColors.palette.mid
+                    }
 
                     TipTapEditorView {
                         id: descriptionEditor
