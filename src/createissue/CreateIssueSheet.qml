@@ -199,11 +199,11 @@ Page {
                 }
             }
 
-            GroupBox {
+            FieldGroupBox {
                 objectName: "descriptionRow"
                 visible: sheet.fieldIds.indexOf("description") >= 0
                 Layout.fillWidth: true
-                label: FieldLabel { name: qsTr("Description") }
+                title: qsTr("Description")
                 Rectangle {
                     width: parent.width
                     implicitHeight: 150
@@ -262,11 +262,11 @@ Page {
                 }
             }
 
-            GroupBox {
+            FieldGroupBox {
                 objectName: "assigneeRow"
                 visible: sheet.fieldIds.indexOf("assignee") >= 0
                 Layout.fillWidth: true
-                label: FieldLabel { name: qsTr("Assignee") }
+                title: qsTr("Assignee")
                 UserChoiceButton {
                     id: assigneeButton
                     objectName: "assigneeButton"
@@ -280,11 +280,11 @@ Page {
                 }
             }
 
-            GroupBox {
+            FieldGroupBox {
                 objectName: "labelsRow"
                 visible: sheet.fieldIds.indexOf("labels") >= 0
                 Layout.fillWidth: true
-                label: FieldLabel { name: qsTr("Labels") }
+                title: qsTr("Labels")
                 FieldFormView {
                     width: parent.width
                     fieldType: "labels"
@@ -313,11 +313,11 @@ Page {
                 onSelectionEdited: selection => sheet.viewModel.selectedFixVersions = selection
             }
 
-            GroupBox {
+            FieldGroupBox {
                 objectName: "dueDateRow"
                 visible: sheet.fieldIds.indexOf("duedate") >= 0
                 Layout.fillWidth: true
-                label: FieldLabel { name: qsTr("Due Date") }
+                title: qsTr("Due Date")
                 ColumnLayout {
                     width: parent.width
                     spacing: 4
@@ -345,12 +345,12 @@ Page {
 
             Repeater {
                 model: sheet.viewModel.additionalFieldModel
-                delegate: GroupBox {
+                delegate: FieldGroupBox {
                     id: fieldBox
 
                     required property string fieldId
                     required property string name
-                    required property bool isRequired
+                    required isRequired
                     required property string control
                     required property bool multiline
                     required property var options
@@ -366,7 +366,7 @@ Page {
 
                     objectName: "fieldRow_" + fieldBox.fieldId
                     Layout.fillWidth: true
-                    label: FieldLabel { name: fieldBox.name; isRequired: fieldBox.isRequired }
+                    title: fieldBox.name
                     AdditionalFieldRow {
                         width: parent.width
                         viewModel: sheet.viewModel
@@ -389,10 +389,10 @@ Page {
                 }
             }
 
-            GroupBox {
+            FieldGroupBox {
                 objectName: "attachmentsRow"
                 Layout.fillWidth: true
-                label: FieldLabel { name: qsTr("Attachments") }
+                title: qsTr("Attachments")
                 AttachmentPickerView {
                     width: parent.width
                     attachments: sheet.viewModel.pendingAttachments
