@@ -41,6 +41,9 @@ Item {
     // The page is read once more (readLastEdit): the editor must stay until that is done.
     readonly property bool readingLastEdit: coordinator.isReadingLastEdit
 
+    // The keys go to this editor: to its page, or to what holds them for the page.
+    readonly property bool editorFocused: web.activeFocus || keyHolder.activeFocus
+
     // Why the page could not be loaded; empty while it could.
     property string loadFailure
     // Why the page could not take the document it was given; empty while it holds it. Until it
@@ -160,6 +163,29 @@ Item {
         id: channel
     }
 
+    // Tab and Shift+Tab from another control come to one of the two stops, at either end of the
+    // web view, and give the editor the caret at the end of the document, as a click does: the
+    // web view and its own items between them would take the focus with a page not ready yet, or
+    // without its editor focused, and drop the keys. From the editor, Tab and Shift+Tab go on to
+    // the next control or the previous one: the stops are then no stops.
+    component TabStop: Item {
+        signal reached()
+
+        Accessible.role: Accessible.EditableText
+        onActiveFocusChanged: {
+            if (activeFocus)
+                reached()
+        }
+    }
+
+    TabStop {
+        id: firstStop
+        objectName: "editorTabStop"
+        activeFocusOnTab: !root.editorFocused
+        Accessible.name: root.placeholder
+        onReached: root.focusEditor()
+    }
+
     WebEngineView {
         id: web
 
@@ -169,6 +195,7 @@ Item {
         visible: root.contentFailure === ""
         backgroundColor: "transparent"
         webChannel: channel
+        activeFocusOnTab: false
 
         onLoadingChanged: loadRequest => {
             if (loadRequest.status === WebEngineView.LoadSucceededStatus) {
@@ -227,7 +254,16 @@ Item {
             event.accepted = !chord && event.key !== Qt.Key_Escape
         }
         Keys.onPressed: event => {
+            // Tab and Shift+Tab move on to the next control or the previous one; what is held
+            // still reaches the page.
             const plain = !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            if (plain && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
+                const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                const next = forward ? lastStop.nextItemInFocusChain(true) : firstStop.nextItemInFocusChain(false)
+                next?.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                event.accepted = true
+                return
+            }
             const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
             // Ctrl+Enter sends what was typed, as it does in the page.
             if (enter && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
@@ -289,7 +325,14 @@ Item {
 
     MentionSuggestionView {
         viewModel: coordinator.mentionPanel
-        editorFocused: web.activeFocus || keyHolder.activeFocus
+        editorFocused: root.editorFocused
         windowSize: Qt.size(root.Window.width, root.Window.height)
+    }
+
+    TabStop {
+        id: lastStop
+        activeFocusOnTab: !root.editorFocused
+        Accessible.name: root.placeholder
+        onReached: root.focusEditor()
     }
 }
