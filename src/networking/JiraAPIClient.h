@@ -190,7 +190,7 @@ signals:
     void changesInFlightChanged();
 
 private:
-    // Adds one to a count of the client while it lives, and tells `changed`.
+    // Adds one to a count of the client while it lives, and tells of each change.
     class Tally
     {
     public:
