@@ -736,7 +736,8 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
         QVERIFY(question);
         QTRY_VERIFY(question->isVisible());
         QCOMPARE(propertyOf(findItemByName(question->contentItem(), u"quitConfirmationMessage"_s), "text"),
-                 QVariant(u"The new issue “Titel” has not reached Jira yet. Quitting now loses it."_s));
+                 QVariant(u"The new issue “Titel” may have reached Jira, but Jira has not confirmed it. "
+                          "Quitting now may lose it."_s));
         QCOMPARE(sentDescription(0), typed);
         QQuickItem *stay = findItemByName(question->contentItem(), u"keepOpenButton"_s);
         QVERIFY(stay);
