@@ -34,9 +34,10 @@ Item {
                                        && !coordinator.isPushingContent && !coordinator.isReadingLastEdit
                                        && root.contentFailure === ""
 
-    // Text typed that waits here for the page: it counts as written, and keepTyped() puts it into
-    // adfContent.
-    readonly property bool holdsTypedText: /\S/.test(keyHolder.held.replace(/\x08/g, ""))
+    // Text typed that adfContent does not hold yet counts as written: what waits here for the
+    // page, which keepTyped() puts into adfContent, and what the page took and has not told yet,
+    // which keepLastEdit() reads.
+    readonly property bool holdsTypedText: /\S/.test(keyHolder.held.replace(/\x08/g, "")) || coordinator.holdsUntoldText
 
     // The page is read once more (readLastEdit): the editor must stay until that is done.
     readonly property bool readingLastEdit: coordinator.isReadingLastEdit
@@ -153,6 +154,7 @@ Item {
         id: editorPage
 
         inWindow: root.Window.window !== null
+        view: web
         onEvaluationRequested: (requestId, script) => web.runJavaScript(script, answer => editorPage.complete(requestId, answer))
     }
 
