@@ -14,6 +14,7 @@
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QtQuickTest/quicktest.h>
 
 using namespace quillmere;
@@ -98,6 +99,25 @@ private:
                          : QString();
     }
 
+    // The texts drawn inside the item's rectangle, in the order the item holds them, one line each.
+    static QString drawnTexts(QQuickItem *box)
+    {
+        const QRectF area = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        QStringList texts;
+        findItem(box, [&](QQuickItem *item) {
+            const bool isText = item->inherits("QQuickText") || item->inherits("QQuickTextEdit");
+            const QRectF drawn = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (isText && item->isVisible() && item->opacity() > 0 && area.contains(drawn)) {
+                const QString text = item->property("text").toString();
+                texts.append(item->property("textFormat").toInt() == Qt::PlainText
+                                 ? text
+                                 : QTextDocumentFragment::fromHtml(text).toPlainText());
+            }
+            return false;
+        });
+        return texts.join(u'\n');
+    }
+
     // The comments posted to `key`, by the text of their bodies.
     static QStringList postedComments(const DemoSession &session, const QString &key)
     {
@@ -173,6 +193,56 @@ private slots:
                                  10000);
         QCOMPARE(addComment->property("enabled"), QVariant(false));
         QCOMPARE(postedComments(session, key), QStringList {text});
+    }
+
+    void descriptionShowsWhileItsPageLoads_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        // The description's first line as the page shows it, and the end of what the box shows:
+        // the description's last line with the keys after it.
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("shownEnd");
+        QTest::newRow("one paragraph")
+            << u"ORB-6"_s << u"Hallo1"_s << u"A queued rename"_s
+            << u"A queued rename or check of an item that another device deleted must be dropped, not "
+               "resurrect the item.Hallo1"_s;
+        QTest::newRow("taller than the box, a line more")
+            << u"ORB-1"_s << u"Hallo\nEins"_s << u"Goal"_s
+            << u"Design notes: offline list brief.Hallo\nEins"_s;
+        QTest::newRow("no description") << u"ORB-40"_s << u"Hallo1"_s << QString() << u"Hallo1"_s;
+    }
+
+    // While the description editor's page loads after a double click, the box shows the
+    // description with the keys typed at once after it, where the page puts them; the page, ready
+    // at last, holds both.
+    void descriptionShowsWhileItsPageLoads()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, shownEnd);
+        const QString editor = u"descriptionEditorView"_s;
+        DemoSession session({{u"selectedProjectKey"_s, u"ORB"_s}, {u"selectedBoardId"_s, 1}});
+        openIssue(session, key);
+        clickShown(session, u"descriptionReader"_s, true);
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = shown(session, editor)));
+        QPointer<LateEditorPage> late = new LateEditorPage(box);
+        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        type(session, typed);
+
+        QString drawn;
+        QTRY_VERIFY2_WITH_TIMEOUT((drawn = drawnTexts(box)).endsWith(shownEnd), qPrintable(drawn), 10000);
+        QCOMPARE(drawn.count(typed.section(u'\n', -1)), 1);
+        QVERIFY(!box->property("pageUsable").toBool());
+
+        late->release();
+        QString page;
+        QTRY_VERIFY2_WITH_TIMEOUT((page = editorText(session, editor)).endsWith(shownEnd), qPrintable(page),
+                                  30000);
+        QVERIFY2(page.startsWith(firstLine), qPrintable(page));
+        QCOMPARE(page.count(typed.section(u'\n', -1)), 1);
     }
 };
 
