@@ -168,8 +168,9 @@ private slots:
         type(session, typed.mid(told));
         if (pageReady)
             QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(typed), 30000);
-        else
-            QTRY_COMPARE(propertyOf(shown(session, QStringLiteral("heldKeys")), "text"), QVariant(typed));
+        else // The box shows its document with the keys after it.
+            QTRY_VERIFY(
+                propertyOf(shown(session, QStringLiteral("heldKeys")), "text").toString().endsWith(typed));
 
         const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
         const auto sent = [&]() -> QStringList {
@@ -191,7 +192,8 @@ private slots:
             QTest::keyClick(session.window(), Qt::Key_Return, Qt::ControlModifier);
             QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, 10000);
             // The box shows what is on its way while the page is not there.
-            QCOMPARE(propertyOf(shown(session, QStringLiteral("heldKeys")), "text"), QVariant(typed));
+            QVERIFY(
+                propertyOf(shown(session, QStringLiteral("heldKeys")), "text").toString().endsWith(typed));
             QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
             auto *question = session.window()->findChild<QQuickWindow *>(QStringLiteral("quitConfirmation"));
             QVERIFY(question);
