@@ -467,7 +467,7 @@ QList<JiraIssue> BoardViewModel::visibleIssues(const QString &issueKey, qsizetyp
 
 QString BoardViewModel::moveErrorMessage() const
 {
-    return m_moveError ? shownName(m_moveError->userMessage()) : QString();
+    return m_moveError ? *shownMessage(m_moveError->userMessage()) : QString();
 }
 
 void BoardViewModel::clearMoveError()

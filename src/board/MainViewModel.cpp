@@ -441,7 +441,7 @@ void MainViewModel::setFlag(bool &flag, bool value, void (MainViewModel::*change
 
 void MainViewModel::setError(QString &error, const QString &message, void (MainViewModel::*changed)())
 {
-    const QString value = shownName(message);
+    const QString value = *shownMessage(message);
     if (error == value)
         return;
     error = value;
