@@ -12,11 +12,25 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Where the scripts a test page holds wait: it stays as long as one of them does, so that one
+// still held when the page goes ends with it, as the web view's do.
+class HeldScripts : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool pageClosed = false;
+
+signals:
+    void released();
+};
 
 // The editor page as the bridge sees it: every script is recorded; answers come from a table
 // of script prefixes, or are held until the test releases them. Scripts still held when the
@@ -32,19 +46,24 @@ public:
     bool holdAnswers = false;
     qsizetype answered = 0;
 
+    FakeEditorPage() { connect(this, &FakeEditorPage::released, held.get(), &HeldScripts::released); }
+
     ~FakeEditorPage() override
     {
-        closed = true;
-        emit released();
+        held->pageClosed = true;
+        emit held->released();
     }
 
     QCoro::Task<Result> evaluate(QString script) override
     {
         scripts.append(script);
-        if (holdAnswers)
-            co_await qCoro(this, &FakeEditorPage::released);
-        if (closed)
-            co_return Result {false, {}, u"The editor page was closed"_s};
+        if (holdAnswers) {
+            const std::shared_ptr<HeldScripts> waiting = held;
+            co_await qCoro(waiting.get(), &HeldScripts::released);
+            // Only what the frame holds is there once the page went.
+            if (waiting->pageClosed)
+                co_return Result {false, {}, u"The editor page was closed"_s};
+        }
         ++answered;
         for (auto it = answers.constBegin(); it != answers.constEnd(); ++it) {
             if (script.startsWith(it.key()))
@@ -70,7 +89,7 @@ signals:
     void released();
 
 private:
-    bool closed = false;
+    std::shared_ptr<HeldScripts> held = std::make_shared<HeldScripts>();
 };
 
 ADFDocument paragraphDocument(const QString &text)
@@ -156,7 +175,12 @@ private slots:
         coordinator->setPage(page);
     }
 
-    void cleanup() { coordinator.reset(); }
+    void cleanup()
+    {
+        coordinator.reset();
+        // Scripts the page still held fail now, not in a later test.
+        QCoreApplication::sendPostedEvents();
+    }
 
     // Documents go to the page and come back from it through one thread, in the order asked:
     // once a document pushed now has reached the page, whatever an earlier message set off has
