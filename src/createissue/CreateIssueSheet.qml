@@ -203,7 +203,7 @@ Page {
                 objectName: "descriptionRow"
                 visible: sheet.fieldIds.indexOf("description") >= 0
                 Layout.fillWidth: true
-                title: qsTr("Description")
+                fieldName: qsTr("Description")
                 Rectangle {
                     width: parent.width
                     implicitHeight: 150
@@ -266,7 +266,7 @@ Page {
                 objectName: "assigneeRow"
                 visible: sheet.fieldIds.indexOf("assignee") >= 0
                 Layout.fillWidth: true
-                title: qsTr("Assignee")
+                fieldName: qsTr("Assignee")
                 UserChoiceButton {
                     id: assigneeButton
                     objectName: "assigneeButton"
@@ -284,7 +284,7 @@ Page {
                 objectName: "labelsRow"
                 visible: sheet.fieldIds.indexOf("labels") >= 0
                 Layout.fillWidth: true
-                title: qsTr("Labels")
+                fieldName: qsTr("Labels")
                 FieldFormView {
                     width: parent.width
                     fieldType: "labels"
@@ -317,7 +317,7 @@ Page {
                 objectName: "dueDateRow"
                 visible: sheet.fieldIds.indexOf("duedate") >= 0
                 Layout.fillWidth: true
-                title: qsTr("Due Date")
+                fieldName: qsTr("Due Date")
                 ColumnLayout {
                     width: parent.width
                     spacing: 4
@@ -366,7 +366,7 @@ Page {
 
                     objectName: "fieldRow_" + fieldBox.fieldId
                     Layout.fillWidth: true
-                    title: fieldBox.name
+                    fieldName: fieldBox.name
                     AdditionalFieldRow {
                         width: parent.width
                         viewModel: sheet.viewModel
@@ -392,7 +392,7 @@ Page {
             FieldGroupBox {
                 objectName: "attachmentsRow"
                 Layout.fillWidth: true
-                title: qsTr("Attachments")
+                fieldName: qsTr("Attachments")
                 AttachmentPickerView {
                     width: parent.width
                     attachments: sheet.viewModel.pendingAttachments
