@@ -23,6 +23,7 @@ AppState::AppState(OAuthManager *authManager, AppSettings *settings, const QUrl 
     // The site is saved just before the state turns to authenticated, and cleared with it.
     connect(m_authManager, &OAuthManager::authStateChanged, this, &AppState::siteUrlChanged);
     connect(&m_apiClient, &JiraAPIClient::changesInFlightChanged, this, &AppState::changesInFlightChanged);
+    connect(&m_apiClient, &JiraAPIClient::changeNotMade, this, &AppState::changeNotMade);
     connect(m_authManager, &OAuthManager::authStateTransition, this, &AppState::followAuthState);
     connect(m_authManager, &OAuthManager::sessionExpired, this,
             [this] { setStartupError(sessionExpiredMessage); });

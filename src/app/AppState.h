@@ -110,6 +110,8 @@ signals:
     void startupErrorChanged();
     void siteUrlChanged();
     void changesInFlightChanged();
+    // One of those changes failed or was found not made: it is the user's to try again.
+    void changeNotMade();
 
 private:
     // Runs before any view hears of the change, so the main view's first loads find the

@@ -7,7 +7,8 @@ import Quillmere.App
 // waiting to be sent again, or waiting to be read back because Jira's answer did not say whether
 // it made them): wait for them and quit, quit now and lose them, or stay. A window of its own,
 // modal for the whole application, so that it can be answered while a sheet that blocks the main
-// window is open. It goes once nothing is left to wait for.
+// window is open. It goes once nothing is left to wait for, and without quitting once a change
+// waited for fails or is found not made.
 Window {
     id: root
 
@@ -56,6 +57,14 @@ Window {
                 root.quitConfirmed();
             else
                 root.close();
+        }
+
+        // What the user waited for is theirs to try again: the application stays and shows why.
+        function onChangeNotMade() {
+            if (!root.waiting)
+                return;
+            root.waiting = false;
+            root.close();
         }
     }
 

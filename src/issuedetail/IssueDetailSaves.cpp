@@ -308,9 +308,10 @@ QCoro::Task<> IssueDetailViewModel::readBackUnsettled()
     for (const UnsettledChange &change : changes) {
         if (change.told().isEmpty())
             continue;
-        if (!change.isMadeIn(*read).value_or(true))
+        if (!change.isMadeIn(*read).value_or(true)) {
             setSaveError(change.notMadeText());
-        else if (m_saveError == shownMessage(change.told()))
+            m_services.issueService.markNotMade();
+        } else if (m_saveError == shownMessage(change.told()))
             setSaveError(std::nullopt);
     }
     notifyIssueUpdated(read, key, generation);

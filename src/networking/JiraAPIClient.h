@@ -121,8 +121,11 @@ public:
                 failure = error;
             }
             const std::optional<Seconds> wait = retryWait(*failure, request, attempt);
-            if (!wait)
+            if (!wait) {
+                if (request.isWrite() && !failure->isOutcomeUnknown())
+                    emit changeNotMade();
                 throw *failure;
+            }
             // The wait ends with the client, too: a destroyed client sends nothing more.
             co_await m_sleeper(*wait, CancellationToken::either(cancellation, m_lifetime));
         }
@@ -142,6 +145,8 @@ public:
     // The held change's write went unanswered, or answered that it may have been made: it stays
     // held until a later read of Jira settles it, and Jira may have made it meanwhile.
     void markOutcomeUnknown(const ChangeHold &change);
+    // A read of Jira found the held change not made: waiting for it to quit ends.
+    void markNotMade() { emit changeNotMade(); }
     // Held while a write whose answer was lost is looked up in Jira.
     ChangeHold holdOutcomeLookup();
     int changesInFlight() const { return m_changesInFlight; }
@@ -188,6 +193,8 @@ public:
 signals:
     // Any of the counts above, or the names, changed.
     void changesInFlightChanged();
+    // A write failed, or a change was found not made: the user has it to try again.
+    void changeNotMade();
 
 private:
     // Adds one to a count of the client while it lives, and tells of each change.

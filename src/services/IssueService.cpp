@@ -99,6 +99,11 @@ std::shared_ptr<void> IssueService::holdChange(QString name)
     return m_apiClient.holdChange(std::move(name));
 }
 
+void IssueService::markNotMade()
+{
+    m_apiClient.markNotMade();
+}
+
 void IssueService::markOutcomeUnknown(const std::shared_ptr<void> &change)
 {
     m_apiClient.markOutcomeUnknown(change);

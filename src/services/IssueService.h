@@ -42,6 +42,8 @@ public:
     std::shared_ptr<void> holdChange(QString name = {});
     // The held change waits to be read back: Jira may have made it (JiraAPIClient::markOutcomeUnknown).
     void markOutcomeUnknown(const std::shared_ptr<void> &change);
+    // A change read back was found not made (JiraAPIClient::markNotMade).
+    void markNotMade();
 
     // Sent with a marker of its own, and again only after a 429. When the answer is lost, the
     // issue that carries the marker is looked for; until it is found or known to be missing, the

@@ -360,6 +360,58 @@ private slots:
         QVERIFY2(red > 50, "the message is not drawn");
     }
 
+    // A summary edit that never reached Jira (502, and 502 again), typed into its field: Ctrl+Q
+    // asks, and the user clicks "Wait and Quit". Once Jira answers, the read-back finds the old
+    // summary: the application stays, the question goes, and the panel says the change was not
+    // made with the typed summary still in its field, to be tried again.
+    void waitingForAChangeNotMadeEndsWithoutQuitting()
+    {
+        DemoSession session(chosenBoard());
+        openOnTheBoard(session);
+        if (QTest::currentTestFailed())
+            return;
+        const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
+        session.server.injectFault("PUT", update, {.status = 502}, 2);
+        failReadsOnceWritten(session, "PUT");
+        QQuickItem *summaryText = nullptr;
+        QTRY_VERIFY((summaryText = shown(session, QStringLiteral("summaryText"))));
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        QTest::mouseDClick(session.window(), Qt::LeftButton, {},
+                           summaryText->mapToScene(QPointF(10, summaryText->height() / 2)).toPoint());
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = shown(session, QStringLiteral("summaryField"))) && field->hasActiveFocus());
+        QTest::keySequence(session.window(), QKeySequence::SelectAll);
+        const QString typed = QStringLiteral("Typed summary Q1");
+        for (const QChar c : typed)
+            QTest::keyClick(session.window(), c.toLatin1());
+        QTest::keyClick(session.window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(session, QStringLiteral("saveErrorText")).contains("not known"),
+                                 15000);
+
+        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
+        QVERIFY2(!leaving(session), "the application quit at once");
+        QQuickItem *wait =
+            findItemByName(question(session)->contentItem(), QStringLiteral("waitThenQuitButton"));
+        QVERIFY(wait);
+        clickItem(question(session), wait);
+        QTRY_COMPARE(
+            questionText(session),
+            QStringLiteral("Waiting for your changes to reach Jira; Quillmere quits when they have."));
+
+        session.server.clearFaults();
+        refreshBoard(session);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(session, QStringLiteral("saveErrorText"))
+                                         .endsWith("Jira did not make the change; try again.")
+                                     || leaving(session),
+                                 15000);
+        QVERIFY2(!leaving(session), "the application quit with the change not made");
+        QTRY_VERIFY(!question(session)->isVisible());
+        QCOMPARE(shownText(session, QStringLiteral("summaryField")), typed);
+        QVERIFY(session.site.issue(key)[QLatin1String("fields")][QLatin1String("summary")].toString()
+                != typed);
+    }
+
     void aRemovedIssueIsNotReadAgain_data()
     {
         QTest::addColumn<QString>("action");
