@@ -22,7 +22,6 @@ AppState::AppState(OAuthManager *authManager, AppSettings *settings, const QUrl 
 {
     // The site is saved just before the state turns to authenticated, and cleared with it.
     connect(m_authManager, &OAuthManager::authStateChanged, this, &AppState::siteUrlChanged);
-    connect(&m_apiClient, &JiraAPIClient::writesInFlightChanged, this, &AppState::changesInFlightChanged);
     connect(&m_apiClient, &JiraAPIClient::changesInFlightChanged, this, &AppState::changesInFlightChanged);
     connect(m_authManager, &OAuthManager::authStateTransition, this, &AppState::followAuthState);
     connect(m_authManager, &OAuthManager::sessionExpired, this,

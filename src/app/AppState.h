@@ -47,6 +47,9 @@ class AppState : public QObject
     Q_PROPERTY(int changesInFlight READ changesInFlight NOTIFY changesInFlightChanged)
     // What those changes are, oldest first ("the deletion of ORB-8", "the new issue “…”").
     Q_PROPERTY(QStringList changesInFlightNames READ changesInFlightNames NOTIFY changesInFlightChanged)
+    // Whether Jira may have made some of them without saying so: a write sent and not answered, or
+    // a change whose outcome is not known yet.
+    Q_PROPERTY(bool changesMayBeMade READ changesMayBeMade NOTIFY changesInFlightChanged)
 
 public:
     static inline const QString sessionExpiredMessage =
@@ -74,6 +77,7 @@ public:
         return std::max(m_apiClient.changesInFlight(), m_apiClient.writesInFlight());
     }
     QStringList changesInFlightNames() const { return m_apiClient.changesInFlightNames(); }
+    bool changesMayBeMade() const { return m_apiClient.mayHaveUnconfirmedChanges(); }
     // Where features record usage events; none until the application hands its client over.
     UsageEventSink *usageEventSink() const { return m_usageEventSink; }
     void setUsageEventSink(UsageEventSink *sink) { m_usageEventSink = sink; }

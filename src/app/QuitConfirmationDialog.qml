@@ -4,9 +4,10 @@ import QtQuick.Layouts
 import Quillmere.App
 
 // Asked before quitting while changes are still on their way to Jira (sent and not answered,
-// or waiting to be sent again): wait for them and quit, quit now and lose them, or stay. A window
-// of its own, modal for the whole application, so that it can be answered while a sheet that
-// blocks the main window is open.
+// waiting to be sent again, or waiting to be read back because Jira's answer did not say whether
+// it made them): wait for them and quit, quit now and lose them, or stay. A window of its own,
+// modal for the whole application, so that it can be answered while a sheet that blocks the main
+// window is open. It goes once nothing is left to wait for.
 Window {
     id: root
 
@@ -49,8 +50,12 @@ Window {
         target: root.appState
 
         function onChangesInFlightChanged() {
-            if (root.waiting && root.appState.changesInFlight === 0)
+            if (root.appState.changesInFlight > 0)
+                return;
+            if (root.waiting)
                 root.quitConfirmed();
+            else
+                root.close();
         }
     }
 
@@ -73,21 +78,31 @@ Window {
                 objectName: "quitConfirmationMessage"
                 Layout.fillWidth: true
                 // Each change by name where it has one: the issue and what was done to it, or the
-                // new issue's summary.
+                // new issue's summary. A write sent and not answered may have been made.
                 readonly property var names: root.appState.changesInFlightNames
-                readonly property bool allNamed: names.length === root.appState.changesInFlight
+                readonly property int count: root.appState.changesInFlight
+                readonly property bool allNamed: names.length === count
+                readonly property bool mayBeMade: root.appState.changesMayBeMade
                 text: root.waiting
                       ? qsTr("Waiting for your changes to reach Jira; Quillmere quits when they have.")
-                      : allNamed && names.length === 1
-                        ? qsTr("%1 has not reached Jira yet. Quitting now loses it.")
+                      : allNamed && count === 1
+                        ? (mayBeMade
+                           ? qsTr("%1 may have reached Jira, but Jira has not confirmed it. Quitting now may lose it.")
+                           : qsTr("%1 has not reached Jira yet. Quitting now loses it."))
                               .arg(names[0].charAt(0).toUpperCase() + names[0].slice(1))
-                        : allNamed && names.length > 1
-                          ? qsTr("These changes have not reached Jira yet: %1. Quitting now loses them.")
+                        : allNamed && count > 1
+                          ? (mayBeMade
+                             ? qsTr("These changes may have reached Jira, but Jira has not confirmed them: %1. Quitting now may lose them.")
+                             : qsTr("These changes have not reached Jira yet: %1. Quitting now loses them."))
                                 .arg(names.join("; "))
-                          : root.appState.changesInFlight === 1
-                            ? qsTr("A change you made has not reached Jira yet. Quitting now loses it.")
-                            : qsTr("%1 changes you made have not reached Jira yet. Quitting now loses them.")
-                                  .arg(root.appState.changesInFlight)
+                          : count === 1
+                            ? (mayBeMade
+                               ? qsTr("A change you made may have reached Jira, but Jira has not confirmed it. Quitting now may lose it.")
+                               : qsTr("A change you made has not reached Jira yet. Quitting now loses it."))
+                            : (mayBeMade
+                               ? qsTr("%1 changes you made may have reached Jira, but Jira has not confirmed them. Quitting now may lose them.")
+                               : qsTr("%1 changes you made have not reached Jira yet. Quitting now loses them."))
+                                  .arg(count)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }

@@ -24,4 +24,9 @@ std::shared_ptr<void> IssueServiceActions::holdChange(QString name)
     return m_service.holdChange(std::move(name));
 }
 
+void IssueServiceActions::markOutcomeUnknown(const std::shared_ptr<void> &change)
+{
+    m_service.markOutcomeUnknown(change);
+}
+
 } // namespace quillmere

@@ -25,6 +25,8 @@ public:
     // Counts a move the board shows until its outcome is known, while any copy lives: quitting
     // before then asks first, naming it by `name`.
     virtual std::shared_ptr<void> holdChange(QString name) = 0;
+    // The held move's outcome is not known: Jira may have made it.
+    virtual void markOutcomeUnknown(const std::shared_ptr<void> &change) = 0;
 };
 
 class IssueServiceActions final : public BoardIssueActions
@@ -39,6 +41,7 @@ public:
     QCoro::Task<> performTransition(QString issueKey, QString transitionId) override;
     QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before) override;
     std::shared_ptr<void> holdChange(QString name) override;
+    void markOutcomeUnknown(const std::shared_ptr<void> &change) override;
 
 private:
     IssueService &m_service;

@@ -156,7 +156,7 @@ QCoro::Task<> BoardViewModel::runMove(MoveRecord record)
         putCardBack(record.issue, record.item.sourceColumnId, record.sourceOrder);
     qCDebug(lcBoardViewModel, "Rolled back move for %s", qUtf8Printable(key));
     if (failure) {
-        failMove(MoveIssueError::networkError(failure));
+        failMove(MoveIssueError::networkError(failure), record.change);
         if (m_moveError->isOutcomeUnknown())
             emit issueOutcomeUnknown(key);
         qCCritical(lcBoardViewModel, "Failed to move issue: %s", qUtf8Printable(APIError::describe(failure)));
@@ -234,7 +234,7 @@ QCoro::Task<> BoardViewModel::runRank(RankRecord record)
     if (record.columnsEpoch == m_columnsEpoch && columnIndex >= 0
         && restoreFormerPlace(changeIssues(columnIndex), record.issueKey, record.formerOrder))
         presentColumns({columnIndex});
-    failMove(MoveIssueError::networkError(failure));
+    failMove(MoveIssueError::networkError(failure), record.change);
     qCCritical(lcBoardViewModel, record.fromMenu ? "Failed to rerank %s: %s" : "Failed to reorder %s: %s",
                qUtf8Printable(record.issueKey), qUtf8Printable(APIError::describe(failure)));
 }
@@ -302,7 +302,7 @@ QCoro::Task<> BoardViewModel::runStatusChange(StatusChangeRecord record)
     }
     if (record.moved && record.columnsEpoch == m_columnsEpoch)
         putCardBack(record.issue, record.sourceColumnId, record.sourceOrder);
-    failMove(MoveIssueError::networkError(failure));
+    failMove(MoveIssueError::networkError(failure), record.change);
     if (m_moveError->isOutcomeUnknown())
         emit issueOutcomeUnknown(record.issueKey);
     qCCritical(lcBoardViewModel, "Failed to change status of %s: %s", qUtf8Printable(record.issueKey),
@@ -330,10 +330,14 @@ void BoardViewModel::putCardBack(const JiraIssue &card, const QString &sourceCol
         presentColumns(changed);
 }
 
-void BoardViewModel::failMove(const MoveIssueError &error)
+void BoardViewModel::failMove(const MoveIssueError &error, const std::shared_ptr<void> &change)
 {
     m_moveError = error;
     emit moveErrorChanged();
+    if (change && error.isOutcomeUnknown()) {
+        m_issueActions.markOutcomeUnknown(change);
+        m_unsettledMoves.append({m_loadGeneration, change});
+    }
 }
 
 void BoardViewModel::recordUsage(const QString &event, const QString &source)

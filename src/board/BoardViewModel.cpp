@@ -267,6 +267,7 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
            qint64(issueCount));
     setIsLoading(false);
     setLastRefreshTime(m_clock());
+    m_unsettledMoves.removeIf([generation](const auto &move) { return move.first < generation; });
 }
 
 QCoro::Task<> BoardViewModel::refresh()
@@ -319,6 +320,7 @@ void BoardViewModel::clearBoard()
 void BoardViewModel::stop()
 {
     m_stopped = true;
+    m_unsettledMoves.clear();
     ++m_loadGeneration;
     m_loadCancellation.cancel();
     m_loadUnderWay = false;
@@ -465,7 +467,7 @@ QList<JiraIssue> BoardViewModel::visibleIssues(const QString &issueKey, qsizetyp
 
 QString BoardViewModel::moveErrorMessage() const
 {
-    return m_moveError ? shownName(m_moveError->userMessage()) : QString();
+    return m_moveError ? *shownMessage(m_moveError->userMessage()) : QString();
 }
 
 void BoardViewModel::clearMoveError()

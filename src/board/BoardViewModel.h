@@ -286,7 +286,9 @@ private:
     void discoverStatuses();
     void noteUndecodableIssues(const QList<UndecodableIssue> &undecodable);
     void noteCutShort(const std::optional<qsizetype> &issueCount);
-    void failMove(const MoveIssueError &error);
+    // Tells of a failed move; one whose outcome is not known stays held (`change`) until the board
+    // is read again.
+    void failMove(const MoveIssueError &error, const std::shared_ptr<void> &change = {});
     void recordUsage(const QString &event, const QString &source);
     // Works out what the views show from the columns, the filter, the expiry and the lanes on
     // the board service's worker, and shows it when no newer change came meanwhile.
@@ -337,6 +339,9 @@ private:
     QString m_loadProgress;
     std::optional<QString> m_error;
     std::optional<MoveIssueError> m_moveError;
+    // Moves whose outcome is not known, held with the newest load when each ended: the next load
+    // that begins after it shows where Jira holds the card.
+    QList<std::pair<quint64, std::shared_ptr<void>>> m_unsettledMoves;
     FilterState m_filterState;
     std::optional<JiraAgileBoardConfiguration> m_boardConfiguration;
     QHash<QString, JiraField> m_fieldDefinitions;

@@ -316,6 +316,7 @@ void MainViewModel::issueRemoved(const QString &issueKey)
     m_boardViewModel->removeIssue(issueKey);
     if (m_boardViewModel->selectedIssueKey() == issueKey)
         m_boardViewModel->setSelectedIssueKey(std::nullopt);
+    m_issueDetailViewModel->letGo(issueKey);
 }
 
 void MainViewModel::setSelectedProjectKey(const std::optional<QString> &key)
@@ -440,7 +441,7 @@ void MainViewModel::setFlag(bool &flag, bool value, void (MainViewModel::*change
 
 void MainViewModel::setError(QString &error, const QString &message, void (MainViewModel::*changed)())
 {
-    const QString value = shownName(message);
+    const QString value = *shownMessage(message);
     if (error == value)
         return;
     error = value;
@@ -453,10 +454,10 @@ void MainViewModel::onBoardRefreshed()
     m_issueDetailViewModel->refreshVersions();
     // The open issue left the board: it is read again, and a 404 marks it gone in the panel. After
     // a change whose outcome was not known, the read-back does that, and ends the user's own delete
-    // or archive as one Jira answered.
+    // or archive as one Jira answered. An issue whose panel was closed is not read.
     const std::optional<QString> &shown = m_issueDetailViewModel->issueKey();
-    if (shown && m_issueDetailViewModel->issue() && !m_boardViewModel->issueData(*shown).isValid()
-        && !m_issueDetailViewModel->awaitsReadBack(*shown))
+    if (shown && shown == m_boardViewModel->selectedIssueKey() && m_issueDetailViewModel->issue()
+        && !m_boardViewModel->issueData(*shown).isValid() && !m_issueDetailViewModel->awaitsReadBack(*shown))
         m_issueDetailViewModel->loadIssue(*shown);
     // A change to the open issue whose outcome was not known: Jira may answer again now.
     m_issueDetailViewModel->readBackUnsettled();

@@ -229,9 +229,22 @@ Rectangle {
             id: fieldsFailure
             objectName: "fieldsFailure"
             visible: toolbar.fieldsError !== ""
+            // Jira's reason may be long: the tip stays while the pointer goes over to it to
+            // scroll, and a moment longer on the way there.
             PlainToolTip {
-                visible: fieldsFailure.hovered
-                text: qsTr("Could not load field definitions: %1. Click to retry.").arg(toolbar.fieldsError)
+                id: fieldsFailureTip
+                objectName: "fieldsFailureTip"
+                visible: fieldsFailure.visible
+                         && (fieldsFailure.hovered || fieldsFailureTip.underPointer || leavingFieldsFailure.running)
+                text: qsTr("Could not load field definitions. Click to retry.\n%1").arg(toolbar.fieldsError)
+            }
+            Timer {
+                id: leavingFieldsFailure
+                interval: 400
+            }
+            onHoveredChanged: {
+                if (!fieldsFailure.hovered)
+                    leavingFieldsFailure.restart()
             }
             contentItem: SymbolIcon {
                 implicitWidth: 16

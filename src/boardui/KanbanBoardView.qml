@@ -259,12 +259,11 @@ Rectangle {
                 name: "exclamationmark.triangle"
                 color: SystemColors.named("red")
             }
-            Label {
+            BoundedMessage {
                 objectName: "loadFailureText"
                 Layout.fillWidth: true
+                maximumHeight: 100
                 text: qsTr("Could not refresh the board: %1").arg(board.viewModel.error ?? "")
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
             }
             Button {
                 objectName: "loadFailureRetry"
@@ -350,11 +349,10 @@ Rectangle {
         visible: board.state_ === "board" && (board.viewModel.moveErrorMessage ?? "") !== ""
         onClosed: board.viewModel.clearMoveError()
 
-        contentItem: Label {
+        contentItem: BoundedMessage {
             objectName: "moveAlertText"
+            maximumHeight: Math.max(80, board.height / 2)
             text: board.viewModel.moveErrorMessage ?? ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
         }
     }
 }

@@ -36,13 +36,11 @@ ColumnLayout {
             color: SystemColors.palette.windowText
         }
     }
-    Text {
+    BoundedMessage {
         objectName: "loadFailureMessage"
         Layout.fillWidth: true
         visible: failure.message !== ""
         text: failure.message
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
         font.pixelSize: 11
         color: SystemColors.secondary
     }

@@ -28,16 +28,14 @@ ColumnLayout {
         font.weight: Font.DemiBold
         color: SystemColors.palette.windowText
     }
-    Text {
+    BoundedMessage {
         objectName: "messageDetail"
         Layout.alignment: Qt.AlignHCenter
         Layout.maximumWidth: 420
         visible: message.detail !== ""
         text: message.detail
-        textFormat: Text.PlainText
         font.pixelSize: 12
         color: SystemColors.secondary
         horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
     }
 }

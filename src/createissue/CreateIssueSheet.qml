@@ -180,6 +180,14 @@ Page {
                     placeholderText: qsTr("Summary")
                     text: sheet.viewModel.summary
                     onTextEdited: sheet.viewModel.summary = text
+                    // While the fields load the form is hidden and Tab would find nothing after
+                    // the summary: the description, which comes next, holds what is typed meanwhile.
+                    Keys.onTabPressed: event => {
+                        if (sheet.isLoadingFields)
+                            descriptionEditor.focusEditor()
+                        else
+                            event.accepted = false
+                    }
                 }
                 Label {
                     objectName: "summaryValidationMessage"
@@ -191,17 +199,28 @@ Page {
                 }
             }
 
-            GroupBox {
+            FieldGroupBox {
                 objectName: "descriptionRow"
                 visible: sheet.fieldIds.indexOf("description") >= 0
                 Layout.fillWidth: true
-                label: FieldLabel { name: qsTr("Description") }
+                title: qsTr("Description")
                 Rectangle {
                     width: parent.width
                     implicitHeight: 150
                     radius: 6
                     color: SystemColors.palette.base
                     clip: true
+                    // Drawn over the page's edge: the box shows where the keys go.
+                    Rectangle {
+                        objectName: "descriptionFocusFrame"
+                        z: 1
+                        anchors.fill: parent
+                        radius: parent.radius
+                        color: "transparent"
+                        border.width: descriptionEditor.editorFocused ? 2 : 1
+                        border.color: descriptionEditor.editorFocused ? SystemColors.palette.highlight
+                                                                      : SystemColors.palette.mid
+                    }
 
                     TipTapEditorView {
                         id: descriptionEditor
@@ -243,11 +262,11 @@ Page {
                 }
             }
 
-            GroupBox {
+            FieldGroupBox {
                 objectName: "assigneeRow"
                 visible: sheet.fieldIds.indexOf("assignee") >= 0
                 Layout.fillWidth: true
-                label: FieldLabel { name: qsTr("Assignee") }
+                title: qsTr("Assignee")
                 UserChoiceButton {
                     id: assigneeButton
                     objectName: "assigneeButton"
@@ -261,11 +280,11 @@ Page {
                 }
             }
 
-            GroupBox {
+            FieldGroupBox {
                 objectName: "labelsRow"
                 visible: sheet.fieldIds.indexOf("labels") >= 0
                 Layout.fillWidth: true
-                label: FieldLabel { name: qsTr("Labels") }
+                title: qsTr("Labels")
                 FieldFormView {
                     width: parent.width
                     fieldType: "labels"
@@ -294,11 +313,11 @@ Page {
                 onSelectionEdited: selection => sheet.viewModel.selectedFixVersions = selection
             }
 
-            GroupBox {
+            FieldGroupBox {
                 objectName: "dueDateRow"
                 visible: sheet.fieldIds.indexOf("duedate") >= 0
                 Layout.fillWidth: true
-                label: FieldLabel { name: qsTr("Due Date") }
+                title: qsTr("Due Date")
                 ColumnLayout {
                     width: parent.width
                     spacing: 4
@@ -326,12 +345,12 @@ Page {
 
             Repeater {
                 model: sheet.viewModel.additionalFieldModel
-                delegate: GroupBox {
+                delegate: FieldGroupBox {
                     id: fieldBox
 
                     required property string fieldId
                     required property string name
-                    required property bool isRequired
+                    required isRequired
                     required property string control
                     required property bool multiline
                     required property var options
@@ -347,7 +366,7 @@ Page {
 
                     objectName: "fieldRow_" + fieldBox.fieldId
                     Layout.fillWidth: true
-                    label: FieldLabel { name: fieldBox.name; isRequired: fieldBox.isRequired }
+                    title: fieldBox.name
                     AdditionalFieldRow {
                         width: parent.width
                         viewModel: sheet.viewModel
@@ -370,10 +389,10 @@ Page {
                 }
             }
 
-            GroupBox {
+            FieldGroupBox {
                 objectName: "attachmentsRow"
                 Layout.fillWidth: true
-                label: FieldLabel { name: qsTr("Attachments") }
+                title: qsTr("Attachments")
                 AttachmentPickerView {
                     width: parent.width
                     attachments: sheet.viewModel.pendingAttachments

@@ -113,8 +113,7 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
 
     QPointer<CreateIssueViewModel> self(this);
     IssueService &issueService = m_services.issueService;
-    const std::shared_ptr<void> change =
-        issueService.holdChange(QStringLiteral("the new issue “%1”").arg(m_summary.trimmed()));
+    const std::shared_ptr<void> change = issueService.holdChange(IssueService::createName(m_summary));
     setFlag(m_isSubmitting, true, &CreateIssueViewModel::isSubmittingChanged);
     setError(std::nullopt);
 

@@ -37,25 +37,10 @@ ColumnLayout {
         objectName: "multiSelectHeader"
         Layout.fillWidth: true
         onClicked: picker.isExpanded = !picker.isExpanded
-        contentItem: RowLayout {
-            SymbolIcon {
-                implicitWidth: 12
-                implicitHeight: 12
-                name: picker.isExpanded ? "chevron.down" : "chevron.right"
-                color: SystemColors.secondary
-            }
-            Label {
-                text: picker.title
-                textFormat: Text.PlainText
-            }
-            Item { Layout.fillWidth: true }
-            Label {
-                objectName: "selectedCount"
-                visible: picker.selection.length > 0
-                textFormat: Text.PlainText
-                text: qsTr("%1 selected").arg(picker.selection.length)
-                color: SystemColors.secondary
-            }
+        contentItem: MultiSelectHeaderRow {
+            title: picker.title
+            count: picker.selection.length
+            isExpanded: picker.isExpanded
         }
     }
 

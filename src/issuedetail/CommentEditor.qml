@@ -12,7 +12,7 @@ Rectangle {
     // For @mentions.
     property UserService userService
 
-    // Text typed before the page was ready, not in the composer's document yet.
+    // Text typed that the composer's document does not hold yet: "Add Comment" posts it.
     readonly property bool holdsTypedText: editor.holdsTypedText
 
     radius: 8

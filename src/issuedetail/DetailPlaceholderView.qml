@@ -43,15 +43,13 @@ Item {
                 : placeholder.mode === "error" ? qsTr("Failed to load issue")
                 : qsTr("Select an issue")
         }
-        Label {
+        BoundedMessage {
             objectName: "placeholderDetail"
             visible: placeholder.mode !== "loading"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
             font.pixelSize: 12
             color: SystemColors.secondary
-            textFormat: Text.PlainText
             text: placeholder.mode === "error" ? placeholder.errorText : qsTr("Click on a card to view its details")
         }
         Button {

@@ -33,11 +33,16 @@ void DoubleClickArea::setReporting(bool reporting)
 // Watches the clicks its items take, and lets the events through to them.
 bool DoubleClickArea::childMouseEventFilter(QQuickItem *, QEvent *event)
 {
+    // Hover, touch and wheel events pass here too: only a mouse event may be read as one.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+        return false;
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    if (type == QEvent::MouseButtonPress)
         return notePress(mouse);
-    if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
-        report(mouse);
+    report(mouse);
     return false;
 }
 

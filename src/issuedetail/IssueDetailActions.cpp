@@ -41,9 +41,9 @@ QCoro::Task<> IssueDetailViewModel::changeStatus(JiraTransition transition)
     if (failure) {
         const QString prefix = QStringLiteral("Failed to change status: ");
         const QString said = writeFailureText(prefix, failure, readBackNote());
-        UnsettledChange change = UnsettledChange::transition(transition.to.id);
-        change.setTold(said, prefix, failure);
-        settleLater(key, failure, change);
+        UnsettledChange unsettled = UnsettledChange::transition(transition.to.id);
+        unsettled.setTold(said, prefix, failure);
+        settleLater(key, failure, unsettled, change);
         if (isNotFound(failure))
             markGone(key, generation);
         else if (isShown(key, generation))
@@ -139,7 +139,7 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
     if (failure) {
         const QString said = writeFailureText(chosen.failurePrefix, failure, chosen.unknownNote);
         chosen.unsettled.setTold(said, chosen.failurePrefix, failure);
-        settleLater(key, failure, chosen.unsettled);
+        settleLater(key, failure, chosen.unsettled, change);
         if (gone)
             markGone(key, generation);
         else if (isShown(key, generation))
@@ -152,6 +152,8 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
     }
     qCInfo(lcIssueDetailViewModel, chosen.successLog, qUtf8Printable(key));
     record(chosen.event);
+    // An earlier one whose outcome was not known is settled with it.
+    m_unsettledChanges.remove(key);
     if (onIssueRemoved)
         onIssueRemoved(key);
     assign(m_isPerformingDestructiveAction, false,
@@ -169,7 +171,7 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
         co_return;
     const quint64 generation = m_generation;
     const std::shared_ptr<void> change =
-        m_services.issueService.holdChange(QStringLiteral("the files added to %1").arg(key));
+        m_services.issueService.holdChange(UnansweredUpload::changeName(key));
     QPointer<IssueDetailViewModel> self(this);
     assign(m_isUploadingAttachments, true, &IssueDetailViewModel::isUploadingAttachmentsChanged);
     setSaveError(std::nullopt);
@@ -276,8 +278,7 @@ QCoro::Task<bool> IssueDetailViewModel::addCommentTo(QString key, ADFDocument bo
         co_return false;
     }
     const quint64 generation = m_generation;
-    const std::shared_ptr<void> change =
-        m_services.issueService.holdChange(QStringLiteral("the comment on %1").arg(key));
+    const std::shared_ptr<void> change = m_services.issueService.holdChange(CommentService::changeName(key));
     QPointer<IssueDetailViewModel> self(this);
     // A lost answer is looked up among the comments: the ones shown now cannot be the new one.
     // Those of another issue say nothing about it.

@@ -206,9 +206,9 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
     if (failure) {
         const QString prefix = QStringLiteral("Failed to save: ");
         const QString said = writeFailureText(prefix, failure, readBackNote());
-        UnsettledChange change = UnsettledChange::edit(fieldKey, value.toJson());
-        change.setTold(said, prefix, failure);
-        settleLater(key, failure, change);
+        UnsettledChange unsettled = UnsettledChange::edit(fieldKey, value.toJson());
+        unsettled.setTold(said, prefix, failure);
+        settleLater(key, failure, unsettled, change);
         if (isNotFound(failure))
             markGone(key, generation);
         else if (isShown(key, generation))
@@ -242,11 +242,14 @@ QString IssueDetailViewModel::editedFieldName(const QString &fieldKey) const
     return names.value(fieldKey, fieldKey);
 }
 
-void IssueDetailViewModel::settleLater(const QString &key, std::exception_ptr failure,
-                                       const UnsettledChange &change)
+void IssueDetailViewModel::settleLater(const QString &key, std::exception_ptr failure, UnsettledChange change,
+                                       const std::shared_ptr<void> &hold)
 {
-    if (isOutcomeUnknown(failure))
-        m_unsettledChanges[key].append(change);
+    if (!isOutcomeUnknown(failure))
+        return;
+    m_services.issueService.markOutcomeUnknown(hold);
+    change.keepHeld(hold);
+    m_unsettledChanges[key].append(change);
 }
 
 QString IssueDetailViewModel::readBackNote()
@@ -300,13 +303,15 @@ QCoro::Task<> IssueDetailViewModel::readBackUnsettled()
         || (m_editingField == Description && read->fields->description == m_draftDescription);
     if (saved)
         setEditingField(std::nullopt);
-    // What the panel said of a change, while it still says it, gives way to what Jira holds:
-    // nothing more when the change was made, that it was not made otherwise.
+    // What the panel said of a change gives way to what Jira holds: a change not made is said so,
+    // also when the user dismissed what was said; of one made, what still shows goes.
     for (const UnsettledChange &change : changes) {
-        if (change.told().isEmpty() || m_saveError != shownMessage(change.told()))
+        if (change.told().isEmpty())
             continue;
-        const bool made = change.isMadeIn(*read).value_or(true);
-        setSaveError(made ? std::nullopt : std::optional(change.notMadeText()));
+        if (!change.isMadeIn(*read).value_or(true))
+            setSaveError(change.notMadeText());
+        else if (m_saveError == shownMessage(change.told()))
+            setSaveError(std::nullopt);
     }
     notifyIssueUpdated(read, key, generation);
 }

@@ -106,6 +106,25 @@ QCoro::Task<> IssueDetailViewModel::load(QString issueKey)
     co_await loadBoth(issueKey);
 }
 
+void IssueDetailViewModel::letGo(const QString &key)
+{
+    if (m_issueKey != key)
+        return;
+    // What is still on its way for it writes nothing now.
+    ++m_generation;
+    m_keptDescriptions.remove(key);
+    m_unsettledChanges.remove(key);
+    assign(m_issueKey, std::optional<QString>(), &IssueDetailViewModel::issueKeyChanged);
+    setIssue(std::nullopt);
+    assign(m_comments, QList<JiraComment>(), &IssueDetailViewModel::commentsChanged);
+    assign(m_isLoadingIssue, false, &IssueDetailViewModel::isLoadingIssueChanged);
+    assign(m_error, std::optional<QString>(), &IssueDetailViewModel::errorChanged);
+    setEditingField(std::nullopt);
+    setSaveError(std::nullopt);
+    assign(m_availableTransitions, QList<JiraTransition>(),
+           &IssueDetailViewModel::availableTransitionsChanged);
+}
+
 void IssueDetailViewModel::resetForAnotherIssue()
 {
     setSaveError(std::nullopt);

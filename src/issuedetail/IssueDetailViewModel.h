@@ -168,6 +168,9 @@ public:
 
     // Loading. A load of the issue already shown, or already on its way, fetches nothing.
     QCoro::Task<> load(QString issueKey);
+    // The user's delete or archive of `key` took it off the board and closed the panel: when it is
+    // the issue held here, it is let go with all that belongs to it, so that nothing reads it again.
+    void letGo(const QString &key);
     QCoro::Task<> reload();
     QCoro::Task<> loadIssue(QString key);
     QCoro::Task<> loadComments(QString key);
@@ -460,8 +463,9 @@ private:
     bool isGone(const QString &key) const { return m_goneKeys.contains(key); }
     static QString goneMessage(const QString &key);
     // After a write to `key` ended with `failure`: when Jira may have made it, the issue is read
-    // back later to settle `change`.
-    void settleLater(const QString &key, std::exception_ptr failure, const UnsettledChange &change);
+    // back later to settle `change`, which stays held (`hold`) until then.
+    void settleLater(const QString &key, std::exception_ptr failure, UnsettledChange change,
+                     const std::shared_ptr<void> &hold);
     // The user's delete or archive of `key`, made: the board drops the card and the panel closes.
     void endRemoval(const QString &key, const UnsettledChange &removal);
     // Told after the reason of a change whose outcome is not known.

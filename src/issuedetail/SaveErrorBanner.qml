@@ -30,12 +30,10 @@ Rectangle {
             name: "exclamationmark.triangle.fill"
             color: SystemColors.named("red")
         }
-        Label {
+        BoundedMessage {
             objectName: banner.textObjectName
             Layout.fillWidth: true
             text: banner.message
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
             font.pixelSize: 11
             color: SystemColors.named("red")
         }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace quillmere {
@@ -28,6 +29,9 @@ public:
     void setTold(const QString &said, const QString &failedPrefix, std::exception_ptr failure);
     const QString &told() const { return m_told; }
     const QString &notMadeText() const { return m_notMade; }
+    // The change's hold (IssueService::holdChange), kept while the change waits to be read back:
+    // quitting meanwhile asks first.
+    void keepHeld(std::shared_ptr<void> change) { m_held = std::move(change); }
 
     // Whether `issue`, as Jira holds it now, holds the change; none for a change made on the board.
     std::optional<bool> isMadeIn(const JiraIssue &issue) const;
@@ -44,6 +48,7 @@ private:
     QJsonValue m_sent; // an edit's value, a transition's target status id
     QString m_told;
     QString m_notMade;
+    std::shared_ptr<void> m_held;
 };
 
 } // namespace quillmere

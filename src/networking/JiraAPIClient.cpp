@@ -77,44 +77,69 @@ JiraAPIClient::~JiraAPIClient()
         reply->abort();
 }
 
-JiraAPIClient::WriteInFlight::WriteInFlight(JiraAPIClient *client, bool isWrite)
-    : m_client(isWrite ? client : nullptr)
+JiraAPIClient::Tally::Tally(JiraAPIClient *client, int JiraAPIClient::*count, bool counts)
+    : m_client(counts ? client : nullptr)
+    , m_count(count)
 {
     if (!m_client)
         return;
-    ++m_client->m_writesInFlight;
-    emit m_client->writesInFlightChanged();
+    ++(m_client->*m_count);
+    emit m_client->changesInFlightChanged();
 }
 
-JiraAPIClient::WriteInFlight::~WriteInFlight()
+JiraAPIClient::Tally::~Tally()
 {
     if (!m_client)
         return;
-    --m_client->m_writesInFlight;
-    emit m_client->writesInFlightChanged();
+    --(m_client->*m_count);
+    emit m_client->changesInFlightChanged();
 }
 
 JiraAPIClient::ChangeHold JiraAPIClient::holdChange(QString name)
 {
     const quint64 change = ++m_changesBegun;
-    if (!name.isEmpty())
-        m_changeNames.emplace(change, std::move(name));
+    m_heldChanges.emplace(change, HeldChange {std::move(name)});
     ++m_changesInFlight;
     emit changesInFlightChanged();
-    return ChangeHold(nullptr, [client = QPointer<JiraAPIClient>(this), change](void *) {
+    // The hold points at its change's number, so that it can be marked.
+    return ChangeHold(new quint64(change), [client = QPointer<JiraAPIClient>(this)](void *held) {
+        const std::unique_ptr<quint64> change(static_cast<quint64 *>(held));
         if (!client)
             return;
-        client->m_changeNames.erase(change);
+        const auto found = client->m_heldChanges.find(*change);
+        if (found == client->m_heldChanges.end())
+            return;
+        client->m_unknownOutcomes -= found->second.outcomeUnknown;
+        client->m_heldChanges.erase(found);
         --client->m_changesInFlight;
         emit client->changesInFlightChanged();
     });
 }
 
+void JiraAPIClient::markOutcomeUnknown(const ChangeHold &change)
+{
+    if (!change)
+        return;
+    const auto found = m_heldChanges.find(*static_cast<const quint64 *>(change.get()));
+    if (found == m_heldChanges.end() || found->second.outcomeUnknown)
+        return;
+    found->second.outcomeUnknown = true;
+    ++m_unknownOutcomes;
+    emit changesInFlightChanged();
+}
+
+JiraAPIClient::ChangeHold JiraAPIClient::holdOutcomeLookup()
+{
+    return std::make_shared<Tally>(this, &JiraAPIClient::m_outcomeLookups);
+}
+
 QStringList JiraAPIClient::changesInFlightNames() const
 {
     QStringList names;
-    for (const auto &[change, name] : m_changeNames)
-        names.append(name);
+    for (const auto &[change, held] : m_heldChanges) {
+        if (!held.name.isEmpty())
+            names.append(held.name);
+    }
     return names;
 }
 

@@ -101,7 +101,7 @@ public:
     template<typename T>
     QCoro::Task<T> performRequest(HTTPRequest request, CancellationToken cancellation = {})
     {
-        const WriteInFlight counted(this, request.isWrite());
+        const Tally counted(this, &JiraAPIClient::m_writesInFlight, request.isWrite());
         co_return co_await performOnce<T>(std::move(request), std::move(cancellation));
     }
 
@@ -112,7 +112,7 @@ public:
     QCoro::Task<T> performWithRetry(HTTPRequest request, qint64 attempt = 0,
                                     CancellationToken cancellation = {})
     {
-        const WriteInFlight counted(this, request.isWrite());
+        const Tally counted(this, &JiraAPIClient::m_writesInFlight, request.isWrite());
         for (;; ++attempt) {
             std::optional<APIError> failure;
             try {
@@ -139,9 +139,20 @@ public:
     // what it is to the user ("the deletion of ORB-8"); quitting names what it would lose.
     using ChangeHold = std::shared_ptr<void>;
     ChangeHold holdChange(QString name = {});
+    // The held change's write went unanswered, or answered that it may have been made: it stays
+    // held until a later read of Jira settles it, and Jira may have made it meanwhile.
+    void markOutcomeUnknown(const ChangeHold &change);
+    // Held while a write whose answer was lost is looked up in Jira.
+    ChangeHold holdOutcomeLookup();
     int changesInFlight() const { return m_changesInFlight; }
     // The names of the changes held now, oldest first; a change held without a name is left out.
     QStringList changesInFlightNames() const;
+    // Whether Jira may have made a change that it has not confirmed: a write is sent and not
+    // answered, one whose answer was lost is being looked up, or a change waits to be read back.
+    bool mayHaveUnconfirmedChanges() const
+    {
+        return m_writesUnanswered > 0 || m_outcomeLookups > 0 || m_unknownOutcomes > 0;
+    }
 
     // The bytes behind an absolute URL on the API gateway, fetched with the user's token. A URL
     // of another origin is refused before any token is read; a redirect to another origin is
@@ -175,28 +186,32 @@ public:
     static QString mimeType(const QString &fileName);
 
 signals:
-    void writesInFlightChanged();
+    // Any of the counts above, or the names, changed.
     void changesInFlightChanged();
 
 private:
-    // Counts a write from its first send to its last answer.
-    class WriteInFlight
+    // Adds one to a count of the client while it lives, and tells of each change.
+    class Tally
     {
     public:
-        WriteInFlight(JiraAPIClient *client, bool isWrite);
-        ~WriteInFlight();
-        WriteInFlight(const WriteInFlight &) = delete;
-        WriteInFlight &operator=(const WriteInFlight &) = delete;
+        Tally(JiraAPIClient *client, int JiraAPIClient::*count, bool counts = true);
+        ~Tally();
+        Tally(const Tally &) = delete;
+        Tally &operator=(const Tally &) = delete;
 
     private:
         QPointer<JiraAPIClient> m_client;
+        int JiraAPIClient::*m_count;
     };
 
     // performRequest without counting the write: the retrying executor counts it once.
     template<typename T>
     QCoro::Task<T> performOnce(HTTPRequest request, CancellationToken cancellation)
     {
+        std::optional<Tally> unanswered;
+        unanswered.emplace(this, &JiraAPIClient::m_writesUnanswered, request.isWrite());
         const QByteArray body = co_await performChecked(std::move(request), std::move(cancellation));
+        unanswered.reset();
         if constexpr (std::is_same_v<T, EmptyResponse>) {
             if (body.isEmpty())
                 co_return EmptyResponse {};
@@ -265,9 +280,17 @@ private:
     // CancellationError, instead of staying suspended for good.
     CancellationToken m_lifetime;
     int m_writesInFlight = 0;
+    int m_writesUnanswered = 0; // on their way, no answer yet
+    int m_outcomeLookups = 0;
     int m_changesInFlight = 0;
-    // The named changes held now, by the order they began in.
-    std::map<quint64, QString> m_changeNames;
+    int m_unknownOutcomes = 0; // held changes marked so
+    struct HeldChange
+    {
+        QString name;
+        bool outcomeUnknown = false;
+    };
+    // The changes held now, by the order they began in.
+    std::map<quint64, HeldChange> m_heldChanges;
     quint64 m_changesBegun = 0;
     // Writes request bodies off the caller's thread, one at a time.
     QThreadPool m_bodyWriter;

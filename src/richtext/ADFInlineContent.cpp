@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace quillmere::ADFInlineContent {
 
 namespace {
@@ -77,6 +79,16 @@ QString span(const QString &text, const RunAttributes &run)
     if (run.link)
         inner = u"<a href=\"%1\">%2</a>"_s.arg(run.link->toString(QUrl::FullyEncoded).toHtmlEscaped(), inner);
     return inner;
+}
+
+// Qt draws a sub- or superscript run at two thirds of its font's whole point size, on top of the
+// size the run asks for: the run asks for the size that Qt then draws at three quarters of the
+// block's, rounded to a whole point. Three quarters asked for would be drawn at half, at a body
+// size of 9 points a stroke of a few pixels.
+qreal scriptPointSize(qreal basePointSize)
+{
+    const int drawn = std::max(1, qRound(basePointSize * 0.75));
+    return (3 * drawn + 1) / 2;
 }
 
 RunAttributes linked(RunAttributes run, const QUrl &url, const InlineTextStyle &style)
@@ -271,7 +283,7 @@ QString styledText(const QString &text, const QList<ADFMark> &marks, const Inlin
         case ADFMark::Kind::Subsup:
             run.verticalAlign = mark.as<ADFMark::Subsup>()->type == "sub"_L1 ? u"sub"_s : u"super"_s;
             run.fontFamily.reset();
-            run.pointSize = style.basePointSize * 0.75;
+            run.pointSize = scriptPointSize(style.basePointSize);
             break;
         case ADFMark::Kind::Unknown:
             break;

@@ -28,6 +28,11 @@ public:
 
     virtual QCoro::Task<Result> evaluate(QString script) = 0;
     virtual bool isInWindow() const = 0;
+
+signals:
+    // Text the user typed or pasted into the page, as it reached the page's view: the page
+    // tells its edit only later.
+    void userTyped(const QString &text);
 };
 
 } // namespace quillmere

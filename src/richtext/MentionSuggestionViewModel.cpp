@@ -28,13 +28,15 @@ qreal MentionSuggestionViewModel::panelHeight() const
     return std::clamp(34.0 * qreal(m_items.size()) + 8, 42.0, 220.0);
 }
 
-void MentionSuggestionViewModel::show(const QList<MentionItem> &items, int selectedIndex, QPointF anchor)
+void MentionSuggestionViewModel::show(const QList<MentionItem> &items, int selectedIndex, QPointF anchor,
+                                      qreal caretHeight)
 {
     m_items = items;
     emit itemsChanged();
     setSelectedIndex(selectedIndex);
-    if (m_anchor != anchor) {
+    if (m_anchor != anchor || m_caretHeight != caretHeight) {
         m_anchor = anchor;
+        m_caretHeight = caretHeight;
         emit anchorChanged();
     }
     if (!m_shown) {

@@ -27,6 +27,7 @@ class MentionSuggestionViewModel : public QObject
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
     Q_PROPERTY(QPointF anchor READ anchor NOTIFY anchorChanged)
+    Q_PROPERTY(qreal caretHeight READ caretHeight NOTIFY anchorChanged)
     Q_PROPERTY(qreal panelHeight READ panelHeight NOTIFY itemsChanged)
 
 public:
@@ -41,10 +42,13 @@ public:
     bool isShown() const { return m_shown; }
     // The point under the caret, in the web view's coordinates; the panel's top edge is 4 below.
     QPointF anchor() const { return m_anchor; }
+    // How high the caret above the anchor is: where there is no room below it, the list opens
+    // above the caret.
+    qreal caretHeight() const { return m_caretHeight; }
     // 34 per row and 8, between 42 and 220.
     qreal panelHeight() const;
 
-    void show(const QList<MentionItem> &items, int selectedIndex, QPointF anchor);
+    void show(const QList<MentionItem> &items, int selectedIndex, QPointF anchor, qreal caretHeight);
     void hide();
 
     // A row was clicked.
@@ -62,6 +66,7 @@ private:
     int m_selectedIndex = 0;
     bool m_shown = false;
     QPointF m_anchor;
+    qreal m_caretHeight = 0;
 };
 
 } // namespace quillmere

@@ -171,8 +171,34 @@ void TipTapCoordinator::setPage(EditorPage *page)
 {
     if (m_page == page)
         return;
+    if (m_page)
+        disconnect(m_page, nullptr, this, nullptr);
     m_page = page;
+    if (m_page)
+        connect(m_page, &EditorPage::userTyped, this, &TipTapCoordinator::noteTyped);
     emit pageChanged();
+}
+
+bool TipTapCoordinator::holdsUntoldText() const
+{
+    return std::any_of(m_untold.cbegin(), m_untold.cend(),
+                       [](const auto &typed) { return !typed.second.trimmed().isEmpty(); });
+}
+
+void TipTapCoordinator::noteTyped(const QString &text)
+{
+    const bool held = holdsUntoldText();
+    m_untold.append({++m_typedIntoPage, text});
+    if (held != holdsUntoldText())
+        emit untoldTextChanged();
+}
+
+void TipTapCoordinator::tellTyped(quint64 typed)
+{
+    const bool held = holdsUntoldText();
+    m_untold.removeIf([typed](const auto &untold) { return untold.first <= typed; });
+    if (held != holdsUntoldText())
+        emit untoldTextChanged();
 }
 
 void TipTapCoordinator::setUserService(UserService *userService)
@@ -254,6 +280,8 @@ void TipTapCoordinator::setDocument(const std::optional<ADFDocument> &document)
     if (m_document != document) {
         m_document = document;
         ++m_ownerDocuments;
+        // The page is given this document in place of what it holds, keys typed so far included.
+        tellTyped(m_typedIntoPage);
         emit documentChanged();
     }
     if (!m_navigationComplete) {
@@ -270,8 +298,13 @@ QCoro::Task<std::optional<ADFDocument>> TipTapCoordinator::getADFContent()
         qCCritical(lcTipTapEditor, "WebView not available for getADFContent");
         co_return std::nullopt;
     }
+    QPointer<TipTapCoordinator> self = this;
+    const quint64 typed = m_typedIntoPage;
     const EditorPage::Result result =
         co_await m_page->evaluate(u"JSON.stringify(window.editorAPI.getADF())"_s);
+    // The page's answer holds what was typed into it before it was asked.
+    if (self && result.ok)
+        tellTyped(typed);
     if (!result.ok) {
         qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", qUtf8Printable(result.error));
         co_return std::nullopt;
@@ -424,13 +457,19 @@ QCoro::Task<> TipTapCoordinator::readEdit()
         const quint64 ownerDocuments = m_ownerDocuments;
         const quint64 readNumber = ++m_readsStarted;
         const bool shownKnown = !m_shownUnknown;
+        const quint64 pushes = m_pushesStarted;
+        const bool pushing = m_pushesUnderWay > 0;
         const std::optional<ADFDocument> read = co_await getADFContent();
+        if (!self)
+            co_return;
         // A read that failed or found nothing leaves the owner's document alone, and so does
         // one from a page that does not hold it, one whose document the owner has replaced
-        // meanwhile, or one older than a read already taken. A long one is compared once: that
-        // alone takes milliseconds.
-        if (!self || !read || !m_contentFailure.isEmpty() || ownerDocuments != m_ownerDocuments || !shownKnown
-            || m_shownUnknown || !takeRead(readNumber) || read == m_document)
+        // meanwhile, one older than a read already taken, or one that a document sent to the page
+        // may have come after: it may show what that document replaced (a comment posted a
+        // moment ago). A long one is compared once: that alone takes milliseconds.
+        if (!read || !m_contentFailure.isEmpty() || ownerDocuments != m_ownerDocuments || !shownKnown
+            || m_shownUnknown || pushing || pushes != m_pushesStarted || !takeRead(readNumber)
+            || read == m_document)
             co_return;
         writePageDocument(*read);
         emit contentEdited();
@@ -597,13 +636,14 @@ void TipTapCoordinator::showMentionSuggestions(const QVariantMap &payload)
         return;
     }
     QPointF anchor;
+    qreal caretHeight = 0;
     const QVariant rectValue = payload.value(u"rect"_s);
     const QVariantMap rect = rectValue.toMap();
     if (rectValue.typeId() == QMetaType::QVariantMap && std::all_of(rect.cbegin(), rect.cend(), isNumber)) {
-        const qreal height = rect.contains(u"height"_s) ? rect.value(u"height"_s).toReal() : 18;
-        anchor = QPointF(rect.value(u"x"_s).toReal(), rect.value(u"y"_s).toReal() + height);
+        caretHeight = rect.contains(u"height"_s) ? rect.value(u"height"_s).toReal() : 18;
+        anchor = QPointF(rect.value(u"x"_s).toReal(), rect.value(u"y"_s).toReal() + caretHeight);
     }
-    m_mentionPanel.show(items, selectedIndex, anchor);
+    m_mentionPanel.show(items, selectedIndex, anchor, caretHeight);
 }
 
 void TipTapCoordinator::commitMention(int index)
@@ -652,6 +692,8 @@ bool TipTapCoordinator::readLastEdit(const QVariant &tag)
     // the owner's until then.
     m_shownUnknown = true;
     ++m_ownerDocuments;
+    // This read takes everything typed so far to the owner.
+    tellTyped(m_typedIntoPage);
     readLastEditFor(tag);
     return true;
 }

@@ -48,6 +48,9 @@ class TipTapCoordinator : public QObject
     Q_PROPERTY(QString contentFailure READ contentFailure NOTIFY contentFailureChanged)
     // A readLastEdit() is under way: the page must stay until it is done.
     Q_PROPERTY(bool isReadingLastEdit READ isReadingLastEdit NOTIFY readingLastEditChanged)
+    // Text the user typed into the page that no read of it has brought back yet holds more than
+    // blanks: the owner's document does not show it yet, and a read will.
+    Q_PROPERTY(bool holdsUntoldText READ holdsUntoldText NOTIFY untoldTextChanged)
 
 public:
     explicit TipTapCoordinator(QObject *parent = nullptr);
@@ -67,6 +70,7 @@ public:
     bool isPushingContent() const { return m_pushesUnderWay > 0; }
     QString contentFailure() const { return m_contentFailure; }
     bool isReadingLastEdit() const { return m_lastEditReads > 0; }
+    bool holdsUntoldText() const;
 
     const std::optional<ADFDocument> &document() const { return m_document; }
     QVariant documentJson() const;
@@ -126,6 +130,7 @@ signals:
     void pushingContentChanged();
     void contentFailureChanged();
     void readingLastEditChanged();
+    void untoldTextChanged();
     void lastEditRead(const QVariant &tag, const QVariant &document);
     // `document` now holds what the page read back.
     void documentWritten();
@@ -157,6 +162,10 @@ private:
     void writePageDocument(const ADFDocument &document);
     // The owner's document in the form the owner gave it.
     QVariant ownerForm(const std::optional<ADFDocument> &document) const;
+    void noteTyped(const QString &text);
+    // What was typed into the page up to the typing numbered `typed` is in what it answers now,
+    // or is the owner's to keep.
+    void tellTyped(quint64 typed);
 
     QPointer<EditorPage> m_page;
     QPointer<UserService> m_userService;
@@ -188,6 +197,9 @@ private:
     int m_lastEditReads = 0;
     // What the page shows is not known since readLastEdit(), until a read or a push tells.
     bool m_shownUnknown = false;
+    // Text typed into the page that no read has brought back, numbered as typed.
+    QList<std::pair<quint64, QString>> m_untold;
+    quint64 m_typedIntoPage = 0;
 };
 
 } // namespace quillmere

@@ -34,12 +34,16 @@ Item {
                                        && !coordinator.isPushingContent && !coordinator.isReadingLastEdit
                                        && root.contentFailure === ""
 
-    // Text typed that waits here for the page: it counts as written, and keepTyped() puts it into
-    // adfContent.
-    readonly property bool holdsTypedText: /\S/.test(keyHolder.held.replace(/\x08/g, ""))
+    // Text typed that adfContent does not hold yet counts as written: what waits here for the
+    // page, which keepTyped() puts into adfContent, and what the page took and has not told yet,
+    // which keepLastEdit() reads.
+    readonly property bool holdsTypedText: /\S/.test(keyHolder.held.replace(/\x08/g, "")) || coordinator.holdsUntoldText
 
     // The page is read once more (readLastEdit): the editor must stay until that is done.
     readonly property bool readingLastEdit: coordinator.isReadingLastEdit
+
+    // The keys go to this editor: to its page, or to what holds them for the page.
+    readonly property bool editorFocused: web.activeFocus || keyHolder.activeFocus
 
     // Why the page could not be loaded; empty while it could.
     property string loadFailure
@@ -59,8 +63,10 @@ Item {
     // Held keys reach the page also when the focus has moved on meanwhile; the focus follows
     // them only when it is still waiting here.
     onPageUsableChanged: {
-        if (root.pageUsable)
+        if (root.pageUsable) {
             keyHolder.kept = ""
+            keyHolder.pageShown = true
+        }
         if (root.pageUsable && !keyHolder.handingOver && (keyHolder.held !== "" || keyHolder.activeFocus))
             root.handOver()
     }
@@ -153,11 +159,35 @@ Item {
         id: editorPage
 
         inWindow: root.Window.window !== null
+        view: web
         onEvaluationRequested: (requestId, script) => web.runJavaScript(script, answer => editorPage.complete(requestId, answer))
     }
 
     WebChannel {
         id: channel
+    }
+
+    // Tab and Shift+Tab from another control come to one of the two stops, at either end of the
+    // web view, and give the editor the caret at the end of the document, as a click does: the
+    // web view and its own items between them would take the focus with a page not ready yet, or
+    // without its editor focused, and drop the keys. From the editor, Tab and Shift+Tab go on to
+    // the next control or the previous one: the stops are then no stops.
+    component TabStop: Item {
+        signal reached()
+
+        Accessible.role: Accessible.EditableText
+        onActiveFocusChanged: {
+            if (activeFocus)
+                reached()
+        }
+    }
+
+    TabStop {
+        id: firstStop
+        objectName: "editorTabStop"
+        activeFocusOnTab: !root.editorFocused
+        Accessible.name: root.placeholder
+        onReached: root.focusEditor()
     }
 
     WebEngineView {
@@ -169,6 +199,7 @@ Item {
         visible: root.contentFailure === ""
         backgroundColor: "transparent"
         webChannel: channel
+        activeFocusOnTab: false
 
         onLoadingChanged: loadRequest => {
             if (loadRequest.status === WebEngineView.LoadSucceededStatus) {
@@ -220,6 +251,8 @@ Item {
         // Held keys written into adfContent, still shown here until the page shows them.
         property string kept
         property bool keeping: false
+        // The page has shown what it was given: from then on the box shows only what waits for it.
+        property bool pageShown: false
 
         // Typing is held here, not taken as a shortcut; Escape and chords keep their meaning.
         Keys.onShortcutOverride: event => {
@@ -227,7 +260,16 @@ Item {
             event.accepted = !chord && event.key !== Qt.Key_Escape
         }
         Keys.onPressed: event => {
+            // Tab and Shift+Tab move on to the next control or the previous one; what is held
+            // still reaches the page.
             const plain = !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            if (plain && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
+                const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                const next = forward ? lastStop.nextItemInFocusChain(true) : firstStop.nextItemInFocusChain(false)
+                next?.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                event.accepted = true
+                return
+            }
             const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
             // Ctrl+Enter sends what was typed, as it does in the page.
             if (enter && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
@@ -253,29 +295,72 @@ Item {
         }
     }
 
-    // What waits for the page shows where the page will show it, and a page that could not be
-    // loaded says so: nothing typed seems lost, however long the page takes.
-    Text {
+    // Until the page shows what it is given, the box shows it: the document with the keys held
+    // here where the page will put them, at its end, and why a page could not be loaded. Nothing
+    // written or typed seems lost, however long the page takes.
+    Rectangle {
+        id: waiting
+
         objectName: "heldKeys"
+        readonly property string failure: root.loadFailure !== "" ? qsTr("The editor could not be loaded: %1").arg(root.loadFailure)
+                                        : root.contentFailure !== "" ? qsTr("This text cannot be edited here: %1").arg(root.contentFailure)
+                                        : ""
+        readonly property bool shown: !root.pageUsable
+                                      && (!keyHolder.pageShown || keyHolder.held !== "" || keyHolder.kept !== "" || waiting.failure !== "")
+        // The caret waits at the end, where the page shows it too.
+        readonly property bool atEnd: caret.block < 0 && (keyHolder.activeFocus || keyHolder.held !== "" || keyHolder.kept !== "")
+        // What the box shows, as text.
+        readonly property string text: waiting.failure === "" ? typedDocument.shownText
+                                     : typedDocument.shownText === "" ? waiting.failure
+                                     : waiting.failure + "\n\n" + typedDocument.shownText
+
         anchors.fill: parent
-        anchors.leftMargin: 10
-        anchors.rightMargin: 10
-        anchors.topMargin: 8
-        visible: !root.pageUsable && text !== ""
-        text: {
-            const held = (keyHolder.kept + keyHolder.held).replace(/\x08/g, "")
-            const failure = root.loadFailure !== "" ? qsTr("The editor could not be loaded: %1").arg(root.loadFailure)
-                          : root.contentFailure !== "" ? qsTr("This text cannot be edited here: %1").arg(root.contentFailure)
-                          : ""
-            if (failure === "")
-                return held
-            return held === "" ? failure : failure + "\n\n" + held
+        visible: waiting.shown && (waiting.failure !== "" || typedDocument.shown !== null)
+        color: SystemColors.palette.base
+
+        TypedDocument {
+            id: typedDocument
+            document: waiting.shown ? root.adfContent : null
+            typed: waiting.shown ? keyHolder.held : ""
+            // With the caret at the end, the last blocks fill the box: a long document's first
+            // pages are not made for it.
+            lastBlocks: waiting.atEnd ? 40 : 0
         }
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        elide: Text.ElideRight
-        font.pixelSize: 13
-        color: SystemColors.palette.text
+
+        Flickable {
+            anchors.fill: parent
+            anchors.leftMargin: 10
+            anchors.rightMargin: 10
+            anchors.topMargin: 8
+            anchors.bottomMargin: 8
+            interactive: false
+            clip: true
+            contentWidth: width
+            contentHeight: waitingColumn.implicitHeight
+            contentY: waiting.atEnd ? Math.max(0, contentHeight - height) : 0
+
+            Column {
+                id: waitingColumn
+                width: parent.width
+                spacing: 8
+
+                Text {
+                    width: parent.width
+                    visible: waiting.failure !== ""
+                    text: waiting.failure
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: SystemColors.palette.text
+                }
+                ADFRendererView {
+                    width: parent.width
+                    visible: typedDocument.shown !== null
+                    document: typedDocument.shown
+                    mediaContext: root.mediaContext
+                }
+            }
+        }
     }
 
     // Until the page has the keys, a click anywhere in the box asks for the caret; after, the
@@ -289,6 +374,14 @@ Item {
 
     MentionSuggestionView {
         viewModel: coordinator.mentionPanel
-        editorFocused: web.activeFocus || keyHolder.activeFocus
+        editorFocused: root.editorFocused
+        windowSize: Qt.size(root.Window.width, root.Window.height)
+    }
+
+    TabStop {
+        id: lastStop
+        activeFocusOnTab: !root.editorFocused
+        Accessible.name: root.placeholder
+        onReached: root.focusEditor()
     }
 }

@@ -1,8 +1,14 @@
 #include "WebEngineEditorPage.h"
 
+#include <QClipboard>
 #include <QCoroSignal>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QQuickWindow>
 
 namespace quillmere {
 
@@ -32,6 +38,59 @@ void WebEngineEditorPage::setInWindow(bool inWindow)
         return;
     m_inWindow = inWindow;
     emit inWindowChanged();
+}
+
+void WebEngineEditorPage::setView(QQuickItem *view)
+{
+    if (m_view == view)
+        return;
+    if (m_view)
+        disconnect(m_view, nullptr, this, nullptr);
+    m_view = view;
+    if (m_view)
+        connect(m_view, &QQuickItem::windowChanged, this, &WebEngineEditorPage::watchWindow);
+    watchWindow(m_view ? m_view->window() : nullptr);
+    emit viewChanged();
+}
+
+void WebEngineEditorPage::watchWindow(QQuickWindow *window)
+{
+    if (m_window == window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+bool WebEngineEditorPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        const QString text = typedText(event);
+        if (!text.isEmpty())
+            emit userTyped(text);
+    }
+    return false;
+}
+
+QString WebEngineEditorPage::typedText(QEvent *event) const
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod)
+        return {};
+    const QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
+    if (!m_view || !focused || (focused != m_view && !m_view->isAncestorOf(focused)))
+        return {};
+    if (event->type() == QEvent::InputMethod)
+        return static_cast<QInputMethodEvent *>(event)->commitString();
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->matches(QKeySequence::Paste))
+        return QGuiApplication::clipboard()->text();
+    const QString text = key->text();
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || text.isEmpty()
+        || text.front() < u' ' || text == u"\x7f"_s)
+        return {};
+    return text;
 }
 
 QString WebEngineEditorPage::wrapped(const QString &script)

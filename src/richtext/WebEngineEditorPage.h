@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QQuickItem>
 
 #include <optional>
 
@@ -24,13 +25,16 @@ signals:
 
 // The editor page inside a WebEngineView. The view's QML runs each script it is asked for with
 // runJavaScript and hands the answer back through complete(); scripts run wrapped, so an
-// exception in the page comes back as a failure instead of an undefined value. The base is named
-// in full so that QML's type registration knows it is an EditorPage.
+// exception in the page comes back as a failure instead of an undefined value. What the user
+// types into the view that shows the page is told as it comes (userTyped). The base is named in
+// full so that QML's type registration knows it is an EditorPage.
 class WebEngineEditorPage : public quillmere::EditorPage
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool inWindow READ isInWindow WRITE setInWindow NOTIFY inWindowChanged)
+    // The web view that shows the page.
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
 
 public:
     explicit WebEngineEditorPage(QObject *parent = nullptr);
@@ -39,6 +43,8 @@ public:
     QCoro::Task<Result> evaluate(QString script) override;
     bool isInWindow() const override { return m_inWindow; }
     void setInWindow(bool inWindow);
+    QQuickItem *view() const { return m_view; }
+    void setView(QQuickItem *view);
 
     // The wrapped form of a script: evaluates to {ok, value} or {ok: false, error}.
     static QString wrapped(const QString &script);
@@ -50,11 +56,22 @@ public:
 signals:
     void evaluationRequested(int requestId, const QString &script);
     void inWindowChanged();
+    void viewChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchWindow(QQuickWindow *window);
+    // The text `event` of the view's window puts into the page, if it is one the view takes.
+    QString typedText(QEvent *event) const;
+
     QHash<int, QPointer<PendingEvaluation>> m_pending;
     int m_nextRequest = 0;
     bool m_inWindow = false;
+    QPointer<QQuickItem> m_view;
+    // The window whose keys are watched: they reach the page after its filters.
+    QPointer<QQuickWindow> m_window;
 };
 
 } // namespace quillmere

@@ -37,7 +37,7 @@ std::optional<QString> registeredType(const QString &extension)
 AttachmentService::AttachmentService(JiraAPIClient &apiClient, QObject *parent)
     : QObject(parent)
     , m_apiClient(apiClient)
-    , m_unanswered(lcAttachmentService, [this](QString issueKey, UnansweredUpload upload) {
+    , m_unanswered(lcAttachmentService, apiClient, [this](QString issueKey, UnansweredUpload upload) {
         return findUpload(std::move(issueKey), std::move(upload));
     })
 {

@@ -15,7 +15,7 @@ Q_LOGGING_CATEGORY(lcCommentService, "com.quillmere.comment-service")
 CommentService::CommentService(JiraAPIClient &apiClient, QObject *parent)
     : QObject(parent)
     , m_apiClient(apiClient)
-    , m_unanswered(lcCommentService, [this](QString issueKey, UnansweredComment post) {
+    , m_unanswered(lcCommentService, apiClient, [this](QString issueKey, UnansweredComment post) {
         return findPostedComment(std::move(issueKey), std::move(post));
     })
 {

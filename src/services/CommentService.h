@@ -40,6 +40,12 @@ public:
     // `knownCommentIds` are comments the caller knew before posting, none of which can be it.
     QCoro::Task<JiraComment> addComment(QString issueKey, ADFDocument body, QSet<QString> knownCommentIds);
 
+    // A post to the issue, as quitting names it while it is under way or not settled.
+    static QString changeName(const QString &issueKey)
+    {
+        return QStringLiteral("the comment on %1").arg(issueKey);
+    }
+
     // Whether a post to this issue went unanswered and is not settled yet.
     bool hasUnansweredComment(const QString &issueKey) const { return m_unanswered.contains(issueKey); }
     // The comments unanswered posts to this issue made, found while another one was posted;
@@ -57,6 +63,7 @@ private:
         QSet<QString> knownCommentIds;
 
         QString describe() const { return QStringLiteral("comment"); }
+        static QString changeName(const QString &issueKey) { return CommentService::changeName(issueKey); }
     };
 
     // The comment that carries the post's marker; throws when the comments cannot be read.

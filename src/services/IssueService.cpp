@@ -88,7 +88,7 @@ QCoro::Task<T> sendRepeatable(JiraAPIClient &client, HTTPRequest request)
 IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
     : QObject(parent)
     , m_apiClient(apiClient)
-    , m_unansweredCreates(lcIssueService, [this](QString projectKey, UnansweredCreate create) {
+    , m_unansweredCreates(lcIssueService, apiClient, [this](QString projectKey, UnansweredCreate create) {
         return findCreatedIssue(std::move(projectKey), std::move(create));
     })
 {
@@ -97,6 +97,11 @@ IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
 std::shared_ptr<void> IssueService::holdChange(QString name)
 {
     return m_apiClient.holdChange(std::move(name));
+}
+
+void IssueService::markOutcomeUnknown(const std::shared_ptr<void> &change)
+{
+    m_apiClient.markOutcomeUnknown(change);
 }
 
 QCoro::Task<JiraIssue> IssueService::fetchIssue(QString key, bool withRenderedFields)
@@ -155,6 +160,7 @@ QCoro::Task<> IssueService::confirmTransition(QString issueKey, QString transiti
         throw unanswered;
     qCWarning(lcIssueService, "Transition %s of %s went unanswered; reading the issue's status",
               qUtf8Printable(transitionId), qUtf8Printable(issueKey));
+    const auto lookup = m_apiClient.holdOutcomeLookup();
     std::optional<JiraIssue> now;
     try {
         now = co_await fetchIssue(issueKey);
@@ -203,6 +209,11 @@ QCoro::Task<> IssueService::updateIssue(QString key, QHash<QString, AnyCodableVa
 QCoro::Task<> IssueService::deleteIssue(QString key)
 {
     qCDebug(lcIssueService, "Deleting issue: %s", qUtf8Printable(key));
+    // Sent again to an issue it deleted, a delete is refused: one left unknown is looked up first.
+    if (co_await madeEarlier(m_unsettledDeletions, key, QStringLiteral("delete"), &IssueService::isDeleted)) {
+        qCInfo(lcIssueService, "Deleted issue: %s", qUtf8Printable(key));
+        co_return;
+    }
     const JiraEndpoint endpoint = JiraEndpoint::DeleteIssue {key};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
     const auto sent = co_await answerOf(m_apiClient.performWithRetry<EmptyResponse>(request));
@@ -211,46 +222,66 @@ QCoro::Task<> IssueService::deleteIssue(QString key)
     qCInfo(lcIssueService, "Deleted issue: %s", qUtf8Printable(key));
 }
 
+QCoro::Task<bool> IssueService::isDeleted(QString key)
+{
+    bool gone = false;
+    try {
+        co_await fetchIssue(key);
+    } catch (const APIError &error) {
+        if (error.kind() != APIError::Kind::NotFound)
+            throw;
+        gone = true;
+    }
+    co_return gone;
+}
+
 QCoro::Task<> IssueService::confirmDeletion(QString key, APIError unanswered)
 {
     qCWarning(lcIssueService, "Deletion of %s went unanswered; reading the issue", qUtf8Printable(key));
-    bool gone = false;
-    bool stillThere = false;
+    const auto lookup = m_apiClient.holdOutcomeLookup();
+    std::optional<bool> deleted;
     try {
-        co_await fetchIssue(key);
-        stillThere = true;
-    } catch (const APIError &error) {
-        gone = error.kind() == APIError::Kind::NotFound;
+        deleted = co_await isDeleted(key);
     } catch (...) {
     }
-    if (stillThere)
-        throw unanswered.withChangeNotMade();
-    if (!gone)
+    if (!deleted) {
+        m_unsettledDeletions.insert(key);
         throw unanswered;
+    }
+    if (!*deleted)
+        throw unanswered.withChangeNotMade();
+}
+
+QCoro::Task<bool> IssueService::madeEarlier(QSet<QString> &unsettled, QString key, QString write,
+                                            QCoro::Task<bool> (IssueService::*isMade)(QString))
+{
+    if (!unsettled.contains(key))
+        co_return false;
+    const auto lookup = m_apiClient.holdOutcomeLookup();
+    std::optional<bool> made;
+    QString failure;
+    try {
+        made = co_await (this->*isMade)(key);
+    } catch (...) {
+        failure = APIError::describe(std::current_exception());
+    }
+    if (!made) {
+        qCWarning(lcIssueService, "The unanswered %s of %s is still not settled: %s", qUtf8Printable(write),
+                  qUtf8Printable(key), qUtf8Printable(failure));
+        throw UnsettledWriteError(write, failure);
+    }
+    unsettled.remove(key);
+    co_return *made;
 }
 
 QCoro::Task<> IssueService::archiveIssue(QString key)
 {
     qCDebug(lcIssueService, "Archiving issue: %s", qUtf8Printable(key));
     // Sent again to an issue it archived, an archive is refused: one left unknown is looked up first.
-    if (m_unsettledArchives.contains(key)) {
-        std::optional<bool> archived;
-        QString failure;
-        try {
-            archived = co_await isArchived(key);
-        } catch (...) {
-            failure = APIError::describe(std::current_exception());
-        }
-        if (!archived) {
-            qCWarning(lcIssueService, "The unanswered archive of %s is still not settled: %s",
-                      qUtf8Printable(key), qUtf8Printable(failure));
-            throw UnsettledWriteError(QStringLiteral("archive"), failure);
-        }
-        m_unsettledArchives.remove(key);
-        if (*archived) {
-            qCInfo(lcIssueService, "Archived issue: %s", qUtf8Printable(key));
-            co_return;
-        }
+    if (co_await madeEarlier(m_unsettledArchives, key, QStringLiteral("archive"),
+                             &IssueService::isArchived)) {
+        qCInfo(lcIssueService, "Archived issue: %s", qUtf8Printable(key));
+        co_return;
     }
     const ArchiveIssuesRequest body {{key}};
     const JiraEndpoint endpoint = JiraEndpoint::ArchiveIssues {};
@@ -273,6 +304,7 @@ QCoro::Task<bool> IssueService::isArchived(QString key)
 QCoro::Task<> IssueService::confirmArchive(QString key, APIError unanswered)
 {
     qCWarning(lcIssueService, "Archive of %s went unanswered; reading the issue", qUtf8Printable(key));
+    const auto lookup = m_apiClient.holdOutcomeLookup();
     std::optional<bool> archived;
     try {
         archived = co_await isArchived(key);

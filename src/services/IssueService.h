@@ -40,6 +40,8 @@ public:
 
     // Counts a change the user made until its outcome is known (JiraAPIClient::holdChange).
     std::shared_ptr<void> holdChange(QString name = {});
+    // The held change waits to be read back: Jira may have made it (JiraAPIClient::markOutcomeUnknown).
+    void markOutcomeUnknown(const std::shared_ptr<void> &change);
 
     // Sent with a marker of its own, and again only after a 429. When the answer is lost, the
     // issue that carries the marker is looked for; until it is found or known to be missing, the
@@ -47,6 +49,11 @@ public:
     // create sends nothing when the look cannot run (UnsettledWriteError), and is the earlier one
     // when that one made an issue with the same summary.
     QCoro::Task<CreateIssueResponse> createIssue(QString projectKey, CreateIssueRequest body);
+    // A create with this summary, as quitting names it while it is under way or not settled.
+    static QString createName(const QString &summary)
+    {
+        return QStringLiteral("the new issue “%1”").arg(summary.trimmed());
+    }
     bool hasUnansweredCreate(const QString &projectKey) const
     {
         return m_unansweredCreates.contains(projectKey);
@@ -67,6 +74,8 @@ public:
     QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before);
     // The map is sent unchanged as the "fields" object; a null value clears the field.
     QCoro::Task<> updateIssue(QString key, QHash<QString, AnyCodableValue> fields);
+    // One whose outcome could not be found out is looked up before the next delete of the issue:
+    // a deleted issue is done, and nothing is sent while the look cannot run (UnsettledWriteError).
     QCoro::Task<> deleteIssue(QString key);
     // Fails with invalidRequest and Jira's reason when no issue was archived. One whose outcome
     // could not be found out is looked up before the next archive of the issue: an archived
@@ -82,6 +91,7 @@ private:
 
         QString summary() const;
         QString describe() const { return QStringLiteral("create"); }
+        QString changeName(const QString &) const { return createName(summary()); }
     };
 
     // The issue that carries the create's marker, looked for until the backoff runs out; throws
@@ -93,13 +103,22 @@ private:
     QCoro::Task<> confirmDeletion(QString key, APIError unanswered);
     QCoro::Task<> confirmArchive(QString key, APIError unanswered);
     QCoro::Task<bool> isArchived(QString key);
+    // Whether Jira answers 404 for the issue; any other failure of the read is thrown.
+    QCoro::Task<bool> isDeleted(QString key);
+    // Whether an earlier write of the issue, kept in `unsettled` because its outcome could not be
+    // found out, was made: looked up with `isMade` before another is sent. False when none is
+    // kept; throws UnsettledWriteError, naming `write`, while the look cannot run.
+    QCoro::Task<bool> madeEarlier(QSet<QString> &unsettled, QString key, QString write,
+                                  QCoro::Task<bool> (IssueService::*isMade)(QString));
 
     JiraAPIClient &m_apiClient;
     // Where each transition last listed for an issue leads: issue key → transition id → status id.
     QHash<QString, QHash<QString, QString>> m_transitionTargets;
     UnansweredWrites<UnansweredCreate, CreateIssueResponse> m_unansweredCreates; // by project key
-    // Issues whose archive went unanswered and could not be looked up: the next archive looks first.
+    // Issues whose archive or delete went unanswered and could not be looked up: the next archive
+    // or delete looks first.
     QSet<QString> m_unsettledArchives;
+    QSet<QString> m_unsettledDeletions;
 };
 
 } // namespace quillmere

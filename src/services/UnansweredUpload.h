@@ -28,6 +28,11 @@ struct UnansweredUpload
         return filename == otherName && data == otherData;
     }
     QString describe() const { return QStringLiteral("upload of %1").arg(filename); }
+    // Files added to the issue, as quitting names them while they are under way or not settled.
+    static QString changeName(const QString &issueKey)
+    {
+        return QStringLiteral("the files added to %1").arg(issueKey);
+    }
 };
 
 } // namespace quillmere

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "APIError.h"
+#include "JiraAPIClient.h"
 #include "UnsettledWriteError.h"
 
 #include <QCoroTask>
@@ -10,22 +11,25 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillmere {
 
 // The writes whose answer was lost, at most one per target (an issue, a project), each kept
-// until a look for the record it made settles it. `Write` says what it was with `describe()`
-// ("comment", "upload of report.txt"); the finder looks for its record and throws when the
-// look cannot run.
+// until a look for the record it made settles it, and held meanwhile as a change whose outcome is
+// not known (JiraAPIClient::holdChange): quitting asks first. `Write` says what it was with
+// `describe()` ("comment", "upload of report.txt") and names the change with
+// `changeName(target)`; the finder looks for its record and throws when the look cannot run.
 template<typename Write, typename Record>
 class UnansweredWrites
 {
 public:
     using Finder = std::function<QCoro::Task<std::optional<Record>>(QString target, Write write)>;
 
-    UnansweredWrites(QMessageLogger::CategoryFunction category, Finder finder)
+    UnansweredWrites(QMessageLogger::CategoryFunction category, JiraAPIClient &client, Finder finder)
         : m_category(category)
+        , m_client(client)
         , m_finder(std::move(finder))
     {
     }
@@ -42,13 +46,19 @@ public:
                   qUtf8Printable(target));
         std::optional<Record> found;
         try {
-            found = co_await m_finder(target, write);
+            found = co_await find(target, write);
         } catch (...) {
             qCWarning(m_category, "Could not look for the %s on %s: %s", qUtf8Printable(written),
                       qUtf8Printable(target), qUtf8Printable(APIError::describe(std::current_exception())));
         }
         if (!found) {
-            m_writes.insert(target, {++m_lastTicket, std::move(write)});
+            // Members set one by one: g++ 12 destroys a braced aggregate in a coroutine frame twice.
+            Entry entry;
+            entry.ticket = ++m_lastTicket;
+            entry.held = m_client.holdChange(write.changeName(target));
+            m_client.markOutcomeUnknown(entry.held);
+            entry.write = std::move(write);
+            m_writes.insert(target, entry);
             throw unanswered;
         }
         co_return *found;
@@ -67,7 +77,7 @@ public:
         std::optional<Record> found;
         std::optional<QString> failure;
         try {
-            found = co_await m_finder(target, entry.write);
+            found = co_await find(target, entry.write);
         } catch (...) {
             failure = APIError::describe(std::current_exception());
         }
@@ -117,7 +127,14 @@ private:
     {
         quint64 ticket = 0;
         Write write;
+        JiraAPIClient::ChangeHold held;
     };
+
+    QCoro::Task<std::optional<Record>> find(QString target, Write write)
+    {
+        const JiraAPIClient::ChangeHold lookup = m_client.holdOutcomeLookup();
+        co_return co_await m_finder(std::move(target), std::move(write));
+    }
 
     struct Made
     {
@@ -126,6 +143,7 @@ private:
     };
 
     QMessageLogger::CategoryFunction m_category;
+    JiraAPIClient &m_client;
     Finder m_finder;
     QHash<QString, Entry> m_writes; // by target
     QHash<QString, QList<Made>> m_made; // by target, until taken

@@ -122,12 +122,12 @@ QList<ObjectBlock> objectBlocks(const QString &source)
     return blocks;
 }
 
-// The expression up to a ";" that ends it, outside its strings.
-QString withoutNextStatement(const QString &value)
+// Where the statement that starts at `from` ends: at its ";" outside strings, or at the end.
+qsizetype statementEnd(const QString &text, qsizetype from)
 {
     QChar quote;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         if (!quote.isNull()) {
             if (c == u'\\')
                 ++i;
@@ -136,19 +136,42 @@ QString withoutNextStatement(const QString &value)
         } else if (c == u'"' || c == u'\'') {
             quote = c;
         } else if (c == u';') {
-            return value.left(i);
+            return i;
         }
     }
-    return value;
+    return text.size();
 }
 
-// The expressions bound to a property in the block ("text: …"), each with the lines it goes on
-// over (a line ending in an operator, or a next line starting with one).
-QList<QString> bindings(const QString &own, const QString &property)
+// The expression up to a ";" that ends it, outside its strings.
+QString withoutNextStatement(const QString &value)
+{
+    return value.left(statementEnd(value, 0));
+}
+
+// The block's lines, a line of several statements ("textFormat: …; text: …") parted into one
+// line each.
+QStringList statementLines(const QString &own)
+{
+    QStringList lines;
+    for (const QString &line : own.split(u'\n')) {
+        for (qsizetype start = 0; start <= line.size();) {
+            const qsizetype end = statementEnd(line, start);
+            lines.append(line.mid(start, end - start));
+            start = end + 1;
+        }
+    }
+    return lines;
+}
+
+// The expressions bound to a property in the block ("text: …"), or with `ofInnerItems` also
+// to that property of an item it reaches ("label.text: …"), each with the lines it goes on over
+// (a line ending in an operator, or a next line starting with one).
+QList<QString> bindings(const QString &own, const QString &property, bool ofInnerItems = false)
 {
     QList<QString> values;
-    const QStringList lines = own.split(u'\n');
-    const QRegularExpression start(u"^\\s*"_s + QRegularExpression::escape(property) + u"\\s*:\\s*(.*)$"_s);
+    const QStringList lines = statementLines(own);
+    const QRegularExpression start(u"^\\s*"_s + (ofInnerItems ? u"(?:\\w+\\.)*"_s : QString())
+                                   + QRegularExpression::escape(property) + u"\\s*:\\s*(.*)$"_s);
     static const QRegularExpression endsOpen(uR"((\?|:|\+|\(|&&|\|\||,)\s*$)"_s);
     static const QRegularExpression goesOn(uR"(^\s*(\?|:|\.|\+|&&|\|\||\)))"_s);
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -159,7 +182,7 @@ QList<QString> bindings(const QString &own, const QString &property)
         while (i + 1 < lines.size()
                && (endsOpen.match(value).hasMatch() || goesOn.match(lines.at(i + 1)).hasMatch()))
             value += u' ' + lines.at(++i).trimmed();
-        values.append(withoutNextStatement(value).trimmed());
+        values.append(value.trimmed());
     }
     return values;
 }
@@ -340,11 +363,13 @@ QStringList richTextControls(const QString &path, const QHash<QString, Component
 // Names from Jira (a status, a user, a file, a field …) are shown through the cleaner, which keeps
 // their letters in order and on one line. A binding proves it by calling BoardFormat.shownName or
 // by reading a value whose C++ side already cleaned it under a "shown…" name. What the check
-// takes for a name is a read of one of Jira's name keys; a component that shows one of its own
-// properties unchanged hands the proof to every place that sets that property.
+// takes for a name is a read of one of Jira's name keys, or a call of a function of the file that
+// reads one; a component that shows one of its own properties unchanged, itself or through an
+// alias, hands the proof to every place that sets that property.
 
-const QStringList shownProperties = {u"text"_s, u"title"_s, u"displayText"_s, u"placeholderText"_s,
-                                     u"ToolTip.text"_s};
+// Shown as they are bound, on the block itself or on an item it reaches ("ToolTip.text",
+// "label.text").
+const QStringList shownProperties = {u"text"_s, u"title"_s, u"displayText"_s, u"placeholderText"_s};
 
 // Names the view model hands over already cleaned under Jira's own key: a card's record and its
 // field lines are cleaned whole.
@@ -371,10 +396,79 @@ QString uncleaned(const QString &expression)
     return rest.replace(shownMember, u"@"_s);
 }
 
-bool readsName(const QString &expression)
+// Whether the word `match` found in `rest` is read there: neither called ("name(…)") nor the key
+// of an object written there ("{name: …}"); a choice's "m.name : …" reads it.
+bool isRead(const QString &rest, const QRegularExpressionMatch &match)
 {
-    static const QRegularExpression nameKey(uR"((?<![\w$])(?:name|displayName|filename)\b(?!\s*[(:]))"_s);
-    return nameKey.match(uncleaned(expression)).hasMatch();
+    static const QRegularExpression call(uR"(\s*\()"_s);
+    static const QRegularExpression colon(uR"(\s*:)"_s);
+    const auto follows = [&](const QRegularExpression &what) {
+        return what
+            .match(rest, match.capturedEnd(), QRegularExpression::NormalMatch,
+                   QRegularExpression::AnchorAtOffsetMatchOption)
+            .hasMatch();
+    };
+    if (follows(call))
+        return false;
+    qsizetype before = match.capturedStart() - 1;
+    while (before >= 0 && rest.at(before).isSpace())
+        --before;
+    return !follows(colon) || (before >= 0 && rest.at(before) != u'{' && rest.at(before) != u',');
+}
+
+// Whether the expression reads one of Jira's name keys outside the cleaner, or calls one of
+// `givingNames`, the functions of its file that do.
+bool readsName(const QString &expression, const QSet<QString> &givingNames = {})
+{
+    static const QRegularExpression nameKey(uR"((?<![\w$])(?:name|displayName|filename)\b)"_s);
+    static const QRegularExpression called(uR"((?<![\w$])(\w+)\s*\()"_s);
+    const QString rest = uncleaned(expression);
+    for (auto it = nameKey.globalMatch(rest); it.hasNext();) {
+        if (isRead(rest, it.next()))
+            return true;
+    }
+    for (auto it = called.globalMatch(rest); it.hasNext();) {
+        if (givingNames.contains(it.next().captured(1)))
+            return true;
+    }
+    return false;
+}
+
+// The text from the bracket at `open` to the one that closes it, strings already taken out.
+QString bracketed(const QString &text, qsizetype open)
+{
+    const QChar opening = text.at(open);
+    const QChar closing = opening == u'(' ? u')' : u'}';
+    qsizetype end = open + 1;
+    for (int depth = 1; end < text.size() && depth > 0; ++end)
+        depth += text.at(end) == opening ? 1 : text.at(end) == closing ? -1 : 0;
+    return text.mid(open, end - open);
+}
+
+// The functions written in the blocks whose body reads a name from Jira without the cleaner,
+// also through another such function.
+QSet<QString> functionsGivingNames(const QList<ObjectBlock> &blocks)
+{
+    static const QRegularExpression function(uR"(\bfunction\s+(\w+)\s*\([^)]*\)\s*\{)"_s);
+    QHash<QString, QString> bodies;
+    for (const ObjectBlock &block : blocks) {
+        const QString rest = uncleaned(block.own);
+        for (auto it = function.globalMatch(rest); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            bodies.insert(match.captured(1), bracketed(rest, match.capturedEnd() - 1));
+        }
+    }
+    QSet<QString> giving;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto it = bodies.cbegin(); it != bodies.cend(); ++it) {
+            if (!giving.contains(it.key()) && readsName(it.value(), giving)) {
+                giving.insert(it.key());
+                changed = true;
+            }
+        }
+    }
+    return giving;
 }
 
 struct Shows
@@ -384,10 +478,32 @@ struct Shows
     QSet<QString> shown; // declared properties the component shows as they are set
 };
 
-QString rootIdOf(const ObjectBlock &root)
+QString idOf(const ObjectBlock &block)
 {
-    static const QRegularExpression id(uR"((?:^|\n)\s*id\s*:\s*(\w+))"_s);
-    return id.match(root.own).captured(1);
+    return bindings(block.own, u"id"_s).value(0);
+}
+
+// The aliases the root declares of a property of an item inside it ("property alias caption:
+// label.text"), as the alias's name and the item's block and property.
+struct Alias
+{
+    QString name;
+    const ObjectBlock *item;
+    QString property;
+};
+
+QList<Alias> propertyAliases(const QList<ObjectBlock> &blocks)
+{
+    static const QRegularExpression alias(uR"(property\s+alias\s+(\w+)\s*:\s*(\w+)\s*\.\s*(\w+))"_s);
+    QList<Alias> aliases;
+    for (auto it = alias.globalMatch(blocks.last().own); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        for (const ObjectBlock &block : blocks) {
+            if (idOf(block) == match.captured(2))
+                aliases.append({match.captured(1), &block, match.captured(3)});
+        }
+    }
+    return aliases;
 }
 
 QSet<QString> declaredProperties(const ObjectBlock &root)
@@ -409,9 +525,11 @@ QSet<QString> readProperties(const QString &expression, const Shows &component)
             + (component.rootId.isEmpty()
                    ? QString()
                    : QRegularExpression::escape(component.rootId) + u"\\s*\\??\\.\\s*"_s)
-            + u")?"_s + property + u"\\b(?!\\s*[(:])"_s;
-        if (QRegularExpression(pattern).match(rest).hasMatch())
-            read.insert(property);
+            + u")?"_s + property + u"\\b"_s;
+        for (auto it = QRegularExpression(pattern).globalMatch(rest); it.hasNext();) {
+            if (isRead(rest, it.next()))
+                read.insert(property);
+        }
     }
     return read;
 }
@@ -428,18 +546,29 @@ QList<QString> propertyInitializers(const QString &own, const QString &property)
     return values;
 }
 
-// The shown bindings of a block: its shown properties and those its component hands on.
+// What a block shows: the bindings of its shown properties and of those its component hands on,
+// and what its handlers and functions give a tool tip to show or set a shown property of an item
+// to ("ToolTip.show(…)", "label.text = …").
 QList<QString> shownBindings(const ObjectBlock &block, const QHash<QString, Shows> &components)
 {
+    static const QRegularExpression toolTip(uR"(\bToolTip\s*\.\s*show\s*\()"_s);
+    static const QRegularExpression assigned(
+        uR"((?<![\w$.])(?:\w+\s*\.\s*)+(?:text|title|displayText|placeholderText)\s*=(?![=>]))"_s);
     QSet<QString> properties(shownProperties.cbegin(), shownProperties.cend());
     if (const auto own = components.constFind(block.type); own != components.cend())
         properties.unite(own->shown);
     QList<QString> values;
     for (const QString &property : std::as_const(properties)) {
-        for (const QString &value : bindings(block.own, property)) {
+        for (const QString &value : bindings(block.own, property, true)) {
             if (!isLiteral(value))
                 values.append(value);
         }
+    }
+    for (auto it = toolTip.globalMatch(block.own); it.hasNext();)
+        values.append(bracketed(uncleaned(block.own.mid(it.next().capturedEnd() - 1)), 0));
+    for (const QString &line : statementLines(block.own)) {
+        if (const QRegularExpressionMatch match = assigned.match(line); match.hasMatch())
+            values.append(line.mid(match.capturedEnd()).trimmed());
     }
     return values;
 }
@@ -456,11 +585,19 @@ QHash<QString, Shows> shownComponentProperties(const QStringList &files)
             continue;
         const QString name = QFileInfo(path).baseName();
         blocksOf.insert(name, blocks);
-        components.insert(name, {rootIdOf(blocks.last()), declaredProperties(blocks.last()), {}});
+        components.insert(name, {idOf(blocks.last()), declaredProperties(blocks.last()), {}});
     }
     for (bool changed = true; changed;) {
         changed = false;
         for (auto it = components.begin(); it != components.end(); ++it) {
+            for (const Alias &alias : propertyAliases(blocksOf.value(it.key()))) {
+                const bool shown = shownProperties.contains(alias.property)
+                    || components.value(alias.item->type).shown.contains(alias.property);
+                if (shown && !it->shown.contains(alias.name)) {
+                    it->shown.insert(alias.name);
+                    changed = true;
+                }
+            }
             for (const ObjectBlock &block : blocksOf.value(it.key())) {
                 for (const QString &value : shownBindings(block, components)) {
                     const QSet<QString> read = readProperties(value, *it);
@@ -475,13 +612,21 @@ QHash<QString, Shows> shownComponentProperties(const QStringList &files)
     return components;
 }
 
-// Each binding of the file that shows a name from Jira without the cleaner, as "file:line what".
+// Each binding of the file that shows a name from Jira without the cleaner, as "file:line what";
+// a combo box shows the role its `textRole` names as it is.
 QStringList uncleanedNames(const QString &path, const QHash<QString, Shows> &components)
 {
+    static const QRegularExpression nameRole(u"^[\"'](?:name|displayName|filename)[\"']$"_s);
     const QString fileName = QFileInfo(path).fileName();
     const QList<ObjectBlock> blocks = objectBlocks(readAll(path));
+    const QSet<QString> givingNames = functionsGivingNames(blocks);
     QStringList found;
     for (const ObjectBlock &block : blocks) {
+        const auto report = [&](const QString &value) {
+            found.append(u"%1:%2 %3 shows a name without the cleaner: %4"_s.arg(fileName)
+                             .arg(block.line)
+                             .arg(block.type, value));
+        };
         QList<QString> values = shownBindings(block, components);
         // A shown property of the component's own is shown with the value it starts with.
         if (&block == &blocks.last()) {
@@ -489,10 +634,12 @@ QStringList uncleanedNames(const QString &path, const QHash<QString, Shows> &com
                 values += propertyInitializers(block.own, property);
         }
         for (const QString &value : std::as_const(values)) {
-            if (readsName(value) && !cleanedNames.contains(fileName + u": "_s + value))
-                found.append(u"%1:%2 %3 shows a name without the cleaner: %4"_s.arg(fileName)
-                                 .arg(block.line)
-                                 .arg(block.type, value));
+            if (readsName(value, givingNames) && !cleanedNames.contains(fileName + u": "_s + value))
+                report(value);
+        }
+        for (const QString &role : bindings(block.own, u"textRole"_s)) {
+            if (nameRole.match(role).hasMatch())
+                report(u"textRole: "_s + role);
         }
     }
     return found;
@@ -545,42 +692,83 @@ private slots:
         QCOMPARE(!richTextControls(path, {}).isEmpty(), flagged);
     }
 
-    // The name check finds a name shown raw, also through a component that shows a property of
-    // its own, and passes over a name that went through the cleaner.
+    // The name check finds a name shown raw, in each shape a view can show it in, also through a
+    // component that shows a property of its own, and passes over a name that went through the
+    // cleaner.
     void findsUncleanedNames_data()
     {
         QTest::addColumn<QString>("qml");
         QTest::addColumn<bool>("flagged");
-        QTest::newRow("field name") << u"Item {\n Label {\n text: field.name\n }\n}"_s << true;
+        // A component of the project's own beside the view, as NameRow.qml; empty: none.
+        QTest::addColumn<QString>("component");
+        QTest::newRow("field name") << u"Item {\n Label {\n text: field.name\n }\n}"_s << true << QString();
         QTest::newRow("optional chain")
-            << u"Item {\n Label { text: issue?.fields?.assignee?.displayName ?? \"\" }\n}"_s << true;
-        QTest::newRow("window title") << u"Window {\n title: attachment.filename\n}"_s << true;
+            << u"Item {\n Label { text: issue?.fields?.assignee?.displayName ?? \"\" }\n}"_s << true
+            << QString();
+        QTest::newRow("window title") << u"Window {\n title: attachment.filename\n}"_s << true << QString();
         QTest::newRow("through the cleaner")
-            << u"Item {\n Label { text: BoardFormat.shownName(field.name ?? \"\") }\n}"_s << false;
+            << u"Item {\n Label { text: BoardFormat.shownName(field.name ?? \"\") }\n}"_s << false
+            << QString();
         QTest::newRow("one part cleaned, one not")
             << u"Item {\n Label { text: BoardFormat.shownName(project.name) + \" \" + board.name }\n}"_s
-            << true;
-        QTest::newRow("cleaned by its C++ side") << u"Item {\n Label { text: site.shownName }\n}"_s << false;
+            << true << QString();
+        QTest::newRow("cleaned by its C++ side")
+            << u"Item {\n Label { text: site.shownName }\n}"_s << false << QString();
         QTest::newRow("a name as a key, not shown")
-            << u"Item {\n Label {\n objectName: field.name\n text: qsTr(\"Name\")\n }\n}"_s << false;
-        QTest::newRow("a call named name") << u"Item {\n Label { text: format.name(value) }\n}"_s << false;
+            << u"Item {\n Label {\n objectName: field.name\n text: qsTr(\"Name\")\n }\n}"_s << false
+            << QString();
+        QTest::newRow("a call named name")
+            << u"Item {\n Label { text: format.name(value) }\n}"_s << false << QString();
         QTest::newRow("the word in a string")
-            << u"Item {\n Label { text: qsTr(\"name: %1\").arg(count) }\n}"_s << false;
+            << u"Item {\n Label { text: qsTr(\"name: %1\").arg(count) }\n}"_s << false << QString();
         QTest::newRow("a component's property shown raw")
-            << u"Row {\n id: label\n required property string name\n Label { text: label.name }\n}"_s << true;
+            << u"Row {\n id: label\n required property string name\n Label { text: label.name }\n}"_s << true
+            << QString();
         QTest::newRow("a property that starts raw")
             << u"Item {\n id: view\n readonly property string fileName: attachment.filename\n Label { text: view.fileName }\n}"_s
-            << true;
+            << true << QString();
+        QTest::newRow("after another property on its line")
+            << u"Item {\n Text { textFormat: Text.PlainText; text: row.modelData.displayName }\n}"_s << true
+            << QString();
+        QTest::newRow("in a choice") << u"Item {\n Label { text: m ? m.name : qsTr(\"None\") }\n}"_s << true
+                                     << QString();
+        QTest::newRow("read in a function")
+            << u"Item {\n function personName(user) {\n return user.displayName\n }\n Label { text: personName(user) }\n}"_s
+            << true << QString();
+        QTest::newRow("cleaned in a function")
+            << u"Item {\n function personName(user) {\n return BoardFormat.shownName(user.displayName)\n }\n Label { text: personName(user) }\n}"_s
+            << false << QString();
+        QTest::newRow("a tool tip shown from a handler")
+            << u"Item {\n MouseArea {\n onEntered: ToolTip.show(section.name)\n }\n}"_s << true << QString();
+        QTest::newRow("an alias of a text item's text")
+            << u"Item {\n NameRow { caption: user.displayName }\n}"_s << true
+            << u"Row {\n property alias caption: label.text\n Label { id: label; textFormat: Text.PlainText }\n}"_s;
+        QTest::newRow("a property of an inner item")
+            << u"Item {\n NameRow { label.text: user.displayName }\n}"_s << true
+            << u"Row {\n property alias label: label\n Label { id: label; textFormat: Text.PlainText }\n}"_s;
+        QTest::newRow("an inner item's text set in a handler")
+            << u"Item {\n Label { id: title }\n Component.onCompleted: title.text = user.displayName\n}"_s
+            << true << QString();
+        QTest::newRow("a combo box's names by role")
+            << u"Item {\n ComboBox {\n model: projects\n textRole: \"name\"\n }\n}"_s << true << QString();
+        QTest::newRow("a combo box's own words by role")
+            << u"Item {\n ComboBox {\n model: tab.intervalChoices\n textRole: \"label\"\n }\n}"_s << false
+            << QString();
     }
 
     void findsUncleanedNames()
     {
         QFETCH(QString, qml);
         QFETCH(bool, flagged);
+        QFETCH(QString, component);
         QTemporaryDir dir;
-        const QString path = writeQml(dir.filePath(u"Probe.qml"_s), qml);
-        QVERIFY(!path.isEmpty());
-        QCOMPARE(!uncleanedNames(path, shownComponentProperties({path})).isEmpty(), flagged);
+        QStringList files {writeQml(dir.filePath(u"Probe.qml"_s), qml)};
+        if (!component.isEmpty())
+            files.append(writeQml(dir.filePath(u"NameRow.qml"_s), component));
+        QVERIFY(!files.contains(QString()));
+        const QStringList found = uncleanedNames(files.first(), shownComponentProperties(files));
+        QVERIFY2(found.isEmpty() != flagged,
+                 qPrintable(found.isEmpty() ? u"nothing found"_s : found.join(u"\n"_s)));
     }
 
     // A component that shows a property as it is set hands the cleaning to its users, through any

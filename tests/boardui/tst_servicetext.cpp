@@ -794,12 +794,14 @@ private slots:
                 QTRY_VERIFY2(!longTexts(panel, name).cut.isEmpty() || !longTexts(panel, name).whole.isEmpty(),
                              qPrintable(QLatin1String(shown.where) + QLatin1String(": no long ") + name));
             }
+            // The rows lay their chips out again as the panel's width reaches them, a frame or
+            // more after the names are shown: checked once that is done.
             QVERIFY(QQuickTest::qWaitForPolish(session.window()));
             for (const QString &name : shown.cut) {
-                const LongTexts texts = longTexts(panel, name);
-                QVERIFY2(texts.whole.isEmpty(),
-                         qPrintable(QStringLiteral("%1: %2 shown whole: %3")
-                                        .arg(QLatin1String(shown.where), name, texts.whole.join(u'|'))));
+                LongTexts texts;
+                QTRY_VERIFY2((texts = longTexts(panel, name)).whole.isEmpty(),
+                             qPrintable(QStringLiteral("%1: %2 shown whole: %3")
+                                            .arg(QLatin1String(shown.where), name, texts.whole.join(u'|'))));
             }
             for (const QString &name : shown.whole) {
                 QQuickItem *text = named(name);
@@ -807,12 +809,13 @@ private slots:
                          qPrintable(QStringLiteral("%1: %2 cut").arg(QLatin1String(shown.where), name)));
             }
             QVERIFY2(sceneRect(panel).right() <= session.window()->width(), shown.where);
-            QVERIFY2(pastTheEdges(panel).isEmpty(),
-                     qPrintable(QStringLiteral("%1: %2").arg(
-                         QLatin1String(shown.where), pastTheEdges(panel).join(QLatin1String(" | ")))));
-            QVERIFY2(overlappingTexts(panel).isEmpty(),
-                     qPrintable(QStringLiteral("%1: %2").arg(
-                         QLatin1String(shown.where), overlappingTexts(panel).join(QLatin1String(" | ")))));
+            QTRY_VERIFY2(pastTheEdges(panel).isEmpty(),
+                         qPrintable(QStringLiteral("%1: %2").arg(
+                             QLatin1String(shown.where), pastTheEdges(panel).join(QLatin1String(" | ")))));
+            QTRY_VERIFY2(
+                overlappingTexts(panel).isEmpty(),
+                qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(shown.where),
+                                                        overlappingTexts(panel).join(QLatin1String(" | ")))));
             QTRY_VERIFY2(looksAlike(panelButtons()[0], buttons[0])
                              && looksAlike(panelButtons()[1], buttons[1]),
                          shown.where);

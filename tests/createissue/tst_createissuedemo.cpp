@@ -6,6 +6,7 @@
 #include "DemoSession.h"
 #include "LateEditorPage.h"
 #include "PendingAttachmentListModel.h"
+#include "SheetDriving.h"
 #include "TipTapCoordinator.h"
 #include "VideoDownload.h"
 #include "WebEngineStartup.h"
@@ -23,35 +24,6 @@ using namespace quillmere;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QQuickWindow *visibleWindow(const QString &title)
-{
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (window->isVisible() && window->title() == title)
-            return qobject_cast<QQuickWindow *>(window);
-    }
-    return nullptr;
-}
-
-QQuickWindow *sheetWindow()
-{
-    return visibleWindow(QStringLiteral("Create Issue"));
-}
-
-// Waits until the sheet's form has loaded and is laid out.
-void waitUntilLoaded(QQuickWindow *sheet)
-{
-    const QPointer<QQuickWindow> window(sheet);
-    const auto loaded = [window] {
-        if (!window)
-            return false;
-        auto *model = window->property("viewModel").value<CreateIssueViewModel *>();
-        return model && model->createMeta() && !model->isLoadingMeta();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(loaded(), 10000);
-    QVERIFY(window && QTest::qWaitForWindowExposed(window));
-    QVERIFY(QQuickTest::qWaitForPolish(window));
-}
 
 // Chooses the issue type Task in a loaded sheet and waits for its fields.
 void chooseTask(CreateIssueViewModel *model)
@@ -82,68 +54,6 @@ void focusDescriptionEditor(QQuickWindow *sheet)
         return result.ok && result.value.toBool();
     };
     QTRY_VERIFY_WITH_TIMEOUT(focused(), 10000);
-}
-
-// The visible, laid-out item with this name, or of this QML type when the name starts with
-// "type:". An item made but not yet laid out has no size, and a press at its corner misses it.
-QQuickItem *shownItem(QQuickWindow *window, const QString &name)
-{
-    return findItem(window->contentItem(), [&](QQuickItem *item) {
-        const bool named = name.startsWith(u"type:")
-            ? QString::fromLatin1(item->metaObject()->className()).startsWith(name.mid(5))
-            : item->objectName() == name;
-        return named && item->isVisible() && !item->size().isEmpty();
-    });
-}
-
-// Scrolls the form until the item is on screen, then clicks it.
-void clickShown(QQuickWindow *window, QQuickItem *item)
-{
-    for (QQuickItem *scroller = item->parentItem(); scroller; scroller = scroller->parentItem()) {
-        if (scroller->inherits("QQuickFlickable")) {
-            const qreal top =
-                item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF()).y();
-            scroller->setProperty("contentY", qMax(0.0, top - 100));
-            break;
-        }
-    }
-    QVERIFY(QQuickTest::qWaitForPolish(window));
-    QTest::mouseClick(window, Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
-// Types `text` into the window as a user does: a press and a release for each character.
-void typeInto(QQuickWindow *window, const QString &text)
-{
-    for (const QChar character : text) {
-        const auto key = Qt::Key(character.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Press, window, key, QString(character), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, window, key, QString(character), Qt::NoModifier);
-    }
-}
-
-// Fills what the sample site requires of the selected type besides the summary.
-void fillRequiredFields(CreateIssueViewModel *model, const FakeJiraSite &site)
-{
-    if (model->isRequired(QStringLiteral("customfield_10011")))
-        model->setTextValue(QStringLiteral("Checkout"), QStringLiteral("customfield_10011"));
-    if (model->isRequired(QStringLiteral("parent")))
-        model->setSelectedParent(JsonReader(site.issue(QStringLiteral("ORB-1"))).decode<JiraIssue>());
-}
-
-// Presses Create and returns the fields of the issue the site was asked to create; none when
-// nothing was sent.
-QJsonObject createdFields(DemoSession &session, QQuickWindow *sheet)
-{
-    QQuickItem *create = findItemByName(sheet->contentItem(), QStringLiteral("createButton"));
-    if (!create || !QTest::qWaitFor([create] { return create->isEnabled(); }, 5000))
-        return {};
-    QTest::mouseClick(sheet, Qt::LeftButton, {},
-                      create->mapToScene(QPointF(create->width() / 2, create->height() / 2)).toPoint());
-    const QString pattern = session.site.platformPattern(QStringLiteral("issue"));
-    if (!QTest::qWaitFor([&] { return !session.server.receivedRequests("POST", pattern).isEmpty(); }, 10000))
-        return {};
-    return session.server.receivedRequests("POST", pattern).first().json()[u"fields"].toObject();
 }
 
 // The visible, laid-out item of the window that shows `text`.
@@ -826,7 +736,8 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
         QVERIFY(question);
         QTRY_VERIFY(question->isVisible());
         QCOMPARE(propertyOf(findItemByName(question->contentItem(), u"quitConfirmationMessage"_s), "text"),
-                 QVariant(u"The new issue “Titel” has not reached Jira yet. Quitting now loses it."_s));
+                 QVariant(u"The new issue “Titel” may have reached Jira, but Jira has not confirmed it. "
+                          "Quitting now may lose it."_s));
         QCOMPARE(sentDescription(0), typed);
         QQuickItem *stay = findItemByName(question->contentItem(), u"keepOpenButton"_s);
         QVERIFY(stay);

@@ -309,7 +309,9 @@ bool FakeJiraServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     if (fault && fault->status && fault->actFirst && handler)
         handler(request);
     if (fault && fault->status)
-        response = Response::jiraError(*fault->status, {QStringLiteral("Injected failure")});
+        response = Response::jiraError(
+            *fault->status,
+            {fault->errorMessage.isEmpty() ? QStringLiteral("Injected failure") : fault->errorMessage});
     else if (handler)
         response = handler(request);
     else

@@ -124,6 +124,9 @@ public:
         // Matching calls answered as usual before the fault begins: a read that fails only after
         // the one that showed the issue.
         int spared = 0;
+        // With a status: Jira's reason in the error body, "Injected failure" when empty. Jira's
+        // own can run to hundreds of lines.
+        QString errorMessage;
     };
 
     explicit FakeJiraServer(QObject *parent = nullptr);

@@ -9,6 +9,7 @@
 #include "FakeIdentityService.h"
 #include "FakeJiraServer.h"
 #include "FakeJiraSite.h"
+#include "LongErrorMessage.h"
 #include "LongIssue.h"
 #include "OAuthManager.h"
 #include "TokenStore.h"
@@ -67,6 +68,13 @@ int main(int argc, char *argv[])
         "status, as a gateway that timed out on it. May be given more than once.",
         "fault");
     parser.addOption(fault);
+    const QString longFaultMessage = QStringLiteral("long");
+    const QCommandLineOption faultMessage(
+        "fault-message",
+        "Gives every --fault that answers with a status <text> as Jira's reason, or with \"long\" a "
+        "reason of 200 lines followed by one word of 5,000 letters, as Jira's longest.",
+        "text");
+    parser.addOption(faultMessage);
     const QCommandLineOption pageFiles(
         "page-files",
         "Answers each page of a board's issues from a file in <folder>, written when the page is first "
@@ -106,9 +114,12 @@ int main(int argc, char *argv[])
     }
     for (const QString &given : parser.values(fault)) {
         const QStringList parts = given.split(u' ', Qt::SkipEmptyParts);
+        const QString message = parser.value(faultMessage);
         FakeJiraServer::Fault spoiled {
             .retryAfter = parts.value(3) == QLatin1String("-") ? QByteArray() : parts.value(3).toUtf8(),
-            .spared = parts.value(5).toInt()};
+            .spared = parts.value(5).toInt(),
+            .errorMessage =
+                message == longFaultMessage ? manyLinedJiraError() + u'\n' + unbrokenJiraError() : message};
         const QString how = parts.value(2);
         const QLatin1String actThen("act-then-");
         const int actedStatus = how.startsWith(actThen) ? how.mid(actThen.size()).toInt() : 0;

@@ -743,16 +743,22 @@ private slots:
         QTest::newRow("comment") << "comment";
         QTest::newRow("upload") << "upload";
         QTest::newRow("archive") << "archive";
+        QTest::newRow("delete") << "delete";
     }
 
+    // Pressed again while the lookup still fails, nothing is sent; once Jira answers, the next
+    // press looks the write up first and finds it made, so it never goes out twice.
     void aWriteWhoseLookupFailsTooMayHaveBeenMade()
     {
         QFETCH(QString, write);
         IssueDetailViewModel &model = m_jira->model;
         const QString path = write == QLatin1String("comment") ? m_jira->platform("issue/ORB-8/comment")
             : write == QLatin1String("upload")                 ? attachments()
+            : write == QLatin1String("delete")                 ? m_jira->platform("issue/ORB-8")
                                                                : m_jira->platform("issue/archive");
-        const QByteArray method = write == QLatin1String("archive") ? "PUT" : "POST";
+        const QByteArray method = write == QLatin1String("archive") ? "PUT"
+            : write == QLatin1String("delete")                      ? "DELETE"
+                                                                    : "POST";
         const qsizetype commentsBefore = m_jira->site.comments("ORB-8").size();
         const qsizetype attachmentsBefore = attachmentCount();
         m_jira->server.injectFault(method, path, {.status = 504, .actFirst = true});
@@ -776,7 +782,7 @@ private slots:
                 const auto &pending = model.pendingAttachments()->entries();
                 return pending.isEmpty() ? QString() : pending.first().error.value_or(QString());
             }
-            test::run(model.archiveIssue());
+            test::run(write == QLatin1String("delete") ? model.deleteIssue() : model.archiveIssue());
             return model.saveError().value_or(QString());
         };
 
@@ -801,7 +807,8 @@ private slots:
             QCOMPARE(attachmentCount(), attachmentsBefore + 1);
             QCOMPARE(model.attachments().size(), attachmentsBefore + 1);
         } else {
-            QVERIFY(m_jira->site.isArchived("ORB-8"));
+            QVERIFY(write == QLatin1String("delete") ? m_jira->site.issue("ORB-8").isEmpty()
+                                                     : m_jira->site.isArchived("ORB-8"));
             QCOMPARE(m_jira->removedKeys, QStringList {"ORB-8"});
         }
     }

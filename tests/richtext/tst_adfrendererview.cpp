@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 Q_IMPORT_QML_PLUGIN(Quillmere_RichTextPlugin)
 
@@ -377,6 +378,90 @@ private slots:
         QRectF first;
         QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
         QVERIFY2(first.x() >= from && first.x() < to, qPrintable(QString::number(first.x())));
+    }
+
+    // "10⁴" and "H₂O" in a paragraph and in a heading, as the window draws them: the raised
+    // "4" and the lowered "2" are whole glyphs at about three quarters of their neighbours'
+    // size, the "4" above the "0" and the "2" below the "H".
+    void subAndSuperscriptAreDrawnWhole_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        const QByteArray content =
+            R"("content": [{"type": "text", "text": "for about 10"},
+            {"type": "text", "text": "4", "marks": [{"type": "subsup", "attrs": {"type": "sup"}}]},
+            {"type": "text", "text": " recipes of H"},
+            {"type": "text", "text": "2", "marks": [{"type": "subsup", "attrs": {"type": "sub"}}]},
+            {"type": "text", "text": "O"}])";
+        QTest::newRow("paragraph") << R"({"type": "paragraph", )" + content + "}";
+        QTest::newRow("heading") << R"({"type": "heading", "attrs": {"level": 2}, )" + content + "}";
+    }
+
+    void subAndSuperscriptAreDrawnWhole()
+    {
+        QFETCH(QByteArray, block);
+        QQuickItem *view = show(json(R"({"version": 1, "type": "doc", "content": [)" + block + "]}"));
+        QVERIFY(view);
+        // Below the window's edge, which would cut what rises above the text's first line.
+        view->setY(40);
+        QQuickItem *edit = nullptr;
+        QTRY_VERIFY((edit = visibleItems(view, "QQuickTextEdit").value(0)) && edit->width() > 500);
+        QVERIFY(QQuickTest::qWaitForPolish(window));
+        const QImage frame = window->grabWindow();
+        QVERIFY(!frame.isNull());
+        const QString text = texts(view).value(0);
+        QCOMPARE(text, u"for about 104 recipes of H2O"_s);
+
+        // The box of the pixels drawn for the character at `position`, within its advance and a
+        // line above and below its own.
+        const QColor paper = frame.pixelColor(edit->mapToScene(QPointF(edit->width() - 2, 2)).toPoint());
+        const auto ink = [&](int position) {
+            QRectF from;
+            QRectF to;
+            QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, from),
+                                      Q_ARG(int, position));
+            QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, to),
+                                      Q_ARG(int, position + 1));
+            const QRect area = edit->mapRectToScene(QRectF(from.x(), from.y() - from.height(),
+                                                           to.x() - from.x(), 3 * from.height()))
+                                   .toAlignedRect()
+                                   .intersected(frame.rect());
+            QRect box;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor pixel = frame.pixelColor(x, y);
+                    const int difference = qAbs(pixel.red() - paper.red())
+                        + qAbs(pixel.green() - paper.green()) + qAbs(pixel.blue() - paper.blue());
+                    if (difference > 240)
+                        box |= QRect(x, y, 1, 1);
+                }
+            }
+            return box;
+        };
+        const auto describe = [](const char *name, const QRect &box) {
+            return u"%1 at %2,%3 %4x%5"_s.arg(QLatin1String(name))
+                .arg(box.x())
+                .arg(box.y())
+                .arg(box.width())
+                .arg(box.height());
+        };
+        const qsizetype number = text.indexOf(u"104"_s);
+        const QRect zero = ink(int(number) + 1);
+        const QRect four = ink(int(number) + 2);
+        const qsizetype water = text.indexOf(u"H2O"_s);
+        const QRect letter = ink(int(water));
+        const QRect two = ink(int(water) + 1);
+        const QString boxes = describe("0", zero) + u"; "_s + describe("4", four) + u"; "_s
+            + describe("H", letter) + u"; "_s + describe("2", two);
+        QVERIFY2(!zero.isEmpty() && !letter.isEmpty(), qPrintable(boxes));
+        QVERIFY2(four.height() >= zero.height() * 0.6 && four.height() <= zero.height() * 0.9,
+                 qPrintable(boxes));
+        QVERIFY2(two.height() >= letter.height() * 0.6 && two.height() <= letter.height() * 0.9,
+                 qPrintable(boxes));
+        QVERIFY2(four.width() >= zero.width() * 0.5, qPrintable(boxes));
+        QVERIFY2(two.width() >= zero.width() * 0.5, qPrintable(boxes));
+        // Raised and lowered by a good part of the line's glyphs, as marks of a few points do.
+        QVERIFY2(four.bottom() <= zero.bottom() - zero.height() / 3, qPrintable(boxes));
+        QVERIFY2(two.bottom() >= letter.bottom() + letter.height() / 5, qPrintable(boxes));
     }
 
     // A description of 20,000 paragraphs makes the views of its first page only, a frame's

@@ -4,20 +4,37 @@
 #include "UserService.h"
 #include "WebEngineEditorPage.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// Where the scripts a test page holds wait: it stays as long as one of them does, so that one
+// still held when the page goes ends with it, as the web view's do.
+class HeldScripts : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool pageClosed = false;
+
+signals:
+    void released();
+};
+
 // The editor page as the bridge sees it: every script is recorded; answers come from a table
-// of script prefixes, or are held until the test releases them.
+// of script prefixes, or are held until the test releases them. Scripts still held when the
+// page goes fail, as the web view's do.
 class FakeEditorPage : public EditorPage
 {
     Q_OBJECT
@@ -29,11 +46,24 @@ public:
     bool holdAnswers = false;
     qsizetype answered = 0;
 
+    FakeEditorPage() { connect(this, &FakeEditorPage::released, held.get(), &HeldScripts::released); }
+
+    ~FakeEditorPage() override
+    {
+        held->pageClosed = true;
+        emit held->released();
+    }
+
     QCoro::Task<Result> evaluate(QString script) override
     {
         scripts.append(script);
-        if (holdAnswers)
-            co_await qCoro(this, &FakeEditorPage::released);
+        if (holdAnswers) {
+            const std::shared_ptr<HeldScripts> waiting = held;
+            co_await qCoro(waiting.get(), &HeldScripts::released);
+            // Only what the frame holds is there once the page went.
+            if (waiting->pageClosed)
+                co_return Result {false, {}, u"The editor page was closed"_s};
+        }
         ++answered;
         for (auto it = answers.constBegin(); it != answers.constEnd(); ++it) {
             if (script.startsWith(it.key()))
@@ -57,6 +87,9 @@ public:
 
 signals:
     void released();
+
+private:
+    std::shared_ptr<HeldScripts> held = std::make_shared<HeldScripts>();
 };
 
 ADFDocument paragraphDocument(const QString &text)
@@ -81,6 +114,41 @@ void message(TipTapCoordinator &coordinator, const QByteArray &json)
 {
     coordinator.handleMessage(QString::fromUtf8(json));
 }
+
+// Holds back the push or read that waits for the next work off the window's thread to tell of
+// itself once this is made (a document written for the page or read from it): the work ends,
+// but what waits for it goes on only at release(), as on a busy machine whose window gets back
+// to it only after a later one went on.
+class HeldConversion : public QObject
+{
+public:
+    HeldConversion() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldConversion() override { release(); }
+
+    bool isHolding() const { return m_watcher; }
+
+    void release()
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (m_watcher)
+            emit std::exchange(m_watcher, nullptr)->finished();
+    }
+
+protected:
+    // The thread tells the one waiting through events to a watcher of its own; that watcher's are
+    // kept from it.
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() != QEvent::FutureCallOut)
+            return false;
+        if (!m_watcher)
+            m_watcher = qobject_cast<QFutureWatcherBase *>(receiver);
+        return receiver == m_watcher;
+    }
+
+private:
+    QPointer<QFutureWatcherBase> m_watcher;
+};
 
 // Keeps what a task ends with, without waiting for it: a task that never ends leaves it empty.
 template<typename T>
@@ -107,7 +175,12 @@ private slots:
         coordinator->setPage(page);
     }
 
-    void cleanup() { coordinator.reset(); }
+    void cleanup()
+    {
+        coordinator.reset();
+        // Scripts the page still held fail now, not in a later test.
+        QCoreApplication::sendPostedEvents();
+    }
 
     // Documents go to the page and come back from it through one thread, in the order asked:
     // once a document pushed now has reached the page, whatever an earlier message set off has
@@ -230,6 +303,41 @@ private slots:
         QVERIFY(page->scriptsStartingWith("window.__quillmereIncoming").size() > 1);
         QVERIFY(page->scriptsStartingWith("window.editorAPI.setADF(JSON.parse").isEmpty());
         QTRY_COMPARE(page->scriptsStartingWith("delete window.__quillmereIncoming").size(), 1);
+    }
+
+    // A document written for the page at once goes on before an earlier one whose writing ended
+    // first but whose push the window has not got back to yet: the page ends with the newer, and
+    // the earlier is let go, not shown over it.
+    void aDocumentWrittenAtOnceOvertakesAnEarlierOne()
+    {
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        // A long document read back keeps the thread busy: the earlier one's writing waits its
+        // turn, and the push waits for it.
+        ADFDocument long_;
+        for (int i = 0; i < 10000; ++i)
+            long_.content.append(ADFNode::paragraph({ADFNode::text(QString(u'a').repeated(100))}));
+        page->answerRead(pushed(long_));
+        std::optional<test::Outcome<std::optional<ADFDocument>>> read;
+        keepOutcome(coordinator->getADFContent(), &read);
+        QCoreApplication::sendPostedEvents();
+        coordinator->setDocument(paragraphDocument(u"earlier"_s));
+        HeldConversion held;
+        QTRY_VERIFY(held.isHolding());
+
+        coordinator->setDocument(paragraphDocument(u"newer"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !page->scriptsStartingWith("window.editorAPI.setADF(" + pushed(paragraphDocument(u"newer"_s)))
+                 .isEmpty(),
+            10000);
+        held.release();
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        QVERIFY(page->scriptsStartingWith("window.editorAPI.setADF")
+                    .last()
+                    .startsWith("window.editorAPI.setADF(" + pushed(paragraphDocument(u"newer"_s))));
+        QCOMPARE(coordinator->currentContent(), paragraphDocument(u"newer"_s));
+        QTRY_VERIFY(read);
     }
 
     // A document is written for the page and read back from it on a thread of its own: the call
@@ -437,19 +545,25 @@ private slots:
     {
         // How the page answers the last read.
         QTest::addColumn<QString>("answer");
-        QTest::newRow("with the keys") << u"keys"_s;
-        QTest::newRow("with nothing") << u"null"_s;
-        QTest::newRow("with a failure") << u"failure"_s;
-        QTest::newRow("never") << u"never"_s;
+        // Whether the owner sets the other issue's document after the read was asked; an owner
+        // whose document stays the same sets nothing.
+        QTest::addColumn<bool>("setAgain");
+        QTest::newRow("with the keys") << u"keys"_s << true;
+        QTest::newRow("with the keys, nothing set again") << u"keys"_s << false;
+        QTest::newRow("with nothing") << u"null"_s << true;
+        QTest::newRow("with a failure") << u"failure"_s << true;
+        QTest::newRow("never") << u"never"_s << true;
     }
 
     // Keys the page took and has not told yet, when the owner moves on to another issue whose
     // document is the same empty one: the last read tells them with the tag it was given, a read
     // begun before is not written over the other issue's document, the page is given that
-    // document again, and a page that does not answer is let go within the bound.
+    // document again, also when the owner did not set it again, and a page that does not answer
+    // is let go within the bound.
     void lastEditOfAPageLeft()
     {
         QFETCH(QString, answer);
+        QFETCH(bool, setAgain);
         message(*coordinator, R"({"type": "ready"})");
         coordinator->navigationFinished(true);
         QTRY_VERIFY(!coordinator->isPushingContent());
@@ -468,7 +582,8 @@ private slots:
         QVERIFY(coordinator->isReadingLastEdit());
         const qsizetype lastRead = page->scripts.size() - 1;
         QVERIFY(page->scripts.at(lastRead).startsWith(u"JSON.stringify"_s));
-        coordinator->setDocument(std::nullopt);
+        if (setAgain)
+            coordinator->setDocument(std::nullopt);
         if (answer != u"never") {
             page->holdAnswers = false;
             emit page->released();
@@ -674,7 +789,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(qreal, height);
         MentionSuggestionViewModel panel;
-        panel.show(QList<MentionItem>(count, MentionItem {"a", "A"}), 0, {});
+        panel.show(QList<MentionItem>(count, MentionItem {"a", "A"}), 0, {}, 18);
         QCOMPARE(panel.panelHeight(), height);
     }
 

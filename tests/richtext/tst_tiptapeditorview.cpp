@@ -1,8 +1,11 @@
 #include "ADFMediaContext.h"
 #include "ApplicationQml.h"
 #include "EditorPageSource.h"
+#include "QuickItemSearch.h"
+#include "ServiceTestSupport.h"
 #include "SharedADFDocument.h"
 #include "TipTapCoordinator.h"
+#include "UserService.h"
 #include "WebEngineStartup.h"
 
 #include <QCoroTask>
@@ -16,6 +19,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 #include <functional>
 
@@ -589,6 +593,101 @@ private slots:
             u"plan.png (%1 MB) | notes.txt (32 bytes) | Double chime on tablets | "
             "https://tablets.example.test/chime.png"_s.arg(QLocale().toString(1.5, 'f', 1)),
             10000);
+    }
+
+    // Where the editor sits in a window of 800 by 600; the sample site offers eight people for
+    // "@", more than the list shows at once.
+    void mentionListStaysWholeInTheWindow_data()
+    {
+        QTest::addColumn<QRect>("box");
+        // Whether the list opens above the caret, for lack of room below it.
+        QTest::addColumn<bool>("above");
+        QTest::newRow("room below") << QRect(100, 40, 500, 300) << false;
+        QTest::newRow("at the window's bottom edge") << QRect(100, 480, 500, 120) << true;
+        QTest::newRow("at the window's right edge") << QRect(600, 40, 200, 300) << false;
+        QTest::newRow("in the bottom right corner") << QRect(620, 500, 180, 100) << true;
+    }
+
+    // "@" typed into the editor the user clicked into: every row of the list is drawn inside the
+    // window, beside the caret and not over it, and the arrow keys and Return stay with the
+    // editor: Up picks the last person, brought into sight, and Return inserts that person.
+    void mentionListStaysWholeInTheWindow()
+    {
+        QFETCH(QRect, box);
+        QFETCH(bool, above);
+        QVERIFY(EditorPageSource::hasBundledPage());
+        test::SiteFixture site;
+        UserService users(site.client);
+        QQmlEngine engine;
+        loadQmlAsTheApplication(engine);
+        EditorWindow editor(engine);
+        QQuickItem *view = editor.view;
+        QVERIFY2(view, qPrintable(editor.error));
+        QQuickWindow &window = editor.window;
+        window.resize(800, 600);
+        view->setPosition(box.topLeft());
+        view->setSize(box.size());
+        view->setProperty("userService", QVariant::fromValue(&users));
+        QVERIFY(editor.show());
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, box.center());
+        auto *coordinator = view->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        MentionSuggestionViewModel *suggestions = coordinator->mentionPanel();
+        typeKey(window, u'@');
+
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((list = findItemByName(window.contentItem(), u"mentionList"_s))
+                                     && list->isVisible() && suggestions->items().size() == 8,
+                                 15000);
+        QTest::keyClick(&window, Qt::Key_Up);
+        QTRY_COMPARE(suggestions->selectedIndex(), 7);
+        QVERIFY(QQuickTest::qWaitForPolish(&window));
+
+        const QRectF windowArea(QPointF(0, 0), window.size());
+        const QRectF listArea = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        QVERIFY2(windowArea.contains(listArea),
+                 qPrintable(u"list at %1,%2 %3x%4"_s.arg(listArea.x())
+                                .arg(listArea.y())
+                                .arg(listArea.width())
+                                .arg(listArea.height())));
+        const QPointF caretBottom = view->mapToScene(suggestions->anchor());
+        const qreal caretTop = caretBottom.y() - suggestions->caretHeight();
+        QCOMPARE(above, listArea.bottom() <= caretTop);
+        QVERIFY(above || listArea.top() >= caretBottom.y());
+        QVERIFY(listArea.left() <= caretBottom.x() && caretBottom.x() <= listArea.right());
+
+        // The highlighted last row and the row above it, in the drawn frame: both whole in the
+        // list's visible part, the last one tinted.
+        const auto row = [list](int index) {
+            return findItem(list, [index](QQuickItem *item) {
+                return item->property("index").toInt() == index && item->property("modelData").isValid();
+            });
+        };
+        QQuickItem *last = row(7);
+        QQuickItem *previous = row(6);
+        QVERIFY(last && previous);
+        const auto inSight = [&listArea](QQuickItem *shownRow) {
+            return listArea.contains(
+                shownRow->mapRectToScene(QRectF(0, 0, shownRow->width(), shownRow->height())));
+        };
+        QTRY_VERIFY2(inSight(last) && inSight(previous),
+                     qPrintable(u"rows at %1 and %2"_s.arg(last->mapToScene(QPointF()).y())
+                                    .arg(previous->mapToScene(QPointF()).y())));
+        QVERIFY(QQuickTest::qWaitForPolish(&window));
+        const QImage frame = window.grabWindow();
+        const auto tint = [&frame](QQuickItem *item) {
+            return frame.pixelColor(item->mapToScene(QPointF(4, item->height() / 2)).toPoint());
+        };
+        QVERIFY2(tint(last) != tint(previous), qPrintable(tint(last).name()));
+
+        typeKey(window, u'\n');
+        const auto written = [view] {
+            return QJsonDocument(object(view->property("adfContent"))).toJson(QJsonDocument::Compact);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(written().contains(R"("text":"@Sam Quillfeather")"), written().constData(),
+                                  15000);
+        QTRY_VERIFY(!list->isVisible());
     }
 
     // Asked for by the environment and on the command line, the developer tools are still not

@@ -356,6 +356,96 @@ TestCase {
         compare(model.selectedAssignee.accountId, chosen.accountId)
     }
 
+    function test_theLongestFieldNamesStayInTheSheet_data() {
+        // Jira takes field names of up to 255 characters.
+        const words = "Geschätzte Bearbeitungszeit für Rückfragen des Kunden im zweiten Quartal "
+        return [
+            {tag: "words", name: words.repeat(4).substring(0, 255)},
+            {tag: "one word", name: "Freigabeverantwortlicher".repeat(11).substring(0, 255)}
+        ]
+    }
+
+    // The longest field names, in the sheet's window at its narrowest: a required text field's
+    // name wraps inside the sheet with its red "*" drawn beside it, and a multi-select's title
+    // wraps inside its header with the count of what is chosen drawn beside it.
+    function test_theLongestFieldNamesStayInTheSheet(data) {
+        const model = createIssueSite.viewModel([
+            field("summary", "Summary", "string", {required: true}),
+            field("customfield_1", data.name, "string", {required: true}),
+            Object.assign(field("customfield_2", data.name, "array", {required: true}),
+                          {schema: {type: "array", items: "option"}, allowedValues: [{id: "o1", value: "Web"}]})
+        ])
+        const window = createTemporaryObject(windowComponent, testCase, {viewModel: model})
+        tryVerify(() => model.hasCreateMeta && !model.isLoadingMeta, 10000)
+        const scene = window.contentItem
+        const sheetWidth = scene.width
+        const textRow = findChild(scene, "fieldRow_customfield_1")
+        const pickerRow = findChild(scene, "fieldRow_customfield_2")
+        tryVerify(() => textRow !== null && pickerRow !== null && textRow.height > 0 && pickerRow.height > 0)
+        let flickable = findChild(scene, "form")
+        while (flickable.contentY === undefined)
+            flickable = flickable.parent
+        const scrollTo = item => {
+            flickable.contentY = Math.max(0, item.mapToItem(flickable.contentItem, 0, 0).y - 40)
+            waitForRendering(scene)
+        }
+        const header = findChild(pickerRow, "multiSelectHeader")
+        scrollTo(header)
+        mouseClick(header)
+        const options = findChild(pickerRow, "multiSelectOptions")
+        tryVerify(() => options.itemAtIndex(0) !== null)
+        scrollTo(options.itemAtIndex(0))
+        mouseClick(options.itemAtIndex(0))
+        const count = findChild(pickerRow, "selectedCount")
+        tryCompare(count, "text", "1 selected")
+
+        const rect = item => {
+            const at = item.mapToItem(scene, 0, 0)
+            return {left: at.x, top: at.y, right: at.x + item.width, bottom: at.y + item.height}
+        }
+        const drawnWhole = (text, within) => {
+            const box = rect(text)
+            verify(text.visible && !text.truncated, text.text)
+            verify(text.contentWidth <= text.width + 0.5, "drawn " + text.contentWidth + " wide in " + text.width)
+            verify(box.left >= 0 && box.right <= within, "drawn from " + box.left + " to " + box.right
+                   + " in " + within)
+        }
+        // Whether the window, scrolled to the item, draws a pixel that `isInk` takes inside it.
+        const inked = (item, isInk) => {
+            scrollTo(item)
+            const drawn = grabImage(scene)
+            const box = rect(item)
+            for (let y = Math.max(0, Math.floor(box.top)); y < Math.min(scene.height, box.bottom); ++y) {
+                for (let x = Math.max(0, Math.floor(box.left)); x < Math.min(scene.width, box.right); ++x) {
+                    if (isInk(drawn.pixel(x, y)))
+                        return true
+                }
+            }
+            return false
+        }
+        const red = pixel => pixel.r > 0.8 && pixel.g < 0.5 && pixel.b < 0.5
+        // The count is drawn in the secondary text tone, darker than the light window.
+        const text = pixel => pixel.r + pixel.g + pixel.b < 2
+
+        for (const row of [textRow, pickerRow]) {
+            const name = findChild(row, "fieldName")
+            const marker = findChild(row, "requiredMarker")
+            compare(name.text, data.name)
+            drawnWhole(name, sheetWidth)
+            verify(name.lineCount > 1, "the name is on one line " + name.contentWidth + " wide")
+            drawnWhole(marker, sheetWidth)
+            verify(rect(marker).left >= rect(name).left + name.contentWidth, "the \"*\" is drawn over the name")
+            verify(inked(marker, red), "no red \"*\" is drawn")
+        }
+        const title = findChild(pickerRow, "multiSelectTitle")
+        compare(title.text, data.name)
+        drawnWhole(title, rect(header).right)
+        drawnWhole(count, rect(header).right)
+        verify(rect(count).left >= rect(title).left + title.contentWidth, "the count is drawn over the title")
+        verify(inked(count, text), "no count is drawn")
+        window.close()
+    }
+
     // The window system holds the window to its minimum; it can grow in both directions.
     function test_theSheetWindowHasItsMinimumSize() {
         const model = createIssueSite.viewModel()

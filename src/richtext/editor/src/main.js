@@ -15,7 +15,8 @@ function post(type, payload) {
 // The @mention suggestion: the application searches and shows the list; the page keeps the
 // highlighted row and inserts the chosen person. Each search is a question with an id of its
 // own, answered by id: answers come late and in any order, and only the one for the text now
-// after the "@" is shown. While it is on its way Enter and Tab wait for it.
+// after the "@" is shown. An answer without an id is for the newest question still waiting.
+// While it is on its way Enter and Tab wait for it.
 const mention = {
   items: [],
   selectedIndex: 0,
@@ -166,11 +167,12 @@ window.editorAPI = {
   getADF: () => editorToADF(editor.getJSON()),
   setADF: setDocument,
   setEditable: (editable) => editor.setEditable(Boolean(editable), false),
-  // The answer to the search with that id.
+  // The answer to the search with that id, or without one to the newest search still waiting.
   provideMentionResults: (users, id) => {
-    const resolve = mention.waiting.get(id)
+    const question = id === undefined ? [...mention.waiting.keys()].at(-1) : id
+    const resolve = mention.waiting.get(question)
     if (!resolve) return
-    mention.waiting.delete(id)
+    mention.waiting.delete(question)
     resolve(Array.isArray(users) ? users : [])
   },
   commitMention: (index) => { choose(index) },

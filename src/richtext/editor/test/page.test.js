@@ -277,8 +277,9 @@ const peopleFor = (query) => people
 
 // What the user does and when each search's answer comes, in order: `type` types at the caret,
 // `press` is a key, `answer` gives the answer to the question asked for that text (with
-// `nobody`, an empty one), `unasked` an answer to no question at all. After a step, `shows` is
-// the list the page has the application show, and `holds` the paragraph's text.
+// `nobody`, an empty one; with `unnamed`, without the question's id, as an application that
+// answers only its newest question does), `unasked` an answer to no question at all. After a
+// step, `shows` is the list the page has the application show, and `holds` the paragraph's text.
 const lateAnswers = [
   { name: 'each answer one key late, Enter once the last came',
     steps: [{ type: '@' }, { type: 'T' }, { answer: '' }, { type: 'o' }, { answer: 'T', shows: [] },
@@ -303,6 +304,12 @@ const lateAnswers = [
   { name: 'Enter while waiting, then typing on',
     steps: [{ type: '@To' }, { press: 'Enter' }, { type: 'b' }, { answer: 'To' }, { answer: 'Tob', shows: ['Tobias Kern'] }],
     holds: '@Tob' },
+  { name: 'an answer without an id, then Return',
+    steps: [{ type: '@Tom' }, { answer: 'Tom', unnamed: true, shows: ['Tomasz Wierzba'] }, { press: 'Enter' }],
+    inserted: 'Tomasz Wierzba' },
+  { name: 'Return while the answer without an id is on its way',
+    steps: [{ type: '@To' }, { type: 'm' }, { press: 'Enter', holds: '@Tom' }, { answer: 'Tom', unnamed: true }],
+    inserted: 'Tomasz Wierzba' },
 ]
 
 const settled = () => new Promise((resolve) => setTimeout(resolve, 0))
@@ -327,7 +334,9 @@ for (const { name, steps, inserted, holds } of lateAnswers) {
         if ('answer' in step) {
           const asked = page.posted.find(({ type, payload }) => type === 'mentionSearch' && payload.query === step.answer)
           assert.ok(asked, `a search for "${step.answer}"`)
-          page.api.provideMentionResults(step.nobody ? [] : peopleFor(step.answer), asked.payload.id)
+          const users = step.nobody ? [] : peopleFor(step.answer)
+          if (step.unnamed) page.api.provideMentionResults(users)
+          else page.api.provideMentionResults(users, asked.payload.id)
         }
         if (step.unasked) page.api.provideMentionResults(peopleFor(''), 'unasked')
         await settled()

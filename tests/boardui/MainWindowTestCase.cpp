@@ -1,0 +1,174 @@
+#include "MainWindowTestCase.h"
+
+#include "ADFDocument.h"
+#include "BoardViewModel.h"
+#include "EditorPage.h"
+#include "IssueDetailViewModel.h"
+#include "MainViewModel.h"
+#include "TipTapCoordinator.h"
+
+#include <QQuickStyle>
+#include <QtQuickTest/quicktest.h>
+
+namespace quillmere {
+
+void MainWindowTestCase::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+}
+
+QVariantMap MainWindowTestCase::chosenBoard()
+{
+    return {{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+            {QStringLiteral("selectedBoardId"), 1}};
+}
+
+QQuickItem *MainWindowTestCase::item(const DemoSession &session, const QString &name)
+{
+    return findItemByName(session.window()->contentItem(), name);
+}
+
+MainViewModel *MainWindowTestCase::mainViewModel(const DemoSession &session)
+{
+    return qobject_cast<MainViewModel *>(session.app().appState()->mainViewModel());
+}
+
+IssueDetailViewModel *MainWindowTestCase::detailViewModel(const DemoSession &session)
+{
+    return mainViewModel(session)->issueDetailViewModel();
+}
+
+QRectF MainWindowTestCase::sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+bool MainWindowTestCase::isReachable(const DemoSession &session, QQuickItem *item)
+{
+    if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
+        return false;
+    const QRectF window(QPointF(), session.window()->contentItem()->size());
+    return window.contains(sceneRect(item));
+}
+
+void MainWindowTestCase::resize(const DemoSession &session, int width, int height)
+{
+    session.window()->resize(width, height);
+    QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+    QTRY_COMPARE(session.window()->width(), width);
+}
+
+void MainWindowTestCase::click(const DemoSession &session, QQuickItem *target, Qt::MouseButton button)
+{
+    QVERIFY(target);
+    QTest::mouseClick(session.window(), button, {},
+                      target->mapToScene(QPointF(target->width() / 2, 8)).toPoint());
+}
+
+QQuickItem *MainWindowTestCase::builtCard(const DemoSession &session, const QString &key)
+{
+    QQuickItem *card = nullptr;
+    return QTest::qWaitFor([&] { return (card = item(session, QStringLiteral("card:") + key)) != nullptr; })
+        ? card
+        : nullptr;
+}
+
+void MainWindowTestCase::waitUntilSettled(const DemoSession &session)
+{
+    QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
+    QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+}
+
+void MainWindowTestCase::selectCard(const DemoSession &session, const QString &key)
+{
+    QQuickItem *card = builtCard(session, key);
+    QVERIFY(card);
+    QTRY_VERIFY(card->isVisible() && card->height() > 0);
+    waitUntilSettled(session);
+    click(session, card);
+    QTRY_COMPARE(session.board()->property("selectedIssueKey").toString(), key);
+}
+
+QQuickItem *MainWindowTestCase::shown(const DemoSession &session, const QString &path)
+{
+    QQuickItem *found = session.window()->contentItem();
+    for (const QString &name : path.split(u'/')) {
+        found = findItem(found,
+                         [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
+        if (!found)
+            break;
+    }
+    return found;
+}
+
+void MainWindowTestCase::clickShown(const DemoSession &session, const QString &name, bool twice)
+{
+    QQuickItem *target = nullptr;
+    QTRY_VERIFY2_WITH_TIMEOUT((target = shown(session, name)) && isReachable(session, target),
+                              qPrintable(name), 10000);
+    const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    if (twice)
+        QTest::mouseDClick(session.window(), Qt::LeftButton, {}, centre);
+    else
+        QTest::mouseClick(session.window(), Qt::LeftButton, {}, centre);
+}
+
+void MainWindowTestCase::clickInTurn(const DemoSession &session, const QStringList &names)
+{
+    QString previous;
+    for (const QString &name : names) {
+        clickShown(session, name, name == previous);
+        previous = name;
+    }
+}
+
+void MainWindowTestCase::type(const DemoSession &session, const QString &text)
+{
+    for (const QChar character : text) {
+        if (character == u'\n')
+            QTest::keyClick(session.window(), Qt::Key_Return);
+        else if (character == u'\b')
+            QTest::keyClick(session.window(), Qt::Key_Backspace);
+        else
+            QTest::keyClick(session.window(), character.toLatin1());
+    }
+}
+
+QVariant MainWindowTestCase::inEditorPage(const DemoSession &session, const QString &editorName,
+                                          const QString &script)
+{
+    QQuickItem *editor = shown(session, editorName);
+    auto *coordinator = editor ? editor->findChild<TipTapCoordinator *>() : nullptr;
+    if (!coordinator || !coordinator->isReady() || !coordinator->navigationComplete())
+        return {};
+    const EditorPage::Result result = QCoro::waitFor(coordinator->page()->evaluate(script));
+    return result.ok ? result.value : QVariant();
+}
+
+QString MainWindowTestCase::editorText(const DemoSession &session, const QString &editorName)
+{
+    return inEditorPage(session, editorName,
+                        QStringLiteral("document.querySelector('.ProseMirror').innerText"))
+        .toString()
+        .trimmed();
+}
+
+void MainWindowTestCase::clickBelowTheText(const DemoSession &session, const QString &editorName)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!editorText(session, editorName).isEmpty(), 30000);
+    QQuickItem *box = shown(session, editorName);
+    QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                      box->mapToScene(QPointF(box->width() / 2, box->height() - 6)).toPoint());
+}
+
+QStringList MainWindowTestCase::postedComments(const DemoSession &session, const QString &key)
+{
+    QStringList texts;
+    for (const auto &request : session.server.receivedRequests(
+             "POST", session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key))))
+        texts.append(ADFDocument::fromJson(JsonReader(request.json().toObject().value(QLatin1String("body"))))
+                         .plainText());
+    return texts;
+}
+
+} // namespace quillmere

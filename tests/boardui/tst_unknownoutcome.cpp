@@ -1,0 +1,405 @@
+#include "AppState.h"
+#include "BoardViewModel.h"
+#include "DemoSession.h"
+#include "FakeJiraServer.h"
+#include "IssueDetailViewModel.h"
+#include "IssueService.h"
+#include "MainViewModel.h"
+#include "RankMove.h"
+#include "TaskOutcome.h"
+#include "WebEngineStartup.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QQuickStyle>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <memory>
+#include <utility>
+
+using namespace quillmere;
+
+// A change whose outcome Jira's answer left unknown, in the whole application worked with the
+// mouse and the keyboard: quitting asks first and says what is true, the end of the change is
+// told, nothing is sent twice and a removed issue is not read again.
+class TestUnknownOutcome : public QObject
+{
+    Q_OBJECT
+
+private:
+    static inline const QString key = QStringLiteral("ORB-14");
+
+    static QVariantMap chosenBoard()
+    {
+        return {{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                {QStringLiteral("selectedBoardId"), 1}};
+    }
+
+    static QQuickItem *shown(const DemoSession &session, const QString &name)
+    {
+        return findItem(session.window()->contentItem(),
+                        [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
+    }
+
+    static QString shownText(const DemoSession &session, const QString &name)
+    {
+        return propertyOf(shown(session, name), "text").toString();
+    }
+
+    static void clickItem(QQuickWindow *window, QQuickItem *target)
+    {
+        QVERIFY(QQuickTest::qWaitForPolish(window));
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
+
+    static void click(const DemoSession &session, const QString &name)
+    {
+        QQuickItem *target = nullptr;
+        QTRY_VERIFY((target = shown(session, name)) && target->width() > 0);
+        clickItem(session.window(), target);
+    }
+
+    // The board shown wide, with the issue opened in the panel by a click on its card.
+    static void openOnTheBoard(const DemoSession &session)
+    {
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        QVERIFY(QTest::qWaitForWindowActive(session.window()));
+        QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
+        click(session, QStringLiteral("card:") + key);
+        QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), key);
+        QTRY_VERIFY(detail(session)->issue());
+    }
+
+    static IssueDetailViewModel *detail(const DemoSession &session)
+    {
+        auto *main = qobject_cast<MainViewModel *>(session.app().appState()->mainViewModel());
+        return main ? main->issueDetailViewModel() : nullptr;
+    }
+
+    static QQuickWindow *question(const DemoSession &session)
+    {
+        return session.window()->findChild<QQuickWindow *>(QStringLiteral("quitConfirmation"));
+    }
+
+    static QString questionText(const DemoSession &session)
+    {
+        return propertyOf(findItemByName(question(session)->contentItem(),
+                                         QStringLiteral("quitConfirmationMessage")),
+                          "text")
+            .toString();
+    }
+
+    // Set once the application quits.
+    static bool leaving(const DemoSession &session)
+    {
+        return propertyOf(session.window(), "leaving").toBool();
+    }
+
+    // From the moment the first `method` request arrives, every read fails with 503: whether Jira
+    // made the write cannot be looked up.
+    static void failReadsOnceWritten(DemoSession &session, const QByteArray &method)
+    {
+        auto sent = std::make_shared<bool>(false);
+        QObject::connect(&session.server, &FakeJiraServer::requestReceived, &session.server,
+                         [&server = session.server, method, sent](const QByteArray &received) {
+                             if (received == method && !std::exchange(*sent, true))
+                                 server.injectFault("GET", QStringLiteral(".*"), {.status = 503}, 100000);
+                         });
+    }
+
+    // The board read again, as the auto-refresh does.
+    static void refreshBoard(const DemoSession &session)
+    {
+        QSignalSpy refreshed(session.board(), &BoardViewModel::didRefresh);
+        session.board()->startRefresh();
+        QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 15000);
+    }
+
+    static ADFDocument textDocument(const QString &text)
+    {
+        const QJsonObject paragraph {
+            {"type", "paragraph"}, {"content", QJsonArray {QJsonObject {{"type", "text"}, {"text", text}}}}};
+        return JsonReader(QJsonObject {{"version", 1}, {"type", "doc"}, {"content", QJsonArray {paragraph}}})
+            .decode<ADFDocument>();
+    }
+
+    static CreateIssueRequest newTask(const QString &summary)
+    {
+        CreateIssueRequest body;
+        body.fields.insert(
+            QStringLiteral("project"),
+            AnyCodableValue(AnyCodableValue::Object {{"key", AnyCodableValue(QStringLiteral("ORB"))}}));
+        body.fields.insert(
+            QStringLiteral("issuetype"),
+            AnyCodableValue(AnyCodableValue::Object {{"id", AnyCodableValue(QStringLiteral("10001"))}}));
+        body.fields.insert(QStringLiteral("summary"), AnyCodableValue(summary));
+        return body;
+    }
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+
+    void quittingWhileAChangeAwaitsItsReadBackAsksFirst_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path"); // below the platform API, or the agile API for "rank"
+        QTest::addColumn<int>("sends"); // how often the write goes out
+        QTest::addColumn<QString>("name"); // as the question names the change
+        QTest::addColumn<bool>("settled"); // the board read again settles it
+        QTest::newRow("edit") << "edit" << QByteArray("PUT") << "issue/ORB-14" << 2
+                              << "The edit of ORB-14 (summary)" << true;
+        QTest::newRow("status") << "status" << QByteArray("POST") << "issue/ORB-14/transitions" << 1
+                                << "The status change of ORB-14" << true;
+        QTest::newRow("delete") << "delete" << QByteArray("DELETE") << "issue/ORB-14" << 1
+                                << "The deletion of ORB-14" << true;
+        QTest::newRow("archive") << "archive" << QByteArray("PUT") << "issue/archive" << 1
+                                 << "The archiving of ORB-14" << true;
+        QTest::newRow("rank") << "rank" << QByteArray("PUT") << "issue/rank" << 2 << "The new place of ORB-14"
+                              << true;
+        QTest::newRow("comment") << "comment" << QByteArray("POST") << "issue/ORB-14/comment" << 1
+                                 << "The comment on ORB-14" << false;
+        QTest::newRow("create") << "create" << QByteArray("POST") << "issue" << 1
+                                << "The new issue \u201cMade while the gateway failed\u201d" << false;
+    }
+
+    // Jira makes the change, the gateway answers 504 and every read fails after it: the change
+    // waits to be read back. Ctrl+Q asks, names it and says Jira may have made it; "Wait and
+    // Quit" quits only once the board read again settles it, and never while it is not known.
+    void quittingWhileAChangeAwaitsItsReadBackAsksFirst()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, sends);
+        QFETCH(QString, name);
+        QFETCH(bool, settled);
+        DemoSession session(chosenBoard());
+        openOnTheBoard(session);
+        if (QTest::currentTestFailed())
+            return;
+        IssueDetailViewModel &model = *detail(session);
+        AppState &state = *session.app().appState();
+        const QString write =
+            kind == u"rank" ? session.site.agilePattern(path) : session.site.platformPattern(path);
+        std::optional<JiraTransition> toSelected;
+        if (kind == u"status") {
+            test::run(model.loadTransitions());
+            for (const JiraTransition &transition : model.availableTransitions())
+                if (transition.to.id == u"10001")
+                    toSelected = transition;
+            QVERIFY(toSelected);
+        }
+        session.server.injectFault(method, write, {.status = 504, .actFirst = true}, sends);
+        failReadsOnceWritten(session, method);
+
+        const QString summary = QStringLiteral("Typed summary Q1");
+        std::optional<QCoro::Task<test::Outcome<void>>> change;
+        std::optional<QCoro::Task<test::Outcome<bool>>> action;
+        std::optional<QCoro::Task<test::Outcome<CreateIssueResponse>>> create;
+        if (kind == u"edit") {
+            model.setEditingField(IssueDetailViewModel::Summary);
+            model.setDraftSummary(summary);
+            change = test::capture(model.saveSummary());
+        } else if (kind == u"status") {
+            change = test::capture(model.changeStatus(*toSelected));
+        } else if (kind == u"delete") {
+            action = test::capture(model.deleteIssue());
+        } else if (kind == u"archive") {
+            action = test::capture(model.archiveIssue());
+        } else if (kind == u"rank") {
+            session.board()->moveIssue(key, MoveDirection::Bottom);
+        } else if (kind == u"comment") {
+            action = test::capture(
+                model.addCommentTo(key, textDocument(QStringLiteral("Posted while it failed"))));
+        } else {
+            create = test::capture(state.issueService().createIssue(
+                QStringLiteral("ORB"), newTask("Made while the gateway failed")));
+        }
+        // The write went out, and what came of it is said not known.
+        QTRY_VERIFY_WITH_TIMEOUT((change && change->isReady()) || (action && action->isReady())
+                                     || (create && create->isReady())
+                                     || session.board()->moveOutcomeUnknown(),
+                                 30000);
+        QCOMPARE(session.server.receivedRequests(method, write).size(), sends);
+
+        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
+        QVERIFY2(!leaving(session), "the application quit at once");
+        QCOMPARE(questionText(session),
+                 name + " may have reached Jira, but Jira has not confirmed it. Quitting now may lose it.");
+        QQuickItem *wait =
+            findItemByName(question(session)->contentItem(), QStringLiteral("waitThenQuitButton"));
+        QVERIFY(wait);
+        clickItem(question(session), wait);
+        QTRY_COMPARE(
+            questionText(session),
+            QStringLiteral("Waiting for your changes to reach Jira; Quillmere quits when they have."));
+
+        // Jira answers again; the board is read as the auto-refresh reads it.
+        session.server.clearFaults();
+        refreshBoard(session);
+        if (!settled) {
+            // Its next write looks for it first: the application waits for that.
+            QVERIFY(!leaving(session));
+            QVERIFY(question(session)->isVisible());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(leaving(session), 10000);
+        const QJsonObject fields = session.site.issue(key)[QLatin1String("fields")].toObject();
+        if (kind == u"edit")
+            QCOMPARE(fields[QLatin1String("summary")].toString(), summary);
+        else if (kind == u"status")
+            QCOMPARE(fields[QLatin1String("status")][QLatin1String("id")].toString(),
+                     QStringLiteral("10001"));
+        else if (kind == u"delete")
+            QVERIFY(fields.isEmpty());
+        else if (kind == u"archive")
+            QVERIFY(session.site.isArchived(key));
+    }
+
+    void theQuestionSaysWhatIsTrueAndGoesWithTheLastChange_data()
+    {
+        QTest::addColumn<int>("status"); // of the first answer; 0 for a late 204
+        QTest::addColumn<QString>("said");
+        QTest::newRow("sent, answered late")
+            << 0
+            << "The edit of ORB-14 (summary) may have reached Jira, but Jira has not confirmed it. "
+               "Quitting now may lose it.";
+        QTest::newRow("refused with 429, sent again")
+            << 429 << "The edit of ORB-14 (summary) has not reached Jira yet. Quitting now loses it.";
+    }
+
+    // A summary saved while the gateway answers late, or asks to try again in 2 s: Ctrl+Q asks,
+    // saying Jira may have made it only when it was sent and not answered. Left open, the
+    // question goes once Jira has answered, and the application stays.
+    void theQuestionSaysWhatIsTrueAndGoesWithTheLastChange()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        DemoSession session(chosenBoard());
+        openOnTheBoard(session);
+        if (QTest::currentTestFailed())
+            return;
+        IssueDetailViewModel &model = *detail(session);
+        const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
+        if (status == 0)
+            session.server.injectFault("PUT", update, {.delay = std::chrono::milliseconds(4000)});
+        else
+            session.server.injectFault("PUT", update, {.status = status, .retryAfter = "2"});
+        model.setEditingField(IssueDetailViewModel::Summary);
+        model.setDraftSummary(QStringLiteral("Saved while quitting"));
+        model.startSaveSummary();
+        QTRY_COMPARE(session.server.receivedRequests("PUT", update).size(), 1);
+
+        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(question(session)->isVisible());
+        QTRY_COMPARE(questionText(session), said);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!question(session)->isVisible(), 10000);
+        QVERIFY(!leaving(session));
+        QCOMPARE(session.site.issue(key)[QLatin1String("fields")][QLatin1String("summary")].toString(),
+                 QStringLiteral("Saved while quitting"));
+    }
+
+    // A summary edit that never reached Jira (502, and 502 again), its "not known" notice dismissed
+    // with a click: once Jira answers, Ctrl+R reads the issue back and the panel says the change
+    // was not made, in red, with the typed summary still in its field.
+    void aChangeNotMadeIsToldAfterItsNoticeWasDismissed()
+    {
+        DemoSession session(chosenBoard());
+        openOnTheBoard(session);
+        if (QTest::currentTestFailed())
+            return;
+        const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
+        session.server.injectFault("PUT", update, {.status = 502}, 2);
+        QQuickItem *summaryText = nullptr;
+        QTRY_VERIFY((summaryText = shown(session, QStringLiteral("summaryText"))));
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        QTest::mouseDClick(session.window(), Qt::LeftButton, {},
+                           summaryText->mapToScene(QPointF(10, summaryText->height() / 2)).toPoint());
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = shown(session, QStringLiteral("summaryField"))) && field->hasActiveFocus());
+        QTest::keySequence(session.window(), QKeySequence::SelectAll);
+        const QString typed = QStringLiteral("Typed summary Q1");
+        for (const QChar c : typed)
+            QTest::keyClick(session.window(), c.toLatin1());
+        QTest::keyClick(session.window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(session, QStringLiteral("saveErrorText")).contains("not known"),
+                                 15000);
+        QCOMPARE(session.server.receivedRequests("PUT", update).size(), 2);
+
+        click(session, QStringLiteral("dismissButton"));
+        QTRY_VERIFY(!shown(session, QStringLiteral("saveErrorText")));
+        QTest::keyClick(session.window(), Qt::Key_R, Qt::ControlModifier);
+
+        QTRY_VERIFY_WITH_TIMEOUT(shown(session, QStringLiteral("saveErrorText")), 15000);
+        const QString told = shownText(session, QStringLiteral("saveErrorText"));
+        QVERIFY2(told.startsWith("Failed to save: ")
+                     && told.endsWith("Jira did not make the change; try again."),
+                 qPrintable(told));
+        QCOMPARE(shownText(session, QStringLiteral("summaryField")), typed);
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        QQuickItem *banner = shown(session, QStringLiteral("saveErrorText"));
+        const QImage drawn = session.window()->grabWindow();
+        const QRect area = banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()))
+                               .toRect()
+                               .intersected(drawn.rect());
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                red += pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110;
+            }
+        QVERIFY2(red > 50, "the message is not drawn");
+    }
+
+    void aRemovedIssueIsNotReadAgain_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("delete") << "deleteIssue";
+        QTest::newRow("archive") << "archiveIssue";
+    }
+
+    // Deleted or archived from its panel with clicks, the issue leaves the board with its panel,
+    // and the refreshes after it read nothing of it.
+    void aRemovedIssueIsNotReadAgain()
+    {
+        QFETCH(QString, action);
+        DemoSession session(chosenBoard());
+        openOnTheBoard(session);
+        if (QTest::currentTestFailed())
+            return;
+        click(session, QStringLiteral("issueActions"));
+        click(session, action);
+        click(session, QStringLiteral("confirmButton"));
+        QTRY_VERIFY(!shown(session, QStringLiteral("issueDetail")));
+        QVERIFY(!session.board()->selectedIssueKey());
+
+        session.server.clearReceivedRequests();
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            QSignalSpy refreshed(session.board(), &BoardViewModel::didRefresh);
+            QTest::keyClick(session.window(), Qt::Key_R, Qt::ControlModifier);
+            QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 15000);
+        }
+        QVERIFY(!session.board()->issueData(key).isValid());
+        const QString issue = session.site.platformPattern(QStringLiteral("issue/") + key + ".*");
+        QCOMPARE(session.server.receivedRequests("GET", issue).size(), 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The detail panel's editors are web views: their engine starts before the application.
+    startWebEngine(argc, argv);
+    QGuiApplication application(argc, argv);
+    TestUnknownOutcome test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_unknownoutcome.moc"
