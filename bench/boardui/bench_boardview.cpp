@@ -26,9 +26,10 @@
 //        one); the latency is 300 ms and the launches 3 unless given. One launch gives a figure
 //        quickly, three give a median; --load-only ends each launch once its cards have appeared,
 //        without the changes, scrolling, refreshes and drag; --pictures saves the picture each
-//        change settled on, as PNG files. The launches draw with OpenGL on xcb, on the X display
-//        in DISPLAY or, without one, on an Xvfb of the bench's own with GLX (through Mesa), wide
-//        enough for the settings window beside the main one; on another platform when
+//        change settled on, and the one shown 80 ms after the model held it (NAME-first.png),
+//        as PNG files. The launches draw with OpenGL on xcb, on the X display in DISPLAY or,
+//        without one, on an Xvfb of the bench's own with GLX (through Mesa), wide enough for
+//        the settings window beside the main one; on another platform when
 //        QT_QPA_PLATFORM names one, e.g. QT_QPA_PLATFORM=offscreen, where only the load is timed.
 #include "BenchPlatform.h"
 #include "BoardService.h"
@@ -379,6 +380,13 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly, cons
         if (!shown()) {
             note(name + ": not held by the model within " + QByteArray::number(changeLimitMs / 1000) + " s");
             return -1;
+        }
+        // Beside the picture it settles on, the one shown just after the model held the change:
+        // the two differ when something comes on screen late (an answer from Jira, say).
+        if (!pictureFolder.isEmpty()) {
+            QTest::qWait(80);
+            pixels.pictureAfter(now(), 2000)
+                .save(QDir(pictureFolder).filePath(QString::fromLatin1(name) + QStringLiteral("-first.png")));
         }
         if (!settle()) {
             note(name + ": not seen complete, the window kept drawing for 5 s");
