@@ -8,6 +8,7 @@
 #include "TypedText.h"
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +27,8 @@ using namespace Qt::StringLiterals;
 // A page that has not answered the last read by then is let go without it: a hung page must
 // not keep a closed panel.
 constexpr std::chrono::milliseconds lastEditBound {3000};
+// How long a last read waits before it asks a page again for keys still on their way to it.
+constexpr std::chrono::milliseconds keysWait {50};
 
 // At most this many people are offered for one @mention.
 constexpr qsizetype mentionResultLimit = 8;
@@ -693,12 +696,13 @@ bool TipTapCoordinator::readLastEdit(const QVariant &tag)
     m_shownUnknown = true;
     ++m_ownerDocuments;
     // This read takes everything typed so far to the owner.
+    const bool keysOnTheirWay = holdsUntoldText();
     tellTyped(m_typedIntoPage);
-    readLastEditFor(tag);
+    readLastEditFor(tag, keysOnTheirWay);
     return true;
 }
 
-QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag)
+QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, bool keysOnTheirWay)
 {
     QPointer<TipTapCoordinator> self = this;
     const std::optional<ADFDocument> owners = m_document;
@@ -713,11 +717,28 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag)
             emit self->readingLastEditChanged();
     };
     QTimer::singleShot(lastEditBound, this, [tell] { tell({}); });
+    const auto text = [](const std::optional<ADFDocument> &document) {
+        return document ? document->plainText() : QString();
+    };
     std::optional<ADFDocument> read;
-    try {
-        read = co_await getADFContent();
-    } catch (const std::exception &error) {
-        qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", error.what());
+    // Keys typed into the page reach it on a way of their own, behind the keys before them, and a
+    // busy page may answer the read first: while it shows none of them, it is asked again, until
+    // the bound.
+    for (bool first = true; first || (read && keysOnTheirWay && text(read) == text(owners)); first = false) {
+        if (!first) {
+            QTimer wait;
+            wait.setSingleShot(true);
+            wait.start(keysWait);
+            co_await wait;
+        }
+        if (!self || *told)
+            co_return;
+        read.reset();
+        try {
+            read = co_await getADFContent();
+        } catch (const std::exception &error) {
+            qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", error.what());
+        }
     }
     if (!self || *told)
         co_return;

@@ -147,7 +147,7 @@ private:
     QCoro::Task<> readSubmit();
     QCoro::Task<> searchMentions(QString query, std::optional<qint64> question, quint64 generation);
     QCoro::Task<> typeIntoPage(QString script, QString typed);
-    QCoro::Task<> readLastEditFor(QVariant tag);
+    QCoro::Task<> readLastEditFor(QVariant tag, bool keysOnTheirWay);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
     // Records whether the page took the owner's document; a page that did not takes no edits.

@@ -95,6 +95,25 @@ private:
             .toString();
     }
 
+    // A double click on the panel's summary, `typed` typed over it and Return, until the panel
+    // says Jira's answer left the change not known.
+    static void saveSummaryNotKnown(const DemoSession &session, const QString &typed)
+    {
+        QQuickItem *summaryText = nullptr;
+        QTRY_VERIFY((summaryText = shown(session, QStringLiteral("summaryText"))));
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        QTest::mouseDClick(session.window(), Qt::LeftButton, {},
+                           summaryText->mapToScene(QPointF(10, summaryText->height() / 2)).toPoint());
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = shown(session, QStringLiteral("summaryField"))) && field->hasActiveFocus());
+        QTest::keySequence(session.window(), QKeySequence::SelectAll);
+        for (const QChar c : typed)
+            QTest::keyClick(session.window(), c.toLatin1());
+        QTest::keyClick(session.window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(session, QStringLiteral("saveErrorText")).contains("not known"),
+                                 15000);
+    }
+
     // Set once the application quits.
     static bool leaving(const DemoSession &session)
     {
@@ -319,20 +338,10 @@ private slots:
             return;
         const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
         session.server.injectFault("PUT", update, {.status = 502}, 2);
-        QQuickItem *summaryText = nullptr;
-        QTRY_VERIFY((summaryText = shown(session, QStringLiteral("summaryText"))));
-        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
-        QTest::mouseDClick(session.window(), Qt::LeftButton, {},
-                           summaryText->mapToScene(QPointF(10, summaryText->height() / 2)).toPoint());
-        QQuickItem *field = nullptr;
-        QTRY_VERIFY((field = shown(session, QStringLiteral("summaryField"))) && field->hasActiveFocus());
-        QTest::keySequence(session.window(), QKeySequence::SelectAll);
         const QString typed = QStringLiteral("Typed summary Q1");
-        for (const QChar c : typed)
-            QTest::keyClick(session.window(), c.toLatin1());
-        QTest::keyClick(session.window(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(shownText(session, QStringLiteral("saveErrorText")).contains("not known"),
-                                 15000);
+        saveSummaryNotKnown(session, typed);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(session.server.receivedRequests("PUT", update).size(), 2);
 
         click(session, QStringLiteral("dismissButton"));
@@ -373,20 +382,10 @@ private slots:
         const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
         session.server.injectFault("PUT", update, {.status = 502}, 2);
         failReadsOnceWritten(session, "PUT");
-        QQuickItem *summaryText = nullptr;
-        QTRY_VERIFY((summaryText = shown(session, QStringLiteral("summaryText"))));
-        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
-        QTest::mouseDClick(session.window(), Qt::LeftButton, {},
-                           summaryText->mapToScene(QPointF(10, summaryText->height() / 2)).toPoint());
-        QQuickItem *field = nullptr;
-        QTRY_VERIFY((field = shown(session, QStringLiteral("summaryField"))) && field->hasActiveFocus());
-        QTest::keySequence(session.window(), QKeySequence::SelectAll);
         const QString typed = QStringLiteral("Typed summary Q1");
-        for (const QChar c : typed)
-            QTest::keyClick(session.window(), c.toLatin1());
-        QTest::keyClick(session.window(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(shownText(session, QStringLiteral("saveErrorText")).contains("not known"),
-                                 15000);
+        saveSummaryNotKnown(session, typed);
+        if (QTest::currentTestFailed())
+            return;
 
         QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(question(session)->isVisible() || leaving(session));

@@ -30,6 +30,16 @@ inline QQuickWindow *sheetWindow()
     return visibleWindow(QStringLiteral("Create Issue"));
 }
 
+// Ctrl+N pressed in the main window, made active first; the sheet it opened, if any.
+inline QQuickWindow *sheetOpenedWithCtrlN(const DemoSession &session)
+{
+    session.window()->requestActivate();
+    if (!QTest::qWaitForWindowActive(session.window()))
+        return nullptr;
+    QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
+    return sheetWindow();
+}
+
 // Waits until the sheet's form has loaded and is laid out.
 inline void waitUntilLoaded(QQuickWindow *sheet)
 {

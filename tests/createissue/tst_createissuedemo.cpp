@@ -677,10 +677,7 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
     DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
                          {QStringLiteral("selectedBoardId"), 1}});
     QVERIFY(session.waitForBoard());
-    session.window()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(session.window()));
-    QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
-    QPointer<QQuickWindow> sheet = sheetWindow();
+    QPointer<QQuickWindow> sheet = sheetOpenedWithCtrlN(session);
     QVERIFY(sheet);
     const bool ready = then == u"ready";
     QQuickItem *editor = findItemByName(sheet->contentItem(), u"descriptionEditor"_s);

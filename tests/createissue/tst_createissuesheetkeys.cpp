@@ -166,10 +166,7 @@ void TestCreateIssueSheetKeys::tabLeavesTheDescriptionBothWays()
 {
     DemoSession session(chosenBoard());
     QVERIFY(session.waitForBoard());
-    session.window()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(session.window()));
-    QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
-    QPointer<QQuickWindow> sheet = sheetWindow();
+    QPointer<QQuickWindow> sheet = sheetOpenedWithCtrlN(session);
     QVERIFY(sheet);
     waitUntilLoaded(sheet);
     QQuickItem *editor = findItemByName(sheet->contentItem(), u"descriptionEditor"_s);
