@@ -132,6 +132,18 @@ private:
                          });
     }
 
+    // "Wait and Quit" clicked in the quit question, which then says it waits.
+    static void chooseWaitThenQuit(const DemoSession &session)
+    {
+        QQuickItem *wait =
+            findItemByName(question(session)->contentItem(), QStringLiteral("waitThenQuitButton"));
+        QVERIFY(wait);
+        clickItem(question(session), wait);
+        QTRY_COMPARE(
+            questionText(session),
+            QStringLiteral("Waiting for your changes to reach Jira; Quillmere quits when they have."));
+    }
+
     // The board read again, as the auto-refresh does.
     static void refreshBoard(const DemoSession &session)
     {
@@ -253,13 +265,9 @@ private slots:
         QVERIFY2(!leaving(session), "the application quit at once");
         QCOMPARE(questionText(session),
                  name + " may have reached Jira, but Jira has not confirmed it. Quitting now may lose it.");
-        QQuickItem *wait =
-            findItemByName(question(session)->contentItem(), QStringLiteral("waitThenQuitButton"));
-        QVERIFY(wait);
-        clickItem(question(session), wait);
-        QTRY_COMPARE(
-            questionText(session),
-            QStringLiteral("Waiting for your changes to reach Jira; Quillmere quits when they have."));
+        chooseWaitThenQuit(session);
+        if (QTest::currentTestFailed())
+            return;
 
         // Jira answers again; the board is read as the auto-refresh reads it.
         session.server.clearFaults();
@@ -390,13 +398,9 @@ private slots:
         QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(question(session)->isVisible() || leaving(session));
         QVERIFY2(!leaving(session), "the application quit at once");
-        QQuickItem *wait =
-            findItemByName(question(session)->contentItem(), QStringLiteral("waitThenQuitButton"));
-        QVERIFY(wait);
-        clickItem(question(session), wait);
-        QTRY_COMPARE(
-            questionText(session),
-            QStringLiteral("Waiting for your changes to reach Jira; Quillmere quits when they have."));
+        chooseWaitThenQuit(session);
+        if (QTest::currentTestFailed())
+            return;
 
         session.server.clearFaults();
         refreshBoard(session);
