@@ -223,7 +223,8 @@ QCoro::Task<> IssueService::deleteIssue(QString key)
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
     const auto sent = co_await answerOf(m_apiClient.performWithRetry<EmptyResponse>(request));
     if (sent.unanswered)
-        co_await confirmDeletion(key, *sent.unanswered);
+        co_await confirmRemoval(m_unsettledDeletions, key, QStringLiteral("delete"), &IssueService::isDeleted,
+                                *sent.unanswered);
     qCInfo(lcIssueService, "Deleted issue: %s", qUtf8Printable(key));
 }
 
@@ -240,20 +241,23 @@ QCoro::Task<bool> IssueService::isDeleted(QString key)
     co_return gone;
 }
 
-QCoro::Task<> IssueService::confirmDeletion(QString key, APIError unanswered)
+QCoro::Task<> IssueService::confirmRemoval(QSet<QString> &unsettled, QString key, QString write,
+                                           QCoro::Task<bool> (IssueService::*isMade)(QString),
+                                           APIError unanswered)
 {
-    qCWarning(lcIssueService, "Deletion of %s went unanswered; reading the issue", qUtf8Printable(key));
+    qCWarning(lcIssueService, "The %s of %s went unanswered; reading the issue", qUtf8Printable(write),
+              qUtf8Printable(key));
     const auto lookup = m_apiClient.holdOutcomeLookup();
-    std::optional<bool> deleted;
+    std::optional<bool> made;
     try {
-        deleted = co_await isDeleted(key);
+        made = co_await (this->*isMade)(key);
     } catch (...) {
     }
-    if (!deleted) {
-        m_unsettledDeletions.insert(key);
+    if (!made) {
+        unsettled.insert(key);
         throw unanswered;
     }
-    if (!*deleted)
+    if (!*made)
         throw unanswered.withChangeNotMade();
 }
 
@@ -293,7 +297,8 @@ QCoro::Task<> IssueService::archiveIssue(QString key)
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint, body);
     const auto sent = co_await answerOf(m_apiClient.performWithRetry<ArchiveIssuesResponse>(request));
     if (sent.unanswered)
-        co_await confirmArchive(key, *sent.unanswered);
+        co_await confirmRemoval(m_unsettledArchives, key, QStringLiteral("archive"),
+                                &IssueService::isArchived, *sent.unanswered);
     else if (sent.value->numberOfIssuesUpdated.value_or(0) <= 0)
         failArchive(key, *sent.value);
     qCInfo(lcIssueService, "Archived issue: %s", qUtf8Printable(key));
@@ -304,23 +309,6 @@ QCoro::Task<bool> IssueService::isArchived(QString key)
     const JiraEndpoint endpoint = JiraEndpoint::Issue {key};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
     co_return (co_await m_apiClient.performWithRetry<ArchiveMark>(request)).archived;
-}
-
-QCoro::Task<> IssueService::confirmArchive(QString key, APIError unanswered)
-{
-    qCWarning(lcIssueService, "Archive of %s went unanswered; reading the issue", qUtf8Printable(key));
-    const auto lookup = m_apiClient.holdOutcomeLookup();
-    std::optional<bool> archived;
-    try {
-        archived = co_await isArchived(key);
-    } catch (...) {
-    }
-    if (!archived) {
-        m_unsettledArchives.insert(key);
-        throw unanswered;
-    }
-    if (!*archived)
-        throw unanswered.withChangeNotMade();
 }
 
 } // namespace quillmere

@@ -102,8 +102,10 @@ private:
                                                                      UnansweredCreate create);
     // A write whose answer was lost is looked up before it is reported: its effect decides.
     QCoro::Task<> confirmTransition(QString issueKey, QString transitionId, APIError unanswered);
-    QCoro::Task<> confirmDeletion(QString key, APIError unanswered);
-    QCoro::Task<> confirmArchive(QString key, APIError unanswered);
+    // Reads back a delete or archive Jira did not answer: unsettled keeps the key when the read
+    // fails too, so the next such write looks it up first.
+    QCoro::Task<> confirmRemoval(QSet<QString> &unsettled, QString key, QString write,
+                                 QCoro::Task<bool> (IssueService::*isMade)(QString), APIError unanswered);
     QCoro::Task<bool> isArchived(QString key);
     // Whether Jira answers 404 for the issue; any other failure of the read is thrown.
     QCoro::Task<bool> isDeleted(QString key);
