@@ -31,6 +31,7 @@
 //        without one, on an Xvfb of the bench's own with GLX (through Mesa), wide enough for
 //        the settings window beside the main one; on another platform when
 //        QT_QPA_PLATFORM names one, e.g. QT_QPA_PLATFORM=offscreen, where only the load is timed.
+#include "AppState.h"
 #include "BenchPlatform.h"
 #include "BoardService.h"
 #include "BoardViewModel.h"
@@ -39,6 +40,7 @@
 #include "FakeJiraProcess.h"
 #include "FrameLoop.h"
 #include "FrameTimings.h"
+#include "JiraAPIClient.h"
 #include "PixelWatch.h"
 #include "ResidentMemory.h"
 #include "StallWatch.h"
@@ -695,24 +697,43 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly, cons
     report("residentAfterFifthRefresh", residentMegabytes());
 
     // A drag across columns: press on the first card, move to the next column in steps, drop;
-    // timed from the release to the grab that shows the card in its new column.
+    // timed from the release to the grab that shows the card in its new column. The server
+    // serves the board's pages as they were rendered before the first launch, so the card is
+    // moved back afterwards: the next launch finds it where those pages show it, and Jira takes
+    // its move again instead of refusing it and the card going back.
     const QList<BoardColumn> &columns = board->columns();
     qsizetype source = -1;
     for (qsizetype i = 0; i + 1 < columns.size() && source < 0; ++i) {
         if (!columns.at(i).issues.isEmpty())
             source = i;
     }
-    QQuickItem *card = source < 0
-        ? nullptr
-        : findItemByName(window->contentItem(),
-                         QStringLiteral("card:") + columns.at(source).issues.first().key);
+    const QString key = source < 0 ? QString() : columns.at(source).issues.first().key;
+    const QString sourceId = source < 0 ? QString() : columns.at(source).id;
+    const QString targetId = source < 0 ? QString() : columns.at(source + 1).id;
+    QQuickItem *card =
+        key.isEmpty() ? nullptr : findItemByName(window->contentItem(), QStringLiteral("card:") + key);
     QQuickItem *target = findItem(window->contentItem(), [&](QQuickItem *item) {
-        return source >= 0 && item->property("columnId").toString() == columns.at(source + 1).id
+        return !targetId.isEmpty() && item->property("columnId").toString() == targetId
             && item->property("rows").isValid();
     });
+    // The card's row as the column shows it, or an invalid index.
+    const auto rowIn = [&](const QString &columnId) -> std::pair<const ColumnRowListModel *, QModelIndex> {
+        const BoardColumnListModel &shown = *board->columnModel();
+        for (int column = 0; column < shown.rowCount(); ++column) {
+            if (shown.data(shown.index(column), BoardColumnListModel::ColumnIdRole) != columnId)
+                continue;
+            const ColumnRowListModel *rows = shown.rowsAt(column);
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                if (rows->entries().at(row).key == key)
+                    return {rows, rows->index(row)};
+            }
+        }
+        return {nullptr, {}};
+    };
+    // Shown: the column's rows hold the card. The board's own columns change at the drop,
+    // before the views do.
+    const auto shownIn = [&](const QString &columnId) { return rowIn(columnId).second.isValid(); };
     if (card && target) {
-        const QString key = columns.at(source).issues.first().key;
-        const QString targetId = columns.at(source + 1).id;
         const QPointF from = window->mapToGlobal(card->mapToScene(QPointF(30, 12)));
         const QPointF to = window->mapToGlobal(target->mapToScene(QPointF(target->width() / 2, 20)));
         input.press(from.toPoint());
@@ -720,18 +741,6 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly, cons
             QTest::qWait(16);
             input.moveTo((from + (to - from) * step / 20.0).toPoint());
         }
-        // Shown: the target column's rows hold the card. The board's own columns change at
-        // the drop, before the views do.
-        const auto moved = [&] {
-            const BoardColumnListModel &shown = *board->columnModel();
-            for (int column = 0; column < shown.rowCount(); ++column) {
-                const ColumnRowListModel &rows = *shown.rowsAt(column);
-                if (shown.data(shown.index(column), BoardColumnListModel::ColumnIdRole) == targetId)
-                    return std::any_of(rows.entries().cbegin(), rows.entries().cend(),
-                                       [&](const ColumnRowEntry &row) { return row.key == key; });
-            }
-            return false;
-        };
         Change drop;
         const double completeAt = timeChange(
             "drop", drop,
@@ -739,12 +748,19 @@ int launch(const QString &tokenDirectory, double launchedAt, bool loadOnly, cons
                 input.release();
                 input.moveTo(parking);
             },
-            moved);
+            [&] { return shownIn(targetId); });
         if (completeAt >= 0) {
             report("dropShown", drop.shown.first());
             report("dropShownModel", drop.modelShown.first());
             report("dropStall", drop.stalls.first());
         }
+        const JiraAPIClient &client = application.app().appState()->apiClient();
+        until([&] { return client.changesInFlight() == 0; }, changeLimitMs);
+        if (const auto [rows, row] = rowIn(targetId); row.isValid())
+            board->moveIssue(rows->data(row, ColumnRowListModel::TransferItemRole), sourceId);
+        until([&] { return shownIn(sourceId) && client.changesInFlight() == 0; }, changeLimitMs);
+        if (!shownIn(sourceId) || client.changesInFlight() != 0)
+            note("the dropped card could not be moved back, so the next launch's drop may be refused");
     }
     keepTokens(tokenDirectory, tokenFile);
     return 0;
