@@ -51,6 +51,22 @@ Page {
 
     Component.onCompleted: sheet.viewModel.startLoadIssueTypes()
 
+    // Tab while the fields loaded sent the keys to the description; fields that come without one
+    // send the next keys on to the field after the summary, once the form shows its rows. What was
+    // typed stays the sheet's description for a type that has one.
+    onIsLoadingFieldsChanged: {
+        if (!sheet.isLoadingFields)
+            leaveAbsentDescription.start()
+    }
+    Timer {
+        id: leaveAbsentDescription
+        interval: 0
+        onTriggered: {
+            if (descriptionEditor.editorFocused && !descriptionRow.visible)
+                summaryField.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
     Connections {
         target: sheet.viewModel
         function onIssueCreationFinished(created: bool) {
@@ -174,6 +190,7 @@ Page {
                 spacing: 6
                 FieldLabel { name: qsTr("Summary"); isRequired: true }
                 TextField {
+                    id: summaryField
                     objectName: "summaryField"
                     focus: true
                     Layout.fillWidth: true
@@ -200,6 +217,7 @@ Page {
             }
 
             FieldGroupBox {
+                id: descriptionRow
                 objectName: "descriptionRow"
                 visible: sheet.fieldIds.indexOf("description") >= 0
                 Layout.fillWidth: true

@@ -82,6 +82,7 @@ private slots:
     void tabFromSummaryReachesTheDescription_data();
     void tabFromSummaryReachesTheDescription();
     void tabLeavesTheDescriptionBothWays();
+    void tabWhileFieldsLoadWithoutADescription();
 };
 
 void TestCreateIssueSheetKeys::tabFromSummaryReachesTheDescription_data()
@@ -198,6 +199,46 @@ void TestCreateIssueSheetKeys::tabLeavesTheDescriptionBothWays()
     const QJsonObject fields = createdFields(session, sheet);
     QCOMPARE(fields[u"summary"].toString(), u"Titel neu"_s);
     QCOMPARE(plainText(fields[u"description"]), u"Eins zwei"_s);
+}
+
+// Tab pressed while the fields load sends the keys to the description; fields that come without
+// one take the next keys to the field after the summary, and what was typed stays the sheet's
+// description, sent once a type that has one is chosen.
+void TestCreateIssueSheetKeys::tabWhileFieldsLoadWithoutADescription()
+{
+    DemoSession session(chosenBoard());
+    QVERIFY(session.waitForBoard());
+    session.site.removeCreateField(u"ORB"_s, u"10000"_s, u"description"_s);
+    session.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(session.window()));
+    session.server.injectFault("GET",
+                               session.site.platformPattern(u"issue/createmeta/ORB/issuetypes/[^/]+"_s),
+                               {.delay = std::chrono::milliseconds(3000)});
+
+    QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
+    QPointer<QQuickWindow> sheet = sheetWindow();
+    QVERIFY(sheet);
+    typeInto(sheet, u"Sheet Titel"_s);
+    QTest::keyClick(sheet, Qt::Key_Tab);
+    typeInto(sheet, u"Beschreibung eins"_s);
+    QVERIFY2(shownItem(sheet, u"loadingFields"_s), "the fields were there before the keys");
+    waitUntilLoaded(sheet);
+    QVERIFY2(!shownItem(sheet, u"descriptionRow"_s), "the type offers a description");
+    QQuickItem *priority = shownItem(sheet, u"priorityPicker"_s);
+    QVERIFY(priority);
+    const auto focused = [&] {
+        const QQuickItem *item = sheet->activeFocusItem();
+        return item ? item->objectName() + u' ' + QString::fromLatin1(item->metaObject()->className())
+                    : u"nothing"_s;
+    };
+    QTRY_VERIFY2(priority->hasActiveFocus(), qPrintable(u"the keys go to "_s + focused()));
+
+    chooseType(sheet, u"Task"_s);
+    auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+    fillRequiredFields(model, session.site);
+    const QJsonObject fields = createdFields(session, sheet);
+    QCOMPARE(fields[u"summary"].toString(), u"Sheet Titel"_s);
+    QCOMPARE(plainText(fields[u"description"]), u"Beschreibung eins"_s);
 }
 
 int main(int argc, char *argv[])

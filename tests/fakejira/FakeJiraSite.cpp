@@ -224,6 +224,16 @@ QStringList FakeJiraSite::boardIssueKeys(int boardId) const
     return {};
 }
 
+void FakeJiraSite::removeCreateField(const QString &projectKey, const QString &issueTypeId,
+                                     const QString &fieldId)
+{
+    QJsonArray &screen = m_createMeta[projectKey + u'-' + issueTypeId];
+    for (qsizetype i = screen.size() - 1; i >= 0; --i) {
+        if (screen.at(i).toObject().value(QLatin1String("fieldId")).toString() == fieldId)
+            screen.removeAt(i);
+    }
+}
+
 void FakeJiraSite::addIssue(const QJsonObject &issue)
 {
     const QString key = issue.value(QLatin1String("key")).toString();

@@ -51,6 +51,9 @@ public:
     void withholdAgileScope() { m_agileScopeWithheld = true; }
     // The agile API answers 401 to the configuration and issues of this one board.
     void withholdBoardScope(int boardId) { m_withheldBoards.insert(boardId); }
+    // The issue type's create screen in the project no longer offers the field: its metadata
+    // leaves it out and a create that sets it is refused.
+    void removeCreateField(const QString &projectKey, const QString &issueTypeId, const QString &fieldId);
     // A rank that includes this issue leaves it where it is and reports `message` for it (207).
     void failRank(const QString &issueKey, const QString &message)
     {
