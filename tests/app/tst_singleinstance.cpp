@@ -65,8 +65,9 @@ private slots:
         QVERIFY(second.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(activation.count(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 10000);
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
+        // What the launch wrote says why it did not end well (a sanitizer's report, say).
+        QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+                 second.readAllStandardError().right(4000).constData());
         QStringList received;
         for (const auto &signal : urls)
             received.append(signal.at(0).toString());
