@@ -14,6 +14,10 @@ inline QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickIte
         return nullptr;
     if (match(root))
         return root;
+    // The web engine's own items inside its view are made without type information and cannot
+    // be asked what they are: the search does not go inside a web view.
+    if (root->inherits("QQuickWebEngineView"))
+        return nullptr;
     for (QQuickItem *child : root->childItems()) {
         if (QQuickItem *found = findItem(child, match))
             return found;
