@@ -120,22 +120,19 @@ ColumnLayout {
             Layout.preferredHeight: 100
             Layout.minimumHeight: 100
             Layout.maximumHeight: 200
+            active: editorLoader.wanted || block.composer.commentContent !== null
+
             // A draft kept while the panel was closed is there as the panel opens: the editor
             // is made at once, or the box would show nothing while "Add Comment" sends it.
-            active: editorLoader.wanted || block.composer.commentContent !== null
-            // Made at once when the user clicks, from a component compiled with this file: one
-            // loaded by name could wait for a busy type loader, and the keys typed right after the
-            // click would find no editor.
-            // Qt 6.4's Loader cannot make a bound component: the editor reaches this view's ids
-            // as its context gives them.
-            // qmllint disable unqualified
-            sourceComponent: Component {
-                CommentEditor {
-                    composer: block.composer
-                    userService: block.userService
-                }
+            function follow() {
+                if (editorLoader.active)
+                    editorLoader.setSource("CommentEditor.qml",
+                                           {composer: block.composer, userService: block.userService})
+                else
+                    editorLoader.source = ""
             }
-            // qmllint enable unqualified
+            onActiveChanged: editorLoader.follow()
+            Component.onCompleted: editorLoader.follow()
 
             onLoaded: editorLoader.placeCaret()
 

@@ -144,20 +144,17 @@ ColumnLayout {
         Layout.minimumHeight: 300
         Layout.maximumHeight: 600
 
-        // Made anew each time, at once, from a component compiled with this file: one loaded by
-        // name could wait for a busy type loader, and the keys typed right after the double click
-        // would find no editor. Emptied when editing ends; an edit still open when the panel was
-        // closed is there as it opens again.
-        // Qt 6.4's Loader cannot make a bound component: the editor reaches this view's ids
-        // as its context gives them.
-        // qmllint disable unqualified
-        sourceComponent: Component {
-            DescriptionEditor {
-                viewModel: section.viewModel
-                userService: section.userService
-                mediaContext: section.mediaContext
-            }
+        // Made anew each time with its inputs; emptied when editing ends. An edit still open
+        // when the panel was closed is there as it opens again.
+        function follow() {
+            if (editorLoader.active)
+                editorLoader.setSource("DescriptionEditor.qml",
+                                       {viewModel: section.viewModel, userService: section.userService,
+                                        mediaContext: section.mediaContext})
+            else
+                editorLoader.source = ""
         }
-        // qmllint enable unqualified
+        onActiveChanged: editorLoader.follow()
+        Component.onCompleted: editorLoader.follow()
     }
 }
