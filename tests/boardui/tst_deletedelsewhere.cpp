@@ -3,11 +3,11 @@
 #include "DemoSession.h"
 #include "FakeJiraServer.h"
 #include "IssueService.h"
+#include "PanelDriving.h"
 #include "TaskOutcome.h"
 #include "WebEngineStartup.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,61 +22,9 @@ class TestDeletedElsewhere : public QObject
     Q_OBJECT
 
 private:
-    static QQuickItem *shown(const DemoSession &session, const QString &name)
-    {
-        return findItem(session.window()->contentItem(),
-                        [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
-    }
-
-    static QString shownText(const DemoSession &session, const QString &name)
-    {
-        return propertyOf(shown(session, name), "text").toString();
-    }
-
-    static void click(const DemoSession &session, const QString &name)
-    {
-        QQuickItem *target = nullptr;
-        QTRY_VERIFY((target = shown(session, name)) && target->width() > 0);
-        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
-        QTest::mouseClick(session.window(), Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-    }
-
-    // Whether the window draws the item with the warning's red in it (its text and sign), not
-    // only holds it.
-    static bool drawnInRed(const DemoSession &session, QQuickItem *item)
-    {
-        if (!item || !QQuickTest::qWaitForPolish(session.window()))
-            return false;
-        const QImage drawn = session.window()->grabWindow();
-        const QRect area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
-                               .toRect()
-                               .intersected(drawn.rect());
-        int red = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QColor pixel = drawn.pixelColor(x, y);
-                red += pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110;
-            }
-        }
-        return red > 50;
-    }
-
     static bool boardHolds(const DemoSession &session, const QString &key)
     {
         return session.board()->issueData(key).isValid();
-    }
-
-    // The board shown wide, with `key` opened in the panel by a click on its card.
-    static void openOnTheBoard(const DemoSession &session, const QString &key)
-    {
-        session.window()->resize(2000, 900);
-        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
-        QVERIFY(session.waitForBoard());
-        QVERIFY(QTest::qWaitForWindowActive(session.window()));
-        QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
-        click(session, QStringLiteral("card:") + key);
-        QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), key);
     }
 
 private slots:
@@ -112,16 +60,9 @@ private slots:
                            "opened")
                     .toBool());
         } else if (then == "summary") {
-            QQuickItem *summaryText = nullptr;
-            QTRY_VERIFY((summaryText = shown(session, QStringLiteral("summaryText"))));
-            QVERIFY(QQuickTest::qWaitForPolish(session.window()));
-            QTest::mouseDClick(session.window(), Qt::LeftButton, {},
-                               summaryText->mapToScene(QPointF(10, summaryText->height() / 2)).toPoint());
-            QQuickItem *field = nullptr;
-            QTRY_VERIFY((field = shown(session, QStringLiteral("summaryField"))) && field->hasActiveFocus());
-            QTest::keySequence(session.window(), QKeySequence::SelectAll);
-            for (const QChar c : typed)
-                QTest::keyClick(session.window(), c.toLatin1());
+            typeOverSummary(session, typed);
+            if (QTest::currentTestFailed())
+                return;
         }
 
         AppState &state = *session.app().appState();

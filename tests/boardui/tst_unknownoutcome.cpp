@@ -5,12 +5,12 @@
 #include "IssueDetailViewModel.h"
 #include "IssueService.h"
 #include "MainViewModel.h"
+#include "PanelDriving.h"
 #include "RankMove.h"
 #include "TaskOutcome.h"
 #include "WebEngineStartup.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QJsonArray>
 #include <QQuickStyle>
 #include <QSignalSpy>
@@ -38,42 +38,12 @@ private:
                 {QStringLiteral("selectedBoardId"), 1}};
     }
 
-    static QQuickItem *shown(const DemoSession &session, const QString &name)
-    {
-        return findItem(session.window()->contentItem(),
-                        [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
-    }
-
-    static QString shownText(const DemoSession &session, const QString &name)
-    {
-        return propertyOf(shown(session, name), "text").toString();
-    }
-
-    static void clickItem(QQuickWindow *window, QQuickItem *target)
-    {
-        QVERIFY(QQuickTest::qWaitForPolish(window));
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-    }
-
-    static void click(const DemoSession &session, const QString &name)
-    {
-        QQuickItem *target = nullptr;
-        QTRY_VERIFY((target = shown(session, name)) && target->width() > 0);
-        clickItem(session.window(), target);
-    }
-
     // The board shown wide, with the issue opened in the panel by a click on its card.
-    static void openOnTheBoard(const DemoSession &session)
+    static void openIssue(const DemoSession &session)
     {
-        session.window()->resize(2000, 900);
-        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
-        QVERIFY(session.waitForBoard());
-        QVERIFY(QTest::qWaitForWindowActive(session.window()));
-        QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
-        click(session, QStringLiteral("card:") + key);
-        QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), key);
-        QTRY_VERIFY(detail(session)->issue());
+        openOnTheBoard(session, key);
+        if (!QTest::currentTestFailed())
+            QTRY_VERIFY(detail(session)->issue());
     }
 
     static IssueDetailViewModel *detail(const DemoSession &session)
@@ -99,16 +69,9 @@ private:
     // says Jira's answer left the change not known.
     static void saveSummaryNotKnown(const DemoSession &session, const QString &typed)
     {
-        QQuickItem *summaryText = nullptr;
-        QTRY_VERIFY((summaryText = shown(session, QStringLiteral("summaryText"))));
-        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
-        QTest::mouseDClick(session.window(), Qt::LeftButton, {},
-                           summaryText->mapToScene(QPointF(10, summaryText->height() / 2)).toPoint());
-        QQuickItem *field = nullptr;
-        QTRY_VERIFY((field = shown(session, QStringLiteral("summaryField"))) && field->hasActiveFocus());
-        QTest::keySequence(session.window(), QKeySequence::SelectAll);
-        for (const QChar c : typed)
-            QTest::keyClick(session.window(), c.toLatin1());
+        typeOverSummary(session, typed);
+        if (QTest::currentTestFailed())
+            return;
         QTest::keyClick(session.window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(shownText(session, QStringLiteral("saveErrorText")).contains("not known"),
                                  15000);
@@ -212,7 +175,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, settled);
         DemoSession session(chosenBoard());
-        openOnTheBoard(session);
+        openIssue(session);
         if (QTest::currentTestFailed())
             return;
         IssueDetailViewModel &model = *detail(session);
@@ -311,7 +274,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, said);
         DemoSession session(chosenBoard());
-        openOnTheBoard(session);
+        openIssue(session);
         if (QTest::currentTestFailed())
             return;
         IssueDetailViewModel &model = *detail(session);
@@ -341,7 +304,7 @@ private slots:
     void aChangeNotMadeIsToldAfterItsNoticeWasDismissed()
     {
         DemoSession session(chosenBoard());
-        openOnTheBoard(session);
+        openIssue(session);
         if (QTest::currentTestFailed())
             return;
         const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
@@ -362,19 +325,8 @@ private slots:
                      && told.endsWith("Jira did not make the change; try again."),
                  qPrintable(told));
         QCOMPARE(shownText(session, QStringLiteral("summaryField")), typed);
-        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
-        QQuickItem *banner = shown(session, QStringLiteral("saveErrorText"));
-        const QImage drawn = session.window()->grabWindow();
-        const QRect area = banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()))
-                               .toRect()
-                               .intersected(drawn.rect());
-        int red = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QColor pixel = drawn.pixelColor(x, y);
-                red += pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110;
-            }
-        QVERIFY2(red > 50, "the message is not drawn");
+        QVERIFY2(drawnInRed(session, shown(session, QStringLiteral("saveErrorText"))),
+                 "the message is not drawn");
     }
 
     // A summary edit that never reached Jira (502, and 502 again), typed into its field: Ctrl+Q
@@ -384,7 +336,7 @@ private slots:
     void waitingForAChangeNotMadeEndsWithoutQuitting()
     {
         DemoSession session(chosenBoard());
-        openOnTheBoard(session);
+        openIssue(session);
         if (QTest::currentTestFailed())
             return;
         const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
@@ -428,7 +380,7 @@ private slots:
     {
         QFETCH(QString, action);
         DemoSession session(chosenBoard());
-        openOnTheBoard(session);
+        openIssue(session);
         if (QTest::currentTestFailed())
             return;
         click(session, QStringLiteral("issueActions"));

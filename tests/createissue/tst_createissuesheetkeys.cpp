@@ -66,6 +66,14 @@ bool pageHasTheKeys(QQuickWindow *sheet)
     return web && editor->property("pageUsable").toBool() && web->hasActiveFocus();
 }
 
+// The sheet's fields come 3 s late: keys typed at once meet "Loading fields…".
+void holdFields(DemoSession &session)
+{
+    session.server.injectFault("GET",
+                               session.site.platformPattern(u"issue/createmeta/ORB/issuetypes/[^/]+"_s),
+                               {.delay = std::chrono::milliseconds(3000)});
+}
+
 QString plainText(const QJsonValue &document)
 {
     return document.isObject() ? JsonReader(document).decode<ADFDocument>().plainText() : QString();
@@ -114,9 +122,7 @@ void TestCreateIssueSheetKeys::tabFromSummaryReachesTheDescription()
     session.window()->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(session.window()));
     if (fieldsLate)
-        session.server.injectFault("GET",
-                                   session.site.platformPattern(u"issue/createmeta/ORB/issuetypes/[^/]+"_s),
-                                   {.delay = std::chrono::milliseconds(3000)});
+        holdFields(session);
 
     QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
     QPointer<QQuickWindow> sheet = sheetWindow();
@@ -211,9 +217,7 @@ void TestCreateIssueSheetKeys::tabWhileFieldsLoadWithoutADescription()
     session.site.removeCreateField(u"ORB"_s, u"10000"_s, u"description"_s);
     session.window()->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(session.window()));
-    session.server.injectFault("GET",
-                               session.site.platformPattern(u"issue/createmeta/ORB/issuetypes/[^/]+"_s),
-                               {.delay = std::chrono::milliseconds(3000)});
+    holdFields(session);
 
     QTest::keyClick(session.window(), Qt::Key_N, Qt::ControlModifier);
     QPointer<QQuickWindow> sheet = sheetWindow();
