@@ -21,8 +21,7 @@ ColumnLayout {
 
     spacing: 8
 
-    // Makes the composer's editor when there is none yet and puts the caret in it, now or as
-    // soon as the editor is made: the Loader may make it after this returns.
+    // Makes the composer's editor when there is none yet and puts the caret in it.
     function focusComposer() {
         block.placeCaretInBlock(-1)
     }
@@ -36,10 +35,9 @@ ColumnLayout {
     // The caret at the end of the composer's top-level block `caretBlock`, or at its end when
     // that is negative.
     function placeCaretInBlock(caretBlock: int) {
-        editorLoader.caretBlock = caretBlock
-        editorLoader.caretWanted = true
         editorLoader.wanted = true
-        editorLoader.placeCaret()
+        const editor = editorLoader.item as CommentEditor
+        editor.focusEditor(caretBlock)
     }
 
     // The editor's page is read once more before the issue is left.
@@ -110,39 +108,19 @@ ColumnLayout {
 
         // The editor is a web page: it is made when the user starts a comment or a reply fills
         // the composer, and stays while the panel does.
-        Loader {
+        SynchronousLoader {
             id: editorLoader
             objectName: "commentEditor"
             property bool wanted: false
-            property bool caretWanted: false
-            property int caretBlock: -1
             Layout.fillWidth: true
             Layout.preferredHeight: 100
             Layout.minimumHeight: 100
             Layout.maximumHeight: 200
-            active: editorLoader.wanted || block.composer.commentContent !== null
-
             // A draft kept while the panel was closed is there as the panel opens: the editor
             // is made at once, or the box would show nothing while "Add Comment" sends it.
-            function follow() {
-                if (editorLoader.active)
-                    editorLoader.setSource("CommentEditor.qml",
-                                           {composer: block.composer, userService: block.userService})
-                else
-                    editorLoader.source = ""
-            }
-            onActiveChanged: editorLoader.follow()
-            Component.onCompleted: editorLoader.follow()
-
-            onLoaded: editorLoader.placeCaret()
-
-            function placeCaret() {
-                const editor = editorLoader.item as CommentEditor
-                if (!editorLoader.caretWanted || !editor)
-                    return
-                editorLoader.caretWanted = false
-                editor.focusEditor(editorLoader.caretBlock)
-            }
+            active: editorLoader.wanted || block.composer.commentContent !== null
+            sourceComponent: CommentEditor {}
+            initialProperties: ({composer: block.composer, userService: block.userService})
 
             Rectangle {
                 objectName: "commentPlaceholder"

@@ -133,8 +133,9 @@ ColumnLayout {
         }
     }
 
-    // The editor exists only while the description is edited: it is a web page.
-    Loader {
+    // The editor is a web page: it exists only while the description is edited, made anew each
+    // time with its inputs. An edit still open when the panel was closed is there as it opens.
+    SynchronousLoader {
         id: editorLoader
         objectName: "descriptionEditor"
         active: section.isEditing || section.readingLastEdit
@@ -143,18 +144,8 @@ ColumnLayout {
         Layout.preferredHeight: 300
         Layout.minimumHeight: 300
         Layout.maximumHeight: 600
-
-        // Made anew each time with its inputs; emptied when editing ends. An edit still open
-        // when the panel was closed is there as it opens again.
-        function follow() {
-            if (editorLoader.active)
-                editorLoader.setSource("DescriptionEditor.qml",
-                                       {viewModel: section.viewModel, userService: section.userService,
-                                        mediaContext: section.mediaContext})
-            else
-                editorLoader.source = ""
-        }
-        onActiveChanged: editorLoader.follow()
-        Component.onCompleted: editorLoader.follow()
+        sourceComponent: DescriptionEditor {}
+        initialProperties: ({viewModel: section.viewModel, userService: section.userService,
+                             mediaContext: section.mediaContext})
     }
 }

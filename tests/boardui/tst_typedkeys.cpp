@@ -83,8 +83,7 @@ private slots:
         if (told > 0)
             QTRY_VERIFY_WITH_TIMEOUT(
                 propertyOf(shown(session, QStringLiteral("addComment")), "enabled").toBool(), 30000);
-        // While the panel's rows are still being made, the editor comes a moment after the click.
-        QTRY_VERIFY2(shown(session, editor), "the click did not open the editor");
+        QVERIFY2(shown(session, editor), "the click did not open the editor");
         QPointer<LateEditorPage> late = new LateEditorPage(shown(session, editor));
         QVERIFY2(pageReady || late->isHolding(), "the page was ready before it could be made late");
         type(session, typed.mid(told));

@@ -25,6 +25,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -51,6 +52,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Makes what loads asynchronously only when stepped: a panel held half made.
+struct HeldIncubation : QQmlIncubationController
+{
+    void step() { incubateFor(0); }
+};
+
 // The detail view on a real view model over the sample site, in a window of its own.
 struct Panel : testing::DetailFixture
 {
@@ -63,7 +70,8 @@ struct Panel : testing::DetailFixture
     std::unique_ptr<QQuickWindow> window;
 
     // `initialKey` is shown from the start, as a panel made for a selected card does.
-    explicit Panel(const QString &initialKey = QString())
+    // `incubation` makes what loads asynchronously instead of the window's frames.
+    explicit Panel(const QString &initialKey = QString(), QQmlIncubationController *incubation = nullptr)
     {
         // Every row the panel can show is shown.
         settings.setCardShowAssignee(true);
@@ -74,6 +82,8 @@ struct Panel : testing::DetailFixture
         engine.addImageProvider(AttachmentImageProvider::providerId, new AttachmentImageProvider(&client));
         failOnQmlWarnings(engine);
         loadQmlAsTheApplication(engine);
+        if (incubation)
+            engine.setIncubationController(incubation);
         // Loaded as the application loads its window, which gives the engine its way of making
         // things over the window's frames.
         engine.setInitialProperties(
@@ -1251,36 +1261,60 @@ private slots:
         QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 0);
     }
 
-    void keysReachACommentEditorMadeAfterTheClick_data()
+    void keysReachAnEditorOpenedWhileThePanelIsMade_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("Write a comment...") << u"commentPlaceholder"_s;
-        QTest::newRow("Reply") << u"replyButton"_s;
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("Write a comment...") << u"commentPlaceholder"_s << u"commentEditorView"_s;
+        QTest::newRow("Reply") << u"replyButton"_s << u"commentEditorView"_s;
+        QTest::newRow("pencil") << u"editDescription"_s << u"descriptionEditorView"_s;
     }
 
-    // The composer's editor made only over the frames after the click that asks for it, as the
-    // panel makes it when the click comes while the panel itself is still being made on a busy
-    // machine: the caret goes into the editor once it is there, so keys typed from then on, long
-    // before its page is ready, reach it (under a reply's quotation for Reply).
-    void keysReachACommentEditorMadeAfterTheClick()
+    // On a busy machine the panel's rows are still being made over the frames after it shows:
+    // an editor opened then is there at once, with the caret, so the keys typed right after the
+    // click, long before its page is ready, reach it (under a reply's quotation for Reply).
+    void keysReachAnEditorOpenedWhileThePanelIsMade()
     {
         QFETCH(QString, button);
-        Panel panel;
-        panel.show(u"ORB-8"_s);
-        const CommentComposer &composer = *panel.model.composer();
-        QQuickItem *loader = panel.named(u"commentEditor"_s);
-        QVERIFY(loader);
-        loader->setProperty("asynchronous", true);
-        const auto made = [&] { return propertyOf(loader, "item").value<QObject *>() != nullptr; };
-        panel.clickNamed(button);
-        QVERIFY(!made());
-        QVERIFY(QTest::qWaitFor(made, 10000));
-        panel.type(u"a b c"_s);
-        QVERIFY(!panel.editorReady(u"commentEditorView"_s));
+        QFETCH(QString, editor);
+        HeldIncubation incubation;
+        Panel panel(QString(), &incubation);
+        panel.window->setProperty("issueKey", u"ORB-8"_s);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return panel.model.issue() && !panel.model.isLoadingComments(); }, 30000));
+        // A row still being made has not been laid out: it and its parts have no size yet.
+        const auto drawn = [](const QQuickItem *item) {
+            for (const QQuickItem *part = item; part; part = part->parentItem()) {
+                if (!part->isVisible() || part->size().isEmpty())
+                    return false;
+            }
+            return item != nullptr;
+        };
+        QQuickItem *pressed = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return composer.commentContent()
-                    && composer.commentContent()->plainText().section(u'\n', -1) == "a b c";
+                incubation.step();
+                return drawn(pressed = panel.named(button));
+            },
+            30000));
+        QVERIFY2(incubation.incubatingObjectCount() > 0, "the panel was made before the click");
+
+        panel.click(pressed);
+        QVERIFY2(panel.named(editor), "the click did not make the editor");
+        panel.type(u"a b c"_s);
+        QVERIFY(!panel.editorReady(editor));
+
+        const auto lastLine = [&] {
+            const std::optional<ADFDocument> document = editor == u"commentEditorView"
+                ? (panel.model.composer()->commentContent() ? std::optional(*panel.model.composer()->commentContent())
+                                                            : std::nullopt)
+                : panel.model.draftDescription();
+            return document ? document->plainText().section(u'\n', -1) : QString();
+        };
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                incubation.step();
+                return lastLine().endsWith(u"a b c"_s);
             },
             30000));
     }
