@@ -1280,8 +1280,8 @@ private slots:
         HeldIncubation incubation;
         Panel panel(QString(), &incubation);
         panel.window->setProperty("issueKey", u"ORB-8"_s);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return panel.model.issue() && !panel.model.isLoadingComments(); }, 30000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return panel.model.issue() && !panel.model.isLoadingComments(); }, 30000));
         // A row still being made has not been laid out: it and its parts have no size yet.
         const auto drawn = [](const QQuickItem *item) {
             for (const QQuickItem *part = item; part; part = part->parentItem()) {
@@ -1306,8 +1306,9 @@ private slots:
 
         const auto lastLine = [&] {
             const std::optional<ADFDocument> document = editor == u"commentEditorView"
-                ? (panel.model.composer()->commentContent() ? std::optional(*panel.model.composer()->commentContent())
-                                                            : std::nullopt)
+                ? (panel.model.composer()->commentContent()
+                       ? std::optional(*panel.model.composer()->commentContent())
+                       : std::nullopt)
                 : panel.model.draftDescription();
             return document ? document->plainText().section(u'\n', -1) : QString();
         };
