@@ -186,6 +186,11 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             spacing: 12
             model: detail.mode === "issue" ? detail.viewModel.comments : null
+            // No comment is the list's current row: a current row takes the list's focus as it
+            // is made, and the rows are made over frames while the user may already be typing
+            // into the composer or the description.
+            currentIndex: -1
+            keyNavigationEnabled: false
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AsNeeded
                 onPressedChanged: detail.postedCommentId = ""

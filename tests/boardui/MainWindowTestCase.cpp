@@ -145,6 +145,23 @@ QVariant MainWindowTestCase::inEditorPage(const DemoSession &session, const QStr
     return result.ok ? result.value : QVariant();
 }
 
+QString MainWindowTestCase::whyEditorNotReady(const DemoSession &session, const QString &editorName)
+{
+    QQuickItem *box = shown(session, editorName);
+    if (!box)
+        return QStringLiteral("no editor is shown");
+    if (!box->property("pageUsable").toBool())
+        return QStringLiteral("its page is not ready");
+    if (propertyOf(shown(session, QStringLiteral("editorKeyHolder")), "handingOver").toBool())
+        return QStringLiteral("it is handing its held keys to the page");
+    QQuickItem *focused = session.window()->activeFocusItem();
+    if (!box->findChild<QQuickItem *>(QStringLiteral("editorWebView"))->hasActiveFocus())
+        return QStringLiteral("the keys go to %1 (%2)")
+            .arg(focused ? focused->objectName() : QString(),
+                 focused ? QString::fromLatin1(focused->metaObject()->className()) : QString());
+    return {};
+}
+
 QString MainWindowTestCase::editorText(const DemoSession &session, const QString &editorName)
 {
     return inEditorPage(session, editorName,

@@ -68,6 +68,9 @@ protected:
     // What the page of the named editor runs `script` to; invalid while there is no such page.
     static QVariant inEditorPage(const DemoSession &session, const QString &editorName,
                                  const QString &script);
+    // What keeps the named editor from taking keys straight into its ready page with the caret
+    // in it; empty once nothing does.
+    static QString whyEditorNotReady(const DemoSession &session, const QString &editorName);
     // The text the named editor's page draws.
     static QString editorText(const DemoSession &session, const QString &editorName);
     // Once the named editor's page shows its document, a click in its box below the text, which

@@ -1,17 +1,15 @@
 #include "ADFDocument.h"
 #include "BoardViewModel.h"
 #include "CommentComposer.h"
-#include "DemoSession.h"
 #include "EditorPage.h"
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
 #include "MainViewModel.h"
+#include "MainWindowTestCase.h"
 #include "TipTapCoordinator.h"
-#include "WebEngineStartup.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQuickStyle>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -22,34 +20,14 @@ using namespace Qt::StringLiterals;
 
 // Keys typed into the detail panel's editors at once, in the whole application, while their
 // pages are late to answer: what the box shows meanwhile, and what a press right after sends.
-class TestDetailEditorTyping : public QObject
+class TestDetailEditorTyping : public MainWindowTestCase
 {
     Q_OBJECT
 
 private:
-    // The visible item of this name in the window.
-    static QQuickItem *shown(const DemoSession &session, const QString &name)
-    {
-        return findItem(session.window()->contentItem(),
-                        [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
-    }
-
     static QPoint centreOf(QQuickItem *item)
     {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
-
-    // Clicks the named item in its middle (twice: a double click), once it is shown.
-    static void clickShown(const DemoSession &session, const QString &name, bool twice = false)
-    {
-        QQuickItem *target = nullptr;
-        QTRY_VERIFY2_WITH_TIMEOUT((target = shown(session, name)) && target->height() > 0, qPrintable(name),
-                                  10000);
-        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
-        if (twice)
-            QTest::mouseDClick(session.window(), Qt::LeftButton, {}, centreOf(target));
-        else
-            QTest::mouseClick(session.window(), Qt::LeftButton, {}, centreOf(target));
     }
 
     // The board of ORB, wide, with `key` opened in the detail panel and loaded with its comments.
@@ -68,25 +46,9 @@ private:
         QVERIFY(QQuickTest::qWaitForPolish(session.window()));
     }
 
-    static IssueDetailViewModel *detailViewModel(const DemoSession &session)
-    {
-        return qobject_cast<MainViewModel *>(session.app().appState()->mainViewModel())
-            ->issueDetailViewModel();
-    }
-
-    // The text's keys at full speed; "\n" is Return.
-    static void type(const DemoSession &session, const QString &text)
-    {
-        for (const QChar character : text) {
-            if (character == u'\n')
-                QTest::keyClick(session.window(), Qt::Key_Return);
-            else
-                QTest::keyClick(session.window(), character.toLatin1());
-        }
-    }
-
-    // The text the named editor's page draws; empty while there is no ready page.
-    static QString editorText(const DemoSession &session, const QString &editorName)
+    // The text the named editor's page draws, a line for each paragraph; empty while there is no
+    // ready page.
+    static QString editorLines(const DemoSession &session, const QString &editorName)
     {
         QQuickItem *editor = shown(session, editorName);
         auto *coordinator = editor ? editor->findChild<TipTapCoordinator *>() : nullptr;
@@ -118,21 +80,7 @@ private:
         return texts.join(u'\n');
     }
 
-    // The comments posted to `key`, by the text of their bodies.
-    static QStringList postedComments(const DemoSession &session, const QString &key)
-    {
-        QStringList texts;
-        for (const auto &request : session.server.receivedRequests(
-                 "POST", session.site.platformPattern(u"issue/%1/comment"_s.arg(key))))
-            texts.append(
-                ADFDocument::fromJson(JsonReader(request.json().toObject().value(QLatin1String("body"))))
-                    .plainText());
-        return texts;
-    }
-
 private slots:
-    void initTestCase() { QQuickStyle::setStyle(u"Fusion"_s); }
-
     void addCommentRightAfterTheKeys_data()
     {
         QTest::addColumn<QString>("text");
@@ -160,12 +108,10 @@ private slots:
         DemoSession session({{u"selectedProjectKey"_s, u"ORB"_s}, {u"selectedBoardId"_s, 1}});
         openIssue(session, key);
         clickShown(session, u"commentPlaceholder"_s);
-        QQuickItem *box = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (box = shown(session, editor)) && box->property("pageUsable").toBool()
-                && !propertyOf(shown(session, u"editorKeyHolder"_s), "handingOver").toBool()
-                && box->findChild<QQuickItem *>(u"editorWebView"_s)->hasActiveFocus(),
-            30000);
+        QString why;
+        QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editor)).isEmpty(), qPrintable(why),
+                                  30000);
+        QQuickItem *box = shown(session, editor);
         QQuickItem *addComment = shown(session, u"addComment"_s);
         QVERIFY(addComment);
         QCOMPARE(addComment->property("enabled"), QVariant(false));
@@ -189,7 +135,7 @@ private slots:
         late->release();
         CommentComposer *composer = detailViewModel(session)->composer();
         QTRY_VERIFY_WITH_TIMEOUT(!composer->isSubmittingComment() && composer->isCommentEmpty()
-                                     && editorText(session, editor).isEmpty(),
+                                     && editorLines(session, editor).isEmpty(),
                                  10000);
         QCOMPARE(addComment->property("enabled"), QVariant(false));
         QCOMPARE(postedComments(session, key), QStringList {text});
@@ -226,8 +172,8 @@ private slots:
         DemoSession session({{u"selectedProjectKey"_s, u"ORB"_s}, {u"selectedBoardId"_s, 1}});
         openIssue(session, key);
         clickShown(session, u"descriptionReader"_s, true);
-        QQuickItem *box = nullptr;
-        QTRY_VERIFY((box = shown(session, editor)));
+        QQuickItem *box = shown(session, editor);
+        QVERIFY2(box, "the double click did not open the editor");
         QPointer<LateEditorPage> late = new LateEditorPage(box);
         QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
         type(session, typed);
@@ -239,7 +185,7 @@ private slots:
 
         late->release();
         QString page;
-        QTRY_VERIFY2_WITH_TIMEOUT((page = editorText(session, editor)).endsWith(shownEnd), qPrintable(page),
+        QTRY_VERIFY2_WITH_TIMEOUT((page = editorLines(session, editor)).endsWith(shownEnd), qPrintable(page),
                                   30000);
         QVERIFY2(page.startsWith(firstLine), qPrintable(page));
         QCOMPARE(page.count(typed.section(u'\n', -1)), 1);
@@ -248,10 +194,6 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // The detail panel's editors are web views: their engine starts before the application.
-    startWebEngine(argc, argv);
-    QGuiApplication application(argc, argv);
-    TestDetailEditorTyping test;
-    return QTest::qExec(&test, argc, argv);
+    return MainWindowTestCase::exec<TestDetailEditorTyping>(argc, argv);
 }
 #include "tst_detaileditortyping.moc"

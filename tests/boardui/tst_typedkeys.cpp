@@ -70,12 +70,9 @@ private slots:
                    comment ? QStringLiteral("commentPlaceholder") : QStringLiteral("editDescription"));
         if (pageReady) {
             // The caret is in the page, at the end of its document.
-            QQuickItem *box = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT(
-                (box = shown(session, editor)) && box->property("pageUsable").toBool()
-                    && !propertyOf(shown(session, QStringLiteral("editorKeyHolder")), "handingOver").toBool()
-                    && box->findChild<QQuickItem *>(QStringLiteral("editorWebView"))->hasActiveFocus(),
-                30000);
+            QString why;
+            QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editor)).isEmpty(), qPrintable(why),
+                                      30000);
         }
         // "Add Comment" takes a draft the page told: its first word, before the page is late.
         const qsizetype told = pageReady && then.startsWith(u"Add Comment") ? typed.indexOf(u' ') : 0;

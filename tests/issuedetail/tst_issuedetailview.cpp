@@ -1272,7 +1272,8 @@ private slots:
 
     // On a busy machine the panel's rows are still being made over the frames after it shows:
     // an editor opened then is there at once, with the caret, so the keys typed right after the
-    // click, long before its page is ready, reach it (under a reply's quotation for Reply).
+    // click, long before its page is ready, reach it (under a reply's quotation for Reply), and
+    // so do the keys typed once the rest of the panel is made.
     void keysReachAnEditorOpenedWhileThePanelIsMade()
     {
         QFETCH(QString, button);
@@ -1303,6 +1304,14 @@ private slots:
         QVERIFY2(panel.named(editor), "the click did not make the editor");
         panel.type(u"a b c"_s);
         QVERIFY(!panel.editorReady(editor));
+        // The rest of the panel made meanwhile leaves the keys with the editor.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                incubation.step();
+                return incubation.incubatingObjectCount() == 0;
+            },
+            30000));
+        panel.type(u" d e"_s);
 
         const auto lastLine = [&] {
             const std::optional<ADFDocument> document = editor == u"commentEditorView"
@@ -1312,12 +1321,14 @@ private slots:
                 : panel.model.draftDescription();
             return document ? document->plainText().section(u'\n', -1) : QString();
         };
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                incubation.step();
-                return lastLine().endsWith(u"a b c"_s);
-            },
-            30000));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         incubation.step();
+                         return lastLine().endsWith(u"a b c d e"_s);
+                     },
+                     30000),
+                 qPrintable(u"the editor holds \"%1\", the keys go to %2"_s.arg(
+                     lastLine(), panel.window->activeFocusItem()->objectName())));
     }
 
     void keysTypedAtOnceGoIntoTheDescription_data()
