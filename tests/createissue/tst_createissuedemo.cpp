@@ -582,9 +582,11 @@ void TestCreateIssueDemo::quittingWhileAnIssueIsCreatedAsks()
     QVERIFY(main->isVisible());
     QQuickItem *message = findItemByName(question->contentItem(), QStringLiteral("quitConfirmationMessage"));
     QVERIFY(message);
-    QCOMPARE(message->property("text").toString(),
-             QStringLiteral(
-                 "The new issue \u201cLost on quit\u201d has not reached Jira yet. Quitting now loses it."));
+    // Until Jira's refusal is in, the create was sent and not answered, and may have been made.
+    QTRY_COMPARE(
+        message->property("text").toString(),
+        QStringLiteral(
+            "The new issue \u201cLost on quit\u201d has not reached Jira yet. Quitting now loses it."));
     QQuickItem *stay = findItemByName(question->contentItem(), QStringLiteral("keepOpenButton"));
     QVERIFY(stay);
     QTest::mouseClick(question, Qt::LeftButton, {},
