@@ -86,7 +86,10 @@ private slots:
         QCOMPARE(keysOf(*outcome.value), fixture.site.boardIssueKeys(1));
         QCOMPARE(outcome.value->size(), 40);
         const auto requests = fixture.agileRequests("GET", QStringLiteral("board/1/issue"));
-        QCOMPARE(queryValues(requests, "startAt"), QStringList({"0", "15", "30"}));
+        // The pages after the first are asked for together and reach the server in any order.
+        QStringList asked = queryValues(requests, "startAt");
+        asked.sort();
+        QCOMPARE(asked, QStringList({"0", "15", "30"}));
         for (const Request &request : requests) {
             QCOMPARE(request.query.size(), 3);
             QCOMPARE(request.queryValue("maxResults"), QStringLiteral("50"));
