@@ -89,6 +89,18 @@ void MainWindowTestCase::selectCard(const DemoSession &session, const QString &k
     QTRY_COMPARE(session.board()->property("selectedIssueKey").toString(), key);
 }
 
+void MainWindowTestCase::openIssue(const DemoSession &session, const QString &key)
+{
+    resize(session, 1800, 1400);
+    QVERIFY(session.waitForBoard());
+    QVERIFY(QTest::qWaitForWindowActive(session.window()));
+    selectCard(session, key);
+    IssueDetailViewModel *detail = detailViewModel(session);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        detail->issueKey() == key && !detail->isLoadingIssue() && !detail->isLoadingComments(), 10000);
+    QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+}
+
 QQuickItem *MainWindowTestCase::shown(const DemoSession &session, const QString &path)
 {
     QQuickItem *found = session.window()->contentItem();

@@ -55,6 +55,9 @@ protected:
     // laid everything out.
     static void waitUntilSettled(const DemoSession &session);
     static void selectCard(const DemoSession &session, const QString &key);
+    // The board, wide and tall, with `key` opened in the detail panel, loaded with its comments and
+    // laid out: the panel's boxes stay where they are.
+    static void openIssue(const DemoSession &session, const QString &key);
 
     // The visible item of this name in the window; "row/name" looks inside the row.
     static QQuickItem *shown(const DemoSession &session, const QString &path);

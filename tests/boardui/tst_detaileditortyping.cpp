@@ -1,10 +1,8 @@
 #include "ADFDocument.h"
-#include "BoardViewModel.h"
 #include "CommentComposer.h"
 #include "EditorPage.h"
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
-#include "MainViewModel.h"
 #include "MainWindowTestCase.h"
 #include "TipTapCoordinator.h"
 
@@ -13,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
-#include <QtQuickTest/quicktest.h>
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
@@ -28,22 +25,6 @@ private:
     static QPoint centreOf(QQuickItem *item)
     {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
-
-    // The board of ORB, wide, with `key` opened in the detail panel and loaded with its comments.
-    static void openIssue(const DemoSession &session, const QString &key)
-    {
-        session.window()->resize(1800, 1400);
-        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
-        QVERIFY(session.waitForBoard());
-        QVERIFY(QTest::qWaitForWindowActive(session.window()));
-        QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
-        clickShown(session, u"card:"_s + key);
-        QTRY_COMPARE(session.board()->property("selectedIssueKey").toString(), key);
-        IssueDetailViewModel *detail = detailViewModel(session);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            detail->issueKey() == key && !detail->isLoadingIssue() && !detail->isLoadingComments(), 10000);
-        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
     }
 
     // The text the named editor's page draws, a line for each paragraph; empty while there is no
@@ -105,7 +86,7 @@ private slots:
         QFETCH(bool, doubleClick);
         const QString key = u"ORB-8"_s;
         const QString editor = u"commentEditorView"_s;
-        DemoSession session({{u"selectedProjectKey"_s, u"ORB"_s}, {u"selectedBoardId"_s, 1}});
+        DemoSession session(chosenBoard());
         openIssue(session, key);
         clickShown(session, u"commentPlaceholder"_s);
         QString why;
@@ -169,7 +150,7 @@ private slots:
         QFETCH(QString, firstLine);
         QFETCH(QString, shownEnd);
         const QString editor = u"descriptionEditorView"_s;
-        DemoSession session({{u"selectedProjectKey"_s, u"ORB"_s}, {u"selectedBoardId"_s, 1}});
+        DemoSession session(chosenBoard());
         openIssue(session, key);
         clickShown(session, u"descriptionReader"_s, true);
         QQuickItem *box = shown(session, editor);

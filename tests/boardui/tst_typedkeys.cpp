@@ -58,14 +58,7 @@ private slots:
         const QString typed = QStringLiteral("Entwurf zwei");
         const QString key = QStringLiteral("ORB-8");
         DemoSession session(chosenBoard());
-        resize(session, 1800, 1400);
-        QVERIFY(session.waitForBoard());
-        QVERIFY(QTest::qWaitForWindowActive(session.window()));
-        selectCard(session, key);
-        // The issue as shown once it and its comments are there: the box stays where it is.
-        IssueDetailViewModel *detail = detailViewModel(session);
-        QTRY_VERIFY_WITH_TIMEOUT(!detail->isLoadingIssue() && !detail->isLoadingComments(), 10000);
-        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+        openIssue(session, key);
         clickShown(session,
                    comment ? QStringLiteral("commentPlaceholder") : QStringLiteral("editDescription"));
         if (pageReady) {
