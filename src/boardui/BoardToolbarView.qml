@@ -154,6 +154,7 @@ Rectangle {
         }
 
         UserFilterPopover {
+            objectName: "userFilterButton"
             viewModel: toolbar.viewModel
             assignableUsers: toolbar.assignableUsers
             isLoadingUsers: toolbar.isLoadingUsers

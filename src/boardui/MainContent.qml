@@ -28,6 +28,15 @@ Item {
         content.boardViewModel.selectedIssueKey = null
     }
 
+    // Whether the keyboard is with `area` or one of its items.
+    function holdsFocus(area: Item): bool {
+        for (let item = content.Window.activeFocusItem; item; item = item.parent) {
+            if (item === area)
+                return true
+        }
+        return false
+    }
+
     function setSidebarShown(shown: bool) {
         content.appState.settings.sidebarVisible = shown
     }
@@ -205,6 +214,7 @@ Item {
             }
 
             RowLayout {
+                id: boardArea
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 spacing: 0
@@ -253,6 +263,22 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // A press on the board or the panel takes the keyboard from a control of the sidebar or the
+    // toolbar picked with the mouse before, which would take the next key (Up picks another
+    // project, Space opens its list) while the user works on the board. The press goes on to what
+    // is under the pointer, and what takes the focus on it (an editor, a field) has it then.
+    MouseArea {
+        id: pressWatch
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onPressed: mouse => {
+            const point = pressWatch.mapToItem(boardArea, mouse.x, mouse.y)
+            if (boardArea.contains(point) && !content.holdsFocus(boardArea))
+                boardArea.forceActiveFocus(Qt.MouseFocusReason)
+            mouse.accepted = false
         }
     }
 }
