@@ -169,6 +169,7 @@ Button {
                         model: userList.visible ? filter.assignableUsers : []
                         delegate: UserFilterRow {
                             required property var modelData
+                            objectName: "userRow:" + modelData.accountId
                             Layout.fillWidth: true
                             user: modelData
                             isSelected: filter.accountIds.indexOf(modelData.accountId) >= 0
