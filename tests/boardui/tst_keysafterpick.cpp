@@ -22,26 +22,36 @@ class TestKeysAfterPick : public MainWindowTestCase
         QString searchText;
         bool refreshing = false;
         int popups = 0;
+        bool settingsShown = false;
         bool operator==(const Choices &) const = default;
     };
+
+    static QQuickWindow *settingsWindow(const DemoSession &session)
+    {
+        return session.window()->findChild<QQuickWindow *>(QStringLiteral("settingsWindow"));
+    }
 
     static Choices choices(const DemoSession &session)
     {
         MainViewModel *main = mainViewModel(session);
+        QQuickWindow *settings = settingsWindow(session);
         return {main->property("selectedProjectKey"),
                 main->property("selectedBoardId"),
                 session.board()->property("swimlaneStrategy").toString(),
                 propertyOf(item(session, QStringLiteral("searchField")), "text").toString(),
                 session.board()->isLoading(),
-                openPopups(session.window())};
+                openPopups(session.window()),
+                settings && settings->isVisible()};
     }
 
     static QString describe(const Choices &shown)
     {
-        return QStringLiteral("project %1, board %2, grouping %3, search \"%4\", refreshing %5, popups %6")
+        return QStringLiteral(
+                   "project %1, board %2, grouping %3, search \"%4\", refreshing %5, popups %6, settings %7")
             .arg(shown.project.toString(), shown.board.toString(), shown.grouping, shown.searchText)
             .arg(shown.refreshing)
-            .arg(shown.popups);
+            .arg(shown.popups)
+            .arg(shown.settingsShown);
     }
 
     // Clicks the option of an open list or menu that shows `text`.
@@ -65,15 +75,22 @@ class TestKeysAfterPick : public MainWindowTestCase
     }
 
     // Clicks the named controls in turn, one click each; "option:" names an option of the list
-    // or menu open.
+    // or menu open, and "close settings" closes the settings window as its title bar does.
     static void pick(const DemoSession &session, const QStringList &clicks)
     {
         const QString option = QStringLiteral("option:");
         for (const QString &click : clicks) {
-            if (click.startsWith(option))
+            if (click.startsWith(option)) {
                 clickOption(session, click.mid(option.size()));
-            else
+            } else if (click == u"close settings") {
+                QTRY_VERIFY(settingsWindow(session) && settingsWindow(session)->isVisible());
+                settingsWindow(session)->close();
+                QTRY_VERIFY(!settingsWindow(session)->isVisible());
+                session.window()->requestActivate();
+                QVERIFY(QTest::qWaitForWindowActive(session.window()));
+            } else {
                 clickShown(session, click);
+            }
             if (QTest::currentTestFailed())
                 return;
         }
@@ -119,11 +136,13 @@ private slots:
                             QStringLiteral("unassignedRow"), QStringLiteral("userFilterButton")};
         QTest::newRow("search field") << QStringList {QStringLiteral("searchField")};
         QTest::newRow("refresh button") << QStringList {QStringLiteral("refreshButton")};
+        QTest::newRow("settings button")
+            << QStringList {QStringLiteral("settingsButton"), QStringLiteral("close settings")};
     }
 
     // After the pick, a click on a card, on the panel, on the description or beside the columns,
     // then Up, Down and Space: the project, the board, the grouping and the search stay, no
-    // list opens and nothing reloads.
+    // list or window opens and nothing reloads.
     void keysAfterAClickElsewhereChangeNothing()
     {
         QFETCH(QStringList, clicks);
