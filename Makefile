@@ -50,20 +50,20 @@ test: build
 # The web engine's Chromium frees some objects with a size other than they were made with,
 # which cannot be told apart by library, so that one check is off. Allocations are traced with
 # the slow, exact unwinder: Qt is built without frame pointers, and the suppressions name
-# functions inside it. Not part of `make test`.
+# functions inside it. It runs several times slower than the plain build: every time-out and every
+# wait of the tests grows with QUILLMERE_TEST_SLOWNESS. Not part of `make test`.
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 sanitize: setup
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" \
-		-DQUILLMERE_TEST_LAUNCHER=$(CURDIR)/tests/sanitizers/leak-check -DQUILLMERE_TEST_TIMEOUT=1800 \
+		-DQUILLMERE_TEST_LAUNCHER=$(CURDIR)/tests/sanitizers/leak-check -DQUILLMERE_TEST_SLOWNESS=6 \
 		$(filter-out -DCMAKE_BUILD_TYPE=%,$(CMAKE_FLAGS)) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && \
 		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:new_delete_type_mismatch=0:fast_unwind_on_malloc=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
-		QTEST_FUNCTION_TIMEOUT=900000 \
 		ctest --output-on-failure -j $(JOBS)
 
 # The board bench runs on a generated site of 5,000 issues, made once into the build folder;

@@ -1,14 +1,20 @@
 # quillmere_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [ENVIRONMENT <VAR=value...>])
 # Builds one Qt Test executable and registers it with CTest. Tests never need a real display.
 # QUILLMERE_TEST_LAUNCHER, when set, runs each test program (the sanitized build judges leaks so).
-# QUILLMERE_TEST_TIMEOUT is how long a test program may take; a sanitized build runs slower.
-set(QUILLMERE_TEST_TIMEOUT 300 CACHE STRING "Seconds each test program may take")
+# QUILLMERE_TEST_SLOWNESS is how many times slower than a plain build the tests run (a sanitized
+# build on a busy machine: several times). Every bound grows with it: the time each test program
+# (QUILLMERE_TEST_TIMEOUT) and each test function may take, and the waits of the tests
+# themselves (TestBounds.h).
+set(QUILLMERE_TEST_SLOWNESS 1 CACHE STRING "How many times slower than a plain build the tests run")
+math(EXPR QUILLMERE_TEST_TIMEOUT "300 * ${QUILLMERE_TEST_SLOWNESS}")
+math(EXPR quillmere_test_function_timeout "300000 * ${QUILLMERE_TEST_SLOWNESS}")
 # What every test program runs in. A crash ends the program with its report at once: Qt Test's
 # stack dump forks a debugger from the signal handler, which deadlocks on a heap lock the crash
 # left held and waits out the whole time-out.
 set(QUILLMERE_TEST_ENVIRONMENT
     QT_QPA_PLATFORM=offscreen QT_QUICK_CONTROLS_STYLE=Fusion QT_LOGGING_RULES=com.quillmere.*.debug=false
-    QTEST_DISABLE_STACK_DUMP=1)
+    QTEST_DISABLE_STACK_DUMP=1 QUILLMERE_TEST_SLOWNESS=${QUILLMERE_TEST_SLOWNESS}
+    QTEST_FUNCTION_TIMEOUT=${quillmere_test_function_timeout})
 function(quillmere_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})

@@ -1,6 +1,7 @@
 #include "BoardTestSupport.h"
 
 #include "JsonSettingsFormat.h"
+#include "TestBounds.h"
 
 #include <QCoroTimer>
 #include <QDeadlineTimer>
@@ -151,7 +152,7 @@ void run(QCoro::Task<> task)
 
 bool waitUntil(const std::function<bool()> &done)
 {
-    return QTest::qWaitFor(done, 5000);
+    return QTest::qWaitFor(done, testBound(5000));
 }
 
 QCoro::Task<QList<JiraTransition>> ControlledIssueActions::fetchTransitions(QString issueKey)

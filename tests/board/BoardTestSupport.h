@@ -74,7 +74,7 @@ void attachModelTesters(BoardColumnListModel *columns);
 // Waits, with the event loop running, until the task ends; QCoro::waitFor on its own never
 // returns from a task that throws, and these tasks never throw.
 void run(QCoro::Task<> task);
-// Runs the event loop until `done` holds or a few seconds passed.
+// Runs the event loop until `done` holds or a few seconds passed (more in a slower build).
 bool waitUntil(const std::function<bool()> &done);
 
 // Records usage events.

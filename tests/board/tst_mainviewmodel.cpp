@@ -313,6 +313,66 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(board.filteredIssueCount(), 38, 5000);
     }
 
+    // The panel was closed on an issue that someone else then deleted: the refreshes that find
+    // it gone from the board read nothing of it.
+    void anIssueWhosePanelWasClosedIsNotReadWhenItLeavesTheBoard()
+    {
+        MainViewModel &model = makeModel();
+        run(model.selectBoard(1));
+        BoardViewModel &board = *model.boardViewModel();
+        IssueDetailViewModel &detail = *model.issueDetailViewModel();
+        const QString key = QStringLiteral("ORB-8");
+        board.setSelectedIssueKey(key);
+        run(detail.load(key));
+        QVERIFY(detail.issue());
+        // Closed as the panel's close button does.
+        detail.leaveIssue();
+        board.setSelectedIssueKey(std::nullopt);
+        run(m_jira->issueService.deleteIssue(key));
+        QVERIFY(m_jira->site.issue(key).isEmpty());
+
+        m_jira->server.clearReceivedRequests();
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            QSignalSpy refreshed(&board, &BoardViewModel::didRefresh);
+            board.startRefresh();
+            QVERIFY(refreshed.wait(int(testBound(10000))));
+        }
+        QVERIFY(!board.issueData(key).isValid());
+        QVERIFY(waitForHeldAnswers(m_jira->server, 0ms));
+        QCOMPARE(requests(m_jira->platform("issue/ORB-8.*")), 0);
+    }
+
+    // The card menu's status change is under way when the issue is deleted from its panel; the
+    // change's answer comes after the delete's and reads nothing of the removed issue.
+    void aBoardChangeAnsweredAfterTheDeleteReadsNothingOfTheIssue()
+    {
+        MainViewModel &model = makeModel();
+        run(model.selectBoard(1));
+        BoardViewModel &board = *model.boardViewModel();
+        IssueDetailViewModel &detail = *model.issueDetailViewModel();
+        const QString key = QStringLiteral("ORB-8");
+        board.setSelectedIssueKey(key);
+        run(detail.load(key));
+        const JiraTransition toDone = transitionTo(board, key, "10004");
+        // Jira made the change; the end of its answer is held until the test sends it.
+        const auto answer = std::make_shared<FakeJiraServer::PacedBody>(QByteArray("{}"), 1);
+        m_jira->server.route("POST", m_jira->platform("issue/ORB-8/transitions"), [answer](const auto &) {
+            return FakeJiraServer::Response::paced(answer, "application/json");
+        });
+        QSignalSpy changed(&board, &BoardViewModel::issueChangedByBoard);
+        board.changeStatus(key, toDone);
+        QVERIFY(waitUntil([&] { return answer->sentBytes() > 0; }));
+
+        QVERIFY(QCoro::waitFor(detail.deleteIssue()));
+        QVERIFY(!board.selectedIssueKey());
+        m_jira->server.clearReceivedRequests();
+        answer->sendNext();
+        QVERIFY(changed.wait(int(testBound(10000))));
+        QVERIFY(waitForHeldAnswers(m_jira->server, 0ms));
+        QCOMPARE(requests(m_jira->platform("issue/ORB-8.*")), 0);
+        QVERIFY(!detail.issue());
+    }
+
     // A status change made on the board, from the card menu or by a drag, shows in the open
     // panel; the board's changes to other issues leave it alone.
     void theOpenPanelFollowsTheBoardsStatusChanges_data()

@@ -1,5 +1,7 @@
 #include "DetailTestSupport.h"
 
+#include "TestBounds.h"
+
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -90,7 +92,7 @@ std::unique_ptr<QObject> makeLightboxOpener(QQmlEngine &engine)
 
 bool waitUntil(const std::function<bool()> &done)
 {
-    return QTest::qWaitFor(done, 30000);
+    return QTest::qWaitFor(done, testBound(30000));
 }
 
 } // namespace quillmere::testing

@@ -73,7 +73,7 @@ struct DetailFixture
 // shown or null. Null, with the reason warned, when it cannot be made.
 std::unique_ptr<QObject> makeLightboxOpener(QQmlEngine &engine);
 
-// Runs the event loop until `done` holds or 30 seconds passed.
+// Runs the event loop until `done` holds or 30 seconds passed (more in a slower build).
 bool waitUntil(const std::function<bool()> &done);
 
 } // namespace quillmere::testing

@@ -578,30 +578,40 @@ private slots:
     void userSearchesKeepTheNewestAnswer()
     {
         IssueDetailViewModel &model = m_jira->model;
-        m_jira->delay("GET", m_jira->platform("user/search"), 400ms);
-        model.searchUsers("fe");
-        test::run(model.searchUsers("felix"));
-        const QList<JiraUser> newest = model.userSearchResults();
-        QVERIFY(!newest.isEmpty());
-        QVERIFY(waitUntil([&] { return m_jira->requestCount("GET", m_jira->platform("user/search")) == 2; }));
+        const QString search = m_jira->platform("user/search");
+        const auto listed = [&] {
+            QStringList names;
+            for (const JiraUser &user : model.userSearchResults())
+                names.append(user.displayName);
+            return names;
+        };
+        // The older search, which finds more people, is answered late: it reaches the server
+        // alone, and first.
+        m_jira->delay("GET", search, 400ms);
+        model.searchUsers("t");
+        QVERIFY(waitUntil([&] { return m_jira->requestCount("GET", search) == 1; }));
+        test::run(model.searchUsers("to"));
+        QCOMPARE(listed(), QStringList {"Tomasz Wierzba"});
+        QVERIFY(waitUntil([&] { return m_jira->requestCount("GET", search) == 2; }));
         QVERIFY(waitForHeldAnswers(m_jira->server, 400ms));
-        QCOMPARE(model.userSearchResults(), newest);
-        const auto requests = m_jira->server.receivedRequests("GET", m_jira->platform("user/search"));
-        QCOMPARE(requests.last().queryValue("query"), QStringLiteral("felix"));
+        QCOMPARE(listed(), QStringList {"Tomasz Wierzba"});
+        QStringList queries;
+        for (const auto &request : m_jira->server.receivedRequests("GET", search))
+            queries.append(request.queryValue("query"));
+        queries.sort();
+        QCOMPARE(queries, QStringList({"t", "to"}));
 
         // Blanks only: the list empties without a request; surrounding blanks are sent as typed.
         test::run(model.searchUsers(" \n "));
         QVERIFY(model.userSearchResults().isEmpty());
-        QCOMPARE(m_jira->requestCount("GET", m_jira->platform("user/search")), 2);
+        QCOMPARE(m_jira->requestCount("GET", search), 2);
         test::run(model.searchUsers(" felix "));
-        QCOMPARE(m_jira->server.receivedRequests("GET", m_jira->platform("user/search"))
-                     .last()
-                     .queryValue("query"),
+        QCOMPARE(m_jira->server.receivedRequests("GET", search).last().queryValue("query"),
                  QStringLiteral(" felix "));
 
         // A failed search keeps the earlier results.
         const QList<JiraUser> shown = model.userSearchResults();
-        m_jira->fail("GET", m_jira->platform("user/search"), 500, 4);
+        m_jira->fail("GET", search, 500, 4);
         test::run(model.searchUsers("felix"));
         QCOMPARE(model.userSearchResults(), shown);
     }

@@ -10,6 +10,7 @@
 #include "LongIssue.h"
 #include "QmlWarnings.h"
 #include "QuickItemSearch.h"
+#include "TestBounds.h"
 #include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
 
@@ -147,13 +148,13 @@ struct Panel : testing::DetailFixture
         QQuickItem *item = named(name);
         return item ? item->property("text").toString() : QString();
     }
-    // A huge issue is given longer: its decoding is slow on a sanitized, loaded machine.
-    // Bounded widely for a long issue under the sanitizers.
+    // Bounded widely for a huge issue: its decoding is slow on a sanitized, loaded machine.
     void show(const QString &key, int timeoutMs = 30000)
     {
         window->setProperty("issueKey", key);
         QVERIFY(QTest::qWaitFor(
-            [&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); }, timeoutMs));
+            [&] { return named(QStringLiteral("summaryText")) && !model.isLoadingComments(); },
+            testBound(timeoutMs)));
         QVERIFY(QTest::qWaitFor(
             [&] { return propertyOf(named(QStringLiteral("summaryText")), "height").toReal() > 0; }));
     }
@@ -1688,17 +1689,17 @@ private slots:
         // The caret goes after the last text.
         panel.clickNamed(QStringLiteral("editDescription"));
         QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(QStringLiteral("descriptionEditorView")); },
-                                60000));
+                                testBound(60000)));
         panel.type(QStringLiteral("!"));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const std::optional<ADFDocument> &draft = panel.model.draftDescription();
                 return draft && draft->content.last().plainText() == QLatin1String("Paragraph 20000!");
             },
-            60000));
+            testBound(60000)));
         panel.clickNamed(QStringLiteral("saveDescription"));
-        QVERIFY(
-            QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); },
+                                testBound(60000)));
         QCOMPARE(panel.model.saveError(), std::nullopt);
 
         const QList<QJsonValue> updates = panel.updates(QStringLiteral("ORB-951"));

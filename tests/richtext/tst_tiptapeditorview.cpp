@@ -690,6 +690,62 @@ private slots:
         QTRY_VERIFY(!list->isVisible());
     }
 
+    // Where the editor sits in a window of 800 by 320, too low for the list's eight rows on
+    // either side of the caret.
+    void mentionListFitsALowWindow_data()
+    {
+        QTest::addColumn<QRect>("box");
+        QTest::newRow("more room below the caret") << QRect(100, 90, 500, 120);
+        QTest::newRow("more room above the caret") << QRect(100, 200, 500, 120);
+    }
+
+    // "@" typed where neither side of the caret has room for the whole list: it is drawn inside
+    // the window, as high as the room on its side, and the last person, picked with Up,
+    // scrolls into sight in it.
+    void mentionListFitsALowWindow()
+    {
+        QFETCH(QRect, box);
+        test::SiteFixture site;
+        UserService users(site.client);
+        QQmlEngine engine;
+        loadQmlAsTheApplication(engine);
+        EditorWindow editor(engine);
+        QQuickItem *view = editor.view;
+        QVERIFY2(view, qPrintable(editor.error));
+        QQuickWindow &window = editor.window;
+        window.resize(800, 320);
+        view->setPosition(box.topLeft());
+        view->setSize(box.size());
+        view->setProperty("userService", QVariant::fromValue(&users));
+        QVERIFY(editor.show());
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, box.center());
+        auto *coordinator = view->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        MentionSuggestionViewModel *suggestions = coordinator->mentionPanel();
+        typeKey(window, u'@');
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((list = findItemByName(window.contentItem(), u"mentionList"_s))
+                                     && list->isVisible() && suggestions->items().size() == 8,
+                                 15000);
+        QTest::keyClick(&window, Qt::Key_Up);
+        QTRY_COMPARE(suggestions->selectedIndex(), 7);
+        QVERIFY(QQuickTest::qWaitForPolish(&window));
+
+        const QRectF listArea = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        QVERIFY2(QRectF(QPointF(0, 0), window.size()).contains(listArea),
+                 qPrintable(u"list at %1,%2 %3x%4"_s.arg(listArea.x())
+                                .arg(listArea.y())
+                                .arg(listArea.width())
+                                .arg(listArea.height())));
+        QVERIFY(listArea.height() < suggestions->panelHeight());
+        QQuickItem *last = findItem(list, [](QQuickItem *item) {
+            return item->property("index").toInt() == 7 && item->property("modelData").isValid();
+        });
+        QVERIFY(last);
+        QTRY_VERIFY(listArea.contains(last->mapRectToScene(QRectF(0, 0, last->width(), last->height()))));
+    }
+
     // Asked for by the environment and on the command line, the developer tools are still not
     // served once a page is up.
     void developerToolsStayOff()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeJiraServer.h"
+#include "TestBounds.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -21,7 +22,7 @@ namespace quillmere {
     QNetworkAccessManager network;
     std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(server.baseUrl().resolved(QUrl(path)))));
     QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-    return reply->isFinished() || finished.wait(10000 + int(heldFor.count()));
+    return reply->isFinished() || finished.wait(testBound(10000) + int(heldFor.count()));
 }
 
 } // namespace quillmere
