@@ -232,10 +232,18 @@ private slots:
                                                                           - sceneRect(text).top())));
     }
 
-    // Jira refuses a comment with 200 lines of reasons: the failure takes a bounded room between
+    void aRefusedCommentKeepsTheComposerInSight_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("200 lines") << manyLinedJiraError(200);
+        QTest::newRow("one word of 5000 letters") << unbrokenJiraError(5000);
+    }
+
+    // Jira refuses a comment with its longest reason: the failure takes a bounded room between
     // the draft and "Add Comment", both stay in sight, and the panel does not go back up.
     void aRefusedCommentKeepsTheComposerInSight()
     {
+        QFETCH(QString, reason);
         DemoSession session(chosenBoard());
         openInTheSmallestWindow(session, u"ORB-8"_s);
         if (QTest::currentTestFailed())
@@ -249,7 +257,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             composer.commentContent() && composer.commentContent()->plainText() == "Kept draft"_L1, 30000);
         session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s),
-                                   {.status = 400, .errorMessage = manyLinedJiraError(200)});
+                                   {.status = 400, .errorMessage = reason});
         scrollPanelTo(session, [&] { return shown(session, u"addComment"_s); });
         if (QTest::currentTestFailed())
             return;
