@@ -34,6 +34,14 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     interactive: message.scrolls
 
+    // A message shown anew, or shown again after it went, is read from its first line, not
+    // from where the last one was scrolled to.
+    onTextChanged: message.contentY = 0
+    onVisibleChanged: {
+        if (message.visible)
+            message.contentY = 0
+    }
+
     HoverHandler {
         id: pointer
     }

@@ -83,6 +83,9 @@ Rectangle {
             BoardFormat.copyText(BoardFormat.browseLink(site, key))
     }
 
+    // The notices over the board keep a little of it in sight either side.
+    readonly property real noticeWidth: Math.min(board.width - 16, 640)
+
     color: SystemColors.dark ? Qt.darker(SystemColors.palette.window, 1.25) : Qt.rgba(0.918, 0.933, 0.957, 1)
 
     ColumnLayout {
@@ -234,26 +237,33 @@ Rectangle {
     }
 
     // A load that failed while a board is on screen: the board stays, and says why it may be
-    // out of date, with a way to try again.
+    // out of date, with a way to try again. In a narrow board the reason takes the whole width,
+    // with Retry below it.
     Rectangle {
+        id: notice
         objectName: "loadFailureNotice"
+        readonly property bool narrow: notice.width < 360
         visible: board.viewModel.hasColumns && (board.viewModel.error ?? "") !== ""
         anchors.top: parent.top
         anchors.topMargin: 8
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(board.width - 32, 640)
-        height: noticeRow.implicitHeight + 12
+        width: board.noticeWidth
+        height: noticeGrid.implicitHeight + 12
         radius: 6
         color: SystemColors.palette.base
         border.color: SystemColors.named("red")
 
-        RowLayout {
-            id: noticeRow
+        GridLayout {
+            id: noticeGrid
             anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 6
-            spacing: 8
+            anchors.margins: 6
+            anchors.leftMargin: notice.narrow ? 8 : 12
+            columns: notice.narrow ? 2 : 3
+            columnSpacing: 8
+            rowSpacing: 4
             SymbolIcon {
+                Layout.row: notice.narrow ? 1 : 0
+                Layout.column: 0
                 implicitWidth: 16
                 implicitHeight: 16
                 name: "exclamationmark.triangle"
@@ -261,12 +271,18 @@ Rectangle {
             }
             BoundedMessage {
                 objectName: "loadFailureText"
+                Layout.row: 0
+                Layout.column: notice.narrow ? 0 : 1
+                Layout.columnSpan: notice.narrow ? 2 : 1
                 Layout.fillWidth: true
                 maximumHeight: 100
                 text: qsTr("Could not refresh the board: %1").arg(board.viewModel.error ?? "")
             }
             Button {
                 objectName: "loadFailureRetry"
+                Layout.row: notice.narrow ? 1 : 0
+                Layout.column: notice.narrow ? 1 : 2
+                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 text: qsTr("Retry")
                 onClicked: board.viewModel.startRefresh()
             }
@@ -279,7 +295,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 20
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(board.width - 32, 640)
+        width: board.noticeWidth
         spacing: 8
 
         // Jira kept sending pages: the board holds what came before the bound, and says so.
@@ -338,11 +354,13 @@ Rectangle {
         onTriggered: board.autoScrollStep()
     }
 
+    // Over the whole window: the board beside the detail panel may be too narrow for its title.
     Dialog {
         id: moveAlert
         objectName: "moveAlert"
+        parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(420, board.width - 40)
+        width: Math.min(420, moveAlert.parent.width - 40)
         modal: true
         title: board.viewModel.moveOutcomeUnknown ? qsTr("Move Not Confirmed") : qsTr("Cannot Move Issue")
         standardButtons: Dialog.Ok

@@ -18,6 +18,9 @@ ColumnLayout {
 
     readonly property CommentComposer composer: block.viewModel.composer
     readonly property var replyingTo: block.composer.replyingToComment
+    // The composer from its "Replying to" banner to "Add Comment", which the panel brings into
+    // sight.
+    readonly property Item composerArea: composerColumn
 
     spacing: 8
 
@@ -60,6 +63,7 @@ ColumnLayout {
     }
 
     ColumnLayout {
+        id: composerColumn
         Layout.fillWidth: true
         Layout.topMargin: 8
         spacing: 8
@@ -145,13 +149,13 @@ ColumnLayout {
             }
         }
 
-        Label {
+        // Jira's reasons may run to hundreds of lines: they scroll in a bounded room, so the
+        // draft and "Add Comment" stay together.
+        BoundedMessage {
             objectName: "commentError"
             visible: text !== ""
             Layout.fillWidth: true
             text: block.composer.commentError
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
             font.pixelSize: 11
             color: SystemColors.named("red")
         }

@@ -120,11 +120,58 @@ Item {
     Connections {
         target: detail.viewModel
         function onCommentAdded(commentId: string) {
+            detail.revealsComposer = false
             detail.postedCommentId = commentId
             detail.revealPostedComment()
         }
         function onIssueKeyChanged() {
             detail.postedCommentId = ""
+            detail.revealsComposer = false
+        }
+    }
+
+    // The composer the user is sent to, by Reply or by a post that failed while it was in sight,
+    // is brought into view with the least scrolling, its top first, and kept there while the
+    // panel settles around it (a banner, an editor, a failure come), until the user scrolls.
+    property Item composerArea: null
+    property bool revealsComposer: false
+    function composerTopAndBottom(list: ListView): list<real> {
+        const top = detail.composerArea.mapToItem(list.contentItem, 0, 0).y
+        return [top, top + detail.composerArea.height]
+    }
+    function revealComposer() {
+        const list = content.item as ListView
+        if (!detail.revealsComposer || !list || !detail.composerArea)
+            return
+        const [top, bottom] = detail.composerTopAndBottom(list)
+        let y = list.contentY
+        if (bottom > y + list.height)
+            y = bottom - list.height
+        if (top < y)
+            y = top
+        list.contentY = Math.max(list.originY, Math.min(y, list.originY + list.contentHeight - list.height))
+    }
+    function startRevealingComposer() {
+        detail.revealsComposer = true
+        detail.revealComposer()
+    }
+    onReplyStarted: detail.startRevealingComposer()
+    Connections {
+        target: detail.composerArea
+        function onHeightChanged() {
+            detail.revealComposer()
+        }
+    }
+    Connections {
+        target: detail.viewModel.composer
+        function onIsSubmittingCommentChanged() {
+            const composer = detail.viewModel.composer
+            const list = content.item as ListView
+            if (composer.isSubmittingComment || composer.commentError === "" || !list || !detail.composerArea)
+                return
+            const [top, bottom] = detail.composerTopAndBottom(list)
+            if (top < list.contentY + list.height && bottom > list.contentY)
+                detail.startRevealingComposer()
         }
     }
 
@@ -193,12 +240,21 @@ Item {
             keyNavigationEnabled: false
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AsNeeded
-                onPressedChanged: detail.postedCommentId = ""
+                onPressedChanged: {
+                    detail.postedCommentId = ""
+                    detail.revealsComposer = false
+                }
             }
 
-            onContentHeightChanged: detail.revealPostedComment()
+            onContentHeightChanged: {
+                detail.revealPostedComment()
+                detail.revealComposer()
+            }
             // The user's own scrolling, by wheel, drag or scroll bar, ends the reveal.
-            onMovementStarted: detail.postedCommentId = ""
+            onMovementStarted: {
+                detail.postedCommentId = ""
+                detail.revealsComposer = false
+            }
 
             // The header grows upwards when its pictures arrive, and the list follows it only part
             // of the way, or not at all when only the list's origin moves: a reader who was at the
@@ -376,6 +432,11 @@ Item {
                         target: detail
                         property: "commentReadsLastEdit"
                         value: commentsBlock.readingLastEdit
+                    }
+                    Binding {
+                        target: detail
+                        property: "composerArea"
+                        value: commentsBlock.composerArea
                     }
                 }
             }

@@ -4,13 +4,13 @@
 #include "LongErrorMessage.h"
 #include "QuickItemSearch.h"
 #include "WebEngineStartup.h"
+#include "WheelTurns.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStyleHints>
 #include <QTest>
-#include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
 
 #include <cmath>
@@ -100,17 +100,6 @@ private:
     {
         for (const QChar c : text)
             QTest::keyClick(window, c.toLatin1());
-    }
-
-    // One notch of the wheel, a moment after the last: the view scrolls by each notch.
-    static void turnWheelDown(QQuickWindow *window, QPointF at)
-    {
-        static quint64 notchedAt = 0;
-        notchedAt += 250;
-        QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        wheel.setTimestamp(notchedAt);
-        QGuiApplication::sendEvent(window, &wheel);
     }
 
     // The message as drawn: every line Jira sent, apart; within the window's width and its own
