@@ -154,6 +154,51 @@ function deleteBackward() {
   editor.view.dispatch(editor.state.tr.delete($from.pos - size, $from.pos))
 }
 
+// Delete as the keyboard has it: the editor's own handling, else the character after the caret.
+function deleteForward() {
+  if (pressKey('Delete')) return
+  const { empty, $from } = editor.state.selection
+  if (!empty || $from.parentOffset === $from.parent.content.size) return
+  const after = $from.parent.textBetween($from.parentOffset, Math.min($from.parent.content.size, $from.parentOffset + 2))
+  const size = after.length === 2 && /[\uD800-\uDBFF]/.test(after[0]) && /[\uDC00-\uDFFF]/.test(after[1]) ? 2 : 1
+  editor.view.dispatch(editor.state.tr.delete($from.pos, $from.pos + size))
+}
+
+// A caret key as the keyboard has it: the editor's own handling (beside a picture), else the
+// browser's own move of the caret, by character, line or to the line's ends, which the editor
+// then takes as its selection.
+function moveCaret(key, direction, granularity) {
+  if (pressKey(key)) return
+  const selection = window.getSelection()
+  selection.modify('move', direction, granularity)
+  if (!selection.focusNode || !editor.view.dom.contains(selection.focusNode)) return
+  const position = editor.view.posAtDOM(selection.focusNode, selection.focusOffset)
+  editor.view.dispatch(editor.state.tr.setSelection(Selection.near(editor.state.doc.resolve(position))).scrollIntoView())
+}
+
+// The keys an editor held while this page was not there (HeldInput): text, a paste between two
+// "\x16", and a control character for each other key.
+const heldKeys = {
+  '\n': () => { if (!pressKey('Enter')) editor.commands.splitBlock() },
+  '\x08': deleteBackward,
+  '\x7f': deleteForward,
+  '\x02': () => moveCaret('ArrowLeft', 'backward', 'character'),
+  '\x06': () => moveCaret('ArrowRight', 'forward', 'character'),
+  '\x10': () => moveCaret('ArrowUp', 'backward', 'line'),
+  '\x0e': () => moveCaret('ArrowDown', 'forward', 'line'),
+  '\x01': () => moveCaret('Home', 'backward', 'lineboundary'),
+  '\x05': () => moveCaret('End', 'forward', 'lineboundary'),
+}
+const heldInput = /\x16([^\x16]*)\x16|([\n\x08\x7f\x02\x06\x10\x0e\x01\x05])|([^\n\x08\x7f\x02\x06\x10\x0e\x01\x05\x16]+)/g
+
+function typeHeld(text) {
+  for (const [, pasted, key, typed] of String(text).matchAll(heldInput)) {
+    if (pasted !== undefined) editor.view.pasteText(pasted)
+    else if (key !== undefined) heldKeys[key]()
+    else editor.commands.insertContent({ type: 'text', text: typed })
+  }
+}
+
 // A document the application sets is where undo stops: no step of the user's. It goes in whole
 // or not at all: a document the editor cannot hold throws, and the page keeps what it had.
 function setDocument(adf) {
@@ -178,15 +223,8 @@ window.editorAPI = {
   commitMention: (index) => { choose(index) },
   clear: () => setDocument(null),
   focus: caretInBlock,
-  // Types text at the caret as keys would: a line break ("\n") is Enter, "\b" is Backspace.
-  typeText: (text) => {
-    for (const part of String(text).split(/([\n\x08])/)) {
-      if (part === '\n') {
-        if (!pressKey('Enter')) editor.commands.splitBlock()
-      } else if (part === '\x08') deleteBackward()
-      else if (part) editor.commands.insertContent({ type: 'text', text: part })
-    }
-  },
+  // Types held keys at the caret, in order, as the keyboard would have.
+  typeText: typeHeld,
   isEmpty: () => editor.isEmpty,
   // { mediaId: "name (size)" } of the files, shown on the media blocks.
   setMediaFiles,
