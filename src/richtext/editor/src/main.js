@@ -108,17 +108,22 @@ const editor = new Editor({
   onUpdate: () => post('contentChanged'),
 })
 
-// The caret after the last text, and the page's focus in the editor at once (TipTap's own
-// focus waits for the next frame, and keys sent before it would miss the editor). After a block
-// the editor keeps as it came (a picture, a table) the caret goes below it, never onto it, or
-// the first key typed would replace it.
+// The page's focus in the editor at once (TipTap's own focus waits for the next frame, and keys
+// sent before it would miss the editor), then the caret there, scrolled into sight: the editor
+// scrolls only to a caret it has the focus for.
+function placeCaret(selection) {
+  editor.view.focus()
+  editor.view.dispatch(editor.state.tr.setSelection(selection).scrollIntoView())
+}
+
+// The caret after the last text. After a block the editor keeps as it came (a picture, a table)
+// the caret goes below it, never onto it, or the first key typed would replace it.
 function caretAtEnd() {
   const { doc } = editor.state
   let selection = Selection.atEnd(doc)
   const $end = doc.resolve(doc.content.size)
   if (!(selection instanceof TextSelection) && GapCursor.valid($end)) selection = new GapCursor($end)
-  editor.view.dispatch(editor.state.tr.setSelection(selection).scrollIntoView())
-  editor.view.focus()
+  placeCaret(selection)
 }
 
 // The caret at the end of the document's top-level block `index` (from 0): a reply is written
@@ -132,9 +137,7 @@ function caretInBlock(index) {
   }
   let end = 0
   for (let block = 0; block <= index; block += 1) end += doc.child(block).nodeSize
-  const selection = Selection.near(doc.resolve(end - 1), -1)
-  editor.view.dispatch(editor.state.tr.setSelection(selection).scrollIntoView())
-  editor.view.focus()
+  placeCaret(Selection.near(doc.resolve(end - 1), -1))
 }
 
 // A key as the editor's own key handling takes it; false when it leaves the key to the browser.
@@ -197,6 +200,8 @@ function typeHeld(text) {
     else if (key !== undefined) heldKeys[key]()
     else editor.commands.insertContent({ type: 'text', text: typed })
   }
+  // The caret stays in sight after them, as it does after keys typed here.
+  editor.view.dispatch(editor.state.tr.scrollIntoView())
 }
 
 // A document the application sets is where undo stops: no step of the user's. It goes in whole
