@@ -163,6 +163,8 @@ private slots:
         QTest::newRow("taller than the box, a line more")
             << u"ORB-1"_s << u"Hallo\nEins"_s << u"Goal"_s
             << u"Design notes: offline list brief.Hallo\nEins"_s;
+        QTest::newRow("a line break first")
+            << u"ORB-1"_s << u"\nEins"_s << u"Goal"_s << u"Design notes: offline list brief.\nEins"_s;
         QTest::newRow("no description") << u"ORB-40"_s << u"Hallo1"_s << QString() << u"Hallo1"_s;
     }
 
