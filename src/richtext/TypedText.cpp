@@ -62,11 +62,11 @@ std::pair<Inlines, Inlines> splitAt(const Inlines &inlines, qsizetype place)
     for (const ADFNode &node : inlines) {
         const qsizetype size = places(node);
         const auto *text = node.as<ADFNode::Text>();
-        if (place <= 0)
+        if (place <= 0) {
             after.append(node);
-        else if (place >= size)
+        } else if (place >= size) {
             before.append(node);
-        else {
+        } else {
             before.append(ADFNode::text(text->text.left(place), text->marks));
             after.append(ADFNode::text(text->text.mid(place), text->marks));
         }
@@ -189,21 +189,27 @@ public:
     {
         if (!inParagraph())
             return;
-        if (m_place < length(paragraph()))
+        if (m_place < length(paragraph())) {
             m_place += stepForward(paragraph(), m_place);
-        else if (isParagraph(m_block + 1)) {
+        } else if (isParagraph(m_block + 1)) {
             ++m_block;
             m_place = 0;
         }
     }
 
-    // To the same place in the paragraph above or below, or its end when it is shorter.
+    // To the same place in the paragraph above or below, or its end when it is shorter; on the
+    // first line to its start, on the last to its end.
     void moveLine(int direction)
     {
-        if (!inParagraph() || !isParagraph(m_block + direction))
+        if (!inParagraph())
             return;
-        m_block += direction;
-        m_place = std::min(m_place, length(paragraph()));
+        const qsizetype next = m_block + direction;
+        if (next < 0 || next >= m_blocks.size()) {
+            m_place = direction < 0 ? 0 : length(paragraph());
+        } else if (isParagraph(next)) {
+            m_block = next;
+            m_place = std::min(m_place, length(paragraph()));
+        }
     }
 
     void moveToStart()

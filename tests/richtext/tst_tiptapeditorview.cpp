@@ -422,6 +422,8 @@ private slots:
         QTest::newRow("Left over an emoji") << hello << u" 😀"_s + left + u"X"_s;
         QTest::newRow("Home") << hello << HeldInput::home + u"Oh, "_s;
         QTest::newRow("Up and End") << hello << u"\nzwei"_s + up + HeldInput::end + u"!"_s;
+        QTest::newRow("Up on the first line") << hello << up + u"X"_s;
+        QTest::newRow("Down on the last line") << hello << left + left + HeldInput::down + u"X"_s;
         QTest::newRow("Backspace joins the line above") << hello << u"\nzwei"_s + HeldInput::home + u"\b"_s;
         QTest::newRow("Delete joins the line below")
             << hello << u"\nzwei"_s + up + HeldInput::end + HeldInput::forwardDelete;
