@@ -6,6 +6,8 @@
 
 namespace quillmere {
 
+using namespace Qt::StringLiterals;
+
 ADFBlockListModel::ADFBlockListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -87,7 +89,18 @@ void ADFBlockListModel::setDocument(const QVariant &document)
     const ADFBlockModel builder(m_rendering.textStyle());
     for (int row = 0; row < kept; ++row) {
         QVariantMap updated = block(row, builder);
-        if (updated != m_rows.at(row)) {
+        if (updated == m_rows.at(row))
+            continue;
+        // A row's view is made for its kind: a block of another kind gets a view of its own,
+        // where the old view would read what its kind does not have.
+        if (updated.value(u"kind"_s) != m_rows.at(row).value(u"kind"_s)) {
+            beginRemoveRows(QModelIndex(), row, row);
+            m_rows.removeAt(row);
+            endRemoveRows();
+            beginInsertRows(QModelIndex(), row, row);
+            m_rows.insert(row, std::move(updated));
+            endInsertRows();
+        } else {
             m_rows[row] = std::move(updated);
             emit dataChanged(index(row), index(row));
         }

@@ -14,7 +14,8 @@ namespace quillmere {
 // time: rows are added by growFor() a few milliseconds' worth at a time, and only up to
 // `shownLimit`, the first page of the document until the reader asks for more. A huge
 // description so neither stops the window nor fills the memory with views nobody reads.
-// A changed document updates the rows already made in place.
+// A changed document updates the rows already made in place; a row whose block is of another
+// kind now is made anew.
 class ADFBlockListModel : public QAbstractListModel
 {
     Q_OBJECT

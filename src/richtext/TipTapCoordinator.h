@@ -98,8 +98,8 @@ public:
     Q_INVOKABLE void commitMention(int index);
     // Gives the page's editor the focus, with the caret placed when `placeCaret`: at the end of
     // the document's top-level block `caretBlock`, or of the document when it is negative. Types
-    // `text` at the caret ("\n" is Enter, "\b" Backspace). Tells typedIntoPage when the page is
-    // done, or could not take it.
+    // `text`, the keys held for the page as HeldInput holds them, at the caret. Tells
+    // typedIntoPage when the page is done, or could not take it.
     Q_INVOKABLE void focusAndType(const QString &text, bool placeCaret = true, int caretBlock = -1);
     // The owner's document with the keys it does not hold yet typed at its end: those given to
     // focusAndType() whose typing has not come back from the page, then `held`. In the form the

@@ -37,7 +37,7 @@ Item {
     // Text typed that adfContent does not hold yet counts as written: what waits here for the
     // page, which keepTyped() puts into adfContent, and what the page took and has not told yet,
     // which keepLastEdit() reads.
-    readonly property bool holdsTypedText: /\S/.test(keyHolder.held.replace(/\x08/g, "")) || coordinator.holdsUntoldText
+    readonly property bool holdsTypedText: heldInput.holdsText || coordinator.holdsUntoldText
 
     // The page is read once more (readLastEdit): the editor must stay until that is done.
     readonly property bool readingLastEdit: coordinator.isReadingLastEdit
@@ -67,7 +67,7 @@ Item {
             keyHolder.kept = ""
             keyHolder.pageShown = true
         }
-        if (root.pageUsable && !keyHolder.handingOver && (keyHolder.held !== "" || keyHolder.activeFocus))
+        if (root.pageUsable && !keyHolder.handingOver && (heldInput.keys !== "" || keyHolder.activeFocus))
             root.handOver()
     }
 
@@ -91,8 +91,7 @@ Item {
     // goes into it now, at the end of the document as the page puts it: the owner keeps it when
     // the editor goes, before another document takes its place, and sends it.
     function keepTyped() {
-        const held = keyHolder.held
-        keyHolder.held = ""
+        const held = heldInput.take()
         const kept = coordinator.withTypedKeys(held)
         if (kept === undefined)
             return
@@ -120,8 +119,7 @@ Item {
     function handOver() {
         const first = !keyHolder.handingOver
         keyHolder.handingOver = true
-        const typed = keyHolder.held
-        keyHolder.held = ""
+        const typed = heldInput.take()
         coordinator.focusAndType(typed, first, caret.block)
     }
 
@@ -145,7 +143,7 @@ Item {
         onSubmitted: root.submit()
         onLastEditRead: (tag, document) => root.lastEditRead(tag, document)
         onTypedIntoPage: {
-            if (keyHolder.held !== "") {
+            if (heldInput.keys !== "") {
                 root.handOver()
                 return
             }
@@ -244,9 +242,6 @@ Item {
         id: keyHolder
 
         objectName: "editorKeyHolder"
-        // What was typed before the page took the keys: Enter is a line break, a Backspace
-        // that finds nothing held here is "\b" and deletes in the page.
-        property string held
         property bool handingOver: false
         // Held keys written into adfContent, still shown here until the page shows them.
         property string kept
@@ -254,10 +249,11 @@ Item {
         // The page has shown what it was given: from then on the box shows only what waits for it.
         property bool pageShown: false
 
-        // Typing is held here, not taken as a shortcut; Escape and chords keep their meaning.
+        // Typing and a paste are held here, not taken as a shortcut; Escape and other chords keep
+        // their meaning.
         Keys.onShortcutOverride: event => {
             const chord = event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
-            event.accepted = !chord && event.key !== Qt.Key_Escape
+            event.accepted = (!chord && event.key !== Qt.Key_Escape) || heldInput.isEdit(event.key, event.modifiers, event.text)
         }
         Keys.onPressed: event => {
             // Tab and Shift+Tab move on to the next control or the previous one; what is held
@@ -278,21 +274,18 @@ Item {
                 root.submit()
                 return
             }
-            const last = keyHolder.held.slice(-1)
-            if (event.key === Qt.Key_Backspace && last !== "" && last !== "\b")
-                keyHolder.held = keyHolder.held.slice(0, /[\uDC00-\uDFFF]/.test(last) ? -2 : -1)
-            else if (event.key === Qt.Key_Backspace)
-                keyHolder.held += "\b"
-            else if (plain && enter)
-                keyHolder.held += "\n"
-            else if (plain && event.text.length > 0 && event.text >= " " && event.text !== "\u007f")
-                keyHolder.held += event.text
+            heldInput.press(event.key, event.modifiers, event.text)
             event.accepted = true
             // The page became usable while the focus was not here (the window was not active
             // yet): nothing else would hand these keys over.
-            if (root.pageUsable && !keyHolder.handingOver && keyHolder.held !== "")
+            if (root.pageUsable && !keyHolder.handingOver && heldInput.keys !== "")
                 root.handOver()
         }
+    }
+
+    // What was typed, pasted and pressed before the page took the keys, in order.
+    HeldInput {
+        id: heldInput
     }
 
     // Until the page shows what it is given, the box shows it: the document with the keys held
@@ -306,9 +299,9 @@ Item {
                                         : root.contentFailure !== "" ? qsTr("This text cannot be edited here: %1").arg(root.contentFailure)
                                         : ""
         readonly property bool shown: !root.pageUsable
-                                      && (!keyHolder.pageShown || keyHolder.held !== "" || keyHolder.kept !== "" || waiting.failure !== "")
+                                      && (!keyHolder.pageShown || heldInput.keys !== "" || keyHolder.kept !== "" || waiting.failure !== "")
         // The caret waits at the end, where the page shows it too.
-        readonly property bool atEnd: caret.block < 0 && (keyHolder.activeFocus || keyHolder.held !== "" || keyHolder.kept !== "")
+        readonly property bool atEnd: caret.block < 0 && (keyHolder.activeFocus || heldInput.keys !== "" || keyHolder.kept !== "")
         // What the box shows, as text.
         readonly property string text: waiting.failure === "" ? typedDocument.shownText
                                      : typedDocument.shownText === "" ? waiting.failure
@@ -321,7 +314,7 @@ Item {
         TypedDocument {
             id: typedDocument
             document: waiting.shown ? root.adfContent : null
-            typed: waiting.shown ? keyHolder.held : ""
+            typed: waiting.shown ? heldInput.keys : ""
             // With the caret at the end, the last blocks fill the box: a long document's first
             // pages are not made for it.
             lastBlocks: waiting.atEnd ? 40 : 0

@@ -19,7 +19,7 @@ class TypedDocument : public QObject
     QML_ELEMENT
     // The document's ADF JSON, or the document itself as a SharedADFDocument, or null.
     Q_PROPERTY(QVariant document READ document WRITE setDocument NOTIFY documentChanged)
-    // The keys as the editor holds them: "\n" is Enter, "\b" Backspace.
+    // The keys as the editor holds them for its page (HeldInput).
     Q_PROPERTY(QString typed READ typed WRITE setTyped NOTIFY typedChanged)
     // How many of the last top-level blocks are shown, where the keys go; all when not positive.
     // A long document's end is shown so without its first pages being made.

@@ -1,81 +1,338 @@
 #include "TypedText.h"
 
+#include "HeldInput.h"
+
+#include <QRegularExpression>
+
 namespace quillmere {
 
 namespace {
 
-// The last block as a paragraph's inline nodes, to be written back; none when it is another
-// kind of block.
-std::optional<QList<ADFNode>> lastParagraph(const QList<ADFNode> &blocks)
+using namespace Qt::StringLiterals;
+using Inlines = QList<ADFNode>;
+
+// A text node counts a place for each UTF-16 unit, any other inline node one.
+qsizetype places(const ADFNode &node)
 {
-    if (blocks.isEmpty() || blocks.last().kind() != ADFNode::Kind::Paragraph)
-        return std::nullopt;
-    return blocks.last().content();
+    const auto *text = node.as<ADFNode::Text>();
+    return text ? text->text.size() : 1;
 }
 
-void deleteBackward(QList<ADFNode> &blocks)
+qsizetype length(const Inlines &inlines)
 {
-    std::optional<QList<ADFNode>> inlines = lastParagraph(blocks);
-    if (!inlines)
-        return;
-    if (inlines->isEmpty()) {
-        // The caret goes to the end of the block before; the empty line goes.
-        if (blocks.size() > 1)
-            blocks.removeLast();
-        return;
-    }
-    const ADFNode last = inlines->takeLast();
-    if (const auto *text = last.as<ADFNode::Text>()) {
-        QString rest = text->text;
-        rest.chop(rest.size() > 1 && rest.back().isLowSurrogate() ? 2 : 1);
-        if (!rest.isEmpty())
-            inlines->append(ADFNode::text(rest, text->marks));
-    }
-    blocks.last() = ADFNode::paragraph(*inlines);
+    qsizetype total = 0;
+    for (const ADFNode &node : inlines)
+        total += places(node);
+    return total;
 }
 
-void insertText(QList<ADFNode> &blocks, const QString &text)
+// The character at `place`, or none where an inline node that is not text stands.
+QChar characterAt(const Inlines &inlines, qsizetype place)
 {
-    const std::optional<QList<ADFNode>> paragraph = lastParagraph(blocks);
-    if (!paragraph)
-        blocks.append(ADFNode::paragraph());
-    QList<ADFNode> inlines = paragraph.value_or(QList<ADFNode>());
-    // The caret at the end of a text carries its marks on, a link's aside.
-    const ADFNode::Text *before = inlines.isEmpty() ? nullptr : inlines.last().as<ADFNode::Text>();
-    QList<ADFMark> marks = before ? before->marks : QList<ADFMark>();
-    marks.removeIf([](const ADFMark &mark) { return mark.kind() == ADFMark::Kind::Link; });
-    if (before && marks == before->marks)
-        inlines.last() = ADFNode::text(before->text + text, marks);
-    else
-        inlines.append(ADFNode::text(text, marks));
-    blocks.last() = ADFNode::paragraph(inlines);
+    for (const ADFNode &node : inlines) {
+        if (place < places(node)) {
+            const auto *text = node.as<ADFNode::Text>();
+            return text ? text->text.at(place) : QChar();
+        }
+        place -= places(node);
+    }
+    return {};
 }
+
+// How many places the character before `place` takes, or the one after it: two for an emoji.
+qsizetype stepBack(const Inlines &inlines, qsizetype place)
+{
+    return place > 1 && characterAt(inlines, place - 1).isLowSurrogate()
+            && characterAt(inlines, place - 2).isHighSurrogate()
+        ? 2
+        : 1;
+}
+
+qsizetype stepForward(const Inlines &inlines, qsizetype place)
+{
+    return characterAt(inlines, place).isHighSurrogate() && characterAt(inlines, place + 1).isLowSurrogate()
+        ? 2
+        : 1;
+}
+
+std::pair<Inlines, Inlines> splitAt(const Inlines &inlines, qsizetype place)
+{
+    Inlines before;
+    Inlines after;
+    for (const ADFNode &node : inlines) {
+        const qsizetype size = places(node);
+        const auto *text = node.as<ADFNode::Text>();
+        if (place <= 0) {
+            after.append(node);
+        } else if (place >= size) {
+            before.append(node);
+        } else {
+            before.append(ADFNode::text(text->text.left(place), text->marks));
+            after.append(ADFNode::text(text->text.mid(place), text->marks));
+        }
+        place -= size;
+    }
+    return {before, after};
+}
+
+// The two runs side by side, a text on either side of the seam made one when their marks agree.
+Inlines joined(Inlines before, const Inlines &after)
+{
+    for (const ADFNode &node : after) {
+        const auto *last = before.isEmpty() ? nullptr : before.last().as<ADFNode::Text>();
+        const auto *text = node.as<ADFNode::Text>();
+        if (last && text && last->marks == text->marks)
+            before.last() = ADFNode::text(last->text + text->text, text->marks);
+        else
+            before.append(node);
+    }
+    return before;
+}
+
+QList<ADFMark> marksOf(const ADFNode *node)
+{
+    const auto *text = node ? node->as<ADFNode::Text>() : nullptr;
+    return text ? text->marks : QList<ADFMark>();
+}
+
+// The marks text typed between the two runs carries: those before it (after it at a line's
+// start), but a link only inside it.
+QList<ADFMark> marksBetween(const Inlines &before, const Inlines &after)
+{
+    const ADFNode *main = before.isEmpty() ? (after.isEmpty() ? nullptr : &after.first()) : &before.last();
+    const ADFNode *other = before.isEmpty() || after.isEmpty() ? nullptr : &after.first();
+    QList<ADFMark> marks = marksOf(main);
+    const QList<ADFMark> otherMarks = marksOf(other);
+    marks.removeIf([&otherMarks](const ADFMark &mark) {
+        return mark.kind() == ADFMark::Kind::Link && !otherMarks.contains(mark);
+    });
+    return marks;
+}
+
+// The top-level blocks and the caret among them: at a place in a paragraph, or after a block
+// of another kind. No block at all before the first is made.
+class TypedBlocks
+{
+public:
+    explicit TypedBlocks(QList<ADFNode> blocks)
+        : m_blocks(std::move(blocks))
+        , m_block(m_blocks.size() - 1)
+        , m_place(inParagraph() ? length(paragraph()) : 0)
+    {
+    }
+
+    QList<ADFNode> blocks() const { return m_blocks; }
+
+    void type(const QString &text)
+    {
+        enterParagraph();
+        const auto [before, after] = splitAt(paragraph(), m_place);
+        setParagraph(joined(joined(before, {ADFNode::text(text, marksBetween(before, after))}), after));
+        m_place += text.size();
+    }
+
+    void enter()
+    {
+        // An empty document is one empty line to the page: Enter makes it two.
+        if (m_blocks.isEmpty())
+            enterParagraph();
+        if (!inParagraph()) {
+            enterParagraph();
+            return;
+        }
+        const auto [before, after] = splitAt(paragraph(), m_place);
+        setParagraph(before);
+        m_blocks.insert(++m_block, ADFNode::paragraph(after));
+        m_place = 0;
+    }
+
+    void deleteBackward()
+    {
+        if (!inParagraph())
+            return;
+        if (m_place > 0) {
+            const qsizetype size = stepBack(paragraph(), m_place);
+            remove(m_place - size, size);
+            m_place -= size;
+        } else if (paragraph().isEmpty() && m_block > 0) {
+            // The caret goes to the end of the block before; the empty line goes.
+            m_blocks.removeAt(m_block--);
+            m_place = inParagraph() ? length(paragraph()) : 0;
+        } else if (m_block > 0 && isParagraph(m_block - 1)) {
+            --m_block;
+            m_place = length(paragraph());
+            joinNext();
+        }
+    }
+
+    void deleteForward()
+    {
+        if (!inParagraph())
+            return;
+        if (m_place < length(paragraph()))
+            remove(m_place, stepForward(paragraph(), m_place));
+        else if (isParagraph(m_block + 1))
+            joinNext();
+    }
+
+    void moveLeft()
+    {
+        if (!inParagraph())
+            return;
+        if (m_place > 0)
+            m_place -= stepBack(paragraph(), m_place);
+        else if (isParagraph(m_block - 1))
+            m_place = length(m_blocks.at(--m_block).content());
+    }
+
+    void moveRight()
+    {
+        if (!inParagraph())
+            return;
+        if (m_place < length(paragraph())) {
+            m_place += stepForward(paragraph(), m_place);
+        } else if (isParagraph(m_block + 1)) {
+            ++m_block;
+            m_place = 0;
+        }
+    }
+
+    // To the same place in the paragraph above or below, or its end when it is shorter; on the
+    // first line to its start, on the last to its end.
+    void moveLine(int direction)
+    {
+        if (!inParagraph())
+            return;
+        const qsizetype next = m_block + direction;
+        if (next < 0 || next >= m_blocks.size()) {
+            m_place = direction < 0 ? 0 : length(paragraph());
+        } else if (isParagraph(next)) {
+            m_block = next;
+            m_place = std::min(m_place, length(paragraph()));
+        }
+    }
+
+    void moveToStart()
+    {
+        if (inParagraph())
+            m_place = 0;
+    }
+
+    void moveToEnd()
+    {
+        if (inParagraph())
+            m_place = length(paragraph());
+    }
+
+    // Its lines go in as the paragraphs they are, blank lines left out, as the page pastes text.
+    void paste(const QString &text)
+    {
+        static const QRegularExpression lineBreaks(u"\n+"_s);
+        const QStringList lines = text.split(lineBreaks);
+        for (qsizetype line = 0; line < lines.size(); ++line) {
+            if (line > 0)
+                enter();
+            if (!lines.at(line).isEmpty())
+                type(lines.at(line));
+        }
+    }
+
+private:
+    bool isParagraph(qsizetype block) const
+    {
+        return block >= 0 && block < m_blocks.size() && m_blocks.at(block).kind() == ADFNode::Kind::Paragraph;
+    }
+    bool inParagraph() const { return isParagraph(m_block); }
+    const Inlines &paragraph() const { return m_blocks.at(m_block).content(); }
+    void setParagraph(const Inlines &inlines) { m_blocks[m_block] = ADFNode::paragraph(inlines); }
+
+    // After a block of another kind, or in an empty document, a paragraph of its own.
+    void enterParagraph()
+    {
+        if (inParagraph())
+            return;
+        m_blocks.insert(++m_block, ADFNode::paragraph());
+        m_place = 0;
+    }
+
+    void remove(qsizetype from, qsizetype count)
+    {
+        const auto [before, rest] = splitAt(paragraph(), from);
+        setParagraph(joined(before, splitAt(rest, count).second));
+    }
+
+    void joinNext()
+    {
+        const Inlines next = m_blocks.takeAt(m_block + 1).content();
+        setParagraph(joined(paragraph(), next));
+    }
+
+    QList<ADFNode> m_blocks;
+    qsizetype m_block;
+    qsizetype m_place;
+};
 
 } // namespace
 
 std::optional<ADFDocument> typedAtEnd(const std::optional<ADFDocument> &document, QStringView typed)
 {
     ADFDocument result = document.value_or(ADFDocument());
+    TypedBlocks blocks(result.content);
     QString run;
+    bool pasting = false;
     const auto flush = [&] {
-        if (!run.isEmpty())
-            insertText(result.content, std::exchange(run, QString()));
+        if (run.isEmpty())
+            return;
+        if (pasting)
+            blocks.paste(std::exchange(run, QString()));
+        else
+            blocks.type(std::exchange(run, QString()));
     };
     for (const QChar character : typed) {
-        if (character == u'\n') {
+        if (character == HeldInput::pasteMark) {
             flush();
-            // An empty document is one empty line to the page: Enter makes it two.
-            if (result.content.isEmpty())
-                result.content.append(ADFNode::paragraph());
-            result.content.append(ADFNode::paragraph());
-        } else if (character == u'\b') {
-            flush();
-            deleteBackward(result.content);
-        } else {
+            pasting = !pasting;
+            continue;
+        }
+        if (pasting || !(character < u' ' || character == HeldInput::forwardDelete)) {
             run.append(character);
+            continue;
+        }
+        flush();
+        switch (character.unicode()) {
+        case HeldInput::enter.unicode():
+            blocks.enter();
+            break;
+        case HeldInput::backspace.unicode():
+            blocks.deleteBackward();
+            break;
+        case HeldInput::forwardDelete.unicode():
+            blocks.deleteForward();
+            break;
+        case HeldInput::left.unicode():
+            blocks.moveLeft();
+            break;
+        case HeldInput::right.unicode():
+            blocks.moveRight();
+            break;
+        case HeldInput::up.unicode():
+            blocks.moveLine(-1);
+            break;
+        case HeldInput::down.unicode():
+            blocks.moveLine(1);
+            break;
+        case HeldInput::home.unicode():
+            blocks.moveToStart();
+            break;
+        case HeldInput::end.unicode():
+            blocks.moveToEnd();
+            break;
+        default:
+            break;
         }
     }
     flush();
+    result.content = blocks.blocks();
     if (!document && result.content.isEmpty())
         return std::nullopt;
     return result;

@@ -8,10 +8,13 @@
 
 namespace quillmere {
 
-// `document` with `typed` typed at its end, as the editor page takes keys there: "\n" starts a
-// paragraph, "\b" deletes the character or inline node before the caret, or the empty paragraph
-// it stands in; text joins the last paragraph, or starts one after any other block. None when
-// nothing is left.
+// `document` with `typed` (held as HeldInput holds it) typed with the caret at its end, as the
+// editor page takes keys: text goes in at the caret, Enter splits the paragraph, Backspace and
+// Delete take the character or inline node beside the caret, or join the paragraphs they meet,
+// the caret keys move it within and between paragraphs (Up and Down to the same place in the
+// paragraph above or below, or to the ends of the first and the last line, Home and End to its
+// ends), and a paste puts its lines in at the caret as paragraphs. After any other kind of block the caret
+// starts in a paragraph of its own. None when nothing is left.
 std::optional<ADFDocument> typedAtEnd(const std::optional<ADFDocument> &document, QStringView typed);
 
 } // namespace quillmere

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QtQuickTest/quicktest.h>
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
@@ -59,6 +60,31 @@ private:
             return false;
         });
         return texts.join(u'\n');
+    }
+
+    // Whether the grab of the window draws a line of underscores inside the item: a run of dark
+    // pixels in one row, longer than any letter or word the sample site's texts draw.
+    static bool drawsUnderscores(QQuickWindow *window, QQuickItem *item)
+    {
+        if (!QQuickTest::qWaitForPolish(window))
+            return false;
+        const QImage drawn = window->grabWindow();
+        const qreal ratio = drawn.devicePixelRatio();
+        const QRect area =
+            QRectF(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).topLeft() * ratio,
+                   item->size() * ratio)
+                .toRect()
+                .intersected(drawn.rect());
+        const int longest = int(80 * ratio);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            int run = 0;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                run = qGray(drawn.pixel(x, y)) < 110 ? run + 1 : 0;
+                if (run >= longest)
+                    return true;
+            }
+        }
+        return false;
     }
 
 private slots:
@@ -137,6 +163,8 @@ private slots:
         QTest::newRow("taller than the box, a line more")
             << u"ORB-1"_s << u"Hallo\nEins"_s << u"Goal"_s
             << u"Design notes: offline list brief.Hallo\nEins"_s;
+        QTest::newRow("a line break first")
+            << u"ORB-1"_s << u"\nEins"_s << u"Goal"_s << u"Design notes: offline list brief.\nEins"_s;
         QTest::newRow("no description") << u"ORB-40"_s << u"Hallo1"_s << QString() << u"Hallo1"_s;
     }
 
@@ -170,6 +198,35 @@ private slots:
                                   30000);
         QVERIFY2(page.startsWith(firstLine), qPrintable(page));
         QCOMPARE(page.count(typed.section(u'\n', -1)), 1);
+    }
+
+    // The description's page takes over from the box where the box showed it: the keys typed at
+    // the end of a description taller than the box stay in sight, with the caret after them.
+    void descriptionPageTakesOverWhereTheBoxWas()
+    {
+        const QString editor = u"descriptionEditorView"_s;
+        DemoSession session(chosenBoard());
+        openIssue(session, u"ORB-1"_s);
+        clickShown(session, u"descriptionReader"_s, true);
+        QQuickItem *box = shown(session, editor);
+        QVERIFY2(box, "the double click did not open the editor");
+        QPointer<LateEditorPage> late = new LateEditorPage(box);
+        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        type(session, QString(40, u'_'));
+        QTRY_VERIFY2_WITH_TIMEOUT(drawsUnderscores(session.window(), box), "the box does not show the keys",
+                                  10000);
+
+        late->release();
+        auto *held = box->findChild<QQuickItem *>(u"heldKeys"_s);
+        QVERIFY(held);
+        QTRY_VERIFY_WITH_TIMEOUT(box->property("pageUsable").toBool() && !held->isVisible()
+                                     && editorLines(session, editor).endsWith(QString(40, u'_')),
+                                 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(drawsUnderscores(session.window(), box), "the page does not show the keys",
+                                  10000);
+        // The caret is after them: the next key lands there.
+        type(session, u"x"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(editorLines(session, editor).endsWith(QString(40, u'_') + u'x'), 10000);
     }
 };
 

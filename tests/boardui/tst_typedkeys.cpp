@@ -3,11 +3,36 @@
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
 #include "MainWindowTestCase.h"
+#include "SheetDriving.h"
 
+#include <QClipboard>
+#include <QKeySequence>
 #include <QPointer>
 #include <QtQuickTest/quicktest.h>
 
 using namespace quillmere;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One step of the user's keys into the window: "<Name>" presses the key of that name, as key
+// sequences spell it ("<Ctrl+V>", "<Left>"); any other text types its characters.
+void press(QQuickWindow *window, const QString &step)
+{
+    if (step.startsWith(u'<') && step.endsWith(u'>')) {
+        const QKeyCombination key = QKeySequence::fromString(step.mid(1, step.size() - 2))[0];
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+    } else {
+        typeInto(window, step);
+    }
+}
+
+QString plainText(const QJsonValue &document)
+{
+    return document.isObject() ? JsonReader(document).decode<ADFDocument>().plainText() : QString();
+}
+
+} // namespace
 
 // Keys typed into the detail panel's editors while their pages are late are kept with the issue
 // they were typed for and sent once, whatever the user does next.
@@ -163,6 +188,112 @@ private slots:
                  qPrintable(sent().constFirst()));
         if (comment)
             QCOMPARE(sent(), QStringList {typed});
+    }
+
+    void editingKeysBeforeThePageIsReady_data()
+    {
+        // "comment", "description" (ORB-40's, which is empty) or "sheet" (after the summary and Tab).
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QStringList>("keys");
+        // What Jira receives.
+        QTest::addColumn<QString>("sent");
+        const QString comment = u"comment"_s;
+        const QString description = u"description"_s;
+        const QString sheet = u"sheet"_s;
+        QTest::newRow("comment: a paste") << comment << u"Eingefügt: Maße 1½ × 2"_s
+                                          << QStringList {u"<Ctrl+V>"_s} << u"Eingefügt: Maße 1½ × 2"_s;
+        QTest::newRow("comment: Left between the keys")
+            << comment << QString() << QStringList {u"abc"_s, u"<Left>"_s, u"X"_s} << u"abXc"_s;
+        QTest::newRow("comment: Tab after the keys")
+            << comment << QString() << QStringList {u"abc"_s, u"<Left>"_s, u"X"_s, u"<Tab>"_s} << u"abXc"_s;
+        QTest::newRow("description: Shift+Insert, the caret keys, Backspace and Delete")
+            << description << u"abc"_s
+            << QStringList {u"<Shift+Ins>"_s, u"<Left>"_s, u"<Left>"_s, u"<Backspace>"_s, u"<Right>"_s,
+                            u"X"_s,           u"<End>"_s,  u"!"_s,      u"<Home>"_s,      u"<Del>"_s}
+            << u"Xc!"_s;
+        QTest::newRow("description: two lines pasted, Up and Down")
+            << description << u"eins\r\nzwei"_s
+            << QStringList {u"<Ctrl+V>"_s, u"<Up>"_s,   u"<Home>"_s, u"E"_s,
+                            u"<Del>"_s,    u"<Down>"_s, u"<End>"_s,  u"!"_s}
+            << u"Eins\nzwei!"_s;
+        QTest::newRow("sheet: a paste right after Tab")
+            << sheet << u"Beschreibung"_s << QStringList {u"<Ctrl+V>"_s} << u"Beschreibung"_s;
+        QTest::newRow("sheet: Tab after a paste and the caret keys")
+            << sheet << u"Beschreibung"_s
+            << QStringList {u"<Ctrl+V>"_s, u"<Home>"_s, u"Die "_s, u"<End>"_s, u"<Backspace>"_s, u"<Tab>"_s}
+            << u"Die Beschreibun"_s;
+    }
+
+    // A paste and the editing keys pressed into an editor whose page is late take effect as they
+    // would in the page, in order with the keys typed: the box shows it while the page is not
+    // there, and Jira gets it once the page took them, also after Tab moved on meanwhile.
+    void editingKeysBeforeThePageIsReady()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, clipboard);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, sent);
+        const QString key = editor == u"comment" ? u"ORB-8"_s : u"ORB-40"_s;
+        DemoSession session(chosenBoard());
+        QPointer<QQuickWindow> window = session.window();
+        QQuickItem *box = nullptr;
+        if (editor == u"sheet") {
+            QVERIFY(session.waitForBoard());
+            window = sheetOpenedWithCtrlN(session);
+            QVERIFY(window);
+            box = findItemByName(window->contentItem(), u"descriptionEditor"_s);
+        } else {
+            openIssue(session, key);
+            // The description opens with a double click on it.
+            if (editor == u"comment")
+                clickShown(session, u"commentPlaceholder"_s);
+            else
+                clickShown(session, u"descriptionReader"_s, true);
+            box = shown(session, editor + u"EditorView"_s);
+        }
+        QVERIFY(box);
+        QPointer<LateEditorPage> late = new LateEditorPage(box);
+        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        if (editor == u"sheet") {
+            waitUntilLoaded(window);
+            typeInto(window, u"Titel"_s);
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        QGuiApplication::clipboard()->setText(clipboard);
+        for (const QString &step : keys)
+            press(window, step);
+
+        QQuickItem *held = box->findChild<QQuickItem *>(u"heldKeys"_s);
+        QVERIFY(held);
+        QTRY_COMPARE(held->property("text").toString(), sent);
+        QVERIFY(!box->property("pageUsable").toBool());
+        if (keys.constLast() == u"<Tab>")
+            QTRY_VERIFY2(!box->property("editorFocused").toBool(), "Tab did not move on");
+        late->release();
+        QQuickItem *holder = box->findChild<QQuickItem *>(u"editorKeyHolder"_s);
+        QVERIFY(holder);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            box->property("pageUsable").toBool() && !holder->property("handingOver").toBool(), 30000);
+
+        if (editor == u"comment") {
+            clickShown(session, u"addComment"_s);
+            QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {sent}, 10000);
+        } else if (editor == u"description") {
+            clickShown(session, u"saveDescription"_s);
+            const QString update = session.site.platformPattern(u"issue/"_s + key);
+            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 10000);
+            QCOMPARE(plainText(session.server.receivedRequests("PUT", update)
+                                   .constFirst()
+                                   .json()[u"fields"][u"description"]),
+                     sent);
+        } else {
+            auto *model = window->property("viewModel").value<CreateIssueViewModel *>();
+            fillRequiredFields(model, session.site);
+            const QJsonObject fields = createdFields(session, window);
+            QCOMPARE(fields[u"summary"].toString(), u"Titel"_s);
+            QCOMPARE(plainText(fields[u"description"]), sent);
+        }
     }
 };
 

@@ -502,6 +502,21 @@ private slots:
         QCOMPARE(texts(view).last(), u"Paragraph 400"_s);
     }
 
+    // A document changed while it is shown, as the editor's box changes it with each key held
+    // for its page: a block that becomes another kind (a line emptied, a list where a line was)
+    // is drawn as its new kind.
+    void aBlockThatChangesItsKind()
+    {
+        QQuickItem *view = show(json(description));
+        QVERIFY(view);
+        QTRY_COMPARE(texts(view).size(), 9);
+        view->setProperty("document", json(R"({"version": 1, "type": "doc", "content": [
+            {"type": "paragraph"},
+            {"type": "bulletList", "content": [{"type": "listItem", "content": [{"type": "paragraph", "content": [{"type": "text", "text": "one"}]}]}]},
+            {"type": "paragraph", "content": [{"type": "text", "text": "first"}]}]})"));
+        QTRY_COMPARE(texts(view), (QStringList {"one", "first"}));
+    }
+
     void rendersEveryBlock()
     {
         ADFMediaContext context;

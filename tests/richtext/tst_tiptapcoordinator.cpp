@@ -42,6 +42,8 @@ class FakeEditorPage : public EditorPage
 public:
     QStringList scripts;
     QHash<QString, Result> answers; // by script prefix
+    // Answers to the next reads of the page's document, one each, before the table's.
+    QList<Result> readsInTurn;
     bool inWindow = true;
     bool holdAnswers = false;
     qsizetype answered = 0;
@@ -65,6 +67,8 @@ public:
                 co_return Result {false, {}, u"The editor page was closed"_s};
         }
         ++answered;
+        if (script.startsWith(u"JSON.stringify"_s) && !readsInTurn.isEmpty())
+            co_return readsInTurn.takeFirst();
         for (auto it = answers.constBegin(); it != answers.constEnd(); ++it) {
             if (script.startsWith(it.key()))
                 co_return *it;
@@ -607,6 +611,26 @@ private slots:
             QVERIFY(markerReachedThePage());
         QVERIFY(written.isEmpty());
         QCOMPARE(told.size(), 1);
+    }
+
+    // Keys the page took reach its document on a way of their own, behind the ones before them:
+    // a last read that the page answers before they are in it is asked again, and tells them.
+    void lastReadWaitsForTheKeysOnTheirWay()
+    {
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        emit page->userTyped(u"Entwurf"_s);
+        const EditorPage::Result withoutTheKeys {true, pushed(ADFDocument()), {}};
+        page->readsInTurn = {withoutTheKeys, withoutTheKeys};
+        page->answerRead(pushed(paragraphDocument(u"Entwurf"_s)));
+        QSignalSpy told(coordinator.get(), &TipTapCoordinator::lastEditRead);
+
+        QVERIFY(coordinator->readLastEdit(u"ORB-8"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 10000);
+        QCOMPARE(ADFDocument::fromJson(JsonReader(QJsonValue::fromVariant(told.constFirst().at(1)))),
+                 paragraphDocument(u"Entwurf"_s));
+        QCOMPARE(page->scriptsStartingWith(u"JSON.stringify"_s).size(), 3);
     }
 
     // A read that fails, finds nothing or brings something that is not ADF never touches the

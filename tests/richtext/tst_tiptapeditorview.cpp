@@ -1,6 +1,7 @@
 #include "ADFMediaContext.h"
 #include "ApplicationQml.h"
 #include "EditorPageSource.h"
+#include "HeldInput.h"
 #include "QuickItemSearch.h"
 #include "ServiceTestSupport.h"
 #include "SharedADFDocument.h"
@@ -414,6 +415,26 @@ private slots:
                 {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "m-1", "type": "file", "collection": "c"}}]}])")
             << u" Straße 12"_s;
         QTest::newRow("emoji") << hello << u" 😀\b"_s;
+        const QString left = HeldInput::left;
+        const QString up = HeldInput::up;
+        const QString pasted = HeldInput::pasteMark;
+        QTest::newRow("Left into the text") << hello << left + left + u"X"_s;
+        QTest::newRow("Left over an emoji") << hello << u" 😀"_s + left + u"X"_s;
+        QTest::newRow("Home") << hello << HeldInput::home + u"Oh, "_s;
+        QTest::newRow("Up and End") << hello << u"\nzwei"_s + up + HeldInput::end + u"!"_s;
+        QTest::newRow("Up on the first line") << hello << up + u"X"_s;
+        QTest::newRow("Down on the last line") << hello << left + left + HeldInput::down + u"X"_s;
+        QTest::newRow("Backspace joins the line above") << hello << u"\nzwei"_s + HeldInput::home + u"\b"_s;
+        QTest::newRow("Delete joins the line below")
+            << hello << u"\nzwei"_s + up + HeldInput::end + HeldInput::forwardDelete;
+        QTest::newRow("Delete after Left") << hello << left + left + HeldInput::forwardDelete;
+        QTest::newRow("Right back to the end") << hello << left + left + HeldInput::right + u"X"_s;
+        QTest::newRow("a paste of lines") << hello << pasted + u"eins\n\nzwei"_s + pasted;
+        QTest::newRow("a paste, Left and more keys")
+            << hello << pasted + u" Welt"_s + pasted + left + u"X"_s + pasted + u"Y"_s + pasted;
+        QTest::newRow("Left inside a link") << QByteArray(
+            R"([{"type": "paragraph", "content": [{"type": "text", "text": "hier", "marks": [{"type": "link", "attrs": {"href": "https:\/\/example.test"}}]}]}])")
+                                            << left + u"X"_s;
     }
 
     void keptKeysAreWhatThePageMakesOfThem()

@@ -108,17 +108,22 @@ const editor = new Editor({
   onUpdate: () => post('contentChanged'),
 })
 
-// The caret after the last text, and the page's focus in the editor at once (TipTap's own
-// focus waits for the next frame, and keys sent before it would miss the editor). After a block
-// the editor keeps as it came (a picture, a table) the caret goes below it, never onto it, or
-// the first key typed would replace it.
+// The page's focus in the editor at once (TipTap's own focus waits for the next frame, and keys
+// sent before it would miss the editor), then the caret there, scrolled into sight: the editor
+// scrolls only to a caret it has the focus for.
+function placeCaret(selection) {
+  editor.view.focus()
+  editor.view.dispatch(editor.state.tr.setSelection(selection).scrollIntoView())
+}
+
+// The caret after the last text. After a block the editor keeps as it came (a picture, a table)
+// the caret goes below it, never onto it, or the first key typed would replace it.
 function caretAtEnd() {
   const { doc } = editor.state
   let selection = Selection.atEnd(doc)
   const $end = doc.resolve(doc.content.size)
   if (!(selection instanceof TextSelection) && GapCursor.valid($end)) selection = new GapCursor($end)
-  editor.view.dispatch(editor.state.tr.setSelection(selection).scrollIntoView())
-  editor.view.focus()
+  placeCaret(selection)
 }
 
 // The caret at the end of the document's top-level block `index` (from 0): a reply is written
@@ -132,9 +137,7 @@ function caretInBlock(index) {
   }
   let end = 0
   for (let block = 0; block <= index; block += 1) end += doc.child(block).nodeSize
-  const selection = Selection.near(doc.resolve(end - 1), -1)
-  editor.view.dispatch(editor.state.tr.setSelection(selection).scrollIntoView())
-  editor.view.focus()
+  placeCaret(Selection.near(doc.resolve(end - 1), -1))
 }
 
 // A key as the editor's own key handling takes it; false when it leaves the key to the browser.
@@ -152,6 +155,53 @@ function deleteBackward() {
   const before = $from.parent.textBetween(Math.max(0, $from.parentOffset - 2), $from.parentOffset)
   const size = before.length === 2 && /[\uDC00-\uDFFF]/.test(before[1]) && /[\uD800-\uDBFF]/.test(before[0]) ? 2 : 1
   editor.view.dispatch(editor.state.tr.delete($from.pos - size, $from.pos))
+}
+
+// Delete as the keyboard has it: the editor's own handling, else the character after the caret.
+function deleteForward() {
+  if (pressKey('Delete')) return
+  const { empty, $from } = editor.state.selection
+  if (!empty || $from.parentOffset === $from.parent.content.size) return
+  const after = $from.parent.textBetween($from.parentOffset, Math.min($from.parent.content.size, $from.parentOffset + 2))
+  const size = after.length === 2 && /[\uD800-\uDBFF]/.test(after[0]) && /[\uDC00-\uDFFF]/.test(after[1]) ? 2 : 1
+  editor.view.dispatch(editor.state.tr.delete($from.pos, $from.pos + size))
+}
+
+// A caret key as the keyboard has it: the editor's own handling (beside a picture), else the
+// browser's own move of the caret, by character, line or to the line's ends, which the editor
+// then takes as its selection.
+function moveCaret(key, direction, granularity) {
+  if (pressKey(key)) return
+  const selection = window.getSelection()
+  selection.modify('move', direction, granularity)
+  if (!selection.focusNode || !editor.view.dom.contains(selection.focusNode)) return
+  const position = editor.view.posAtDOM(selection.focusNode, selection.focusOffset)
+  editor.view.dispatch(editor.state.tr.setSelection(Selection.near(editor.state.doc.resolve(position))).scrollIntoView())
+}
+
+// The keys an editor held while this page was not there (HeldInput): text, a paste between two
+// "\x16", and a control character for each other key.
+const heldKeys = {
+  '\n': () => { if (!pressKey('Enter')) editor.commands.splitBlock() },
+  '\x08': deleteBackward,
+  '\x7f': deleteForward,
+  '\x02': () => moveCaret('ArrowLeft', 'backward', 'character'),
+  '\x06': () => moveCaret('ArrowRight', 'forward', 'character'),
+  '\x10': () => moveCaret('ArrowUp', 'backward', 'line'),
+  '\x0e': () => moveCaret('ArrowDown', 'forward', 'line'),
+  '\x01': () => moveCaret('Home', 'backward', 'lineboundary'),
+  '\x05': () => moveCaret('End', 'forward', 'lineboundary'),
+}
+const heldInput = /\x16([^\x16]*)\x16|([\n\x08\x7f\x02\x06\x10\x0e\x01\x05])|([^\n\x08\x7f\x02\x06\x10\x0e\x01\x05\x16]+)/g
+
+function typeHeld(text) {
+  for (const [, pasted, key, typed] of String(text).matchAll(heldInput)) {
+    if (pasted !== undefined) editor.view.pasteText(pasted)
+    else if (key !== undefined) heldKeys[key]()
+    else editor.commands.insertContent({ type: 'text', text: typed })
+  }
+  // The caret stays in sight after them, as it does after keys typed here.
+  editor.view.dispatch(editor.state.tr.scrollIntoView())
 }
 
 // A document the application sets is where undo stops: no step of the user's. It goes in whole
@@ -178,15 +228,8 @@ window.editorAPI = {
   commitMention: (index) => { choose(index) },
   clear: () => setDocument(null),
   focus: caretInBlock,
-  // Types text at the caret as keys would: a line break ("\n") is Enter, "\b" is Backspace.
-  typeText: (text) => {
-    for (const part of String(text).split(/([\n\x08])/)) {
-      if (part === '\n') {
-        if (!pressKey('Enter')) editor.commands.splitBlock()
-      } else if (part === '\x08') deleteBackward()
-      else if (part) editor.commands.insertContent({ type: 'text', text: part })
-    }
-  },
+  // Types held keys at the caret, in order, as the keyboard would have.
+  typeText: typeHeld,
   isEmpty: () => editor.isEmpty,
   // { mediaId: "name (size)" } of the issue's files, shown on the media blocks.
   setMediaFiles,

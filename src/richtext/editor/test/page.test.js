@@ -11,6 +11,9 @@ async function openPage() {
     pretendToBeVisual: true,
   })
   const { window } = dom
+  // jsdom lays nothing out: a range has no boxes, and the editor scrolling to its caret finds none.
+  window.Range.prototype.getClientRects = () => []
+  window.Range.prototype.getBoundingClientRect = () => new window.DOMRect()
   const posted = []
   window.webkit = { messageHandlers: { editorBridge: { postMessage: (message) => posted.push(message) } } }
   for (const name of ['window', 'document', 'navigator', 'Node', 'Element', 'HTMLElement', 'KeyboardEvent',

@@ -1,0 +1,111 @@
+#include "HeldInput.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace quillmere {
+
+using namespace Qt::StringLiterals;
+
+bool HeldInput::isStep(QChar character)
+{
+    static constexpr QChar steps[] {backspace, forwardDelete, left, right, up, down, home, end, pasteMark};
+    return std::find(std::begin(steps), std::end(steps), character) != std::end(steps);
+}
+
+bool HeldInput::holdsText() const
+{
+    return std::any_of(m_keys.cbegin(), m_keys.cend(),
+                       [](QChar character) { return !isStep(character) && !character.isSpace(); });
+}
+
+QString HeldInput::step(int key, int modifiers, const QString &text)
+{
+    const auto pressed = Qt::KeyboardModifiers(modifiers);
+    // A paste is the clipboard's text, marked so: the page pastes it, as Ctrl+V would.
+    if (QKeyEvent(QEvent::KeyPress, key, pressed, text).matches(QKeySequence::Paste))
+        return pasteMark;
+    if (key == Qt::Key_Backspace)
+        return backspace;
+    const bool chord = pressed & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (chord)
+        return {};
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return enter;
+    // The caret keys move the caret only; with Shift they would select, which is not held.
+    const bool shift = pressed & Qt::ShiftModifier;
+    switch (key) {
+    case Qt::Key_Delete:
+        return shift ? QString() : QString(forwardDelete);
+    case Qt::Key_Left:
+        return shift ? QString() : QString(left);
+    case Qt::Key_Right:
+        return shift ? QString() : QString(right);
+    case Qt::Key_Up:
+        return shift ? QString() : QString(up);
+    case Qt::Key_Down:
+        return shift ? QString() : QString(down);
+    case Qt::Key_Home:
+        return shift ? QString() : QString(home);
+    case Qt::Key_End:
+        return shift ? QString() : QString(end);
+    default:
+        break;
+    }
+    if (text.isEmpty() || text.front() < u' ' || text == QString(forwardDelete))
+        return {};
+    return text;
+}
+
+bool HeldInput::isEdit(int key, int modifiers, const QString &text)
+{
+    return !step(key, modifiers, text).isEmpty();
+}
+
+bool HeldInput::press(int key, int modifiers, const QString &text)
+{
+    const QString held = step(key, modifiers, text);
+    if (held.isEmpty())
+        return false;
+    if (held == pasteMark) {
+        const QString clipboard = pasted(QGuiApplication::clipboard()->text());
+        if (!clipboard.isEmpty())
+            setKeys(m_keys + pasteMark + clipboard + pasteMark);
+        return true;
+    }
+    // Backspace right after a character typed takes it back; after anything else it is held.
+    if (held == backspace && !m_keys.isEmpty() && !isStep(m_keys.back())) {
+        setKeys(m_keys.chopped(m_keys.size() > 1 && m_keys.back().isLowSurrogate() ? 2 : 1));
+        return true;
+    }
+    setKeys(m_keys + held);
+    return true;
+}
+
+QString HeldInput::take()
+{
+    const QString keys = m_keys;
+    setKeys({});
+    return keys;
+}
+
+QString HeldInput::pasted(const QString &clipboard)
+{
+    static const QRegularExpression lineBreak(u"\r\n?"_s);
+    static const QRegularExpression control(u"[\\x00-\\x08\\x0b-\\x1f\\x7f]"_s);
+    return QString(clipboard).replace(lineBreak, u"\n"_s).remove(control);
+}
+
+void HeldInput::setKeys(const QString &keys)
+{
+    if (m_keys == keys)
+        return;
+    m_keys = keys;
+    emit keysChanged();
+}
+
+} // namespace quillmere
