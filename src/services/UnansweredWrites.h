@@ -183,9 +183,9 @@ private:
                             qUtf8Printable(target),
                             qUtf8Printable(APIError::describe(std::current_exception())));
             }
-            // A write to the target may have settled it meanwhile.
             if (alive.expired())
                 co_return;
+            // A write to the target may have settled it meanwhile.
             if (!looked || m_writes.value(target).ticket != entry.ticket)
                 continue;
             m_writes.remove(target);
