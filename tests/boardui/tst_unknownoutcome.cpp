@@ -486,6 +486,45 @@ private slots:
                 != typed);
     }
 
+    // A comment that never reached Jira (502), posted while every read fails after it: Ctrl+Q
+    // asks, the user clicks "Wait and Quit", and Jira answers again with nothing more posted. The
+    // comment is looked for again by itself and found not made: the application stays, the
+    // question goes, and the comment box says Jira did not make it.
+    void waitingForACommentNotMadeEndsWithoutQuitting()
+    {
+        DemoSession session(chosenBoard());
+        openIssue(session);
+        if (QTest::currentTestFailed())
+            return;
+        const QString post = session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key));
+        session.server.injectFault("POST", post, {.status = 502});
+        failReadsOnceWritten(session, "POST");
+        const qsizetype before = session.site.comments(key).size();
+        auto posted = test::capture(
+            detail(session)->addCommentTo(key, textDocument(QStringLiteral("Never reached Jira"))));
+        QTRY_VERIFY_WITH_TIMEOUT(posted.isReady(), 30000);
+        QTRY_VERIFY(shownText(session, QStringLiteral("commentError")).contains("not known"));
+
+        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
+        QVERIFY2(!leaving(session), "the application quit at once");
+        chooseWaitThenQuit(session);
+        if (QTest::currentTestFailed())
+            return;
+
+        session.server.clearFaults();
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(session, QStringLiteral("commentError"))
+                                         .endsWith("Jira did not make the change; try again.")
+                                     || leaving(session),
+                                 60000);
+        QVERIFY2(!leaving(session), "the application quit with the comment not made");
+        QTRY_VERIFY(!question(session)->isVisible());
+        QVERIFY2(shownText(session, QStringLiteral("commentError")).startsWith("Failed to add comment: "),
+                 qPrintable(shownText(session, QStringLiteral("commentError"))));
+        QCOMPARE(session.site.comments(key).size(), before);
+        QCOMPARE(session.server.receivedRequests("POST", post).size(), 1);
+    }
+
     void aRemovedIssueIsNotReadAgain_data()
     {
         QTest::addColumn<QString>("action");
