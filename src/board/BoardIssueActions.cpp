@@ -29,4 +29,9 @@ void IssueServiceActions::markOutcomeUnknown(const std::shared_ptr<void> &change
     m_service.markOutcomeUnknown(change);
 }
 
+void IssueServiceActions::markNotMade()
+{
+    m_service.markNotMade();
+}
+
 } // namespace quillmere

@@ -27,6 +27,8 @@ public:
     virtual std::shared_ptr<void> holdChange(QString name) = 0;
     // The held move's outcome is not known: Jira may have made it.
     virtual void markOutcomeUnknown(const std::shared_ptr<void> &change) = 0;
+    // A held move read back was found not made: waiting for it to quit ends.
+    virtual void markNotMade() = 0;
 };
 
 class IssueServiceActions final : public BoardIssueActions
@@ -42,6 +44,7 @@ public:
     QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before) override;
     std::shared_ptr<void> holdChange(QString name) override;
     void markOutcomeUnknown(const std::shared_ptr<void> &change) override;
+    void markNotMade() override;
 
 private:
     IssueService &m_service;

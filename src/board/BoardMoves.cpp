@@ -156,7 +156,8 @@ QCoro::Task<> BoardViewModel::runMove(MoveRecord record)
         putCardBack(record.issue, record.item.sourceColumnId, record.sourceOrder);
     qCDebug(lcBoardViewModel, "Rolled back move for %s", qUtf8Printable(key));
     if (failure) {
-        failMove(MoveIssueError::networkError(failure), record.change);
+        failMove(MoveIssueError::networkError(failure),
+                 UnsettledMove::transition(key, record.target.statusIds, record.change));
         if (m_moveError->isOutcomeUnknown())
             emit issueOutcomeUnknown(key);
         qCCritical(lcBoardViewModel, "Failed to move issue: %s", qUtf8Printable(APIError::describe(failure)));
@@ -234,7 +235,8 @@ QCoro::Task<> BoardViewModel::runRank(RankRecord record)
     if (record.columnsEpoch == m_columnsEpoch && columnIndex >= 0
         && restoreFormerPlace(changeIssues(columnIndex), record.issueKey, record.formerOrder))
         presentColumns({columnIndex});
-    failMove(MoveIssueError::networkError(failure), record.change);
+    failMove(MoveIssueError::networkError(failure),
+             UnsettledMove::rank(record.issueKey, record.anchor, record.change));
     qCCritical(lcBoardViewModel, record.fromMenu ? "Failed to rerank %s: %s" : "Failed to reorder %s: %s",
                qUtf8Printable(record.issueKey), qUtf8Printable(APIError::describe(failure)));
 }
@@ -302,7 +304,8 @@ QCoro::Task<> BoardViewModel::runStatusChange(StatusChangeRecord record)
     }
     if (record.moved && record.columnsEpoch == m_columnsEpoch)
         putCardBack(record.issue, record.sourceColumnId, record.sourceOrder);
-    failMove(MoveIssueError::networkError(failure), record.change);
+    failMove(MoveIssueError::networkError(failure),
+             UnsettledMove::transition(record.issueKey, {record.transition.to.id}, record.change));
     if (m_moveError->isOutcomeUnknown())
         emit issueOutcomeUnknown(record.issueKey);
     qCCritical(lcBoardViewModel, "Failed to change status of %s: %s", qUtf8Printable(record.issueKey),
@@ -330,13 +333,40 @@ void BoardViewModel::putCardBack(const JiraIssue &card, const QString &sourceCol
         presentColumns(changed);
 }
 
-void BoardViewModel::failMove(const MoveIssueError &error, const std::shared_ptr<void> &change)
+void BoardViewModel::failMove(const MoveIssueError &error, std::optional<UnsettledMove> unsettled)
 {
     m_moveError = error;
     emit moveErrorChanged();
-    if (change && error.isOutcomeUnknown()) {
-        m_issueActions.markOutcomeUnknown(change);
-        m_unsettledMoves.append({m_loadGeneration, change});
+    if (unsettled && error.isOutcomeUnknown()) {
+        m_issueActions.markOutcomeUnknown(unsettled->change());
+        m_unsettledMoves.append({m_loadGeneration, std::move(*unsettled), error.underlying()});
+    }
+}
+
+void BoardViewModel::settleMoves(quint64 generation)
+{
+    QList<HeldMove> settled;
+    std::optional<MoveIssueError> notMade;
+    for (qsizetype i = 0; i < m_unsettledMoves.size();) {
+        if (m_unsettledMoves.at(i).generation >= generation) {
+            ++i;
+            continue;
+        }
+        const HeldMove &held = settled.emplace_back(m_unsettledMoves.takeAt(i));
+        const std::optional<bool> made = held.move.isMadeIn(m_columns);
+        qCInfo(lcBoardViewModel, "The board read again shows the move of %s %s",
+               qUtf8Printable(held.move.issueKey()),
+               !made       ? "nowhere it can judge"
+                   : *made ? "made"
+                           : "not made");
+        if (made == false)
+            notMade = MoveIssueError::notMade(held.failure);
+    }
+    // Told before the holds go, so that waiting to quit ends rather than quits.
+    if (notMade) {
+        m_moveError = notMade;
+        emit moveErrorChanged();
+        m_issueActions.markNotMade();
     }
 }
 

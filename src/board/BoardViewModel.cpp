@@ -267,7 +267,7 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
            qint64(issueCount));
     setIsLoading(false);
     setLastRefreshTime(m_clock());
-    m_unsettledMoves.removeIf([generation](const auto &move) { return move.first < generation; });
+    settleMoves(generation);
 }
 
 QCoro::Task<> BoardViewModel::refresh()

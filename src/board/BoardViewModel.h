@@ -16,6 +16,7 @@
 #include "Swimlane.h"
 #include "SwimlaneStrategy.h"
 #include "UndecodableIssue.h"
+#include "UnsettledMove.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -286,9 +287,12 @@ private:
     void discoverStatuses();
     void noteUndecodableIssues(const QList<UndecodableIssue> &undecodable);
     void noteCutShort(const std::optional<qsizetype> &issueCount);
-    // Tells of a failed move; one whose outcome is not known stays held (`change`) until the board
-    // is read again.
-    void failMove(const MoveIssueError &error, const std::shared_ptr<void> &change = {});
+    // Tells of a failed move; one whose outcome is not known stays held (`unsettled`) until the
+    // board is read again.
+    void failMove(const MoveIssueError &error, std::optional<UnsettledMove> unsettled = std::nullopt);
+    // After the load `generation`, settles the moves held before it began by where the board
+    // shows their issues: one not made is told as the failed move it is, one made goes quietly.
+    void settleMoves(quint64 generation);
     void recordUsage(const QString &event, const QString &source);
     // Works out what the views show from the columns, the filter, the expiry and the lanes on
     // the board service's worker, and shows it when no newer change came meanwhile.
@@ -339,9 +343,15 @@ private:
     QString m_loadProgress;
     std::optional<QString> m_error;
     std::optional<MoveIssueError> m_moveError;
-    // Moves whose outcome is not known, held with the newest load when each ended: the next load
-    // that begins after it shows where Jira holds the card.
-    QList<std::pair<quint64, std::shared_ptr<void>>> m_unsettledMoves;
+    // Moves whose outcome is not known, each with the failure told of it and the newest load when
+    // it ended: the next load that begins after it shows whether Jira made it.
+    struct HeldMove
+    {
+        quint64 generation;
+        UnsettledMove move;
+        std::exception_ptr failure;
+    };
+    QList<HeldMove> m_unsettledMoves;
     FilterState m_filterState;
     std::optional<JiraAgileBoardConfiguration> m_boardConfiguration;
     QHash<QString, JiraField> m_fieldDefinitions;

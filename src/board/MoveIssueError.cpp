@@ -17,7 +17,7 @@ MoveIssueError::MoveIssueError(Kind kind, QString issueKey, QString targetColumn
 
 bool MoveIssueError::isOutcomeUnknown() const
 {
-    return quillmere::isOutcomeUnknown(m_underlying);
+    return m_kind == Kind::NetworkError && quillmere::isOutcomeUnknown(m_underlying);
 }
 
 MoveIssueError MoveIssueError::noValidTransition(const QString &issueKey, const QString &targetColumn)
@@ -30,6 +30,11 @@ MoveIssueError MoveIssueError::networkError(std::exception_ptr underlying)
     return MoveIssueError(Kind::NetworkError, {}, {}, std::move(underlying));
 }
 
+MoveIssueError MoveIssueError::notMade(std::exception_ptr underlying)
+{
+    return MoveIssueError(Kind::NotMade, {}, {}, std::move(underlying));
+}
+
 QString MoveIssueError::userMessage() const
 {
     switch (m_kind) {
@@ -39,6 +44,8 @@ QString MoveIssueError::userMessage() const
     case Kind::NetworkError:
         return writeFailureText(QStringLiteral("Failed to move issue: "), m_underlying,
                                 QStringLiteral("The board shows where the issue is at its next refresh."));
+    case Kind::NotMade:
+        return notMadeText(QStringLiteral("Failed to move issue: "), m_underlying);
     }
     Q_UNREACHABLE();
 }

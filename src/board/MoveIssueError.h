@@ -12,11 +12,14 @@ namespace quillmere {
 class MoveIssueError : public std::exception
 {
 public:
-    enum class Kind { NoValidTransition, NetworkError };
+    enum class Kind { NoValidTransition, NetworkError, NotMade };
 
     static MoveIssueError noValidTransition(const QString &issueKey, const QString &targetColumn);
     // `underlying` is the error the issue service threw, kept for whoever needs its details.
     static MoveIssueError networkError(std::exception_ptr underlying);
+    // A move that ended with `underlying`, its outcome not known then, found not made once the
+    // board was read again.
+    static MoveIssueError notMade(std::exception_ptr underlying);
 
     Kind kind() const { return m_kind; }
     const QString &issueKey() const { return m_issueKey; }

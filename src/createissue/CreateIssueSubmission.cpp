@@ -80,6 +80,15 @@ void CreateIssueViewModel::recheckMessages()
         setError(errors.isEmpty() ? std::nullopt : std::optional<QString>(validationMessage(errors)));
 }
 
+void CreateIssueViewModel::settleEarlierCreate(const QString &projectKey, const QString &summary, bool made,
+                                               const QString &notMadeReason)
+{
+    if (made || m_isSubmitting || !m_createdIssueKey.isEmpty() || projectKey != m_projectKey
+        || summary.trimmed() != m_summary.trimmed())
+        return;
+    setError(QStringLiteral("Failed to create issue: ") + notMadeReason);
+}
+
 QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::createIssue()
 {
     // One submission at a time, and never a second issue once Jira has made this one.

@@ -3,6 +3,7 @@
 #include "APIError.h"
 #include "CreateIssueLog.h"
 #include "FieldService.h"
+#include "IssueService.h"
 #include "JiraAPIClient.h"
 #include "JiraProject.h"
 #include "QmlRecords.h"
@@ -37,6 +38,8 @@ CreateIssueViewModel::CreateIssueViewModel(QString projectKey, const Services &s
           &CreateIssueViewModel::selectedParentChanged, &CreateIssueViewModel::additionalFieldValuesChanged,
           &CreateIssueViewModel::createMetaChanged})
         connect(this, edited, this, &CreateIssueViewModel::recheckMessages);
+    connect(&m_services.issueService, &IssueService::unansweredCreateSettled, this,
+            &CreateIssueViewModel::settleEarlierCreate);
 }
 
 // Loads

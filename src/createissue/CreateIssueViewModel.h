@@ -367,6 +367,10 @@ private:
     // goes once it is right, and says what is wrong with it now while it is not; the form's
     // message below follows when it is the check's.
     void recheckMessages();
+    // A create whose outcome was not known, settled by a later look: one not made, of this form's
+    // project and summary, is said so here; one made is what Create now takes.
+    void settleEarlierCreate(const QString &projectKey, const QString &summary, bool made,
+                             const QString &notMadeReason);
     // A picked or typed day; a date-time field keeps the time of day it had.
     void setDay(const QString &fieldId, QDate day);
     // One change of additionalFieldValues by the user: the default it held stops counting.

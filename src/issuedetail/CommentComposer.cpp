@@ -111,6 +111,19 @@ void CommentComposer::postFailed(const QString &key, const QString &message)
         kept->error = message;
 }
 
+void CommentComposer::earlierPostMade(const QString &key, const ADFDocument &body)
+{
+    Draft *draft = draftOf(key);
+    if (!draft || draft->isSubmitting)
+        return;
+    if (draft->content == body)
+        settle(key, true);
+    if (m_issueKey == key)
+        setCommentError(std::nullopt);
+    else if (const auto kept = m_kept.find(key); kept != m_kept.end())
+        kept->error.reset();
+}
+
 void CommentComposer::startReply(const JiraComment &comment)
 {
     const QList<ADFNode> typed = typedBlocks();

@@ -65,6 +65,9 @@ public:
     Q_INVOKABLE void keepLastEdit(const QString &key, const QVariant &document);
     // A post to `key` failed: the failure goes to that composer, shown or waiting.
     void postFailed(const QString &key, const QString &message);
+    // A post of `body` to `key` whose outcome was not known turned out made: its failure goes,
+    // and so does the document when it is still that one, as when the post succeeds.
+    void earlierPostMade(const QString &key, const ADFDocument &body);
 
     const std::optional<ADFDocument> &commentContent() const { return m_draft.content; }
     void setCommentContent(const std::optional<ADFDocument> &document);

@@ -317,6 +317,40 @@ QCoro::Task<bool> IssueDetailViewModel::addCommentTo(QString key, ADFDocument bo
     co_return true;
 }
 
+void IssueDetailViewModel::settleEarlierPost(const QString &key, const ADFDocument &body, bool made,
+                                             const QString &notMadeReason)
+{
+    if (!made) {
+        m_composer->postFailed(key, QStringLiteral("Failed to add comment: ") + notMadeReason);
+        return;
+    }
+    showComments(key, m_services.commentService.takeEarlierComments(key));
+    m_composer->earlierPostMade(key, body);
+}
+
+void IssueDetailViewModel::settleEarlierUpload(const QString &key, const QString &filename, bool made,
+                                               const QString &notMadeReason)
+{
+    // The issue's next upload settles a file listed for another issue.
+    if (shownIssueKey() != key)
+        return;
+    if (!made) {
+        setSaveError(QStringLiteral("Failed to upload %1: %2").arg(filename, notMadeReason));
+        return;
+    }
+    for (const PendingAttachmentListModel::Entry &file : m_pendingAttachments->entries()) {
+        const PendingAttachment &attachment = file.attachment;
+        if (attachment.filename == filename
+            && m_services.attachmentService.takeEarlierUpload(key, filename, attachment.data)) {
+            m_pendingAttachments->remove(attachment.id.toString());
+            break;
+        }
+    }
+    if (m_saveError && m_saveError->startsWith(filename))
+        setSaveError(std::nullopt);
+    fetchIssue(key, m_generation);
+}
+
 void IssueDetailViewModel::showComments(const QString &key, const QList<JiraComment> &posted)
 {
     if (shownIssueKey() != key)

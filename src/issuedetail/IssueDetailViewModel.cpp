@@ -2,6 +2,7 @@
 
 #include "APIError.h"
 #include "AnalyticsEvent.h"
+#include "AttachmentService.h"
 #include "CommentFormat.h"
 #include "CommentService.h"
 #include "DetailFormatting.h"
@@ -55,6 +56,10 @@ IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *pa
     connect(this, &IssueDetailViewModel::storyPointsFieldChanged, this,
             &IssueDetailViewModel::storyPointsChanged);
     connect(this, &IssueDetailViewModel::issueKeyChanged, this, &IssueDetailViewModel::goneNoticeChanged);
+    connect(&m_services.commentService, &CommentService::unansweredPostSettled, this,
+            &IssueDetailViewModel::settleEarlierPost);
+    connect(&m_services.attachmentService, &AttachmentService::unansweredUploadSettled, this,
+            &IssueDetailViewModel::settleEarlierUpload);
 }
 
 IssueDetailViewModel::~IssueDetailViewModel() = default;

@@ -440,6 +440,12 @@ private:
     // Adds comments Jira made on issue `key` to the list, while that issue is shown and does
     // not list them yet.
     void showComments(const QString &key, const QList<JiraComment> &posted);
+    // A post or an upload whose outcome was not known, settled by a later look: one made shows
+    // as if its answer had come, one not made says so.
+    void settleEarlierPost(const QString &key, const ADFDocument &body, bool made,
+                           const QString &notMadeReason);
+    void settleEarlierUpload(const QString &key, const QString &filename, bool made,
+                             const QString &notMadeReason);
     // Runs a delete or an archive of the shown issue.
     struct DestructiveAction;
     QCoro::Task<bool> performDestructiveAction(DestructiveAction action);

@@ -1,6 +1,6 @@
 #include "UnsettledChange.h"
 
-#include "APIError.h"
+#include "WriteFailureText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -75,13 +75,7 @@ UnsettledChange UnsettledChange::archive()
 void UnsettledChange::setTold(const QString &said, const QString &failedPrefix, std::exception_ptr failure)
 {
     m_told = said;
-    // The first answer as it reads once the change is known not made, as when that is found at once.
-    const std::optional<APIError> answer = APIError::of(failure);
-    QString reason =
-        answer && answer->isOutcomeUnknown() ? answer->withChangeNotMade().userMessage() : QString();
-    if (!reason.isEmpty())
-        reason += reason.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ");
-    m_notMade = failedPrefix + reason + QStringLiteral("Jira did not make the change; try again.");
+    m_notMade = quillmere::notMadeText(failedPrefix, std::move(failure));
 }
 
 std::optional<bool> UnsettledChange::isMadeIn(const JiraIssue &issue) const

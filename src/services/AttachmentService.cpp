@@ -5,6 +5,7 @@
 #include "JiraIssue.h"
 #include "UserService.h"
 #include "WriteAnswer.h"
+#include "WriteFailureText.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -41,6 +42,11 @@ AttachmentService::AttachmentService(JiraAPIClient &apiClient, QObject *parent)
         return findUpload(std::move(issueKey), std::move(upload));
     })
 {
+    m_unanswered.onSettled([this](const QString &issueKey, const UnansweredUpload &upload, bool made,
+                                  std::exception_ptr unanswered) {
+        emit unansweredUploadSettled(issueKey, upload.filename, made,
+                                     made ? QString() : notMadeText({}, unanswered));
+    });
 }
 
 QCoro::Task<JiraAttachment> AttachmentService::uploadAttachment(QString issueKey, QString filename,

@@ -50,6 +50,14 @@ public:
     std::optional<JiraAttachment> takeEarlierUpload(const QString &issueKey, const QString &filename,
                                                     const UploadData &data);
 
+signals:
+    // An unanswered upload of `filename` to the issue was settled by a later look, with no upload
+    // after it: when made, takeEarlierUpload() hands its attachment over; when not,
+    // `notMadeReason` says so.
+    void unansweredUploadSettled(const QString &issueKey, const QString &filename, bool made,
+                                 const QString &notMadeReason);
+
+public:
     // The system's MIME database first, then a table of common types; never empty.
     static QString mimeType(const QString &filename);
 

@@ -5,6 +5,7 @@
 #include "JiraCommentsResponse.h"
 #include "PageProgress.h"
 #include "WriteAnswer.h"
+#include "WriteFailureText.h"
 
 #include <QLoggingCategory>
 
@@ -19,6 +20,10 @@ CommentService::CommentService(JiraAPIClient &apiClient, QObject *parent)
         return findPostedComment(std::move(issueKey), std::move(post));
     })
 {
+    m_unanswered.onSettled([this](const QString &issueKey, const UnansweredComment &post, bool made,
+                                  std::exception_ptr unanswered) {
+        emit unansweredPostSettled(issueKey, post.body, made, made ? QString() : notMadeText({}, unanswered));
+    });
 }
 
 QCoro::Task<QList<JiraComment>> CommentService::fetchComments(QString issueKey)

@@ -55,6 +55,12 @@ public:
         return m_unanswered.takeAllMade(issueKey);
     }
 
+signals:
+    // An unanswered post of `body` to the issue was settled by a later look, with no post after
+    // it: when made, takeEarlierComments() hands its comment over; when not, `notMadeReason` says so.
+    void unansweredPostSettled(const QString &issueKey, const ADFDocument &body, bool made,
+                               const QString &notMadeReason);
+
 private:
     struct UnansweredComment
     {

@@ -10,6 +10,7 @@
 #include "TransitionRequest.h"
 #include "UpdateIssueRequest.h"
 #include "WriteAnswer.h"
+#include "WriteFailureText.h"
 
 #include <QLoggingCategory>
 
@@ -92,6 +93,11 @@ IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
         return findCreatedIssue(std::move(projectKey), std::move(create));
     })
 {
+    m_unansweredCreates.onSettled([this](const QString &projectKey, const UnansweredCreate &create, bool made,
+                                         std::exception_ptr unanswered) {
+        emit unansweredCreateSettled(projectKey, create.summary(), made,
+                                     made ? QString() : notMadeText({}, unanswered));
+    });
 }
 
 std::shared_ptr<void> IssueService::holdChange(QString name)

@@ -84,6 +84,12 @@ public:
     // issue is done, and nothing is sent while the look cannot run (UnsettledWriteError).
     QCoro::Task<> archiveIssue(QString key);
 
+signals:
+    // An unanswered create in the project was settled by a later look, with no create after it:
+    // when made, the next create with its summary is that issue; when not, `notMadeReason` says so.
+    void unansweredCreateSettled(const QString &projectKey, const QString &summary, bool made,
+                                 const QString &notMadeReason);
+
 private:
     struct UnansweredCreate
     {

@@ -8,8 +8,10 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,18 +23,34 @@ namespace quillmere {
 // not known (JiraAPIClient::holdChange): quitting asks first. `Write` says what it was with
 // `describe()` ("comment", "upload of report.txt") and names the change with
 // `changeName(target)`; the finder looks for its record and throws when the look cannot run.
+// Until a write settles one, a kept write is looked for again on a schedule, so that it settles
+// once Jira answers again even when nothing more is written to its target.
 template<typename Write, typename Record>
 class UnansweredWrites
 {
 public:
     using Finder = std::function<QCoro::Task<std::optional<Record>>(QString target, Write write)>;
+    // A kept write settled by a later look: `made` is whether Jira made it (its record is then
+    // kept for takeMade()), `unanswered` the failure the user was told of it.
+    using Settled = std::function<void(const QString &target, const Write &write, bool made,
+                                       std::exception_ptr unanswered)>;
+
+    // The longest wait between two looks for the kept writes; the first comes sooner.
+    static constexpr std::chrono::milliseconds longestRelookWait {15000};
 
     UnansweredWrites(QMessageLogger::CategoryFunction category, JiraAPIClient &client, Finder finder)
         : m_category(category)
         , m_client(client)
         , m_finder(std::move(finder))
+        , m_relook(std::make_unique<QTimer>())
     {
+        m_relook->setSingleShot(true);
+        QObject::connect(m_relook.get(), &QTimer::timeout, m_relook.get(), [this] { relook(); });
     }
+    UnansweredWrites(const UnansweredWrites &) = delete;
+    UnansweredWrites &operator=(const UnansweredWrites &) = delete;
+
+    void onSettled(Settled settled) { m_settled = std::move(settled); }
 
     bool contains(const QString &target) const { return m_writes.contains(target); }
 
@@ -58,7 +76,11 @@ public:
             entry.held = m_client.holdChange(write.changeName(target));
             m_client.markOutcomeUnknown(entry.held);
             entry.write = std::move(write);
+            entry.unanswered = std::make_exception_ptr(unanswered);
+            if (m_writes.isEmpty())
+                m_relookWait = longestRelookWait / 5;
             m_writes.insert(target, entry);
+            scheduleRelook();
             throw unanswered;
         }
         co_return *found;
@@ -128,7 +150,60 @@ private:
         quint64 ticket = 0;
         Write write;
         JiraAPIClient::ChangeHold held;
+        std::exception_ptr unanswered;
     };
+
+    void scheduleRelook()
+    {
+        if (!m_relooking && !m_relook->isActive() && !m_writes.isEmpty())
+            m_relook->start(m_relookWait);
+    }
+
+    // Looks for every kept write once; those whose look cannot run are looked for again later,
+    // each time after a longer wait.
+    QCoro::Task<> relook()
+    {
+        const std::weak_ptr<int> alive = m_alive;
+        m_relooking = true;
+        const QStringList targets = m_writes.keys();
+        for (const QString &target : targets) {
+            const auto kept = m_writes.constFind(target);
+            if (kept == m_writes.constEnd())
+                continue;
+            const Entry entry = *kept;
+            const QString written = entry.write.describe();
+            std::optional<Record> found;
+            bool looked = false;
+            try {
+                found = co_await find(target, entry.write);
+                looked = true;
+            } catch (...) {
+                if (!alive.expired())
+                    qCDebug(m_category, "Could not look for the %s on %s yet: %s", qUtf8Printable(written),
+                            qUtf8Printable(target),
+                            qUtf8Printable(APIError::describe(std::current_exception())));
+            }
+            if (alive.expired())
+                co_return;
+            // A write to the target may have settled it meanwhile.
+            if (!looked || m_writes.value(target).ticket != entry.ticket)
+                continue;
+            m_writes.remove(target);
+            qCInfo(m_category, "The unanswered %s on %s %s", qUtf8Printable(written), qUtf8Printable(target),
+                   found ? "was made" : "was not made");
+            if (found)
+                m_made[target].append({entry.write, *found});
+            // Told while the entry still holds the change, so that waiting to quit ends rather than
+            // quits when it was not made.
+            else
+                m_client.markNotMade();
+            if (m_settled)
+                m_settled(target, entry.write, found.has_value(), entry.unanswered);
+        }
+        m_relooking = false;
+        m_relookWait = std::min(m_relookWait * 2, longestRelookWait);
+        scheduleRelook();
+    }
 
     QCoro::Task<std::optional<Record>> find(QString target, Write write)
     {
@@ -145,6 +220,12 @@ private:
     QMessageLogger::CategoryFunction m_category;
     JiraAPIClient &m_client;
     Finder m_finder;
+    Settled m_settled;
+    std::unique_ptr<QTimer> m_relook;
+    std::chrono::milliseconds m_relookWait = longestRelookWait / 5;
+    bool m_relooking = false;
+    // Gone with this object: a look that ends after it touches nothing.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     QHash<QString, Entry> m_writes; // by target
     QHash<QString, QList<Made>> m_made; // by target, until taken
     quint64 m_lastTicket = 0;

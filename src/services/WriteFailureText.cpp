@@ -28,4 +28,14 @@ QString writeFailureText(const QString &failedPrefix, std::exception_ptr error, 
     return note.isEmpty() ? reason : reason + u' ' + note;
 }
 
+QString notMadeText(const QString &failedPrefix, std::exception_ptr error)
+{
+    const std::optional<APIError> answer = APIError::of(error);
+    QString reason =
+        answer && answer->isOutcomeUnknown() ? answer->withChangeNotMade().userMessage() : QString();
+    if (!reason.isEmpty())
+        reason += reason.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ");
+    return failedPrefix + reason + QStringLiteral("Jira did not make the change; try again.");
+}
+
 } // namespace quillmere

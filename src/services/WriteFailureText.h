@@ -15,4 +15,9 @@ bool isOutcomeUnknown(std::exception_ptr error);
 // "failed" for a change Jira may hold.
 QString writeFailureText(const QString &failedPrefix, std::exception_ptr error, const QString &note = {});
 
+// What the user reads once a write that ended with `error`, its outcome not known then, is found
+// not made: `failedPrefix`, the reason as it reads for a change not made, and that Jira did not
+// make it.
+QString notMadeText(const QString &failedPrefix, std::exception_ptr error);
+
 } // namespace quillmere

@@ -120,6 +120,7 @@ public:
     QCoro::Task<> rankIssue(QString issueKey, QString relativeTo, bool before) override;
     std::shared_ptr<void> holdChange(QString) override { return {}; }
     void markOutcomeUnknown(const std::shared_ptr<void> &) override { }
+    void markNotMade() override { }
 
     // Answers call `index` (in the order the calls came) and returns once the board has
     // handled the answer.

@@ -6,6 +6,7 @@
 #include "IssueService.h"
 #include "MainViewModel.h"
 #include "PanelDriving.h"
+#include "PendingAttachmentListModel.h"
 #include "RankMove.h"
 #include "TaskOutcome.h"
 #include "WebEngineStartup.h"
@@ -77,6 +78,13 @@ private:
                                  15000);
     }
 
+    // The id of the status Jira holds the issue in.
+    static QString statusOf(const DemoSession &session)
+    {
+        return session.site.issue(key)[QLatin1String("fields")][QLatin1String("status")][QLatin1String("id")]
+            .toString();
+    }
+
     // Set once the application quits.
     static bool leaving(const DemoSession &session)
     {
@@ -146,26 +154,29 @@ private slots:
         QTest::addColumn<QString>("path"); // below the platform API, or the agile API for "rank"
         QTest::addColumn<int>("sends"); // how often the write goes out
         QTest::addColumn<QString>("name"); // as the question names the change
-        QTest::addColumn<bool>("settled"); // the board read again settles it
         QTest::newRow("edit") << "edit" << QByteArray("PUT") << "issue/ORB-14" << 2
-                              << "The edit of ORB-14 (summary)" << true;
+                              << "The edit of ORB-14 (summary)";
         QTest::newRow("status") << "status" << QByteArray("POST") << "issue/ORB-14/transitions" << 1
-                                << "The status change of ORB-14" << true;
+                                << "The status change of ORB-14";
         QTest::newRow("delete") << "delete" << QByteArray("DELETE") << "issue/ORB-14" << 1
-                                << "The deletion of ORB-14" << true;
+                                << "The deletion of ORB-14";
         QTest::newRow("archive") << "archive" << QByteArray("PUT") << "issue/archive" << 1
-                                 << "The archiving of ORB-14" << true;
-        QTest::newRow("rank") << "rank" << QByteArray("PUT") << "issue/rank" << 2 << "The new place of ORB-14"
-                              << true;
+                                 << "The archiving of ORB-14";
+        QTest::newRow("rank") << "rank" << QByteArray("PUT") << "issue/rank" << 2
+                              << "The new place of ORB-14";
         QTest::newRow("comment") << "comment" << QByteArray("POST") << "issue/ORB-14/comment" << 1
-                                 << "The comment on ORB-14" << false;
+                                 << "The comment on ORB-14";
         QTest::newRow("create") << "create" << QByteArray("POST") << "issue" << 1
-                                << "The new issue \u201cMade while the gateway failed\u201d" << false;
+                                << "The new issue \u201cMade while the gateway failed\u201d";
+        QTest::newRow("upload") << "upload" << QByteArray("POST") << "issue/ORB-14/attachments" << 1
+                                << "The files added to ORB-14";
     }
 
     // Jira makes the change, the gateway answers 504 and every read fails after it: the change
     // waits to be read back. Ctrl+Q asks, names it and says Jira may have made it; "Wait and
-    // Quit" quits only once the board read again settles it, and never while it is not known.
+    // Quit" quits by itself once Jira answers again and the change is found made, and never while
+    // it is not known. A comment, a create or an upload is looked for again with nothing more
+    // written after it.
     void quittingWhileAChangeAwaitsItsReadBackAsksFirst()
     {
         QFETCH(QString, kind);
@@ -173,7 +184,6 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, sends);
         QFETCH(QString, name);
-        QFETCH(bool, settled);
         DemoSession session(chosenBoard());
         openIssue(session);
         if (QTest::currentTestFailed())
@@ -212,6 +222,12 @@ private slots:
         } else if (kind == u"comment") {
             action = test::capture(
                 model.addCommentTo(key, textDocument(QStringLiteral("Posted while it failed"))));
+        } else if (kind == u"upload") {
+            PendingAttachment file;
+            file.filename = QStringLiteral("sent-while-it-failed.txt");
+            file.data = UploadData(QByteArray("Sent while the gateway failed"));
+            model.pendingAttachments()->append(file);
+            change = test::capture(model.uploadAttachments());
         } else {
             create = test::capture(state.issueService().createIssue(
                 QStringLiteral("ORB"), newTask("Made while the gateway failed")));
@@ -235,13 +251,7 @@ private slots:
         // Jira answers again; the board is read as the auto-refresh reads it.
         session.server.clearFaults();
         refreshBoard(session);
-        if (!settled) {
-            // Its next write looks for it first: the application waits for that.
-            QVERIFY(!leaving(session));
-            QVERIFY(question(session)->isVisible());
-            return;
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(leaving(session), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(leaving(session), 60000);
         const QJsonObject fields = session.site.issue(key)[QLatin1String("fields")].toObject();
         if (kind == u"edit")
             QCOMPARE(fields[QLatin1String("summary")].toString(), summary);
@@ -252,6 +262,115 @@ private slots:
             QVERIFY(fields.isEmpty());
         else if (kind == u"archive")
             QVERIFY(session.site.isArchived(key));
+    }
+
+    void waitingForAMoveNotMadeEndsWithoutQuitting_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("drag to another column") << "drag";
+        QTest::newRow("drag within the column") << "rank";
+    }
+
+    // ORB-14 dragged with the mouse to the next column, or above the card over it; the
+    // write answered 502 without reaching Jira, and every read fails after it: "Move Not
+    // Confirmed". Ctrl+Q asks, the user clicks "Wait and Quit", and Jira answers again: the board
+    // read again shows the card where it was, so the application stays, the question goes and the
+    // board says the move was not made.
+    void waitingForAMoveNotMadeEndsWithoutQuitting()
+    {
+        QFETCH(QString, kind);
+        DemoSession session(chosenBoard());
+        QQuickWindow *window = session.window();
+        window->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(session.waitForBoard());
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(boardColumnsBuilt(window->contentItem()));
+        BoardViewModel &board = *session.board();
+        const auto columnOf = [&](const QString &issueKey) {
+            for (const BoardColumn &column : board.columns())
+                for (const JiraIssue &issue : column.issues)
+                    if (issue.key == issueKey)
+                        return column;
+            return BoardColumn();
+        };
+        const BoardColumn home = columnOf(key);
+        const QStringList order = [&] {
+            QStringList keys;
+            for (const JiraIssue &issue : home.issues)
+                keys.append(issue.key);
+            return keys;
+        }();
+        const qsizetype place = order.indexOf(key);
+        QVERIFY(place > 0);
+        const QString status = statusOf(session);
+
+        const bool drag = kind == u"drag";
+        const QByteArray method = drag ? "POST" : "PUT";
+        const QString write = drag
+            ? session.site.platformPattern(QStringLiteral("issue/%1/transitions").arg(key))
+            : session.site.agilePattern(QStringLiteral("issue/rank"));
+        // A rank is sent once more before its outcome counts as not known.
+        session.server.injectFault(method, write, {.status = 502}, drag ? 1 : 2);
+        failReadsOnceWritten(session, method);
+
+        const auto shownItem = [&](const QString &name) {
+            return findItem(window->contentItem(), [&](QQuickItem *item) {
+                return item->objectName() == name && item->isVisible();
+            });
+        };
+        QQuickItem *card = shownItem(QStringLiteral("card:") + key);
+        QVERIFY(card);
+        QPointF drop;
+        if (drag) {
+            QQuickItem *target = findItem(window->contentItem(), [](QQuickItem *item) {
+                return item->property("columnId").toString() == u"Selected for Development"
+                    && item->property("rows").isValid();
+            });
+            QVERIFY(target);
+            drop = target->mapToScene(QPointF(target->width() / 2, 20));
+        } else {
+            // On the upper half of the card above it: before that card.
+            QQuickItem *above = shownItem(QStringLiteral("card:") + order.at(place - 1));
+            QVERIFY(above);
+            drop = above->mapToScene(QPointF(above->width() / 2, above->height() * 0.25));
+        }
+        const QPoint press = card->mapToScene(QPointF(30, 12)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, press);
+        for (int step = 1; step <= 20; ++step)
+            QTest::mouseMove(window, (press + (drop - QPointF(press)) * step / 20.0).toPoint());
+        QTest::mouseMove(window, drop.toPoint() + QPoint(0, 1));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, drop.toPoint() + QPoint(0, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(board.moveOutcomeUnknown(), 30000);
+        QCOMPARE(session.server.receivedRequests(method, write).size(), drag ? 1 : 2);
+
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
+        QVERIFY2(!leaving(session), "the application quit at once");
+        chooseWaitThenQuit(session);
+        if (QTest::currentTestFailed())
+            return;
+
+        session.server.clearFaults();
+        refreshBoard(session);
+        const auto told = [&] {
+            QQuickItem *text = shownItem(QStringLiteral("moveAlertText"));
+            return text ? text->property("text").toString() : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            told().endsWith("Jira did not make the change; try again.") || leaving(session), 15000);
+        QVERIFY2(!leaving(session), "the application quit with the move not made");
+        QTRY_VERIFY(!question(session)->isVisible());
+        QVERIFY2(told().startsWith("Failed to move issue: "), qPrintable(told()));
+        QVERIFY(findItem(window->contentItem(), [](QQuickItem *item) {
+            return item->isVisible() && item->property("text").toString() == u"Cannot Move Issue";
+        }));
+        QCOMPARE(statusOf(session), status);
+        QCOMPARE(columnOf(key).id, home.id);
+        QStringList shownOrder;
+        for (const JiraIssue &issue : columnOf(key).issues)
+            shownOrder.append(issue.key);
+        QCOMPARE(shownOrder, order);
     }
 
     void theQuestionSaysWhatIsTrueAndGoesWithTheLastChange_data()
@@ -365,6 +484,45 @@ private slots:
         QCOMPARE(shownText(session, QStringLiteral("summaryField")), typed);
         QVERIFY(session.site.issue(key)[QLatin1String("fields")][QLatin1String("summary")].toString()
                 != typed);
+    }
+
+    // A comment that never reached Jira (502), posted while every read fails after it: Ctrl+Q
+    // asks, the user clicks "Wait and Quit", and Jira answers again with nothing more posted. The
+    // comment is looked for again by itself and found not made: the application stays, the
+    // question goes, and the comment box says Jira did not make it.
+    void waitingForACommentNotMadeEndsWithoutQuitting()
+    {
+        DemoSession session(chosenBoard());
+        openIssue(session);
+        if (QTest::currentTestFailed())
+            return;
+        const QString post = session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key));
+        session.server.injectFault("POST", post, {.status = 502});
+        failReadsOnceWritten(session, "POST");
+        const qsizetype before = session.site.comments(key).size();
+        auto posted = test::capture(
+            detail(session)->addCommentTo(key, textDocument(QStringLiteral("Never reached Jira"))));
+        QTRY_VERIFY_WITH_TIMEOUT(posted.isReady(), 30000);
+        QTRY_VERIFY(shownText(session, QStringLiteral("commentError")).contains("not known"));
+
+        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
+        QVERIFY2(!leaving(session), "the application quit at once");
+        chooseWaitThenQuit(session);
+        if (QTest::currentTestFailed())
+            return;
+
+        session.server.clearFaults();
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(session, QStringLiteral("commentError"))
+                                         .endsWith("Jira did not make the change; try again.")
+                                     || leaving(session),
+                                 60000);
+        QVERIFY2(!leaving(session), "the application quit with the comment not made");
+        QTRY_VERIFY(!question(session)->isVisible());
+        QVERIFY2(shownText(session, QStringLiteral("commentError")).startsWith("Failed to add comment: "),
+                 qPrintable(shownText(session, QStringLiteral("commentError"))));
+        QCOMPARE(session.site.comments(key).size(), before);
+        QCOMPARE(session.server.receivedRequests("POST", post).size(), 1);
     }
 
     void aRemovedIssueIsNotReadAgain_data()

@@ -4,6 +4,7 @@
 #include "WriteMarker.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillmere;
@@ -292,6 +293,57 @@ private slots:
         QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment")).size(), posts);
         QCOMPARE(fixture.site.comments(issue).size() - before, comments);
         QVERIFY(!service.hasUnansweredComment(issue));
+    }
+
+    void anUnansweredCommentIsSettledOnceJiraAnswersAgain_data()
+    {
+        QTest::addColumn<FakeJiraServer::Connection>("connection");
+        using C = FakeJiraServer::Connection;
+        QTest::newRow("made") << C::ActThenDrop;
+        QTest::newRow("not made") << C::DropBeforeActing;
+    }
+
+    // A post unanswered while the comments cannot be read (503 four times), and nothing posted
+    // after it: once the comments read again, the post is settled by itself. Made, its comment is
+    // handed over; not made, waiting for it to quit ends while it is still held, and the reason
+    // says Jira did not make it. Nothing is posted again either way.
+    void anUnansweredCommentIsSettledOnceJiraAnswersAgain()
+    {
+        QFETCH(FakeJiraServer::Connection, connection);
+        SiteFixture fixture;
+        const QString issue = QStringLiteral("ORB-7");
+        const ADFDocument text = paragraph(QStringLiteral("Deployed to staging"));
+        CommentService service(fixture.client);
+        fixture.server.injectFault("POST", commentsPattern(fixture, issue), {.connection = connection});
+        fixture.server.injectFault("GET", fixture.site.platformPattern(QStringLiteral("issue/ORB-7/comment")),
+                                   {.status = 503}, 4);
+        QSignalSpy settled(&service, &CommentService::unansweredPostSettled);
+        QList<int> heldWhenNotMade;
+        connect(&fixture.client, &JiraAPIClient::changeNotMade, this,
+                [&] { heldWhenNotMade.append(fixture.client.changesInFlight()); });
+
+        const auto first = run(service.addComment(issue, text, {}));
+        QVERIFY(first.apiError() && first.apiError()->isOutcomeUnknown());
+        QVERIFY(service.hasUnansweredComment(issue));
+
+        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 30000);
+        const bool made = connection == FakeJiraServer::Connection::ActThenDrop;
+        QCOMPARE(settled.first().at(0).toString(), issue);
+        QCOMPARE(settled.first().at(2).toBool(), made);
+        QVERIFY(!service.hasUnansweredComment(issue));
+        QCOMPARE(fixture.client.changesInFlight(), 0);
+        QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment")).size(), 1);
+        const QList<JiraComment> earlier = service.takeEarlierComments(issue);
+        if (made) {
+            QCOMPARE(earlier.size(), 1);
+            QCOMPARE(earlier.first().id, fixture.site.comments(issue).last()["id"].toString());
+            QVERIFY(heldWhenNotMade.isEmpty());
+        } else {
+            QVERIFY(earlier.isEmpty());
+            QVERIFY2(settled.first().at(3).toString().endsWith("Jira did not make the change; try again."),
+                     qPrintable(settled.first().at(3).toString()));
+            QCOMPARE(heldWhenNotMade, QList<int> {1});
+        }
     }
 
     // Someone else's comment with the same text, made meanwhile, is not ours.
