@@ -75,16 +75,23 @@ QQuickItem *MainWindowTestCase::builtCard(const DemoSession &session, const QStr
 
 void MainWindowTestCase::waitUntilSettled(const DemoSession &session)
 {
+    // A change of view (a filter ticked off, a search cleared) lays cards out anew when it has
+    // been worked out: a card found before that is clicked where another one comes.
+    QTRY_VERIFY(!session.board()->isWorkingOutView());
     QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
     QVERIFY(QQuickTest::qWaitForPolish(session.window()));
 }
 
 void MainWindowTestCase::selectCard(const DemoSession &session, const QString &key)
 {
+    // Found once the view is worked out: until then the list may hand the card's row to another
+    // issue.
+    waitUntilSettled(session);
     QQuickItem *card = builtCard(session, key);
     QVERIFY(card);
     QTRY_VERIFY(card->isVisible() && card->height() > 0);
     waitUntilSettled(session);
+    QCOMPARE(card->objectName(), QStringLiteral("card:") + key);
     click(session, card);
     QTRY_COMPARE(session.board()->property("selectedIssueKey").toString(), key);
 }
