@@ -618,6 +618,45 @@ private slots:
 
     // Where the editor sits in a window of 800 by 600; the sample site offers eight people for
     // "@", more than the list shows at once.
+private:
+    // An editor at `box` of a window of `size`, its page ready, "@" typed into it and the last
+    // person of its list picked with Up.
+    struct MentionListShown
+    {
+        test::SiteFixture site;
+        UserService users {site.client};
+        QQmlEngine engine;
+        std::unique_ptr<EditorWindow> editor;
+        MentionSuggestionViewModel *suggestions = nullptr;
+        QQuickItem *list = nullptr;
+    };
+    static void showMentionList(MentionListShown &shown, QSize size, QRect box)
+    {
+        loadQmlAsTheApplication(shown.engine);
+        shown.editor = std::make_unique<EditorWindow>(shown.engine);
+        QQuickItem *view = shown.editor->view;
+        QVERIFY2(view, qPrintable(shown.editor->error));
+        QQuickWindow &window = shown.editor->window;
+        window.resize(size);
+        view->setPosition(box.topLeft());
+        view->setSize(box.size());
+        view->setProperty("userService", QVariant::fromValue(&shown.users));
+        QVERIFY(shown.editor->show());
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, box.center());
+        auto *coordinator = view->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        shown.suggestions = coordinator->mentionPanel();
+        typeKey(window, u'@');
+        QTRY_VERIFY_WITH_TIMEOUT((shown.list = findItemByName(window.contentItem(), u"mentionList"_s))
+                                     && shown.list->isVisible() && shown.suggestions->items().size() == 8,
+                                 15000);
+        QTest::keyClick(&window, Qt::Key_Up);
+        QTRY_COMPARE(shown.suggestions->selectedIndex(), 7);
+        QVERIFY(QQuickTest::qWaitForPolish(&window));
+    }
+
+private slots:
     void mentionListStaysWholeInTheWindow_data()
     {
         QTest::addColumn<QRect>("box");
@@ -637,33 +676,14 @@ private slots:
         QFETCH(QRect, box);
         QFETCH(bool, above);
         QVERIFY(EditorPageSource::hasBundledPage());
-        test::SiteFixture site;
-        UserService users(site.client);
-        QQmlEngine engine;
-        loadQmlAsTheApplication(engine);
-        EditorWindow editor(engine);
-        QQuickItem *view = editor.view;
-        QVERIFY2(view, qPrintable(editor.error));
-        QQuickWindow &window = editor.window;
-        window.resize(800, 600);
-        view->setPosition(box.topLeft());
-        view->setSize(box.size());
-        view->setProperty("userService", QVariant::fromValue(&users));
-        QVERIFY(editor.show());
-        QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
-        QTest::mouseClick(&window, Qt::LeftButton, {}, box.center());
-        auto *coordinator = view->findChild<TipTapCoordinator *>();
-        QVERIFY(coordinator);
-        MentionSuggestionViewModel *suggestions = coordinator->mentionPanel();
-        typeKey(window, u'@');
-
-        QQuickItem *list = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((list = findItemByName(window.contentItem(), u"mentionList"_s))
-                                     && list->isVisible() && suggestions->items().size() == 8,
-                                 15000);
-        QTest::keyClick(&window, Qt::Key_Up);
-        QTRY_COMPARE(suggestions->selectedIndex(), 7);
-        QVERIFY(QQuickTest::qWaitForPolish(&window));
+        MentionListShown shown;
+        showMentionList(shown, QSize(800, 600), box);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *view = shown.editor->view;
+        QQuickWindow &window = shown.editor->window;
+        MentionSuggestionViewModel *suggestions = shown.suggestions;
+        QQuickItem *list = shown.list;
 
         const QRectF windowArea(QPointF(0, 0), window.size());
         const QRectF listArea = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
@@ -726,32 +746,13 @@ private slots:
     void mentionListFitsALowWindow()
     {
         QFETCH(QRect, box);
-        test::SiteFixture site;
-        UserService users(site.client);
-        QQmlEngine engine;
-        loadQmlAsTheApplication(engine);
-        EditorWindow editor(engine);
-        QQuickItem *view = editor.view;
-        QVERIFY2(view, qPrintable(editor.error));
-        QQuickWindow &window = editor.window;
-        window.resize(800, 320);
-        view->setPosition(box.topLeft());
-        view->setSize(box.size());
-        view->setProperty("userService", QVariant::fromValue(&users));
-        QVERIFY(editor.show());
-        QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
-        QTest::mouseClick(&window, Qt::LeftButton, {}, box.center());
-        auto *coordinator = view->findChild<TipTapCoordinator *>();
-        QVERIFY(coordinator);
-        MentionSuggestionViewModel *suggestions = coordinator->mentionPanel();
-        typeKey(window, u'@');
-        QQuickItem *list = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((list = findItemByName(window.contentItem(), u"mentionList"_s))
-                                     && list->isVisible() && suggestions->items().size() == 8,
-                                 15000);
-        QTest::keyClick(&window, Qt::Key_Up);
-        QTRY_COMPARE(suggestions->selectedIndex(), 7);
-        QVERIFY(QQuickTest::qWaitForPolish(&window));
+        MentionListShown shown;
+        showMentionList(shown, QSize(800, 320), box);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow &window = shown.editor->window;
+        MentionSuggestionViewModel *suggestions = shown.suggestions;
+        QQuickItem *list = shown.list;
 
         const QRectF listArea = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
         QVERIFY2(QRectF(QPointF(0, 0), window.size()).contains(listArea),
