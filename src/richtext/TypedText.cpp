@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace quillmere {
 
 namespace {
@@ -123,8 +125,53 @@ public:
 
     QList<ADFNode> blocks() const { return m_blocks; }
 
+    // A move with Shift keeps where the selection started; any other move ends the selection,
+    // Left at its start and Right at its end, the others from where it had got to.
+    void select(const std::function<void()> &move)
+    {
+        if (std::exchange(m_whole, false) && isParagraph(0)) {
+            toEnd();
+            m_anchor = Place {0, 0};
+        }
+        if (!inParagraph())
+            return;
+        if (!m_anchor)
+            m_anchor = Place {m_block, m_place};
+        move();
+    }
+
+    void move(const std::function<void()> &move, int collapse = 0)
+    {
+        if (std::exchange(m_whole, false)) {
+            toEnd();
+            if (collapse < 0 && isParagraph(0))
+                m_block = m_place = 0;
+            if (collapse == 0)
+                move();
+            return;
+        }
+        if (collapse != 0 && m_anchor && Place {m_block, m_place} != *m_anchor) {
+            const auto [start, end] = ends();
+            const Place place = collapse < 0 ? start : end;
+            m_anchor.reset();
+            m_block = place.block;
+            m_place = place.place;
+            return;
+        }
+        m_anchor.reset();
+        move();
+    }
+
+    // The whole document, which what is typed next replaces, with the caret at its end.
+    void selectAll()
+    {
+        m_anchor.reset();
+        m_whole = !m_blocks.isEmpty();
+    }
+
     void type(const QString &text)
     {
+        deleteSelection();
         enterParagraph();
         const auto [before, after] = splitAt(paragraph(), m_place);
         setParagraph(joined(joined(before, {ADFNode::text(text, marksBetween(before, after))}), after));
@@ -133,6 +180,7 @@ public:
 
     void enter()
     {
+        deleteSelection();
         // An empty document is one empty line to the page: Enter makes it two.
         if (m_blocks.isEmpty())
             enterParagraph();
@@ -148,6 +196,8 @@ public:
 
     void deleteBackward()
     {
+        if (deleteSelection())
+            return;
         if (!inParagraph())
             return;
         if (m_place > 0) {
@@ -167,6 +217,8 @@ public:
 
     void deleteForward()
     {
+        if (deleteSelection())
+            return;
         if (!inParagraph())
             return;
         if (m_place < length(paragraph()))
@@ -227,6 +279,7 @@ public:
     // Its lines go in as the paragraphs they are, blank lines left out, as the page pastes text.
     void paste(const QString &text)
     {
+        deleteSelection();
         static const QRegularExpression lineBreaks(u"\n+"_s);
         const QStringList lines = text.split(lineBreaks);
         for (qsizetype line = 0; line < lines.size(); ++line) {
@@ -238,6 +291,49 @@ public:
     }
 
 private:
+    struct Place
+    {
+        qsizetype block;
+        qsizetype place;
+        auto operator<=>(const Place &) const = default;
+    };
+
+    void toEnd()
+    {
+        m_block = m_blocks.size() - 1;
+        m_place = inParagraph() ? length(paragraph()) : 0;
+    }
+
+    std::pair<Place, Place> ends() const
+    {
+        const Place caret {m_block, m_place};
+        return std::minmax(caret, *m_anchor);
+    }
+
+    // What is selected goes, the paragraphs it ends in made one; false when nothing is.
+    bool deleteSelection()
+    {
+        if (m_whole) {
+            m_whole = false;
+            m_blocks = {ADFNode::paragraph()};
+            m_block = 0;
+            m_place = 0;
+            return true;
+        }
+        if (!m_anchor)
+            return false;
+        const auto [start, end] = ends();
+        m_anchor.reset();
+        if (start == end)
+            return false;
+        const Inlines after = splitAt(m_blocks.at(end.block).content(), end.place).second;
+        m_blocks.remove(start.block + 1, end.block - start.block);
+        m_block = start.block;
+        m_place = start.place;
+        setParagraph(joined(splitAt(paragraph(), start.place).first, after));
+        return true;
+    }
+
     bool isParagraph(qsizetype block) const
     {
         return block >= 0 && block < m_blocks.size() && m_blocks.at(block).kind() == ADFNode::Kind::Paragraph;
@@ -270,6 +366,9 @@ private:
     QList<ADFNode> m_blocks;
     qsizetype m_block;
     qsizetype m_place;
+    // Where a selection started, when there is one; or the whole document is selected.
+    std::optional<Place> m_anchor;
+    bool m_whole = false;
 };
 
 } // namespace
@@ -310,22 +409,43 @@ std::optional<ADFDocument> typedAtEnd(const std::optional<ADFDocument> &document
             blocks.deleteForward();
             break;
         case HeldInput::left.unicode():
-            blocks.moveLeft();
+            blocks.move([&] { blocks.moveLeft(); }, -1);
             break;
         case HeldInput::right.unicode():
-            blocks.moveRight();
+            blocks.move([&] { blocks.moveRight(); }, 1);
             break;
         case HeldInput::up.unicode():
-            blocks.moveLine(-1);
+            blocks.move([&] { blocks.moveLine(-1); });
             break;
         case HeldInput::down.unicode():
-            blocks.moveLine(1);
+            blocks.move([&] { blocks.moveLine(1); });
             break;
         case HeldInput::home.unicode():
-            blocks.moveToStart();
+            blocks.move([&] { blocks.moveToStart(); });
             break;
         case HeldInput::end.unicode():
-            blocks.moveToEnd();
+            blocks.move([&] { blocks.moveToEnd(); });
+            break;
+        case HeldInput::selectLeft.unicode():
+            blocks.select([&] { blocks.moveLeft(); });
+            break;
+        case HeldInput::selectRight.unicode():
+            blocks.select([&] { blocks.moveRight(); });
+            break;
+        case HeldInput::selectUp.unicode():
+            blocks.select([&] { blocks.moveLine(-1); });
+            break;
+        case HeldInput::selectDown.unicode():
+            blocks.select([&] { blocks.moveLine(1); });
+            break;
+        case HeldInput::selectHome.unicode():
+            blocks.select([&] { blocks.moveToStart(); });
+            break;
+        case HeldInput::selectEnd.unicode():
+            blocks.select([&] { blocks.moveToEnd(); });
+            break;
+        case HeldInput::selectAll.unicode():
+            blocks.selectAll();
             break;
         default:
             break;

@@ -432,6 +432,28 @@ private slots:
         QTest::newRow("a paste of lines") << hello << pasted + u"eins\n\nzwei"_s + pasted;
         QTest::newRow("a paste, Left and more keys")
             << hello << pasted + u" Welt"_s + pasted + left + u"X"_s + pasted + u"Y"_s + pasted;
+        const QString selectLeft = HeldInput::selectLeft;
+        QTest::newRow("Shift+Left, a key replaces") << hello << selectLeft + selectLeft + u"X"_s;
+        QTest::newRow("Left ends a selection at its start")
+            << hello << selectLeft + selectLeft + left + u"X"_s;
+        QTest::newRow("Right ends a selection at its end")
+            << hello << left + left + selectLeft + HeldInput::right + u"X"_s;
+        QTest::newRow("Shift+Home and Backspace") << hello << HeldInput::selectHome + u"\bneu"_s;
+        QTest::newRow("Shift+Up and Shift+End across a line")
+            << hello << u"\nzwei"_s + HeldInput::selectUp + HeldInput::selectEnd + u"!"_s;
+        QTest::newRow("Shift+Down on the last line") << hello << left + left + HeldInput::selectDown + u"X"_s;
+        QTest::newRow("Shift+Right over lines, then Delete")
+            << hello
+            << u"\nzwei"_s + up + HeldInput::home + HeldInput::selectEnd + HeldInput::selectRight
+                + HeldInput::selectRight + HeldInput::forwardDelete;
+        const QString all = HeldInput::selectAll;
+        QTest::newRow("Ctrl+A, a key replaces") << hello << u"\nzwei"_s + all + u"neu"_s;
+        QTest::newRow("Ctrl+A, then Left") << hello << all + left + u"X"_s;
+        QTest::newRow("Ctrl+A, then Shift+Left") << hello << all + selectLeft + u"X"_s;
+        QTest::newRow("Ctrl+A over a picture")
+            << QByteArray(R"([{"type": "paragraph", "content": [{"type": "text", "text": "Siehe:"}]},
+                {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "m-1", "type": "file", "collection": "c"}}]}])")
+            << all + u"neu"_s;
         QTest::newRow("Left inside a link") << QByteArray(
             R"([{"type": "paragraph", "content": [{"type": "text", "text": "hier", "marks": [{"type": "link", "attrs": {"href": "https:\/\/example.test"}}]}]}])")
                                             << left + u"X"_s;
