@@ -13,10 +13,10 @@ using namespace Qt::StringLiterals;
 
 bool HeldInput::isStep(QChar character)
 {
-    static constexpr QChar steps[] {backspace,   forwardDelete, left,       right,      up,
-                                    down,        home,          end,        pasteMark,  selectLeft,
-                                    selectRight, selectUp,      selectDown, selectHome, selectEnd,
-                                    selectAll,   bold,          italic,     underline};
+    static constexpr QChar steps[] {backspace,  forwardDelete, left,      right,      up,          down,
+                                    home,       end,           pasteMark, selectLeft, selectRight, selectUp,
+                                    selectDown, selectHome,    selectEnd, selectAll,  bold,        italic,
+                                    underline,  undo,          redo};
     return std::find(std::begin(steps), std::end(steps), character) != std::end(steps);
 }
 
@@ -33,6 +33,12 @@ QString HeldInput::step(int key, int modifiers, const QString &text)
     const QKeyEvent event(QEvent::KeyPress, key, pressed, text);
     if (event.matches(QKeySequence::Paste))
         return pasteMark;
+    const auto control = Qt::ControlModifier;
+    if (event.matches(QKeySequence::Redo) || (key == Qt::Key_Y && pressed == control)
+        || (key == Qt::Key_Z && pressed == (control | Qt::ShiftModifier)))
+        return redo;
+    if (event.matches(QKeySequence::Undo))
+        return undo;
     if (event.matches(QKeySequence::SelectAll))
         return selectAll;
     if (event.matches(QKeySequence::Bold))

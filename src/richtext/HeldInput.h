@@ -43,6 +43,9 @@ public:
     static constexpr QChar bold = u'\x1c';
     static constexpr QChar italic = u'\x1d';
     static constexpr QChar underline = u'\x1e';
+    // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
+    static constexpr QChar undo = u'\x1a';
+    static constexpr QChar redo = u'\x19';
 
     using QObject::QObject;
 
@@ -50,8 +53,8 @@ public:
     bool holdsText() const;
 
     // Whether the editor's page would take this key as an edit: text, Enter, Backspace, Delete,
-    // the caret keys, with Shift too, Ctrl+A, bold, italic, underline or a paste. Others (Tab,
-    // Escape, other shortcuts) are not held.
+    // the caret keys, with Shift too, Ctrl+A, bold, italic, underline, undo, redo or a paste.
+    // Others (Tab, Escape, other shortcuts) are not held.
     Q_INVOKABLE static bool isEdit(int key, int modifiers, const QString &text);
     // Holds the key when it is an edit; a paste holds the clipboard's text. False otherwise.
     Q_INVOKABLE bool press(int key, int modifiers, const QString &text);

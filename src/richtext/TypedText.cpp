@@ -124,6 +124,7 @@ public:
     }
 
     QList<ADFNode> blocks() const { return m_blocks; }
+    bool hasSelection() const { return m_whole || (m_anchor && *m_anchor != Place {m_block, m_place}); }
 
     // A move with Shift keeps where the selection started; any other move ends the selection,
     // Left at its start and Right at its end, the others from where it had got to.
@@ -377,15 +378,33 @@ std::optional<ADFDocument> typedAtEnd(const std::optional<ADFDocument> &document
 {
     ADFDocument result = document.value_or(ADFDocument());
     TypedBlocks blocks(result.content);
+    // Each key that changes the text is a step of its own for undo, as the page replays them.
+    QList<TypedBlocks> done;
+    QList<TypedBlocks> undone;
+    const auto edit = [&](const std::function<void()> &change, bool marks = false) {
+        TypedBlocks before = blocks;
+        change();
+        if (marks || blocks.blocks() != before.blocks()) {
+            done.append(std::move(before));
+            undone.clear();
+        }
+    };
+    const auto back = [&blocks](QList<TypedBlocks> &from, QList<TypedBlocks> &to) {
+        if (from.isEmpty())
+            return;
+        to.append(blocks);
+        blocks = from.takeLast();
+    };
     QString run;
     bool pasting = false;
     const auto flush = [&] {
         if (run.isEmpty())
             return;
+        const QString text = std::exchange(run, QString());
         if (pasting)
-            blocks.paste(std::exchange(run, QString()));
+            edit([&] { blocks.paste(text); });
         else
-            blocks.type(std::exchange(run, QString()));
+            edit([&] { blocks.type(text); });
     };
     for (const QChar character : typed) {
         if (character == HeldInput::pasteMark) {
@@ -400,13 +419,25 @@ std::optional<ADFDocument> typedAtEnd(const std::optional<ADFDocument> &document
         flush();
         switch (character.unicode()) {
         case HeldInput::enter.unicode():
-            blocks.enter();
+            edit([&] { blocks.enter(); });
             break;
         case HeldInput::backspace.unicode():
-            blocks.deleteBackward();
+            edit([&] { blocks.deleteBackward(); });
             break;
         case HeldInput::forwardDelete.unicode():
-            blocks.deleteForward();
+            edit([&] { blocks.deleteForward(); });
+            break;
+        // The marks are not shown here, but over a selection they are a step to undo.
+        case HeldInput::bold.unicode():
+        case HeldInput::italic.unicode():
+        case HeldInput::underline.unicode():
+            edit([] {}, blocks.hasSelection());
+            break;
+        case HeldInput::undo.unicode():
+            back(done, undone);
+            break;
+        case HeldInput::redo.unicode():
+            back(undone, done);
             break;
         case HeldInput::left.unicode():
             blocks.move([&] { blocks.moveLeft(); }, -1);

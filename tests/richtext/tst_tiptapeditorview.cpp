@@ -454,6 +454,15 @@ private slots:
             << QByteArray(R"([{"type": "paragraph", "content": [{"type": "text", "text": "Siehe:"}]},
                 {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "m-1", "type": "file", "collection": "c"}}]}])")
             << all + u"neu"_s;
+        const QString undo = HeldInput::undo;
+        const QString redo = HeldInput::redo;
+        QTest::newRow("Ctrl+Z after Left") << hello << u" Welt"_s + left + u"X"_s + undo;
+        QTest::newRow("Ctrl+Z twice, then Ctrl+Y") << hello << u"\nzwei"_s + undo + undo + redo;
+        QTest::newRow("Ctrl+Z stops at the document") << hello << u"X"_s + undo + undo + u"Y"_s;
+        QTest::newRow("Ctrl+Z brings the selection back")
+            << hello << selectLeft + selectLeft + u"X"_s + undo + u"Y"_s;
+        QTest::newRow("Ctrl+Z of bold over Ctrl+A") << hello << all + HeldInput::bold + undo + u"!"_s;
+        QTest::newRow("Ctrl+Y after a new key") << hello << u"a"_s + undo + u"b"_s + redo;
         QTest::newRow("Left inside a link") << QByteArray(
             R"([{"type": "paragraph", "content": [{"type": "text", "text": "hier", "marks": [{"type": "link", "attrs": {"href": "https:\/\/example.test"}}]}]}])")
                                             << left + u"X"_s;

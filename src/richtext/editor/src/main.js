@@ -2,6 +2,7 @@
 // window.editorAPI and talking back through window.webkit.messageHandlers.editorBridge.
 import { Editor } from '@tiptap/core'
 import { GapCursor } from '@tiptap/pm/gapcursor'
+import { closeHistory } from '@tiptap/pm/history'
 import { AllSelection, Selection, TextSelection } from '@tiptap/pm/state'
 import { adfToEditor, editorToADF } from './converter.js'
 import { editorExtensions, setMediaFiles } from './extensions.js'
@@ -227,11 +228,16 @@ const heldKeys = {
   '\x1c': () => editor.commands.toggleBold(),
   '\x1d': () => editor.commands.toggleItalic(),
   '\x1e': () => editor.commands.toggleUnderline(),
+  '\x1a': () => editor.commands.undo(),
+  '\x19': () => editor.commands.redo(),
 }
-const heldInput = /\x16([^\x16]*)\x16|([\n\x08\x7f\x02\x06\x10\x0e\x01\x05\x11-\x15\x17\x18\x1c-\x1e])|([^\n\x08\x7f\x02\x06\x10\x0e\x01\x05\x11-\x18\x1c-\x1e]+)/g
+const heldInput = /\x16([^\x16]*)\x16|([\n\x08\x7f\x02\x06\x10\x0e\x01\x05\x11-\x15\x17-\x1a\x1c-\x1e])|([^\n\x08\x7f\x02\x06\x10\x0e\x01\x05\x11-\x1a\x1c-\x1e]+)/g
 
+// Each held key that changes the text is a step of its own for undo: the keys come here at
+// once, and would otherwise all be one.
 function typeHeld(text) {
   for (const [, pasted, key, typed] of String(text).matchAll(heldInput)) {
+    editor.view.dispatch(closeHistory(editor.state.tr))
     if (pasted !== undefined) editor.view.pasteText(pasted)
     else if (key !== undefined) heldKeys[key]()
     else editor.commands.insertContent({ type: 'text', text: typed })
