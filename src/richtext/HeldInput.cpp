@@ -13,7 +13,10 @@ using namespace Qt::StringLiterals;
 
 bool HeldInput::isStep(QChar character)
 {
-    static constexpr QChar steps[] {backspace, forwardDelete, left, right, up, down, home, end, pasteMark};
+    static constexpr QChar steps[] {backspace,  forwardDelete, left,      right,      up,          down,
+                                    home,       end,           pasteMark, selectLeft, selectRight, selectUp,
+                                    selectDown, selectHome,    selectEnd, selectAll,  bold,        italic,
+                                    underline,  undo,          redo};
     return std::find(std::begin(steps), std::end(steps), character) != std::end(steps);
 }
 
@@ -27,8 +30,23 @@ QString HeldInput::step(int key, int modifiers, const QString &text)
 {
     const auto pressed = Qt::KeyboardModifiers(modifiers);
     // A paste is the clipboard's text, marked so: the page pastes it, as Ctrl+V would.
-    if (QKeyEvent(QEvent::KeyPress, key, pressed, text).matches(QKeySequence::Paste))
+    const QKeyEvent event(QEvent::KeyPress, key, pressed, text);
+    if (event.matches(QKeySequence::Paste))
         return pasteMark;
+    const auto control = Qt::ControlModifier;
+    if (event.matches(QKeySequence::Redo) || (key == Qt::Key_Y && pressed == control)
+        || (key == Qt::Key_Z && pressed == (control | Qt::ShiftModifier)))
+        return redo;
+    if (event.matches(QKeySequence::Undo))
+        return undo;
+    if (event.matches(QKeySequence::SelectAll))
+        return selectAll;
+    if (event.matches(QKeySequence::Bold))
+        return bold;
+    if (event.matches(QKeySequence::Italic))
+        return italic;
+    if (event.matches(QKeySequence::Underline))
+        return underline;
     if (key == Qt::Key_Backspace)
         return backspace;
     const bool chord = pressed & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -36,23 +54,23 @@ QString HeldInput::step(int key, int modifiers, const QString &text)
         return {};
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         return enter;
-    // The caret keys move the caret only; with Shift they would select, which is not held.
+    // With Shift the caret keys select as they move.
     const bool shift = pressed & Qt::ShiftModifier;
     switch (key) {
     case Qt::Key_Delete:
         return shift ? QString() : QString(forwardDelete);
     case Qt::Key_Left:
-        return shift ? QString() : QString(left);
+        return shift ? selectLeft : left;
     case Qt::Key_Right:
-        return shift ? QString() : QString(right);
+        return shift ? selectRight : right;
     case Qt::Key_Up:
-        return shift ? QString() : QString(up);
+        return shift ? selectUp : up;
     case Qt::Key_Down:
-        return shift ? QString() : QString(down);
+        return shift ? selectDown : down;
     case Qt::Key_Home:
-        return shift ? QString() : QString(home);
+        return shift ? selectHome : home;
     case Qt::Key_End:
-        return shift ? QString() : QString(end);
+        return shift ? selectEnd : end;
     default:
         break;
     }

@@ -31,6 +31,21 @@ public:
     static constexpr QChar home = u'\x01';
     static constexpr QChar end = u'\x05';
     static constexpr QChar pasteMark = u'\x16';
+    // The caret keys with Shift, which select as they move, and Ctrl+A.
+    static constexpr QChar selectLeft = u'\x11';
+    static constexpr QChar selectRight = u'\x12';
+    static constexpr QChar selectUp = u'\x13';
+    static constexpr QChar selectDown = u'\x14';
+    static constexpr QChar selectHome = u'\x15';
+    static constexpr QChar selectEnd = u'\x17';
+    static constexpr QChar selectAll = u'\x18';
+    // Ctrl+B, Ctrl+I and Ctrl+U: the marks for the selection or for what is typed next.
+    static constexpr QChar bold = u'\x1c';
+    static constexpr QChar italic = u'\x1d';
+    static constexpr QChar underline = u'\x1e';
+    // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
+    static constexpr QChar undo = u'\x1a';
+    static constexpr QChar redo = u'\x19';
 
     using QObject::QObject;
 
@@ -38,7 +53,8 @@ public:
     bool holdsText() const;
 
     // Whether the editor's page would take this key as an edit: text, Enter, Backspace, Delete,
-    // the caret keys or a paste. Others (Tab, Escape, shortcuts) are not held.
+    // the caret keys, with Shift too, Ctrl+A, bold, italic, underline, undo, redo or a paste.
+    // Others (Tab, Escape, other shortcuts) are not held.
     Q_INVOKABLE static bool isEdit(int key, int modifiers, const QString &text);
     // Holds the key when it is an edit; a paste holds the clipboard's text. False otherwise.
     Q_INVOKABLE bool press(int key, int modifiers, const QString &text);

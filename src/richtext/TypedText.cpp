@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace quillmere {
 
 namespace {
@@ -122,9 +124,55 @@ public:
     }
 
     QList<ADFNode> blocks() const { return m_blocks; }
+    bool hasSelection() const { return m_whole || (m_anchor && *m_anchor != Place {m_block, m_place}); }
+
+    // A move with Shift keeps where the selection started; any other move ends the selection,
+    // Left at its start and Right at its end, the others from where it had got to.
+    void select(const std::function<void()> &move)
+    {
+        if (std::exchange(m_whole, false) && isParagraph(0)) {
+            toEnd();
+            m_anchor = Place {0, 0};
+        }
+        if (!inParagraph())
+            return;
+        if (!m_anchor)
+            m_anchor = Place {m_block, m_place};
+        move();
+    }
+
+    void move(const std::function<void()> &move, int collapse = 0)
+    {
+        if (std::exchange(m_whole, false)) {
+            toEnd();
+            if (collapse < 0 && isParagraph(0))
+                m_block = m_place = 0;
+            if (collapse == 0)
+                move();
+            return;
+        }
+        if (collapse != 0 && m_anchor && Place {m_block, m_place} != *m_anchor) {
+            const auto [start, end] = ends();
+            const Place place = collapse < 0 ? start : end;
+            m_anchor.reset();
+            m_block = place.block;
+            m_place = place.place;
+            return;
+        }
+        m_anchor.reset();
+        move();
+    }
+
+    // The whole document, which what is typed next replaces, with the caret at its end.
+    void selectAll()
+    {
+        m_anchor.reset();
+        m_whole = !m_blocks.isEmpty();
+    }
 
     void type(const QString &text)
     {
+        deleteSelection();
         enterParagraph();
         const auto [before, after] = splitAt(paragraph(), m_place);
         setParagraph(joined(joined(before, {ADFNode::text(text, marksBetween(before, after))}), after));
@@ -133,6 +181,7 @@ public:
 
     void enter()
     {
+        deleteSelection();
         // An empty document is one empty line to the page: Enter makes it two.
         if (m_blocks.isEmpty())
             enterParagraph();
@@ -148,6 +197,8 @@ public:
 
     void deleteBackward()
     {
+        if (deleteSelection())
+            return;
         if (!inParagraph())
             return;
         if (m_place > 0) {
@@ -167,6 +218,8 @@ public:
 
     void deleteForward()
     {
+        if (deleteSelection())
+            return;
         if (!inParagraph())
             return;
         if (m_place < length(paragraph()))
@@ -227,6 +280,7 @@ public:
     // Its lines go in as the paragraphs they are, blank lines left out, as the page pastes text.
     void paste(const QString &text)
     {
+        deleteSelection();
         static const QRegularExpression lineBreaks(u"\n+"_s);
         const QStringList lines = text.split(lineBreaks);
         for (qsizetype line = 0; line < lines.size(); ++line) {
@@ -238,6 +292,49 @@ public:
     }
 
 private:
+    struct Place
+    {
+        qsizetype block;
+        qsizetype place;
+        auto operator<=>(const Place &) const = default;
+    };
+
+    void toEnd()
+    {
+        m_block = m_blocks.size() - 1;
+        m_place = inParagraph() ? length(paragraph()) : 0;
+    }
+
+    std::pair<Place, Place> ends() const
+    {
+        const Place caret {m_block, m_place};
+        return std::minmax(caret, *m_anchor);
+    }
+
+    // What is selected goes, the paragraphs it ends in made one; false when nothing is.
+    bool deleteSelection()
+    {
+        if (m_whole) {
+            m_whole = false;
+            m_blocks = {ADFNode::paragraph()};
+            m_block = 0;
+            m_place = 0;
+            return true;
+        }
+        if (!m_anchor)
+            return false;
+        const auto [start, end] = ends();
+        m_anchor.reset();
+        if (start == end)
+            return false;
+        const Inlines after = splitAt(m_blocks.at(end.block).content(), end.place).second;
+        m_blocks.remove(start.block + 1, end.block - start.block);
+        m_block = start.block;
+        m_place = start.place;
+        setParagraph(joined(splitAt(paragraph(), start.place).first, after));
+        return true;
+    }
+
     bool isParagraph(qsizetype block) const
     {
         return block >= 0 && block < m_blocks.size() && m_blocks.at(block).kind() == ADFNode::Kind::Paragraph;
@@ -270,6 +367,9 @@ private:
     QList<ADFNode> m_blocks;
     qsizetype m_block;
     qsizetype m_place;
+    // Where a selection started, when there is one; or the whole document is selected.
+    std::optional<Place> m_anchor;
+    bool m_whole = false;
 };
 
 } // namespace
@@ -278,15 +378,33 @@ std::optional<ADFDocument> typedAtEnd(const std::optional<ADFDocument> &document
 {
     ADFDocument result = document.value_or(ADFDocument());
     TypedBlocks blocks(result.content);
+    // Each key that changes the text is a step of its own for undo, as the page replays them.
+    QList<TypedBlocks> done;
+    QList<TypedBlocks> undone;
+    const auto edit = [&](const std::function<void()> &change, bool marks = false) {
+        TypedBlocks before = blocks;
+        change();
+        if (marks || blocks.blocks() != before.blocks()) {
+            done.append(std::move(before));
+            undone.clear();
+        }
+    };
+    const auto back = [&blocks](QList<TypedBlocks> &from, QList<TypedBlocks> &to) {
+        if (from.isEmpty())
+            return;
+        to.append(blocks);
+        blocks = from.takeLast();
+    };
     QString run;
     bool pasting = false;
     const auto flush = [&] {
         if (run.isEmpty())
             return;
+        const QString text = std::exchange(run, QString());
         if (pasting)
-            blocks.paste(std::exchange(run, QString()));
+            edit([&] { blocks.paste(text); });
         else
-            blocks.type(std::exchange(run, QString()));
+            edit([&] { blocks.type(text); });
     };
     for (const QChar character : typed) {
         if (character == HeldInput::pasteMark) {
@@ -301,31 +419,64 @@ std::optional<ADFDocument> typedAtEnd(const std::optional<ADFDocument> &document
         flush();
         switch (character.unicode()) {
         case HeldInput::enter.unicode():
-            blocks.enter();
+            edit([&] { blocks.enter(); });
             break;
         case HeldInput::backspace.unicode():
-            blocks.deleteBackward();
+            edit([&] { blocks.deleteBackward(); });
             break;
         case HeldInput::forwardDelete.unicode():
-            blocks.deleteForward();
+            edit([&] { blocks.deleteForward(); });
+            break;
+        // The marks are not shown here, but over a selection they are a step to undo.
+        case HeldInput::bold.unicode():
+        case HeldInput::italic.unicode():
+        case HeldInput::underline.unicode():
+            edit([] {}, blocks.hasSelection());
+            break;
+        case HeldInput::undo.unicode():
+            back(done, undone);
+            break;
+        case HeldInput::redo.unicode():
+            back(undone, done);
             break;
         case HeldInput::left.unicode():
-            blocks.moveLeft();
+            blocks.move([&] { blocks.moveLeft(); }, -1);
             break;
         case HeldInput::right.unicode():
-            blocks.moveRight();
+            blocks.move([&] { blocks.moveRight(); }, 1);
             break;
         case HeldInput::up.unicode():
-            blocks.moveLine(-1);
+            blocks.move([&] { blocks.moveLine(-1); });
             break;
         case HeldInput::down.unicode():
-            blocks.moveLine(1);
+            blocks.move([&] { blocks.moveLine(1); });
             break;
         case HeldInput::home.unicode():
-            blocks.moveToStart();
+            blocks.move([&] { blocks.moveToStart(); });
             break;
         case HeldInput::end.unicode():
-            blocks.moveToEnd();
+            blocks.move([&] { blocks.moveToEnd(); });
+            break;
+        case HeldInput::selectLeft.unicode():
+            blocks.select([&] { blocks.moveLeft(); });
+            break;
+        case HeldInput::selectRight.unicode():
+            blocks.select([&] { blocks.moveRight(); });
+            break;
+        case HeldInput::selectUp.unicode():
+            blocks.select([&] { blocks.moveLine(-1); });
+            break;
+        case HeldInput::selectDown.unicode():
+            blocks.select([&] { blocks.moveLine(1); });
+            break;
+        case HeldInput::selectHome.unicode():
+            blocks.select([&] { blocks.moveToStart(); });
+            break;
+        case HeldInput::selectEnd.unicode():
+            blocks.select([&] { blocks.moveToEnd(); });
+            break;
+        case HeldInput::selectAll.unicode():
+            blocks.selectAll();
             break;
         default:
             break;

@@ -217,12 +217,47 @@ private slots:
             << QStringList {u"<Ctrl+V>"_s, u"<Up>"_s,   u"<Home>"_s, u"E"_s,
                             u"<Del>"_s,    u"<Down>"_s, u"<End>"_s,  u"!"_s}
             << u"Eins\nzwei!"_s;
+        QTest::newRow("comment: Shift+Left selects, Left ends the selection at its start")
+            << comment << QString() << QStringList {u"abcd"_s,
+                                                    u"<Shift+Left>"_s,
+                                                    u"<Shift+Left>"_s,
+                                                    u"<Left>"_s,
+                                                    u"X"_s,
+                                                    u"<Shift+Right>"_s,
+                                                    u"Y"_s}
+            << u"abXYd"_s;
+        QTest::newRow("comment: Ctrl+A over two lines, then the keys")
+            << comment << QString()
+            << QStringList {u"eins"_s, u"<Return>"_s, u"zwei"_s, u"<Ctrl+A>"_s, u"neu"_s} << u"neu"_s;
+        QTest::newRow("description: Ctrl+A and Backspace")
+            << description << QString() << QStringList {u"alt"_s, u"<Ctrl+A>"_s, u"<Backspace>"_s, u"neu"_s}
+            << u"neu"_s;
+        QTest::newRow("description: Shift+Down and Shift+End across a line")
+            << description << u"eins\r\nzwei\r\ndrei"_s
+            << QStringList {u"<Ctrl+V>"_s,     u"<Up>"_s,        u"<Up>"_s, u"<End>"_s,
+                            u"<Shift+Down>"_s, u"<Shift+End>"_s, u"!"_s}
+            << u"eins!\ndrei"_s;
+        QTest::newRow("comment: Ctrl+Z after Left")
+            << comment << QString() << QStringList {u"abc"_s, u"<Left>"_s, u"X"_s, u"<Ctrl+Z>"_s} << u"abc"_s;
+        QTest::newRow("description: Ctrl+Z twice, Ctrl+Shift+Z, then the keys")
+            << description << QString()
+            << QStringList {u"eins"_s,     u"<Return>"_s,       u"zwei"_s, u"<Ctrl+Z>"_s,
+                            u"<Ctrl+Z>"_s, u"<Ctrl+Shift+Z>"_s, u"drei"_s}
+            << u"eins\ndrei"_s;
         QTest::newRow("sheet: a paste right after Tab")
             << sheet << u"Beschreibung"_s << QStringList {u"<Ctrl+V>"_s} << u"Beschreibung"_s;
         QTest::newRow("sheet: Tab after a paste and the caret keys")
             << sheet << u"Beschreibung"_s
             << QStringList {u"<Ctrl+V>"_s, u"<Home>"_s, u"Die "_s, u"<End>"_s, u"<Backspace>"_s, u"<Tab>"_s}
             << u"Die Beschreibun"_s;
+        QTest::newRow("sheet: Shift+Up and Shift+Home, then the keys")
+            << sheet << u"eins\r\nzwei"_s
+            << QStringList {u"<Ctrl+V>"_s, u"<Shift+Up>"_s, u"<Shift+Home>"_s, u"neu"_s, u"<Tab>"_s}
+            << u"neu"_s;
+        QTest::newRow("sheet: Ctrl+Z twice and Ctrl+Y after a paste")
+            << sheet << u"Beschreibung"_s
+            << QStringList {u"<Ctrl+V>"_s, u"!"_s, u"<Ctrl+Z>"_s, u"<Ctrl+Z>"_s, u"<Ctrl+Y>"_s, u"<Tab>"_s}
+            << u"Beschreibung"_s;
     }
 
     // A paste and the editing keys pressed into an editor whose page is late take effect as they

@@ -432,6 +432,37 @@ private slots:
         QTest::newRow("a paste of lines") << hello << pasted + u"eins\n\nzwei"_s + pasted;
         QTest::newRow("a paste, Left and more keys")
             << hello << pasted + u" Welt"_s + pasted + left + u"X"_s + pasted + u"Y"_s + pasted;
+        const QString selectLeft = HeldInput::selectLeft;
+        QTest::newRow("Shift+Left, a key replaces") << hello << selectLeft + selectLeft + u"X"_s;
+        QTest::newRow("Left ends a selection at its start")
+            << hello << selectLeft + selectLeft + left + u"X"_s;
+        QTest::newRow("Right ends a selection at its end")
+            << hello << left + left + selectLeft + HeldInput::right + u"X"_s;
+        QTest::newRow("Shift+Home and Backspace") << hello << HeldInput::selectHome + u"\bneu"_s;
+        QTest::newRow("Shift+Up and Shift+End across a line")
+            << hello << u"\nzwei"_s + HeldInput::selectUp + HeldInput::selectEnd + u"!"_s;
+        QTest::newRow("Shift+Down on the last line") << hello << left + left + HeldInput::selectDown + u"X"_s;
+        QTest::newRow("Shift+Right over lines, then Delete")
+            << hello
+            << u"\nzwei"_s + up + HeldInput::home + HeldInput::selectEnd + HeldInput::selectRight
+                + HeldInput::selectRight + HeldInput::forwardDelete;
+        const QString all = HeldInput::selectAll;
+        QTest::newRow("Ctrl+A, a key replaces") << hello << u"\nzwei"_s + all + u"neu"_s;
+        QTest::newRow("Ctrl+A, then Left") << hello << all + left + u"X"_s;
+        QTest::newRow("Ctrl+A, then Shift+Left") << hello << all + selectLeft + u"X"_s;
+        QTest::newRow("Ctrl+A over a picture")
+            << QByteArray(R"([{"type": "paragraph", "content": [{"type": "text", "text": "Siehe:"}]},
+                {"type": "mediaSingle", "content": [{"type": "media", "attrs": {"id": "m-1", "type": "file", "collection": "c"}}]}])")
+            << all + u"neu"_s;
+        const QString undo = HeldInput::undo;
+        const QString redo = HeldInput::redo;
+        QTest::newRow("Ctrl+Z after Left") << hello << u" Welt"_s + left + u"X"_s + undo;
+        QTest::newRow("Ctrl+Z twice, then Ctrl+Y") << hello << u"\nzwei"_s + undo + undo + redo;
+        QTest::newRow("Ctrl+Z stops at the document") << hello << u"X"_s + undo + undo + u"Y"_s;
+        QTest::newRow("Ctrl+Z brings the selection back")
+            << hello << selectLeft + selectLeft + u"X"_s + undo + u"Y"_s;
+        QTest::newRow("Ctrl+Z of bold over Ctrl+A") << hello << all + HeldInput::bold + undo + u"!"_s;
+        QTest::newRow("Ctrl+Y after a new key") << hello << u"a"_s + undo + u"b"_s + redo;
         QTest::newRow("Left inside a link") << QByteArray(
             R"([{"type": "paragraph", "content": [{"type": "text", "text": "hier", "marks": [{"type": "link", "attrs": {"href": "https:\/\/example.test"}}]}]}])")
                                             << left + u"X"_s;

@@ -2,7 +2,8 @@
 // window.editorAPI and talking back through window.webkit.messageHandlers.editorBridge.
 import { Editor } from '@tiptap/core'
 import { GapCursor } from '@tiptap/pm/gapcursor'
-import { Selection, TextSelection } from '@tiptap/pm/state'
+import { closeHistory } from '@tiptap/pm/history'
+import { AllSelection, Selection, TextSelection } from '@tiptap/pm/state'
 import { adfToEditor, editorToADF } from './converter.js'
 import { editorExtensions, setMediaFiles } from './extensions.js'
 
@@ -141,8 +142,8 @@ function caretInBlock(index) {
 }
 
 // A key as the editor's own key handling takes it; false when it leaves the key to the browser.
-function pressKey(key) {
-  const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true })
+function pressKey(key, shiftKey = false) {
+  const event = new KeyboardEvent('keydown', { key, shiftKey, bubbles: true, cancelable: true })
   return Boolean(editor.view.someProp('handleKeyDown', (handle) => handle(editor.view, event)))
 }
 
@@ -169,14 +170,40 @@ function deleteForward() {
 
 // A caret key as the keyboard has it: the editor's own handling (beside a picture), else the
 // browser's own move of the caret, by character, line or to the line's ends, which the editor
-// then takes as its selection.
+// then takes as its selection. Over a selection Left and Right only end it, at its start or its
+// end; the other keys move on from where it got to.
 function moveCaret(key, direction, granularity) {
   if (pressKey(key)) return
+  const { selection } = editor.state
+  if (!selection.empty) {
+    const collapse = { ArrowLeft: -1, ArrowRight: 1 }[key]
+    const place = collapse === undefined ? selection.head : collapse < 0 ? selection.from : selection.to
+    editor.view.dispatch(editor.state.tr.setSelection(Selection.near(editor.state.doc.resolve(place), collapse || -1)))
+    if (collapse !== undefined) return
+  }
+  browserMove('move', direction, granularity)
+}
+
+// The same key with Shift: the selection grows or shrinks from where it started. One of the
+// whole document starts at its first text.
+function extendSelection(key, direction, granularity) {
+  if (pressKey(key, true)) return
+  const { doc, selection } = editor.state
+  if (selection instanceof AllSelection) {
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.between(doc.resolve(0), doc.resolve(doc.content.size))))
+  }
+  browserMove('extend', direction, granularity)
+}
+
+function browserMove(alter, direction, granularity) {
   const selection = window.getSelection()
-  selection.modify('move', direction, granularity)
-  if (!selection.focusNode || !editor.view.dom.contains(selection.focusNode)) return
-  const position = editor.view.posAtDOM(selection.focusNode, selection.focusOffset)
-  editor.view.dispatch(editor.state.tr.setSelection(Selection.near(editor.state.doc.resolve(position))).scrollIntoView())
+  selection.modify(alter, direction, granularity)
+  const { anchorNode, anchorOffset, focusNode, focusOffset } = selection
+  if (!focusNode || !editor.view.dom.contains(focusNode) || !editor.view.dom.contains(anchorNode)) return
+  const { doc } = editor.state
+  const head = doc.resolve(editor.view.posAtDOM(focusNode, focusOffset))
+  const moved = alter === 'move' ? Selection.near(head) : TextSelection.between(doc.resolve(editor.view.posAtDOM(anchorNode, anchorOffset)), head)
+  editor.view.dispatch(editor.state.tr.setSelection(moved).scrollIntoView())
 }
 
 // The keys an editor held while this page was not there (HeldInput): text, a paste between two
@@ -191,11 +218,26 @@ const heldKeys = {
   '\x0e': () => moveCaret('ArrowDown', 'forward', 'line'),
   '\x01': () => moveCaret('Home', 'backward', 'lineboundary'),
   '\x05': () => moveCaret('End', 'forward', 'lineboundary'),
+  '\x11': () => extendSelection('ArrowLeft', 'backward', 'character'),
+  '\x12': () => extendSelection('ArrowRight', 'forward', 'character'),
+  '\x13': () => extendSelection('ArrowUp', 'backward', 'line'),
+  '\x14': () => extendSelection('ArrowDown', 'forward', 'line'),
+  '\x15': () => extendSelection('Home', 'backward', 'lineboundary'),
+  '\x17': () => extendSelection('End', 'forward', 'lineboundary'),
+  '\x18': () => editor.commands.selectAll(),
+  '\x1c': () => editor.commands.toggleBold(),
+  '\x1d': () => editor.commands.toggleItalic(),
+  '\x1e': () => editor.commands.toggleUnderline(),
+  '\x1a': () => editor.commands.undo(),
+  '\x19': () => editor.commands.redo(),
 }
-const heldInput = /\x16([^\x16]*)\x16|([\n\x08\x7f\x02\x06\x10\x0e\x01\x05])|([^\n\x08\x7f\x02\x06\x10\x0e\x01\x05\x16]+)/g
+const heldInput = /\x16([^\x16]*)\x16|([\n\x08\x7f\x02\x06\x10\x0e\x01\x05\x11-\x15\x17-\x1a\x1c-\x1e])|([^\n\x08\x7f\x02\x06\x10\x0e\x01\x05\x11-\x1a\x1c-\x1e]+)/g
 
+// Each held key that changes the text is a step of its own for undo: the keys come here at
+// once, and would otherwise all be one.
 function typeHeld(text) {
   for (const [, pasted, key, typed] of String(text).matchAll(heldInput)) {
+    editor.view.dispatch(closeHistory(editor.state.tr))
     if (pasted !== undefined) editor.view.pasteText(pasted)
     else if (key !== undefined) heldKeys[key]()
     else editor.commands.insertContent({ type: 'text', text: typed })

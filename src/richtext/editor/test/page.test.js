@@ -54,6 +54,34 @@ const quote = doc(
   { type: 'paragraph' })
 const long = doc(...Array.from({ length: 3000 }, (_, i) => p(text(`"Absatz" ${i + 1} \\ `.repeat(8)))))
 
+// Ctrl+A, the marks, undo and redo held before the page was there, as the held keys stand for them.
+const strong = { type: 'strong' }
+const heldChords = [
+  { name: 'Ctrl+A replaces the text', set: loaded, typed: 'alt\x18neu', text: doc(p(text('neu'))) },
+  { name: 'Ctrl+A over lines', set: doc(p(text('eins')), p(text('zwei'))), typed: '\x18neu\nzeile', text: doc(p(text('neu')), p(text('zeile'))) },
+  { name: 'Ctrl+B types bold', set: null, typed: 'normal \x1cfett', text: doc(p(text('normal '), text('fett', strong))) },
+  { name: 'Ctrl+B twice types plain', set: null, typed: '\x1c\x1cnormal', text: doc(p(text('normal'))) },
+  { name: 'Ctrl+I and Ctrl+U', set: null, typed: '\x1dkursiv\x1d \x1eunter', text: doc(p(text('kursiv', { type: 'em' }), text(' '), text('unter', { type: 'underline' }))) },
+  { name: 'Ctrl+A then Ctrl+B makes it bold', set: doc(p(text('ganz'))), typed: '\x18\x1c', text: doc(p(text('ganz', strong))) },
+  { name: 'Ctrl+Z takes back one key', set: null, typed: 'abc\x08\x08X\x1a', text: doc(p(text('a'))) },
+  { name: 'Ctrl+Z twice, Ctrl+Y once', set: null, typed: 'eins\x08X\x1a\x1a\x19', text: doc(p(text('ein'))) },
+  { name: 'Ctrl+Z of bold', set: doc(p(text('ganz'))), typed: '\x18\x1c\x1a', text: doc(p(text('ganz'))) },
+]
+
+for (const { name, set, typed, text: expected } of heldChords) {
+  test(`held keys: ${name}`, async () => {
+    const page = await openPage()
+    try {
+      page.api.setADF(set)
+      page.api.focus()
+      page.api.typeText(typed)
+      assert.deepEqual(page.api.getADF(), expected)
+    } finally {
+      page.close()
+    }
+  })
+}
+
 // What the application sets (and what the user typed before), in order: undo stops at the last
 // document set.
 const undoCases = [
