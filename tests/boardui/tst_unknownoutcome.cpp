@@ -8,13 +8,17 @@
 #include "PanelDriving.h"
 #include "PendingAttachmentListModel.h"
 #include "RankMove.h"
+#include "SheetDriving.h"
 #include "TaskOutcome.h"
 #include "WebEngineStartup.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QPointer>
 #include <QQuickStyle>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -486,24 +490,78 @@ private slots:
                 != typed);
     }
 
-    // A comment that never reached Jira (502), posted while every read fails after it: Ctrl+Q
-    // asks, the user clicks "Wait and Quit", and Jira answers again with nothing more posted. The
-    // comment is looked for again by itself and found not made: the application stays, the
-    // question goes, and the comment box says Jira did not make it.
-    void waitingForACommentNotMadeEndsWithoutQuitting()
+    void waitingForAWriteNotMadeEndsWithoutQuitting_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("path"); // below the platform API
+        QTest::addColumn<QString>("message"); // the item that tells it, where the write was made
+        QTest::addColumn<QString>("told"); // how the message begins
+        QTest::newRow("comment") << "comment"
+                                 << "issue/ORB-14/comment"
+                                 << "commentError"
+                                 << "Failed to add comment: ";
+        QTest::newRow("upload") << "upload"
+                                << "issue/ORB-14/attachments"
+                                << "saveErrorText"
+                                << "Failed to upload never-reached.txt: ";
+        QTest::newRow("create") << "create"
+                                << "issue"
+                                << "errorText"
+                                << "Failed to create issue: ";
+    }
+
+    // A comment posted, a file dropped on the panel and uploaded with its button, or an issue
+    // typed into the create sheet and created with its button: the write never reached Jira
+    // (502), and every read fails after it. Ctrl+Q asks, the user clicks "Wait and Quit", and
+    // Jira answers again with nothing more written. The write is looked for again by itself and
+    // found not made: the application stays, the question goes, and where the user made it the
+    // window says Jira did not make it, with the file or the summary still there to try again.
+    void waitingForAWriteNotMadeEndsWithoutQuitting()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        QFETCH(QString, told);
         DemoSession session(chosenBoard());
         openIssue(session);
         if (QTest::currentTestFailed())
             return;
-        const QString post = session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key));
-        session.server.injectFault("POST", post, {.status = 502});
+        const QString write = session.site.platformPattern(path);
+        session.server.injectFault("POST", write, {.status = 502});
         failReadsOnceWritten(session, "POST");
-        const qsizetype before = session.site.comments(key).size();
-        auto posted = test::capture(
-            detail(session)->addCommentTo(key, textDocument(QStringLiteral("Never reached Jira"))));
-        QTRY_VERIFY_WITH_TIMEOUT(posted.isReady(), 30000);
-        QTRY_VERIFY(shownText(session, QStringLiteral("commentError")).contains("not known"));
+        const qsizetype comments = session.site.comments(key).size();
+
+        QTemporaryDir folder;
+        const QString filename = QStringLiteral("never-reached.txt");
+        const QString summary = QStringLiteral("Typed while the gateway failed");
+        QPointer<QQuickWindow> window = session.window();
+        std::optional<QCoro::Task<test::Outcome<bool>>> posted;
+        if (kind == u"comment") {
+            posted = test::capture(
+                detail(session)->addCommentTo(key, textDocument(QStringLiteral("Never reached Jira"))));
+        } else if (kind == u"upload") {
+            QFile file(folder.filePath(filename));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("Never reached Jira") > 0);
+            file.close();
+            detail(session)->pendingAttachments()->addFiles({QUrl::fromLocalFile(file.fileName())});
+            click(session, QStringLiteral("uploadAttachments"));
+        } else {
+            window = sheetOpenedWithCtrlN(session);
+            QVERIFY(window);
+            waitUntilLoaded(window);
+            if (QTest::currentTestFailed())
+                return;
+            typeInto(window, summary);
+            fillRequiredFields(window->property("viewModel").value<CreateIssueViewModel *>(), session.site);
+            clickShown(window, shownItem(window, QStringLiteral("createButton")));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const auto shownMessage = [&] {
+            QQuickItem *item = window ? shownItem(window, message) : nullptr;
+            return item ? item->property("text").toString() : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownMessage().contains("not known"), 30000);
 
         QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(question(session)->isVisible() || leaving(session));
@@ -513,16 +571,19 @@ private slots:
             return;
 
         session.server.clearFaults();
-        QTRY_VERIFY_WITH_TIMEOUT(shownText(session, QStringLiteral("commentError"))
-                                         .endsWith("Jira did not make the change; try again.")
-                                     || leaving(session),
-                                 60000);
-        QVERIFY2(!leaving(session), "the application quit with the comment not made");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shownMessage().endsWith("Jira did not make the change; try again.") || leaving(session), 60000);
+        QVERIFY2(!leaving(session), "the application quit with the write not made");
         QTRY_VERIFY(!question(session)->isVisible());
-        QVERIFY2(shownText(session, QStringLiteral("commentError")).startsWith("Failed to add comment: "),
-                 qPrintable(shownText(session, QStringLiteral("commentError"))));
-        QCOMPARE(session.site.comments(key).size(), before);
-        QCOMPARE(session.server.receivedRequests("POST", post).size(), 1);
+        QVERIFY2(shownMessage().startsWith(told), qPrintable(shownMessage()));
+        if (kind == u"upload")
+            QCOMPARE(shownText(session, QStringLiteral("pendingFileName")), filename);
+        else if (kind == u"create")
+            QCOMPARE(propertyOf(window ? shownItem(window, QStringLiteral("summaryField")) : nullptr, "text")
+                         .toString(),
+                     summary);
+        QCOMPARE(session.site.comments(key).size(), comments);
+        QCOMPARE(session.server.receivedRequests("POST", write).size(), 1);
     }
 
     void aRemovedIssueIsNotReadAgain_data()
