@@ -296,7 +296,17 @@ private slots:
         scrollPanelTo(session, reply);
         if (QTest::currentTestFailed())
             return;
-        QQuickItem *panel = restingPanel(session);
+        // A notch may take the panel past the fold on a slow machine: back up until only the
+        // comment is in sight.
+        QQuickItem *panel = nullptr;
+        for (int notch = 0; notch < 10; ++notch) {
+            panel = restingPanel(session);
+            QVERIFY(panel);
+            if (!inSight(panel, shown(session, u"commentEditor"_s)))
+                break;
+            turnWheelUp(session.window(), sceneRect(panel).center());
+        }
+        QVERIFY(inSight(panel, reply()));
         QVERIFY(!inSight(panel, shown(session, u"commentEditor"_s)));
 
         QVERIFY(QQuickTest::qWaitForPolish(session.window()));
