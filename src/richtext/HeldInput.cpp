@@ -20,6 +20,13 @@ bool HeldInput::isStep(QChar character)
     return std::find(std::begin(steps), std::end(steps), character) != std::end(steps);
 }
 
+bool HeldInput::isSelecting(QChar character)
+{
+    static constexpr QChar selecting[] {selectLeft, selectRight, selectUp, selectDown,
+                                        selectHome, selectEnd,   selectAll};
+    return std::find(std::begin(selecting), std::end(selecting), character) != std::end(selecting);
+}
+
 bool HeldInput::holdsText() const
 {
     return std::any_of(m_keys.cbegin(), m_keys.cend(),
@@ -95,10 +102,15 @@ bool HeldInput::press(int key, int modifiers, const QString &text)
             setKeys(m_keys + pasteMark + clipboard + pasteMark);
         return true;
     }
-    // Backspace right after a character typed takes it back; after anything else it is held.
+    // Backspace right after a character typed takes it back, unless that character replaced a
+    // selection, which the Backspace must not bring back; after anything else it is held.
     if (held == backspace && !m_keys.isEmpty() && !isStep(m_keys.back())) {
-        setKeys(m_keys.chopped(m_keys.size() > 1 && m_keys.back().isLowSurrogate() ? 2 : 1));
-        return true;
+        const qsizetype typed = m_keys.size() > 1 && m_keys.back().isLowSurrogate() ? 2 : 1;
+        const qsizetype before = m_keys.size() - typed - 1;
+        if (before < 0 || !isSelecting(m_keys.at(before))) {
+            setKeys(m_keys.chopped(typed));
+            return true;
+        }
     }
     setKeys(m_keys + held);
     return true;

@@ -72,6 +72,8 @@ private:
     // The held form of an edit key; empty for other keys.
     static QString step(int key, int modifiers, const QString &text);
     static bool isStep(QChar character);
+    // Whether the step leaves a selection, which what is typed next replaces.
+    static bool isSelecting(QChar character);
     void setKeys(const QString &keys);
 
     QString m_keys;

@@ -229,6 +229,10 @@ private slots:
         QTest::newRow("comment: Ctrl+A over two lines, then the keys")
             << comment << QString()
             << QStringList {u"eins"_s, u"<Return>"_s, u"zwei"_s, u"<Ctrl+A>"_s, u"neu"_s} << u"neu"_s;
+        QTest::newRow("comment: Backspace after a letter typed over a selection")
+            << comment << QString()
+            << QStringList {u"alte"_s, u"<Shift+Left>"_s, u"x"_s, u"<Backspace>"_s, u"<Left>"_s, u"n"_s}
+            << u"alnt"_s;
         QTest::newRow("description: Ctrl+A and Backspace")
             << description << QString() << QStringList {u"alt"_s, u"<Ctrl+A>"_s, u"<Backspace>"_s, u"neu"_s}
             << u"neu"_s;
