@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QEvent>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -28,6 +29,13 @@ public:
 
     virtual QCoro::Task<Result> evaluate(QString script) = 0;
     virtual bool isInWindow() const = 0;
+    // Gives the page one event of the user's input as its view takes it from the window: a key,
+    // with its release, or an input method's commit. False when there is no view to take it.
+    virtual bool sendInput(const QEvent &event)
+    {
+        Q_UNUSED(event);
+        return false;
+    }
 
 signals:
     // Text the user typed or pasted into the page, as it reached the page's view: the page

@@ -43,7 +43,7 @@ window.editorAPI = {
   setADF: function (adf) {},
   clear: function () { editor.innerHTML = ''; },
   focus: function () { editor.focus(); },
-  typeText: function (text) { document.execCommand('insertText', false, text); },
+  paste: function (text) { document.execCommand('insertText', false, text); },
   setEditable: function (editable) { editor.contentEditable = editable ? 'true' : 'false'; },
   isEmpty: function () { return editor.textContent.trim() === ''; }
 };
@@ -86,6 +86,27 @@ QString EditorPageSource::submitShortcutScript()
     window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editorBridge
       && window.webkit.messageHandlers.editorBridge.postMessage({ type: 'submit' });
   }
+}, true);
+)"_s;
+}
+
+QString EditorPageSource::inputFenceScript()
+{
+    // F24 (key code 135) comes from the application after keys it gave the page: the page has
+    // taken them when it sees it. It answers with whether it waits for an answer they asked for.
+    return uR"(window.addEventListener('keydown', function (e) {
+  if (e.keyCode !== 135) return;
+  e.preventDefault();
+  e.stopImmediatePropagation();
+  var fence = window.__quillmereFences = (window.__quillmereFences || 0) + 1;
+  // Answered once what the keys set going has run: the editor reads the caret a key moved
+  // only when the browser tells it, a moment later.
+  setTimeout(function () {
+    var api = window.editorAPI;
+    window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editorBridge
+      && window.webkit.messageHandlers.editorBridge.postMessage({ type: 'inputFence', payload: {
+        fence: fence, busy: Boolean(api && api.isBusy && api.isBusy()) } });
+  }, 0);
 }, true);
 )"_s;
 }

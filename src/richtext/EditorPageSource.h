@@ -15,6 +15,7 @@ class EditorPageSource : public QObject
     Q_PROPERTY(bool hasBundledPage READ hasBundledPage CONSTANT)
     Q_PROPERTY(QString bridgeScript READ bridgeScript CONSTANT)
     Q_PROPERTY(QString submitShortcutScript READ submitShortcutScript CONSTANT)
+    Q_PROPERTY(QString inputFenceScript READ inputFenceScript CONSTANT)
 
 public:
     using QObject::QObject;
@@ -33,6 +34,9 @@ public:
     static QString bridgeScript();
     // Ctrl+Enter (or Meta+Enter) posts {type: 'submit'}. Injected when the document is ready.
     static QString submitShortcutScript();
+    // The key that follows the inputs the application gives the page posts {type: 'inputFence'}
+    // with how many it saw and whether the page waits for an answer. Injected with the bridge.
+    static QString inputFenceScript();
 };
 
 } // namespace quillmere

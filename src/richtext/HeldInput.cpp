@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
 
@@ -10,6 +11,16 @@
 namespace quillmere {
 
 using namespace Qt::StringLiterals;
+
+HeldInput::HeldInput(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    // Input methods commit to it as they would to the page: a dead key and its letter, a
+    // composed character.
+    setFlag(ItemAcceptsInputMethod);
+}
+
+HeldInput::~HeldInput() = default;
 
 bool HeldInput::isStep(QChar character)
 {
@@ -33,14 +44,36 @@ bool HeldInput::holdsText() const
                        [](QChar character) { return !isStep(character) && !character.isSpace(); });
 }
 
-QString HeldInput::step(int key, int modifiers, const QString &text)
+bool HeldInput::takesOverShortcut(int key, int modifiers)
 {
-    const auto pressed = Qt::KeyboardModifiers(modifiers);
-    // A paste is the clipboard's text, marked so: the page pastes it, as Ctrl+V would.
-    const QKeyEvent event(QEvent::KeyPress, key, pressed, text);
-    if (event.matches(QKeySequence::Paste))
-        return pasteMark;
+    const QKeyEvent event(QEvent::ShortcutOverride, key, Qt::KeyboardModifiers(modifiers));
+    static constexpr QKeySequence::StandardKey editing[] {
+        QKeySequence::Cut,           QKeySequence::Copy,          QKeySequence::Paste,
+        QKeySequence::Undo,          QKeySequence::Redo,          QKeySequence::SelectAll,
+        QKeySequence::Bold,          QKeySequence::Italic,        QKeySequence::Underline,
+        QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::MoveToNextWord,
+        QKeySequence::MoveToPreviousWord, QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+        QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
+        QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
+    if (std::any_of(std::begin(editing), std::end(editing),
+                    [&event](QKeySequence::StandardKey standard) { return event.matches(standard); }))
+        return true;
+    // Ctrl+Shift+V pastes without the marks; Ctrl+Y is redo too.
+    const auto pressed = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
     const auto control = Qt::ControlModifier;
+    return (key == Qt::Key_V && pressed == (control | Qt::ShiftModifier)) || (key == Qt::Key_Y && pressed == control)
+        || (key == Qt::Key_Z && pressed == (control | Qt::ShiftModifier));
+}
+
+QString HeldInput::spelling(int key, Qt::KeyboardModifiers pressed, const QString &text)
+{
+    // A paste is the clipboard's text, marked so.
+    const QKeyEvent event(QEvent::KeyPress, key, pressed, text);
+    const auto control = Qt::ControlModifier;
+    if (event.matches(QKeySequence::Paste) || (key == Qt::Key_V && pressed == (control | Qt::ShiftModifier))) {
+        const QString clipboard = pasted(QGuiApplication::clipboard()->text());
+        return clipboard.isEmpty() ? QString() : pasteMark + clipboard + pasteMark;
+    }
     if (event.matches(QKeySequence::Redo) || (key == Qt::Key_Y && pressed == control)
         || (key == Qt::Key_Z && pressed == (control | Qt::ShiftModifier)))
         return redo;
@@ -54,11 +87,11 @@ QString HeldInput::step(int key, int modifiers, const QString &text)
         return italic;
     if (event.matches(QKeySequence::Underline))
         return underline;
-    if (key == Qt::Key_Backspace)
-        return backspace;
     const bool chord = pressed & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (chord)
         return {};
+    if (key == Qt::Key_Backspace)
+        return backspace;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         return enter;
     // With Shift the caret keys select as they move.
@@ -86,41 +119,117 @@ QString HeldInput::step(int key, int modifiers, const QString &text)
     return text;
 }
 
-bool HeldInput::isEdit(int key, int modifiers, const QString &text)
+QString HeldInput::spelledAfter(const QString &spelt) const
 {
-    return !step(key, modifiers, text).isEmpty();
-}
-
-bool HeldInput::press(int key, int modifiers, const QString &text)
-{
-    const QString held = step(key, modifiers, text);
-    if (held.isEmpty())
-        return false;
-    if (held == pasteMark) {
-        const QString clipboard = pasted(QGuiApplication::clipboard()->text());
-        if (!clipboard.isEmpty())
-            setKeys(m_keys + pasteMark + clipboard + pasteMark);
-        return true;
-    }
     // Backspace right after a character typed takes it back, unless that character replaced a
-    // selection, which the Backspace must not bring back; after anything else it is held.
-    if (held == backspace && !m_keys.isEmpty() && !isStep(m_keys.back())) {
+    // selection, which the Backspace must not bring back.
+    if (spelt == backspace && !m_keys.isEmpty() && !isStep(m_keys.back())) {
         const qsizetype typed = m_keys.size() > 1 && m_keys.back().isLowSurrogate() ? 2 : 1;
         const qsizetype before = m_keys.size() - typed - 1;
-        if (before < 0 || !isSelecting(m_keys.at(before))) {
-            setKeys(m_keys.chopped(typed));
-            return true;
-        }
+        if (before < 0 || !isSelecting(m_keys.at(before)))
+            return m_keys.chopped(typed);
     }
-    setKeys(m_keys + held);
-    return true;
+    return m_keys + spelt;
+}
+
+void HeldInput::hold(HeldStep step, const QString &spelt)
+{
+    constexpr std::chrono::milliseconds longestPause {1000};
+    if (!m_steps.empty() && m_sinceStep.isValid())
+        step.pause = std::min(std::chrono::milliseconds(m_sinceStep.elapsed()), longestPause);
+    m_sinceStep.start();
+    m_steps.push_back(std::move(step));
+    m_keys = spelledAfter(spelt);
+    emit keysChanged();
+    emit inputHeld();
+}
+
+void HeldInput::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is the panel's or the dialog's; keys with no meaning at all are nobody's.
+    if (event->key() == Qt::Key_Escape || event->key() == 0 || event->key() == Qt::Key_unknown) {
+        event->ignore();
+        return;
+    }
+    hold({std::shared_ptr<const QEvent>(event->clone()), {}},
+         spelling(event->key(), event->modifiers(), event->text()));
+}
+
+void HeldInput::keyReleaseEvent(QKeyEvent *event)
+{
+    // The page is given each key's release with its press.
+    event->setAccepted(event->key() != Qt::Key_Escape);
+}
+
+void HeldInput::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Only what an input method commits is an edit; what it composes meanwhile is its own. The
+    // page is given each character committed as a key that types it, as a layout without an
+    // input method gives it: its view takes commits only while it has the window's focus.
+    // A character beyond a key's reach (an emoji) goes in as a paste of it.
+    const QString committed = event->commitString();
+    for (qsizetype at = 0; at < committed.size(); ++at) {
+        const QChar character = committed.at(at);
+        if (character.isLowSurrogate() || character < u' ' || character == forwardDelete)
+            continue;
+        if (character.isHighSurrogate()) {
+            const QString text = committed.mid(at, 2);
+            hold({nullptr, text}, text);
+            continue;
+        }
+        const QString text(character);
+        hold({std::make_shared<QKeyEvent>(QEvent::KeyPress, character.toUpper().unicode(), Qt::NoModifier, text), {}},
+             text);
+    }
+}
+
+QVariant HeldInput::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine);
+    case Qt::ImCursorRectangle:
+        return QRectF(0, 0, 1, std::max<qreal>(height(), 1));
+    case Qt::ImSurroundingText:
+    case Qt::ImCurrentSelection:
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor:
+        return QString();
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return 0;
+    default:
+        return QQuickItem::inputMethodQuery(query);
+    }
+}
+
+void HeldInput::pasteSelection()
+{
+    const QString selection = pasted(QGuiApplication::clipboard()->text(QClipboard::Selection));
+    if (selection.isEmpty())
+        return;
+    hold({nullptr, selection}, pasteMark + selection + pasteMark);
 }
 
 QString HeldInput::take()
 {
-    const QString keys = m_keys;
-    setKeys({});
-    return keys;
+    QString spelt;
+    takeSteps(&spelt);
+    return spelt;
+}
+
+std::vector<HeldStep> HeldInput::takeSteps(QString *spelt)
+{
+    if (spelt)
+        *spelt = m_keys;
+    std::vector<HeldStep> steps = std::exchange(m_steps, {});
+    if (!steps.empty() || !m_keys.isEmpty()) {
+        m_keys.clear();
+        emit keysChanged();
+    }
+    return steps;
 }
 
 QString HeldInput::pasted(const QString &clipboard)
@@ -128,14 +237,6 @@ QString HeldInput::pasted(const QString &clipboard)
     static const QRegularExpression lineBreak(u"\r\n?"_s);
     static const QRegularExpression control(u"[\\x00-\\x08\\x0b-\\x1f\\x7f]"_s);
     return QString(clipboard).replace(lineBreak, u"\n"_s).remove(control);
-}
-
-void HeldInput::setKeys(const QString &keys)
-{
-    if (m_keys == keys)
-        return;
-    m_keys = keys;
-    emit keysChanged();
 }
 
 } // namespace quillmere

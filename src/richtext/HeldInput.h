@@ -1,22 +1,48 @@
 #pragma once
 
-#include <QObject>
+#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class QEvent;
+
 namespace quillmere {
 
-// What the user typed into an editor whose page does not take keys yet: characters, pastes
-// and the editing keys, in the order pressed, held as one text that the page replays in that
-// order (editorAPI.typeText) and that typedAtEnd() models. Characters stand for themselves;
-// a few control characters stand for the keys below, and a paste is its text between two
-// pasteMark characters.
-class HeldInput : public QObject
+// One thing the user did to an editor before its page took keys: a key pressed, as the window
+// delivered it, which the page is given as it would have been; or text the page is given as a
+// paste: a middle click's, or a character an input method committed that no key can carry.
+struct HeldStep
+{
+    std::shared_ptr<const QEvent> event;
+    QString pasted;
+    // How long the user paused before it, up to a second: the page is given it after as long a
+    // pause, so that what the page makes of pauses (where undo stops) comes out the same.
+    std::chrono::milliseconds pause {0};
+};
+
+// Holds the keyboard for an editor whose page does not take keys yet: every key, input-method
+// commit and middle-click paste the page would take, in the order they came, for the page to
+// be given once it is ready (takeSteps), so that it does with them what it does with keys
+// typed into it. Escape is left to the items around it, Tab and Ctrl+Enter to its owner.
+//
+// Beside them, `keys` spells what they do as text, for the box that shows the editor meanwhile
+// and for a draft kept without the page (typedAtEnd): characters stand for themselves; a few
+// control characters stand for the keys below, and a paste is its text between two pasteMark
+// characters. Keys it does not spell (Ctrl+Backspace, Page Down) still reach the page.
+class HeldInput : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
-    // Everything held, in order; empty when nothing is.
+    // What is held, spelt as text; empty when nothing is.
     Q_PROPERTY(QString keys READ keys NOTIFY keysChanged)
+    // Something is held for the page, whether `keys` spells it or not.
+    Q_PROPERTY(bool holdsInput READ holdsInput NOTIFY keysChanged)
     // Among it, typed or pasted text that is more than blanks.
     Q_PROPERTY(bool holdsText READ holdsText NOTIFY keysChanged)
 
@@ -47,36 +73,53 @@ public:
     static constexpr QChar undo = u'\x1a';
     static constexpr QChar redo = u'\x19';
 
-    using QObject::QObject;
+    explicit HeldInput(QQuickItem *parent = nullptr);
+    ~HeldInput() override;
 
     const QString &keys() const { return m_keys; }
+    bool holdsInput() const { return !m_steps.empty(); }
     bool holdsText() const;
 
-    // Whether the editor's page would take this key as an edit: text, Enter, Backspace, Delete,
-    // the caret keys, with Shift too, Ctrl+A, bold, italic, underline, undo, redo or a paste.
-    // Others (Tab, Escape, other shortcuts) are not held.
-    Q_INVOKABLE static bool isEdit(int key, int modifiers, const QString &text);
-    // Holds the key when it is an edit; a paste holds the clipboard's text. False otherwise.
-    Q_INVOKABLE bool press(int key, int modifiers, const QString &text);
-    // Everything held, which is then held no more.
+    // Whether a chord is the page's own (an editing key) rather than the application's shortcut:
+    // the page takes it over any shortcut, as the web view does.
+    Q_INVOKABLE static bool takesOverShortcut(int key, int modifiers);
+    // Holds the middle click's paste: the text the window's selection holds now.
+    Q_INVOKABLE void pasteSelection();
+    // Everything held, spelt as text, which is then held no more: the owner keeps it without
+    // the page.
     Q_INVOKABLE QString take();
+    // Everything held, for the page; `spelt` gets its text form.
+    std::vector<HeldStep> takeSteps(QString *spelt = nullptr);
 
     // The text of a paste as it is held: line breaks as "\n", and no control characters but
     // those and tabs.
     static QString pasted(const QString &clipboard);
+    // The text form of a key pressed; empty for the keys it does not spell.
+    static QString spelling(int key, Qt::KeyboardModifiers modifiers, const QString &text);
 
 signals:
     void keysChanged();
+    // A step was held: its owner hands it over when the page is there.
+    void inputHeld();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    // The held form of an edit key; empty for other keys.
-    static QString step(int key, int modifiers, const QString &text);
     static bool isStep(QChar character);
     // Whether the step leaves a selection, which what is typed next replaces.
     static bool isSelecting(QChar character);
-    void setKeys(const QString &keys);
+    void hold(HeldStep step, const QString &spelt);
+    // Adds the text form of a key; Backspace right after a character typed takes it back.
+    QString spelledAfter(const QString &spelt) const;
 
     QString m_keys;
+    std::vector<HeldStep> m_steps;
+    // Since the last step held.
+    QElapsedTimer m_sinceStep;
 };
 
 } // namespace quillmere

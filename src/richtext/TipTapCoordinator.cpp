@@ -9,7 +9,10 @@
 
 #include <QCoroFuture>
 #include <QCoroTimer>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThreadPool>
@@ -29,6 +32,14 @@ using namespace Qt::StringLiterals;
 constexpr std::chrono::milliseconds lastEditBound {3000};
 // How long a last read waits before it asks a page again for keys still on their way to it.
 constexpr std::chrono::milliseconds keysWait {50};
+
+// The key sent after inputs given to the page, which the page's script answers instead of
+// taking (EditorPageSource::inputFenceScript).
+constexpr Qt::Key inputFenceKey = Qt::Key_F24;
+// How often an input given to the page is checked on, and how long it may take with what it
+// asked for (an @mention's people, from Jira) before the next one goes all the same.
+constexpr std::chrono::milliseconds inputFenceWait {100};
+constexpr std::chrono::milliseconds inputSettleBound {10000};
 
 // At most this many people are offered for one @mention.
 constexpr qsizetype mentionResultLimit = 8;
@@ -576,6 +587,13 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
             m_mentionPanel.setSelectedIndex(index.toInt());
     } else if (type == "mentionSuggestEnd"_L1) {
         m_mentionPanel.hide();
+    } else if (type == "inputFence"_L1) {
+        const QVariant fence = payload.value(u"fence"_s);
+        if (isInteger(fence) && quint64(fence.toLongLong()) > m_fencesSeen) {
+            m_fencesSeen = fence.toLongLong();
+            m_pageBusy = payload.value(u"busy"_s).toBool();
+            emit inputFenceSeen();
+        }
     } else {
         qCCritical(lcTipTapEditor, "Unknown message type: %s", qUtf8Printable(type));
     }
@@ -657,22 +675,16 @@ void TipTapCoordinator::commitMention(int index)
     evaluateUnawaited(u"window.editorAPI.commitMention(%1)"_s.arg(index), "commitMention failed: %s");
 }
 
-void TipTapCoordinator::focusAndType(const QString &text, bool placeCaret, int caretBlock)
+void TipTapCoordinator::focusAndType(HeldInput *held, bool placeCaret, int caretBlock)
 {
     QString script;
     if (placeCaret)
         script = caretBlock < 0 ? u"window.editorAPI.focus();"_s
                                 : u"window.editorAPI.focus(%1);"_s.arg(caretBlock);
-    if (!text.isEmpty()) {
-        // A JSON array of one string is a JavaScript literal of the text, quotes and all.
-        const QByteArray literal = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
-        script += u"\nwindow.editorAPI.typeText("_s + QString::fromUtf8(literal) + u"[0]);"_s;
-        // The document as typed comes back with the same script: the keys are the owner's from
-        // the moment their typing is answered, never only the page's.
-        script += u"\nJSON.stringify(window.editorAPI.getADF());"_s;
-        m_typing += text;
-    }
-    typeIntoPage(std::move(script), text);
+    QString typed;
+    std::vector<HeldStep> steps = held ? held->takeSteps(&typed) : std::vector<HeldStep> {};
+    m_typing += typed;
+    typeIntoPage(std::move(script), std::move(steps), typed);
 }
 
 QVariant TipTapCoordinator::withTypedKeys(const QString &held)
@@ -695,17 +707,23 @@ bool TipTapCoordinator::readLastEdit(const QVariant &tag)
     // the owner's until then.
     m_shownUnknown = true;
     ++m_ownerDocuments;
-    // This read takes everything typed so far to the owner.
-    const bool keysOnTheirWay = holdsUntoldText();
+    // This read takes everything typed so far to the owner; should the page not answer, what
+    // was seen typed into it is kept as the held keys are.
+    QString untold;
+    for (const auto &[typed, text] : std::as_const(m_untold))
+        untold += text.contains(u'\n') || text.contains(u'\r')
+            ? HeldInput::pasteMark + HeldInput::pasted(text) + HeldInput::pasteMark
+            : HeldInput::pasted(text);
     tellTyped(m_typedIntoPage);
-    readLastEditFor(tag, keysOnTheirWay);
+    readLastEditFor(tag, std::move(untold));
     return true;
 }
 
-QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, bool keysOnTheirWay)
+QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
 {
     QPointer<TipTapCoordinator> self = this;
     const std::optional<ADFDocument> owners = m_document;
+    const bool keysOnTheirWay = !untold.trimmed().isEmpty();
     const quint64 pushes = m_pushesStarted;
     // Told once: by the read, or by the bound if the page does not answer.
     auto told = std::make_shared<bool>(false);
@@ -716,7 +734,9 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, bool keysOnTheirW
         if (--self->m_lastEditReads == 0)
             emit self->readingLastEditChanged();
     };
-    QTimer::singleShot(lastEditBound, this, [tell] { tell({}); });
+    // Past the bound the page is let go, and what was seen typed into it stays the owner's.
+    const QVariant seenTyped = untold.isEmpty() ? QVariant() : ownerForm(typedAtEnd(owners, untold));
+    QTimer::singleShot(lastEditBound, this, [tell, seenTyped] { tell(seenTyped); });
     const auto text = [](const std::optional<ADFDocument> &document) {
         return document ? document->plainText() : QString();
     };
@@ -753,7 +773,7 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, bool keysOnTheirW
         setADFContent(m_document);
 }
 
-QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, QString typed)
+QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldStep> steps, QString typed)
 {
     QPointer<TipTapCoordinator> self = this;
     const quint64 typingTaken = m_typingTaken;
@@ -764,6 +784,40 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, QString typed)
             result = co_await m_page->evaluate(script);
         if (result && !result->ok)
             qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", qUtf8Printable(result->error));
+        QElapsedTimer sinceStep;
+        sinceStep.start();
+        for (const HeldStep &step : steps) {
+            if (!self || !m_page)
+                break;
+            const auto rest = step.pause - std::chrono::milliseconds(sinceStep.elapsed());
+            if (rest.count() > 0) {
+                QTimer pause;
+                pause.setSingleShot(true);
+                pause.start(rest);
+                co_await pause;
+                if (!self || !m_page)
+                    break;
+            }
+            sinceStep.start();
+            if (step.event) {
+                if (!m_page->sendInput(*step.event))
+                    break;
+            } else {
+                const EditorPage::Result pasted =
+                    co_await m_page->evaluate(u"window.editorAPI.paste("_s + javaScriptString(step.pasted) + u")"_s);
+                if (!pasted.ok)
+                    qCCritical(lcTipTapEditor, "Failed to paste into the editor: %s", qUtf8Printable(pasted.error));
+            }
+            if (!self)
+                break;
+            const bool taken = co_await settleInput();
+            if (!taken)
+                break;
+        }
+        // The document as typed: the keys are the owner's from the moment the page answers, never
+        // only the page's.
+        if (self && m_page && !steps.empty())
+            result = co_await m_page->evaluate(u"JSON.stringify(window.editorAPI.getADF())"_s);
         if (self && !typed.isEmpty() && typingTaken == m_typingTaken) {
             std::optional<ADFDocument> read;
             if (result && result->ok && result->value.typeId() == QMetaType::QString) {
@@ -787,6 +841,44 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, QString typed)
     }
     if (self)
         emit typedIntoPage();
+}
+
+QCoro::Task<bool> TipTapCoordinator::settleInput()
+{
+    QPointer<TipTapCoordinator> self = this;
+    QDeadlineTimer bound(inputSettleBound);
+    for (;;) {
+        // The page's view hands it inputs in order: once it sees this mark, it has taken those
+        // before.
+        const quint64 fence = ++m_fencesSent;
+        const QKeyEvent mark(QEvent::KeyPress, inputFenceKey, Qt::NoModifier);
+        if (!m_page || !m_page->sendInput(mark))
+            co_return false;
+        while (self && m_fencesSeen < fence && !bound.hasExpired()) {
+            QTimer wake;
+            wake.setSingleShot(true);
+            connect(this, &TipTapCoordinator::inputFenceSeen, &wake, [&wake] { wake.start(0); });
+            wake.start(inputFenceWait);
+            co_await wake;
+        }
+        if (!self)
+            co_return false;
+        // A page that does not answer takes no more; the next mark counts from what it answers.
+        if (m_fencesSeen < fence) {
+            qCWarning(lcTipTapEditor, "The editor page did not take the keys given to it in time");
+            m_fencesSent = m_fencesSeen;
+            co_return false;
+        }
+        // One that waits on and on for its answer is given the next input all the same.
+        if (!m_pageBusy || bound.hasExpired())
+            co_return true;
+        QTimer wait;
+        wait.setSingleShot(true);
+        wait.start(inputFenceWait);
+        co_await wait;
+        if (!self)
+            co_return false;
+    }
 }
 
 void TipTapCoordinator::evaluateUnawaited(QString script, const char *failureMessage)

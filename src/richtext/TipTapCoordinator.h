@@ -3,6 +3,7 @@
 #include "ADFDocument.h"
 #include "EditorBridge.h"
 #include "EditorPage.h"
+#include "HeldInput.h"
 #include "MentionSuggestionViewModel.h"
 #include "UserService.h"
 
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quillmere {
 
@@ -97,20 +99,24 @@ public:
     // A row of the suggestion panel was chosen.
     Q_INVOKABLE void commitMention(int index);
     // Gives the page's editor the focus, with the caret placed when `placeCaret`: at the end of
-    // the document's top-level block `caretBlock`, or of the document when it is negative. Types
-    // `text`, the keys held for the page as HeldInput holds them, at the caret. Tells
-    // typedIntoPage when the page is done, or could not take it.
-    Q_INVOKABLE void focusAndType(const QString &text, bool placeCaret = true, int caretBlock = -1);
+    // the document's top-level block `caretBlock`, or of the document when it is negative. Then
+    // gives the page what `held` holds, in order, as the keyboard would have: each key waits
+    // until the page has taken the one before, and what that one asked of the application (an
+    // @mention's people), as it would under the user's fingers. Tells typedIntoPage when the page
+    // is done, or could not take it.
+    Q_INVOKABLE void focusAndType(quillmere::HeldInput *held, bool placeCaret = true, int caretBlock = -1);
     // The owner's document with the keys it does not hold yet typed at its end: those given to
-    // focusAndType() whose typing has not come back from the page, then `held`. In the form the
-    // owner gave its document; undefined when there are none. The page's answer for the keys
-    // on their way is let go: once the owner takes this document, the page is given it.
+    // focusAndType() whose typing has not come back from the page, then `held` (as HeldInput
+    // spells them). In the form the owner gave its document; undefined when there are none. The
+    // page's answer for the keys on their way is let go: once the owner takes this document, the
+    // page is given it.
     Q_INVOKABLE QVariant withTypedKeys(const QString &held);
     // Reads the page once more before the owner lets it go or gives it another document: keys
     // the page took may not be told yet, or their read may still be on its way, and a read the
     // owner has moved on from is dropped. Tells lastEditRead with `tag` and the page's document in
     // the owner's form, undefined when it holds nothing the owner's document did not; within
-    // lastEditBound at the latest. The page is then given the owner's document again, when that
+    // lastEditBound at the latest, then with what was seen typed into the page at the end of the
+    // owner's document. The page is then given the owner's document again, when that
     // is another by now. False, and nothing told, when the page takes no edits: the owner's
     // document holds all there is.
     Q_INVOKABLE bool readLastEdit(const QVariant &tag);
@@ -140,14 +146,19 @@ signals:
     void submitted();
     // A focusAndType() call is done with.
     void typedIntoPage();
+    // The page saw the mark sent after the inputs given to it.
+    void inputFenceSeen();
 
 private:
     QCoro::Task<> pushPending();
     QCoro::Task<> readEdit();
     QCoro::Task<> readSubmit();
     QCoro::Task<> searchMentions(QString query, std::optional<qint64> question, quint64 generation);
-    QCoro::Task<> typeIntoPage(QString script, QString typed);
-    QCoro::Task<> readLastEditFor(QVariant tag, bool keysOnTheirWay);
+    QCoro::Task<> typeIntoPage(QString script, std::vector<HeldStep> steps, QString typed);
+    // Waits until the page has taken every input given to it, and is not waiting for an answer
+    // they asked for; within a bound. False when the page did not take them.
+    QCoro::Task<bool> settleInput();
+    QCoro::Task<> readLastEditFor(QVariant tag, QString untold);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
     // Records whether the page took the owner's document; a page that did not takes no edits.
@@ -200,6 +211,11 @@ private:
     // Text typed into the page that no read has brought back, numbered as typed.
     QList<std::pair<quint64, QString>> m_untold;
     quint64 m_typedIntoPage = 0;
+    // Marks sent after inputs given to the page, and the last one it saw.
+    quint64 m_fencesSent = 0;
+    quint64 m_fencesSeen = 0;
+    // When it saw it, the page was waiting for an answer those inputs asked for.
+    bool m_pageBusy = false;
 };
 
 } // namespace quillmere

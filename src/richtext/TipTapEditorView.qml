@@ -37,7 +37,7 @@ Item {
     // Text typed that adfContent does not hold yet counts as written: what waits here for the
     // page, which keepTyped() puts into adfContent, and what the page took and has not told yet,
     // which keepLastEdit() reads.
-    readonly property bool holdsTypedText: heldInput.holdsText || coordinator.holdsUntoldText
+    readonly property bool holdsTypedText: keyHolder.holdsText || coordinator.holdsUntoldText
 
     // The page is read once more (readLastEdit): the editor must stay until that is done.
     readonly property bool readingLastEdit: coordinator.isReadingLastEdit
@@ -67,7 +67,7 @@ Item {
             keyHolder.kept = ""
             keyHolder.pageShown = true
         }
-        if (root.pageUsable && !keyHolder.handingOver && (heldInput.keys !== "" || keyHolder.activeFocus))
+        if (root.pageUsable && !keyHolder.handingOver && (keyHolder.holdsInput || keyHolder.activeFocus))
             root.handOver()
     }
 
@@ -91,7 +91,7 @@ Item {
     // goes into it now, at the end of the document as the page puts it: the owner keeps it when
     // the editor goes, before another document takes its place, and sends it.
     function keepTyped() {
-        const held = heldInput.take()
+        const held = keyHolder.take()
         const kept = coordinator.withTypedKeys(held)
         if (kept === undefined)
             return
@@ -119,8 +119,7 @@ Item {
     function handOver() {
         const first = !keyHolder.handingOver
         keyHolder.handingOver = true
-        const typed = heldInput.take()
-        coordinator.focusAndType(typed, first, caret.block)
+        coordinator.focusAndType(keyHolder, first, caret.block)
     }
 
     // Where the last focusEditor call asked for the caret.
@@ -143,7 +142,7 @@ Item {
         onSubmitted: root.submit()
         onLastEditRead: (tag, document) => root.lastEditRead(tag, document)
         onTypedIntoPage: {
-            if (heldInput.keys !== "") {
+            if (keyHolder.holdsInput) {
                 root.handOver()
                 return
             }
@@ -225,6 +224,12 @@ Item {
                     worldId: WebEngineScript.MainWorld
                 },
                 {
+                    name: "inputFence",
+                    sourceCode: EditorPageSource.inputFenceScript,
+                    injectionPoint: WebEngineScript.DocumentCreation,
+                    worldId: WebEngineScript.MainWorld
+                },
+                {
                     name: "submitShortcut",
                     sourceCode: EditorPageSource.submitShortcutScript,
                     injectionPoint: WebEngineScript.DocumentReady,
@@ -238,7 +243,8 @@ Item {
         }
     }
 
-    Item {
+    // Holds what is typed, pasted and pressed for the page until it takes keys, in order.
+    HeldInput {
         id: keyHolder
 
         objectName: "editorKeyHolder"
@@ -249,11 +255,11 @@ Item {
         // The page has shown what it was given: from then on the box shows only what waits for it.
         property bool pageShown: false
 
-        // Typing and a paste are held here, not taken as a shortcut; Escape and other chords keep
-        // their meaning.
+        // The page's editing chords are held, as the page takes them over the application's
+        // shortcuts; Escape and the other chords keep their meaning.
         Keys.onShortcutOverride: event => {
             const chord = event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
-            event.accepted = (!chord && event.key !== Qt.Key_Escape) || heldInput.isEdit(event.key, event.modifiers, event.text)
+            event.accepted = (!chord && event.key !== Qt.Key_Escape) || keyHolder.takesOverShortcut(event.key, event.modifiers)
         }
         Keys.onPressed: event => {
             // Tab and Shift+Tab move on to the next control or the previous one; what is held
@@ -274,18 +280,15 @@ Item {
                 root.submit()
                 return
             }
-            heldInput.press(event.key, event.modifiers, event.text)
-            event.accepted = true
-            // The page became usable while the focus was not here (the window was not active
-            // yet): nothing else would hand these keys over.
-            if (root.pageUsable && !keyHolder.handingOver && heldInput.keys !== "")
+            // Every other key is held as it came.
+            event.accepted = false
+        }
+        // The page became usable while the focus was not here (the window was not active yet):
+        // nothing else would hand these keys over.
+        onInputHeld: {
+            if (root.pageUsable && !keyHolder.handingOver)
                 root.handOver()
         }
-    }
-
-    // What was typed, pasted and pressed before the page took the keys, in order.
-    HeldInput {
-        id: heldInput
     }
 
     // Until the page shows what it is given, the box shows it: the document with the keys held
@@ -299,9 +302,9 @@ Item {
                                         : root.contentFailure !== "" ? qsTr("This text cannot be edited here: %1").arg(root.contentFailure)
                                         : ""
         readonly property bool shown: !root.pageUsable
-                                      && (!keyHolder.pageShown || heldInput.keys !== "" || keyHolder.kept !== "" || waiting.failure !== "")
+                                      && (!keyHolder.pageShown || keyHolder.holdsInput || keyHolder.kept !== "" || waiting.failure !== "")
         // The caret waits at the end, where the page shows it too.
-        readonly property bool atEnd: caret.block < 0 && (keyHolder.activeFocus || heldInput.keys !== "" || keyHolder.kept !== "")
+        readonly property bool atEnd: caret.block < 0 && (keyHolder.activeFocus || keyHolder.holdsInput || keyHolder.kept !== "")
         // What the box shows, as text.
         readonly property string text: waiting.failure === "" ? typedDocument.shownText
                                      : typedDocument.shownText === "" ? waiting.failure
@@ -314,7 +317,7 @@ Item {
         TypedDocument {
             id: typedDocument
             document: waiting.shown ? root.adfContent : null
-            typed: waiting.shown ? heldInput.keys : ""
+            typed: waiting.shown ? keyHolder.keys : ""
             // With the caret at the end, the last blocks fill the box: a long document's first
             // pages are not made for it.
             lastBlocks: waiting.atEnd ? 40 : 0
@@ -356,13 +359,18 @@ Item {
         }
     }
 
-    // Until the page has the keys, a click anywhere in the box asks for the caret; after, the
-    // page places it itself.
+    // Until the page has the keys, a click anywhere in the box asks for the caret, and a middle
+    // click pastes the selection there; after, the page places it and pastes itself.
     MouseArea {
         anchors.fill: parent
         enabled: !root.pageUsable || keyHolder.handingOver
+        acceptedButtons: Qt.LeftButton | Qt.MiddleButton
         cursorShape: Qt.IBeamCursor
-        onPressed: root.focusEditor()
+        onPressed: mouse => {
+            root.focusEditor()
+            if (mouse.button === Qt.MiddleButton)
+                keyHolder.pasteSelection()
+        }
     }
 
     MentionSuggestionView {

@@ -10,6 +10,9 @@
 #include <QKeySequence>
 #include <QQuickWindow>
 
+#include <algorithm>
+#include <memory>
+
 namespace quillmere {
 
 using namespace Qt::StringLiterals;
@@ -91,6 +94,45 @@ QString WebEngineEditorPage::typedText(QEvent *event) const
         || text.front() < u' ' || text == u"\x7f"_s)
         return {};
     return text;
+}
+
+QQuickItem *WebEngineEditorPage::inputItem() const
+{
+    if (!m_view)
+        return nullptr;
+    // Its class is asked of its meta-object, not with inherits(): the web engine's library has no
+    // run-time type information, which the undefined-behaviour checks cannot follow.
+    const QList<QQuickItem *> children = m_view->childItems();
+    const auto found = std::find_if(children.cbegin(), children.cend(), [](const QQuickItem *child) {
+        for (const QMetaObject *type = child->metaObject(); type; type = type->superClass()) {
+            if (qstrcmp(type->className(), "QtWebEngineCore::RenderWidgetHostViewQtDelegateItem") == 0)
+                return true;
+        }
+        return false;
+    });
+    return found == children.cend() ? nullptr : *found;
+}
+
+bool WebEngineEditorPage::sendInput(const QEvent &event)
+{
+    QQuickItem *item = inputItem();
+    if (!item)
+        return false;
+    if (event.type() != QEvent::KeyPress) {
+        std::unique_ptr<QEvent> copy(event.clone());
+        QCoreApplication::sendEvent(item, copy.get());
+        return true;
+    }
+    // As the window delivers a key: the view first says whether the key is its own over any
+    // shortcut (an editing chord goes with an edit command so), then takes the press, then the
+    // release.
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    for (const QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent step(type, key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                       key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count(), key.device());
+        QCoreApplication::sendEvent(item, &step);
+    }
+    return true;
 }
 
 QString WebEngineEditorPage::wrapped(const QString &script)

@@ -42,6 +42,7 @@ public:
 
     QCoro::Task<Result> evaluate(QString script) override;
     bool isInWindow() const override { return m_inWindow; }
+    bool sendInput(const QEvent &event) override;
     void setInWindow(bool inWindow);
     QQuickItem *view() const { return m_view; }
     void setView(QQuickItem *view);
@@ -65,6 +66,8 @@ private:
     void watchWindow(QQuickWindow *window);
     // The text `event` of the view's window puts into the page, if it is one the view takes.
     QString typedText(QEvent *event) const;
+    // The item inside the view that takes its keys and hands them to the page.
+    QQuickItem *inputItem() const;
 
     QHash<int, QPointer<PendingEvaluation>> m_pending;
     int m_nextRequest = 0;

@@ -1,4 +1,5 @@
 #include "HeldAnswers.h"
+#include "HeldInput.h"
 #include "ServiceTestSupport.h"
 #include "TipTapCoordinator.h"
 #include "UserService.h"
@@ -524,8 +525,13 @@ private slots:
         page->answerRead(typedDocument);
         QSignalSpy typed(coordinator.get(), &TipTapCoordinator::typedIntoPage);
 
+        HeldInput held;
+        for (const QChar character : u" Welt"_s) {
+            QKeyEvent key(QEvent::KeyPress, character.toUpper().unicode(), Qt::NoModifier, QString(character));
+            QCoreApplication::sendEvent(&held, &key);
+        }
         page->holdAnswers = true;
-        coordinator->focusAndType(u" Welt"_s);
+        coordinator->focusAndType(&held);
         // The page tells of the edit too; its read waits as well.
         message(*coordinator, R"({"type": "contentChanged"})");
         if (meanwhile == u"take") {
@@ -557,6 +563,7 @@ private slots:
         QTest::newRow("with nothing") << u"null"_s << true;
         QTest::newRow("with a failure") << u"failure"_s << true;
         QTest::newRow("never") << u"never"_s << true;
+        QTest::newRow("never, with keys seen typed") << u"never, typed"_s << true;
     }
 
     // Keys the page took and has not told yet, when the owner moves on to another issue whose
@@ -581,6 +588,9 @@ private slots:
         QSignalSpy written(coordinator.get(), &TipTapCoordinator::documentWritten);
 
         page->holdAnswers = true;
+        const bool never = answer.startsWith(u"never");
+        if (answer == u"never, typed")
+            emit page->userTyped(u"Entwurf zwei"_s);
         message(*coordinator, R"({"type": "contentChanged"})");
         coordinator->readLastEdit(u"ORB-8"_s);
         QVERIFY(coordinator->isReadingLastEdit());
@@ -588,7 +598,7 @@ private slots:
         QVERIFY(page->scripts.at(lastRead).startsWith(u"JSON.stringify"_s));
         if (setAgain)
             coordinator->setDocument(std::nullopt);
-        if (answer != u"never") {
+        if (!never) {
             page->holdAnswers = false;
             emit page->released();
         }
@@ -596,7 +606,12 @@ private slots:
         QVERIFY(!coordinator->isReadingLastEdit());
         QCOMPARE(told.constFirst().at(0), QVariant(u"ORB-8"_s));
         const QVariant document = told.constFirst().at(1);
-        if (answer == u"keys") {
+        if (answer == u"never, typed") {
+            // Past the bound, what was seen typed is kept, never nothing.
+            QVERIFY(document.isValid());
+            QCOMPARE(ADFDocument::fromJson(JsonReader(QJsonValue::fromVariant(document))),
+                     paragraphDocument(u"Entwurf zwei"_s));
+        } else if (answer == u"keys") {
             QCOMPARE(ADFDocument::fromJson(JsonReader(QJsonValue::fromVariant(document))),
                      paragraphDocument(u"Entwurf zwei"_s));
             // Whether the other issue's document was on its way before the read came back or
@@ -607,7 +622,7 @@ private slots:
         } else {
             QVERIFY(!document.isValid());
         }
-        if (answer != u"never")
+        if (!never)
             QVERIFY(markerReachedThePage());
         QVERIFY(written.isEmpty());
         QCOMPARE(told.size(), 1);
@@ -991,5 +1006,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TipTapCoordinatorTest)
+// The keys held for the page are held by an item, which needs the GUI application.
+QTEST_MAIN(TipTapCoordinatorTest)
 #include "tst_tiptapcoordinator.moc"

@@ -2,8 +2,7 @@
 // window.editorAPI and talking back through window.webkit.messageHandlers.editorBridge.
 import { Editor } from '@tiptap/core'
 import { GapCursor } from '@tiptap/pm/gapcursor'
-import { closeHistory } from '@tiptap/pm/history'
-import { AllSelection, Selection, TextSelection } from '@tiptap/pm/state'
+import { Selection, TextSelection } from '@tiptap/pm/state'
 import { adfToEditor, editorToADF } from './converter.js'
 import { editorExtensions, setMediaFiles } from './extensions.js'
 
@@ -141,111 +140,6 @@ function caretInBlock(index) {
   placeCaret(Selection.near(doc.resolve(end - 1), -1))
 }
 
-// A key as the editor's own key handling takes it; false when it leaves the key to the browser.
-function pressKey(key, shiftKey = false) {
-  const event = new KeyboardEvent('keydown', { key, shiftKey, bubbles: true, cancelable: true })
-  return Boolean(editor.view.someProp('handleKeyDown', (handle) => handle(editor.view, event)))
-}
-
-// Backspace as the keyboard has it: the editor's own handling, else the character before the
-// caret, as the browser would delete it (an emoji as a whole).
-function deleteBackward() {
-  if (pressKey('Backspace')) return
-  const { empty, $from } = editor.state.selection
-  if (!empty || $from.parentOffset === 0) return
-  const before = $from.parent.textBetween(Math.max(0, $from.parentOffset - 2), $from.parentOffset)
-  const size = before.length === 2 && /[\uDC00-\uDFFF]/.test(before[1]) && /[\uD800-\uDBFF]/.test(before[0]) ? 2 : 1
-  editor.view.dispatch(editor.state.tr.delete($from.pos - size, $from.pos))
-}
-
-// Delete as the keyboard has it: the editor's own handling, else the character after the caret.
-function deleteForward() {
-  if (pressKey('Delete')) return
-  const { empty, $from } = editor.state.selection
-  if (!empty || $from.parentOffset === $from.parent.content.size) return
-  const after = $from.parent.textBetween($from.parentOffset, Math.min($from.parent.content.size, $from.parentOffset + 2))
-  const size = after.length === 2 && /[\uD800-\uDBFF]/.test(after[0]) && /[\uDC00-\uDFFF]/.test(after[1]) ? 2 : 1
-  editor.view.dispatch(editor.state.tr.delete($from.pos, $from.pos + size))
-}
-
-// A caret key as the keyboard has it: the editor's own handling (beside a picture), else the
-// browser's own move of the caret, by character, line or to the line's ends, which the editor
-// then takes as its selection. Over a selection Left and Right only end it, at its start or its
-// end; the other keys move on from where it got to.
-function moveCaret(key, direction, granularity) {
-  if (pressKey(key)) return
-  const { selection } = editor.state
-  if (!selection.empty) {
-    const collapse = { ArrowLeft: -1, ArrowRight: 1 }[key]
-    const place = collapse === undefined ? selection.head : collapse < 0 ? selection.from : selection.to
-    editor.view.dispatch(editor.state.tr.setSelection(Selection.near(editor.state.doc.resolve(place), collapse || -1)))
-    if (collapse !== undefined) return
-  }
-  browserMove('move', direction, granularity)
-}
-
-// The same key with Shift: the selection grows or shrinks from where it started. One of the
-// whole document starts at its first text.
-function extendSelection(key, direction, granularity) {
-  if (pressKey(key, true)) return
-  const { doc, selection } = editor.state
-  if (selection instanceof AllSelection) {
-    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.between(doc.resolve(0), doc.resolve(doc.content.size))))
-  }
-  browserMove('extend', direction, granularity)
-}
-
-function browserMove(alter, direction, granularity) {
-  const selection = window.getSelection()
-  selection.modify(alter, direction, granularity)
-  const { anchorNode, anchorOffset, focusNode, focusOffset } = selection
-  if (!focusNode || !editor.view.dom.contains(focusNode) || !editor.view.dom.contains(anchorNode)) return
-  const { doc } = editor.state
-  const head = doc.resolve(editor.view.posAtDOM(focusNode, focusOffset))
-  const moved = alter === 'move' ? Selection.near(head) : TextSelection.between(doc.resolve(editor.view.posAtDOM(anchorNode, anchorOffset)), head)
-  editor.view.dispatch(editor.state.tr.setSelection(moved).scrollIntoView())
-}
-
-// The keys an editor held while this page was not there (HeldInput): text, a paste between two
-// "\x16", and a control character for each other key.
-const heldKeys = {
-  '\n': () => { if (!pressKey('Enter')) editor.commands.splitBlock() },
-  '\x08': deleteBackward,
-  '\x7f': deleteForward,
-  '\x02': () => moveCaret('ArrowLeft', 'backward', 'character'),
-  '\x06': () => moveCaret('ArrowRight', 'forward', 'character'),
-  '\x10': () => moveCaret('ArrowUp', 'backward', 'line'),
-  '\x0e': () => moveCaret('ArrowDown', 'forward', 'line'),
-  '\x01': () => moveCaret('Home', 'backward', 'lineboundary'),
-  '\x05': () => moveCaret('End', 'forward', 'lineboundary'),
-  '\x11': () => extendSelection('ArrowLeft', 'backward', 'character'),
-  '\x12': () => extendSelection('ArrowRight', 'forward', 'character'),
-  '\x13': () => extendSelection('ArrowUp', 'backward', 'line'),
-  '\x14': () => extendSelection('ArrowDown', 'forward', 'line'),
-  '\x15': () => extendSelection('Home', 'backward', 'lineboundary'),
-  '\x17': () => extendSelection('End', 'forward', 'lineboundary'),
-  '\x18': () => editor.commands.selectAll(),
-  '\x1c': () => editor.commands.toggleBold(),
-  '\x1d': () => editor.commands.toggleItalic(),
-  '\x1e': () => editor.commands.toggleUnderline(),
-  '\x1a': () => editor.commands.undo(),
-  '\x19': () => editor.commands.redo(),
-}
-const heldInput = /\x16([^\x16]*)\x16|([\n\x08\x7f\x02\x06\x10\x0e\x01\x05\x11-\x15\x17-\x1a\x1c-\x1e])|([^\n\x08\x7f\x02\x06\x10\x0e\x01\x05\x11-\x1a\x1c-\x1e]+)/g
-
-// Each held key that changes the text is a step of its own for undo: the keys come here at
-// once, and would otherwise all be one.
-function typeHeld(text) {
-  for (const [, pasted, key, typed] of String(text).matchAll(heldInput)) {
-    editor.view.dispatch(closeHistory(editor.state.tr))
-    if (pasted !== undefined) editor.view.pasteText(pasted)
-    else if (key !== undefined) heldKeys[key]()
-    else editor.commands.insertContent({ type: 'text', text: typed })
-  }
-  // The caret stays in sight after them, as it does after keys typed here.
-  editor.view.dispatch(editor.state.tr.scrollIntoView())
-}
-
 // A document the application sets is where undo stops: no step of the user's. It goes in whole
 // or not at all: a document the editor cannot hold throws, and the page keeps what it had.
 function setDocument(adf) {
@@ -270,8 +164,10 @@ window.editorAPI = {
   commitMention: (index) => { choose(index) },
   clear: () => setDocument(null),
   focus: caretInBlock,
-  // Types held keys at the caret, in order, as the keyboard would have.
-  typeText: typeHeld,
+  // A middle click's text, pasted at the caret as the page pastes it.
+  paste: (text) => editor.view.pasteText(String(text)),
+  // Waits for an answer to what was typed: an @mention's people.
+  isBusy: () => mention.loading || mention.waiting.size > 0,
   isEmpty: () => editor.isEmpty,
   // { mediaId: "name (size)" } of the files, shown on the media blocks.
   setMediaFiles,

@@ -31,6 +31,27 @@ async function openPage() {
     // A key with Ctrl held, as the keyboard gives it to the editor.
     pressCtrl: (key) => editorElement.dispatchEvent(
       new window.KeyboardEvent('keydown', { key, ctrlKey: true, bubbles: true, cancelable: true })),
+    // Typing as the editor takes it from the keyboard (jsdom has no editing of its own): "\n" is
+    // Enter and "\b" Backspace, through the editor's keys; other text goes in as typed input.
+    type: (typed) => {
+      const { view } = editorElement.editor
+      for (const character of typed) {
+        const key = { '\n': 'Enter', '\b': 'Backspace' }[character]
+        if (key) {
+          const event = new window.KeyboardEvent('keydown', { key, bubbles: true, cancelable: true })
+          if (view.someProp('handleKeyDown', (handle) => handle(view, event))) continue
+          const { from, to, empty } = view.state.selection
+          if (key === 'Enter') editorElement.editor.commands.splitBlock()
+          else if (!empty) view.dispatch(view.state.tr.delete(from, to))
+          else if (view.state.selection.$from.parentOffset > 0) view.dispatch(view.state.tr.delete(from - 1, from))
+          continue
+        }
+        const { from, to } = view.state.selection
+        if (!view.someProp('handleTextInput', (handle) => handle(view, from, to, character))) {
+          view.dispatch(view.state.tr.insertText(character, from, to))
+        }
+      }
+    },
     close: () => window.close(),
   }
 }
@@ -54,34 +75,6 @@ const quote = doc(
   { type: 'paragraph' })
 const long = doc(...Array.from({ length: 3000 }, (_, i) => p(text(`"Absatz" ${i + 1} \\ `.repeat(8)))))
 
-// Ctrl+A, the marks, undo and redo held before the page was there, as the held keys stand for them.
-const strong = { type: 'strong' }
-const heldChords = [
-  { name: 'Ctrl+A replaces the text', set: loaded, typed: 'alt\x18neu', text: doc(p(text('neu'))) },
-  { name: 'Ctrl+A over lines', set: doc(p(text('eins')), p(text('zwei'))), typed: '\x18neu\nzeile', text: doc(p(text('neu')), p(text('zeile'))) },
-  { name: 'Ctrl+B types bold', set: null, typed: 'normal \x1cfett', text: doc(p(text('normal '), text('fett', strong))) },
-  { name: 'Ctrl+B twice types plain', set: null, typed: '\x1c\x1cnormal', text: doc(p(text('normal'))) },
-  { name: 'Ctrl+I and Ctrl+U', set: null, typed: '\x1dkursiv\x1d \x1eunter', text: doc(p(text('kursiv', { type: 'em' }), text(' '), text('unter', { type: 'underline' }))) },
-  { name: 'Ctrl+A then Ctrl+B makes it bold', set: doc(p(text('ganz'))), typed: '\x18\x1c', text: doc(p(text('ganz', strong))) },
-  { name: 'Ctrl+Z takes back one key', set: null, typed: 'abc\x08\x08X\x1a', text: doc(p(text('a'))) },
-  { name: 'Ctrl+Z twice, Ctrl+Y once', set: null, typed: 'eins\x08X\x1a\x1a\x19', text: doc(p(text('ein'))) },
-  { name: 'Ctrl+Z of bold', set: doc(p(text('ganz'))), typed: '\x18\x1c\x1a', text: doc(p(text('ganz'))) },
-]
-
-for (const { name, set, typed, text: expected } of heldChords) {
-  test(`held keys: ${name}`, async () => {
-    const page = await openPage()
-    try {
-      page.api.setADF(set)
-      page.api.focus()
-      page.api.typeText(typed)
-      assert.deepEqual(page.api.getADF(), expected)
-    } finally {
-      page.close()
-    }
-  })
-}
-
 // What the application sets (and what the user typed before), in order: undo stops at the last
 // document set.
 const undoCases = [
@@ -97,7 +90,7 @@ for (const { name, steps } of undoCases) {
     const page = await openPage()
     try {
       for (const step of steps) {
-        if ('typed' in step) page.api.typeText(step.typed)
+        if ('typed' in step) page.type(step.typed)
         else if (step.slices) sendInSlices(page, step.set)
         else page.api.setADF(step.set)
       }
@@ -105,7 +98,7 @@ for (const { name, steps } of undoCases) {
       const set = page.api.getADF()
       assert.deepEqual(set, last || doc())
       page.api.focus()
-      page.api.typeText('X')
+      page.type('X')
       assert.notDeepEqual(page.api.getADF(), set)
       for (let press = 1; press <= 3; press += 1) {
         page.pressCtrl('z')
@@ -138,7 +131,7 @@ for (const { name, node } of malformedCases) {
       assert.deepEqual(page.api.getADF(), adf)
       assert.match(page.editorElement.textContent, /^Before.*After$/s)
       page.api.focus()
-      page.api.typeText(' and more')
+      page.type(' and more')
       assert.deepEqual(page.api.getADF(), doc(p(text('Before')), node, p(text('After and more'))))
     } finally {
       page.close()
@@ -168,12 +161,12 @@ const splitKinds = [
 // never takes them. Backspace at the block's start joins the lines again (in a quote or a list
 // it takes the line out instead).
 const afterSplit = [
-  { name: 'types on the new line above', keys: (page) => { caretInto(page, ''); page.api.typeText('new') },
+  { name: 'types on the new line above', keys: (page) => { caretInto(page, ''); page.type('new') },
     above: [p(text('new'))], text: 'abcd' },
-  { name: 'types on the text below', keys: (page) => page.api.typeText('new '), above: [{ type: 'paragraph' }], text: 'new abcd' },
-  { name: 'presses Backspace', keys: (page) => page.api.typeText('\b'), above: [], text: 'abcd', kinds: ['paragraph', 'heading'] },
+  { name: 'types on the text below', keys: (page) => page.type('new '), above: [{ type: 'paragraph' }], text: 'new abcd' },
+  { name: 'presses Backspace', keys: (page) => page.type('\b'), above: [], text: 'abcd', kinds: ['paragraph', 'heading'] },
   { name: 'types above, then presses Backspace on the text below',
-    keys: (page) => { caretInto(page, ''); page.api.typeText('new '); caretInto(page, 'abcd'); page.api.typeText('\b') },
+    keys: (page) => { caretInto(page, ''); page.type('new '); caretInto(page, 'abcd'); page.type('\b') },
     above: [], text: 'new abcd', kinds: ['paragraph'] },
 ]
 
@@ -196,7 +189,7 @@ for (const kind of splitKinds) {
         const before = p(text('before'))
         page.api.setADF(doc(before, ...kind.blocks([], kind.original)))
         caretInto(page, 'abcd')
-        page.api.typeText('\n')
+        page.type('\n')
         step.keys(page)
         assert.deepEqual(page.api.getADF(),
           doc(before, ...kind.blocks(step.above, { ...kind.original, content: [text(step.text)] })))
@@ -215,11 +208,11 @@ const replyQuote = (excerpt, ...after) => doc(
   { type: 'paragraph', ...(after.length ? { content: after } : {}) })
 const replyEdits = [
   { name: 'left alone', keys: () => {}, expected: replyQuote('Ship it on Friday') },
-  { name: 'answered below it', keys: (page) => { page.api.focus(); page.api.typeText('Agreed') },
+  { name: 'answered below it', keys: (page) => { page.api.focus(); page.type('Agreed') },
     expected: replyQuote('Ship it on Friday', text('Agreed')) },
-  { name: 'edited in place', keys: (page) => { caretAfter(page, 'Ship it'); page.api.typeText(' today, not') },
+  { name: 'edited in place', keys: (page) => { caretAfter(page, 'Ship it'); page.type(' today, not') },
     expected: replyQuote('Ship it today, not on Friday') },
-  { name: 'half deleted', keys: (page) => { caretAfter(page, 'Ship it on Friday'); page.api.typeText('\b'.repeat(10)) },
+  { name: 'half deleted', keys: (page) => { caretAfter(page, 'Ship it on Friday'); page.type('\b'.repeat(10)) },
     expected: replyQuote('Ship it') },
 ]
 
@@ -264,7 +257,7 @@ for (const { name, block, expected } of caretPlaces) {
     try {
       page.api.setADF(onDraft({ type: 'paragraph' }, 'Entwurf'))
       page.api.focus(block)
-      page.api.typeText('Antwort eins')
+      page.type('Antwort eins')
       assert.deepEqual(page.api.getADF(), expected)
     } finally {
       page.close()
@@ -357,7 +350,7 @@ for (const { name, steps, inserted, holds } of lateAnswers) {
         return last && last.type === 'mentionSuggest' ? last.payload.items.map((item) => item.displayName) : []
       }
       for (const step of steps) {
-        if ('type' in step) for (const key of step.type) page.api.typeText(key)
+        if ('type' in step) for (const key of step.type) page.type(key)
         if ('press' in step) {
           page.editorElement.dispatchEvent(new globalThis.window.KeyboardEvent('keydown',
             { key: step.press, bubbles: true, cancelable: true }))

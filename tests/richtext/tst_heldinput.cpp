@@ -1,0 +1,219 @@
+#include "ApplicationQml.h"
+#include "EditorPageSource.h"
+#include "HeldInput.h"
+#include "LateEditorPage.h"
+#include "TipTapCoordinator.h"
+#include "WebEngineStartup.h"
+
+#include <QClipboard>
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quillmere_RichTextPlugin)
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One step of the user's input: "<Name>" presses the key of that name, as key sequences spell it
+// ("<Ctrl+Shift+V>", "<PgUp>"); "{text}" is an input method's commit of the text (a dead key and
+// its letter); "pause" is the user's pause between two keys; any other text types its
+// characters.
+void press(QQuickWindow &window, const QString &step)
+{
+    if (step == u"pause") {
+        QTest::qWait(800);
+    } else if (step.size() > 2 && step.startsWith(u'<') && step.endsWith(u'>')) {
+        const QKeyCombination key = QKeySequence::fromString(step.mid(1, step.size() - 2))[0];
+        QTest::keyClick(&window, key.key(), key.keyboardModifiers());
+    } else if (step.size() > 2 && step.startsWith(u'{') && step.endsWith(u'}')) {
+        QInputMethodEvent commit;
+        commit.setCommitString(step.mid(1, step.size() - 2));
+        QVERIFY(window.focusObject());
+        QCoreApplication::sendEvent(window.focusObject(), &commit);
+    } else {
+        for (const QChar character : step) {
+            const Qt::Key key = character == u' ' ? Qt::Key_Space : Qt::Key(character.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, &window, key, QString(character), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, &window, key, QString(character), Qt::NoModifier);
+        }
+    }
+}
+
+// The editor as the application makes it, in a window of its own.
+struct EditorWindow
+{
+    std::unique_ptr<QObject> root;
+    QQuickItem *view = nullptr;
+    TipTapCoordinator *coordinator = nullptr;
+    QQuickWindow window;
+
+    explicit EditorWindow(QQmlEngine &engine)
+    {
+        QQmlComponent component(&engine);
+        component.setData("import Quillmere.RichText\nTipTapEditorView { width: 400; height: 300 }", QUrl());
+        root.reset(component.create());
+        view = qobject_cast<QQuickItem *>(root.get());
+        if (!view)
+            qWarning("%s", qPrintable(component.errorString()));
+        coordinator = view ? view->findChild<TipTapCoordinator *>() : nullptr;
+        window.resize(420, 320);
+        if (view)
+            view->setParentItem(window.contentItem());
+    }
+
+    // Whether the page has taken every key given to it: the view hands it an F24 after them, as
+    // the application does, and the page answers that one last.
+    bool tookKeys()
+    {
+        QSignalSpy fence(coordinator, &TipTapCoordinator::inputFenceSeen);
+        QTest::keyClick(&window, Qt::Key_F24);
+        return QTest::qWaitFor([&] { return !fence.isEmpty(); }, 15000);
+    }
+
+    // The page's document once it has taken every key given to it.
+    QJsonObject document()
+    {
+        if (!tookKeys())
+            return {{"error", "the page took no more keys"}};
+        const EditorPage::Result read =
+            QCoro::waitFor(coordinator->page()->evaluate(u"JSON.stringify(window.editorAPI.getADF())"_s));
+        return QJsonDocument::fromJson(read.value.toString().toUtf8()).object();
+    }
+};
+
+QStringList randomMix(quint32 seed)
+{
+    static const QStringList pool {u"a"_s,          u"ß"_s,           u" "_s,          u"Wort"_s,
+                                   u"<Return>"_s,   u"<Backspace>"_s, u"<Del>"_s,      u"<Left>"_s,
+                                   u"<Right>"_s,    u"<Up>"_s,        u"<Home>"_s,     u"<End>"_s,
+                                   u"<Shift+Left>"_s, u"<Shift+End>"_s, u"<Ctrl+Backspace>"_s, u"<Ctrl+Left>"_s,
+                                   u"<Ctrl+A>"_s,   u"<Ctrl+B>"_s,    u"{é}"_s,        u"<Ctrl+V>"_s,
+                                   u"- "_s,         u"<Ctrl+Home>"_s, u"<PgDown>"_s,   u"<Shift+Up>"_s};
+    QRandomGenerator random(seed);
+    QStringList steps;
+    for (int i = 0; i < 30; ++i)
+        steps.append(pool.at(random.bounded(pool.size())));
+    return steps;
+}
+
+} // namespace
+
+// Input given to an editor before its page takes keys does what the same input does typed into
+// a ready page: the page is given it key by key, as the keyboard gives it.
+class HeldInputTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(EditorPageSource::hasBundledPage()); }
+
+    void heldInputDoesWhatAReadyPageDoes_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("dead keys") << QString()
+                                   << QStringList {u"Caf"_s, u"{é}"_s, u" und cr"_s, u"{è}"_s, u"me"_s};
+        QTest::newRow("Ctrl+Shift+V") << u"EINGEF"_s << QStringList {u"eins zwei"_s, u"<Ctrl+Left>"_s, u"<Ctrl+Shift+V>"_s};
+        QTest::newRow("Ctrl+Backspace") << QString() << QStringList {u"eins zwei drei"_s, u"<Ctrl+Backspace>"_s, u"vier"_s};
+        QTest::newRow("Ctrl+Home and Ctrl+End")
+            << QString() << QStringList {u"An"_s, u"<Return>"_s, u"fang"_s, u"<Ctrl+Home>"_s, u"X"_s, u"<Ctrl+End>"_s, u"Y"_s};
+        QTest::newRow("Ctrl+Left and Ctrl+Right")
+            << QString() << QStringList {u"Hallo Welt"_s, u"<Ctrl+Left>"_s, u"X"_s, u"<Ctrl+Right>"_s, u"Y"_s};
+        QTest::newRow("Ctrl+X, then Ctrl+V")
+            << u"alt"_s << QStringList {u"abc"_s, u"<Shift+Left>"_s, u"<Ctrl+X>"_s, u"<Home>"_s, u"<Ctrl+V>"_s};
+        QTest::newRow("Page Up and Page Down")
+            << QString() << QStringList {u"Oben"_s, u"<Return>"_s, u"Unten"_s, u"<PgUp>"_s, u"X"_s, u"<PgDown>"_s, u"Y"_s};
+        QTest::newRow("a list typed") << QString() << QStringList {u"- Punkt"_s, u"<Return>"_s, u"zwei"_s};
+        QTest::newRow("bold typed") << QString() << QStringList {u"**fett** und mehr"_s};
+        QTest::newRow("Home in a line that wraps")
+            << QString()
+            << QStringList {u"Dies ist eine lange Zeile, die im schmalen Editor umbricht und weitergeht bis ans Ende"_s,
+                            u"<Home>"_s, u"X"_s};
+        QTest::newRow("Ctrl+B, Ctrl+I and Ctrl+U")
+            << QString()
+            << QStringList {u"<Ctrl+B>"_s, u"fett"_s, u"<Ctrl+B>"_s, u" "_s, u"<Ctrl+I>"_s, u"schräg"_s,
+                            u"<Ctrl+I>"_s, u"<Ctrl+U>"_s, u" unten"_s};
+        QTest::newRow("undo of what was typed together")
+            << QString() << QStringList {u"abc"_s, u"<Left>"_s, u"X"_s, u"<Ctrl+Z>"_s, u"neu"_s};
+        QTest::newRow("undo after a pause")
+            << QString() << QStringList {u"abc"_s, u"pause"_s, u"X"_s, u"<Ctrl+Z>"_s, u"<Ctrl+Z>"_s, u"<Ctrl+Shift+Z>"_s};
+        QTest::newRow("a paste's place among the keys") << u"X"_s << QStringList {u"abc"_s, u"<Home>"_s, u"<Ctrl+V>"_s, u"Y"_s};
+        for (const quint32 seed : {66u, 2026u, 7u})
+            QTest::addRow("random mix %u", seed) << u"Ablage"_s << randomMix(seed);
+    }
+
+    void heldInputDoesWhatAReadyPageDoes()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QStringList, steps);
+        QQmlEngine engine;
+        loadQmlAsTheApplication(engine);
+
+        // Typed into a page that takes keys.
+        QGuiApplication::clipboard()->setText(clipboard);
+        EditorWindow ready(engine);
+        QVERIFY(ready.coordinator);
+        ready.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ready.window));
+        QTRY_VERIFY_WITH_TIMEOUT(ready.view->property("pageUsable").toBool(), 30000);
+        QTest::mouseClick(&ready.window, Qt::LeftButton, {}, QPoint(200, 150));
+        QTRY_VERIFY_WITH_TIMEOUT(ready.view->property("editorFocused").toBool()
+                                     && !ready.view->findChild<QQuickItem *>(u"editorKeyHolder"_s)->hasActiveFocus(),
+                                 15000);
+        // As a person types: each key is done with before the next.
+        for (const QString &step : steps) {
+            const bool typed = !step.startsWith(u'<') && !step.startsWith(u'{') && step != u"pause";
+            for (const QString &key : typed ? step.split(QString(), Qt::SkipEmptyParts) : QStringList {step}) {
+                press(ready.window, key);
+                QVERIFY(ready.tookKeys());
+            }
+        }
+        const QJsonObject typedReady = ready.document();
+        ready.window.hide();
+
+        // The same input given to an editor whose page is not there yet.
+        QGuiApplication::clipboard()->setText(clipboard);
+        EditorWindow held(engine);
+        QVERIFY(held.coordinator);
+        QPointer<LateEditorPage> late = new LateEditorPage(held.view);
+        held.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&held.window));
+        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        QTest::mouseClick(&held.window, Qt::LeftButton, {}, QPoint(200, 150));
+        auto *holder = held.view->findChild<HeldInput *>(u"editorKeyHolder"_s);
+        QVERIFY(holder && holder->hasActiveFocus());
+        for (const QString &step : steps)
+            press(held.window, step);
+        QVERIFY(!held.view->property("pageUsable").toBool());
+        late->release();
+        QTRY_VERIFY_WITH_TIMEOUT(held.view->property("pageUsable").toBool() && !holder->property("handingOver").toBool()
+                                     && !holder->holdsInput(),
+                                 30000);
+        QCOMPARE(held.document(), typedReady);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    startWebEngine(argc, argv);
+    QGuiApplication app(argc, argv);
+    HeldInputTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_heldinput.moc"
