@@ -6,6 +6,7 @@
 #include "SheetDriving.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QPointer>
 #include <QtQuickTest/quicktest.h>
@@ -16,10 +17,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // One step of the user's keys into the window: "<Name>" presses the key of that name, as key
-// sequences spell it ("<Ctrl+V>", "<Left>"); any other text types its characters.
+// sequences spell it ("<Ctrl+V>", "<Left>"); "{text}" is an input method's commit of the text
+// (a dead key and its letter); any other text types its characters.
 void press(QQuickWindow *window, const QString &step)
 {
-    if (step.startsWith(u'<') && step.endsWith(u'>')) {
+    if (step.size() > 2 && step.startsWith(u'{') && step.endsWith(u'}')) {
+        QInputMethodEvent commit;
+        commit.setCommitString(step.mid(1, step.size() - 2));
+        QCoreApplication::sendEvent(window->focusObject(), &commit);
+    } else if (step.startsWith(u'<') && step.endsWith(u'>')) {
         const QKeyCombination key = QKeySequence::fromString(step.mid(1, step.size() - 2))[0];
         QTest::keyClick(window, key.key(), key.keyboardModifiers());
     } else {
@@ -198,25 +204,29 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         // What Jira receives.
         QTest::addColumn<QString>("sent");
+        // What the box shows while the page is not there, when it is not that: a picture of what
+        // the keys do, which undoes one key at a time where the page undoes what was typed
+        // together.
+        QTest::addColumn<QString>("pictured");
         const QString comment = u"comment"_s;
         const QString description = u"description"_s;
         const QString sheet = u"sheet"_s;
         QTest::newRow("comment: a paste") << comment << u"Eingefügt: Maße 1½ × 2"_s
-                                          << QStringList {u"<Ctrl+V>"_s} << u"Eingefügt: Maße 1½ × 2"_s;
+                                          << QStringList {u"<Ctrl+V>"_s} << u"Eingefügt: Maße 1½ × 2"_s << QString();
         QTest::newRow("comment: Left between the keys")
-            << comment << QString() << QStringList {u"abc"_s, u"<Left>"_s, u"X"_s} << u"abXc"_s;
+            << comment << QString() << QStringList {u"abc"_s, u"<Left>"_s, u"X"_s} << u"abXc"_s << QString();
         QTest::newRow("comment: Tab after the keys")
-            << comment << QString() << QStringList {u"abc"_s, u"<Left>"_s, u"X"_s, u"<Tab>"_s} << u"abXc"_s;
+            << comment << QString() << QStringList {u"abc"_s, u"<Left>"_s, u"X"_s, u"<Tab>"_s} << u"abXc"_s << QString();
         QTest::newRow("description: Shift+Insert, the caret keys, Backspace and Delete")
             << description << u"abc"_s
             << QStringList {u"<Shift+Ins>"_s, u"<Left>"_s, u"<Left>"_s, u"<Backspace>"_s, u"<Right>"_s,
                             u"X"_s,           u"<End>"_s,  u"!"_s,      u"<Home>"_s,      u"<Del>"_s}
-            << u"Xc!"_s;
+            << u"Xc!"_s << QString();
         QTest::newRow("description: two lines pasted, Up and Down")
             << description << u"eins\r\nzwei"_s
             << QStringList {u"<Ctrl+V>"_s, u"<Up>"_s,   u"<Home>"_s, u"E"_s,
                             u"<Del>"_s,    u"<Down>"_s, u"<End>"_s,  u"!"_s}
-            << u"Eins\nzwei!"_s;
+            << u"Eins\nzwei!"_s << QString();
         QTest::newRow("comment: Shift+Left selects, Left ends the selection at its start")
             << comment << QString() << QStringList {u"abcd"_s,
                                                     u"<Shift+Left>"_s,
@@ -225,43 +235,52 @@ private slots:
                                                     u"X"_s,
                                                     u"<Shift+Right>"_s,
                                                     u"Y"_s}
-            << u"abXYd"_s;
+            << u"abXYd"_s << QString();
         QTest::newRow("comment: Ctrl+A over two lines, then the keys")
             << comment << QString()
-            << QStringList {u"eins"_s, u"<Return>"_s, u"zwei"_s, u"<Ctrl+A>"_s, u"neu"_s} << u"neu"_s;
+            << QStringList {u"eins"_s, u"<Return>"_s, u"zwei"_s, u"<Ctrl+A>"_s, u"neu"_s} << u"neu"_s << QString();
         QTest::newRow("comment: Backspace after a letter typed over a selection")
             << comment << QString()
             << QStringList {u"alte"_s, u"<Shift+Left>"_s, u"x"_s, u"<Backspace>"_s, u"<Left>"_s, u"n"_s}
-            << u"alnt"_s;
+            << u"alnt"_s << QString();
         QTest::newRow("description: Ctrl+A and Backspace")
             << description << QString() << QStringList {u"alt"_s, u"<Ctrl+A>"_s, u"<Backspace>"_s, u"neu"_s}
-            << u"neu"_s;
+            << u"neu"_s << QString();
         QTest::newRow("description: Shift+Down and Shift+End across a line")
             << description << u"eins\r\nzwei\r\ndrei"_s
             << QStringList {u"<Ctrl+V>"_s,     u"<Up>"_s,        u"<Up>"_s, u"<End>"_s,
                             u"<Shift+Down>"_s, u"<Shift+End>"_s, u"!"_s}
-            << u"eins!\ndrei"_s;
+            << u"eins!\ndrei"_s << QString();
         QTest::newRow("comment: Ctrl+Z after Left")
-            << comment << QString() << QStringList {u"abc"_s, u"<Left>"_s, u"X"_s, u"<Ctrl+Z>"_s} << u"abc"_s;
+            << comment << QString() << QStringList {u"abc"_s, u"<Left>"_s, u"X"_s, u"<Ctrl+Z>"_s} << QString() << u"abc"_s;
         QTest::newRow("description: Ctrl+Z twice, Ctrl+Shift+Z, then the keys")
             << description << QString()
             << QStringList {u"eins"_s,     u"<Return>"_s,       u"zwei"_s, u"<Ctrl+Z>"_s,
                             u"<Ctrl+Z>"_s, u"<Ctrl+Shift+Z>"_s, u"drei"_s}
-            << u"eins\ndrei"_s;
+            << u"eins\nzweidrei"_s << u"eins\ndrei"_s;
+        QTest::newRow("comment: dead keys")
+            << comment << QString() << QStringList {u"Caf"_s, u"{é}"_s, u" und cr"_s, u"{è}"_s, u"me"_s}
+            << u"Café und crème"_s << QString();
+        QTest::newRow("comment: Ctrl+Backspace and Ctrl+Home")
+            << comment << QString()
+            << QStringList {u"eins zwei drei"_s, u"<Ctrl+Backspace>"_s, u"vier"_s, u"<Ctrl+Home>"_s, u"X"_s}
+            << u"Xeins zwei vier"_s << u"eins zwei dreivierX"_s;
+        QTest::newRow("comment: a list typed")
+            << comment << QString() << QStringList {u"- Punkt"_s} << u"Punkt"_s << u"- Punkt"_s;
         QTest::newRow("sheet: a paste right after Tab")
-            << sheet << u"Beschreibung"_s << QStringList {u"<Ctrl+V>"_s} << u"Beschreibung"_s;
+            << sheet << u"Beschreibung"_s << QStringList {u"<Ctrl+V>"_s} << u"Beschreibung"_s << QString();
         QTest::newRow("sheet: Tab after a paste and the caret keys")
             << sheet << u"Beschreibung"_s
             << QStringList {u"<Ctrl+V>"_s, u"<Home>"_s, u"Die "_s, u"<End>"_s, u"<Backspace>"_s, u"<Tab>"_s}
-            << u"Die Beschreibun"_s;
+            << u"Die Beschreibun"_s << QString();
         QTest::newRow("sheet: Shift+Up and Shift+Home, then the keys")
             << sheet << u"eins\r\nzwei"_s
             << QStringList {u"<Ctrl+V>"_s, u"<Shift+Up>"_s, u"<Shift+Home>"_s, u"neu"_s, u"<Tab>"_s}
-            << u"neu"_s;
+            << u"neu"_s << QString();
         QTest::newRow("sheet: Ctrl+Z twice and Ctrl+Y after a paste")
             << sheet << u"Beschreibung"_s
             << QStringList {u"<Ctrl+V>"_s, u"!"_s, u"<Ctrl+Z>"_s, u"<Ctrl+Z>"_s, u"<Ctrl+Y>"_s, u"<Tab>"_s}
-            << u"Beschreibung"_s;
+            << u"Beschreibung!"_s << u"Beschreibung"_s;
     }
 
     // A paste and the editing keys pressed into an editor whose page is late take effect as they
@@ -273,6 +292,7 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(QStringList, keys);
         QFETCH(QString, sent);
+        QFETCH(QString, pictured);
         const QString key = editor == u"comment" ? u"ORB-8"_s : u"ORB-40"_s;
         DemoSession session(chosenBoard());
         QPointer<QQuickWindow> window = session.window();
@@ -305,7 +325,7 @@ private slots:
 
         QQuickItem *held = box->findChild<QQuickItem *>(u"heldKeys"_s);
         QVERIFY(held);
-        QTRY_COMPARE(held->property("text").toString(), sent);
+        QTRY_COMPARE(held->property("text").toString(), pictured.isNull() ? sent : pictured);
         QVERIFY(!box->property("pageUsable").toBool());
         if (keys.constLast() == u"<Tab>")
             QTRY_VERIFY2(!box->property("editorFocused").toBool(), "Tab did not move on");
@@ -315,7 +335,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             box->property("pageUsable").toBool() && !holder->property("handingOver").toBool(), 30000);
 
-        if (editor == u"comment") {
+        if (editor == u"comment" && sent.isEmpty()) {
+            // Nothing is left to send.
+            QTRY_VERIFY_WITH_TIMEOUT(!propertyOf(shown(session, u"addComment"_s), "enabled").toBool(), 10000);
+        } else if (editor == u"comment") {
             clickShown(session, u"addComment"_s);
             QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {sent}, 10000);
         } else if (editor == u"description") {
