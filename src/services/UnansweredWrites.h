@@ -2,6 +2,7 @@
 
 #include "APIError.h"
 #include "JiraAPIClient.h"
+#include "RelookSchedule.h"
 #include "UnsettledWriteError.h"
 
 #include <QCoroTask>
@@ -11,7 +12,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,9 +34,6 @@ public:
     // kept for takeMade()), `unanswered` the failure the user was told of it.
     using Settled = std::function<void(const QString &target, const Write &write, bool made,
                                        std::exception_ptr unanswered)>;
-
-    // The longest wait between two looks for the kept writes; the first comes sooner.
-    static constexpr std::chrono::milliseconds longestRelookWait {15000};
 
     UnansweredWrites(QMessageLogger::CategoryFunction category, JiraAPIClient &client, Finder finder)
         : m_category(category)
@@ -78,7 +75,7 @@ public:
             entry.write = std::move(write);
             entry.unanswered = std::make_exception_ptr(unanswered);
             if (m_writes.isEmpty())
-                m_relookWait = longestRelookWait / 5;
+                m_relookSchedule.restart();
             m_writes.insert(target, entry);
             scheduleRelook();
             throw unanswered;
@@ -156,7 +153,7 @@ private:
     void scheduleRelook()
     {
         if (!m_relooking && !m_relook->isActive() && !m_writes.isEmpty())
-            m_relook->start(m_relookWait);
+            m_relook->start(m_relookSchedule.wait());
     }
 
     // Looks for every kept write once; those whose look cannot run are looked for again later,
@@ -201,7 +198,7 @@ private:
                 m_settled(target, entry.write, found.has_value(), entry.unanswered);
         }
         m_relooking = false;
-        m_relookWait = std::min(m_relookWait * 2, longestRelookWait);
+        m_relookSchedule.lookedAgain();
         scheduleRelook();
     }
 
@@ -222,7 +219,7 @@ private:
     Finder m_finder;
     Settled m_settled;
     std::unique_ptr<QTimer> m_relook;
-    std::chrono::milliseconds m_relookWait = longestRelookWait / 5;
+    RelookSchedule m_relookSchedule;
     bool m_relooking = false;
     // Gone with this object: a look that ends after it touches nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
