@@ -63,6 +63,7 @@ struct BoardViewModel::MoveRecord
     JiraIssue issue;
     QStringList sourceOrder; // the source column's keys before the card left
     quint64 columnsEpoch;
+    qint64 boardId; // the board it was made on
     std::shared_ptr<void> change; // held until the outcome is known
 };
 
@@ -74,6 +75,7 @@ struct BoardViewModel::RankRecord
     QStringList formerOrder; // the column's keys before the reorder
     quint64 columnsEpoch;
     bool fromMenu;
+    qint64 boardId; // the board it was made on
     std::shared_ptr<void> change; // held until the outcome is known
 };
 
@@ -86,6 +88,7 @@ struct BoardViewModel::StatusChangeRecord
     QStringList sourceOrder; // the source column's keys before the card left
     bool moved; // the card went to another column at once
     quint64 columnsEpoch;
+    qint64 boardId; // the board it was made on
     std::shared_ptr<void> change; // held until the outcome is known
 };
 
@@ -98,8 +101,12 @@ void BoardViewModel::moveIssue(const IssueTransferItem &item, const QString &tar
         qCCritical(lcBoardViewModel, "Could not find source/target columns or issue for move");
         return;
     }
-    MoveRecord record {item, m_columns.at(target), m_columns.at(source).issues.at(position),
-                       issueKeys(m_columns.at(source)), m_columnsEpoch};
+    MoveRecord record {item,
+                       m_columns.at(target),
+                       m_columns.at(source).issues.at(position),
+                       issueKeys(m_columns.at(source)),
+                       m_columnsEpoch,
+                       m_boardId};
     // The record chooses the transition by the target's statuses, not by its issues.
     record.target.issues.clear();
     qCDebug(lcBoardViewModel, "Moving issue %s from %s to %s", qUtf8Printable(item.issueKey),
@@ -157,7 +164,7 @@ QCoro::Task<> BoardViewModel::runMove(MoveRecord record)
     qCDebug(lcBoardViewModel, "Rolled back move for %s", qUtf8Printable(key));
     if (failure) {
         failMove(MoveIssueError::networkError(failure),
-                 UnsettledMove::transition(key, record.target.statusIds, record.change));
+                 UnsettledMove::transition(record.boardId, key, record.target.statusIds, record.change));
         if (m_moveError->isOutcomeUnknown())
             emit issueOutcomeUnknown(key);
         qCCritical(lcBoardViewModel, "Failed to move issue: %s", qUtf8Printable(APIError::describe(failure)));
@@ -200,7 +207,7 @@ void BoardViewModel::startRank(const QString &issueKey, qsizetype columnIndex, c
     if (!fromMenu && reordered == column.issues)
         return;
 
-    RankRecord record {issueKey, anchor, column.id, issueKeys(column), m_columnsEpoch, fromMenu};
+    RankRecord record {issueKey, anchor, column.id, issueKeys(column), m_columnsEpoch, fromMenu, m_boardId};
     qCDebug(lcBoardViewModel, fromMenu ? "Moving %s %s %s" : "Reordering %s %s %s", qUtf8Printable(issueKey),
             anchor.before ? "before" : "after", qUtf8Printable(anchor.anchorKey));
 
@@ -236,7 +243,7 @@ QCoro::Task<> BoardViewModel::runRank(RankRecord record)
         && restoreFormerPlace(changeIssues(columnIndex), record.issueKey, record.formerOrder))
         presentColumns({columnIndex});
     failMove(MoveIssueError::networkError(failure),
-             UnsettledMove::rank(record.issueKey, record.anchor, record.change));
+             UnsettledMove::rank(record.boardId, record.issueKey, record.anchor, record.change));
     qCCritical(lcBoardViewModel, record.fromMenu ? "Failed to rerank %s: %s" : "Failed to reorder %s: %s",
                qUtf8Printable(record.issueKey), qUtf8Printable(APIError::describe(failure)));
 }
@@ -268,6 +275,7 @@ void BoardViewModel::changeStatus(const QString &issueKey, const JiraTransition 
                                issueKeys(m_columns.at(source)),
                                false,
                                m_columnsEpoch,
+                               m_boardId,
                                std::move(change)};
 
     const auto target = std::find_if(m_columns.cbegin(), m_columns.cend(), [&](const BoardColumn &column) {
@@ -304,8 +312,9 @@ QCoro::Task<> BoardViewModel::runStatusChange(StatusChangeRecord record)
     }
     if (record.moved && record.columnsEpoch == m_columnsEpoch)
         putCardBack(record.issue, record.sourceColumnId, record.sourceOrder);
-    failMove(MoveIssueError::networkError(failure),
-             UnsettledMove::transition(record.issueKey, {record.transition.to.id}, record.change));
+    failMove(
+        MoveIssueError::networkError(failure),
+        UnsettledMove::transition(record.boardId, record.issueKey, {record.transition.to.id}, record.change));
     if (m_moveError->isOutcomeUnknown())
         emit issueOutcomeUnknown(record.issueKey);
     qCCritical(lcBoardViewModel, "Failed to change status of %s: %s", qUtf8Printable(record.issueKey),
@@ -345,15 +354,23 @@ void BoardViewModel::failMove(const MoveIssueError &error, std::optional<Unsettl
 
 void BoardViewModel::settleMoves(quint64 generation)
 {
+    settleMovesBy(m_columns, [&](const HeldMove &held) {
+        return held.generation < generation && held.move.boardId() == m_boardId;
+    });
+}
+
+void BoardViewModel::settleMovesBy(const QList<BoardColumn> &columns,
+                                   const std::function<bool(const HeldMove &)> &isDue)
+{
     QList<HeldMove> settled;
     std::optional<MoveIssueError> notMade;
     for (qsizetype i = 0; i < m_unsettledMoves.size();) {
-        if (m_unsettledMoves.at(i).generation >= generation) {
+        if (!isDue(m_unsettledMoves.at(i))) {
             ++i;
             continue;
         }
         const HeldMove &held = settled.emplace_back(m_unsettledMoves.takeAt(i));
-        const std::optional<bool> made = held.move.isMadeIn(m_columns);
+        const std::optional<bool> made = held.move.isMadeIn(columns);
         qCInfo(lcBoardViewModel, "The board read again shows the move of %s %s",
                qUtf8Printable(held.move.issueKey()),
                !made       ? "nowhere it can judge"

@@ -153,6 +153,7 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
 
     // A load that is superseded, or that goes too long without a page, stops its requests.
     m_loadCancellation.cancel();
+    m_readBackCancellation.cancel();
     const CancellationToken cancellation;
     m_loadCancellation = cancellation;
     bool stalled = false;
@@ -246,6 +247,7 @@ QCoro::Task<> BoardViewModel::replaceBoard(qint64 boardId)
     noteCutShort(cutShortAt);
     setDiscoveredIssueTypes(issueTypes);
     ++m_columnsEpoch;
+    m_boardId = boardId;
     if (!shown.sameColumns) {
         m_columns = std::move(columns);
         emit columnsChanged();
@@ -323,9 +325,67 @@ void BoardViewModel::stop()
     m_unsettledMoves.clear();
     ++m_loadGeneration;
     m_loadCancellation.cancel();
+    m_readBackCancellation.cancel();
     m_loadUnderWay = false;
     setLoadProgress(QString());
     setIsLoading(false);
+}
+
+QCoro::Task<> BoardViewModel::readBackMoves()
+{
+    if (m_readingBack || !isLive())
+        co_return;
+    QPointer<BoardViewModel> self(this);
+    m_readingBack = true;
+    QList<qint64> boards;
+    for (const HeldMove &held : std::as_const(m_unsettledMoves)) {
+        if (!boards.contains(held.move.boardId()))
+            boards.append(held.move.boardId());
+    }
+    for (const qint64 boardId : std::as_const(boards)) {
+        if (!isLive() || m_loadUnderWay)
+            break;
+        // A move found made shows where Jira put it.
+        if (hasColumns() && boardId == m_boardId)
+            co_await refresh();
+        else
+            co_await readBackMovesOn(boardId);
+        if (!self)
+            co_return;
+    }
+    m_readingBack = false;
+}
+
+QCoro::Task<> BoardViewModel::readBackMovesOn(qint64 boardId)
+{
+    QPointer<BoardViewModel> self(this);
+    // A move made on the board after the read began is not settled by it: showing the board again
+    // begins a load.
+    const quint64 readFrom = m_loadGeneration;
+    m_readBackCancellation = CancellationToken();
+    const CancellationToken cancellation = m_readBackCancellation;
+    const auto stillLive = [&] { return self && self->isLive(); };
+    QList<BoardColumn> columns;
+    try {
+        const JiraAgileBoardConfiguration configuration =
+            co_await m_boardService.fetchBoardConfiguration(boardId, cancellation);
+        if (!stillLive())
+            co_return;
+        QList<JiraIssue> issues = co_await m_boardService.fetchBoardIssues(
+            boardId, statusQuery(configuredStatusIds(configuration)), cancellation);
+        if (!stillLive())
+            co_return;
+        columns = co_await m_boardService.buildColumns(configuration, std::move(issues));
+    } catch (...) {
+        qCWarning(lcBoardViewModel, "Could not read board %lld back yet: %s", boardId,
+                  qUtf8Printable(APIError::describe(std::current_exception())));
+        co_return;
+    }
+    if (!stillLive())
+        co_return;
+    settleMovesBy(columns, [&](const HeldMove &held) {
+        return held.move.boardId() == boardId && held.generation <= readFrom;
+    });
 }
 
 void BoardViewModel::replaceIssue(const JiraIssue &edited)

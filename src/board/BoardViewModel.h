@@ -140,6 +140,11 @@ public:
     // Ends the session: loads under way write nothing more, moves under way call no service
     // again, and nothing loads from now on.
     void stop();
+    // Reads again each board that moves whose outcome is not known were made on, and settles
+    // them as a load does: the board on screen is refreshed, another board is read without being
+    // shown. Waits for nothing while a load is under way; that load settles what it can. Never
+    // throws.
+    QCoro::Task<> readBackMoves();
 
     // Puts an edited issue in place of the board's copy, moving it when its status belongs to
     // another column.
@@ -267,6 +272,7 @@ signals:
     void issueOutcomeUnknown(const QString &issueKey);
 
 private:
+    struct HeldMove;
     struct MoveRecord;
     struct RankRecord;
     struct ShownBoard;
@@ -290,9 +296,15 @@ private:
     // Tells of a failed move; one whose outcome is not known stays held (`unsettled`) until the
     // board is read again.
     void failMove(const MoveIssueError &error, std::optional<UnsettledMove> unsettled = std::nullopt);
-    // After the load `generation`, settles the moves held before it began by where the board
-    // shows their issues: one not made is told as the failed move it is, one made goes quietly.
+    // After the load `generation`, settles the moves held on its board before it began.
     void settleMoves(quint64 generation);
+    // Settles the held moves `isDue` picks by where `columns`, their board as Jira holds it now,
+    // show their issues: one not made is told as the failed move it is, one made goes quietly,
+    // and so does one the board cannot tell.
+    void settleMovesBy(const QList<BoardColumn> &columns, const std::function<bool(const HeldMove &)> &isDue);
+    // Reads the board `boardId`, not the one on screen, and settles the moves made on it before
+    // the read began.
+    QCoro::Task<> readBackMovesOn(qint64 boardId);
     void recordUsage(const QString &event, const QString &source);
     // Works out what the views show from the columns, the filter, the expiry and the lanes on
     // the board service's worker, and shows it when no newer change came meanwhile.
@@ -344,7 +356,7 @@ private:
     std::optional<QString> m_error;
     std::optional<MoveIssueError> m_moveError;
     // Moves whose outcome is not known, each with the failure told of it and the newest load when
-    // it ended: the next load that begins after it shows whether Jira made it.
+    // it ended: the next read of its board that begins after it shows whether Jira made it.
     struct HeldMove
     {
         quint64 generation;
@@ -367,6 +379,11 @@ private:
     QTimer *m_heapRelease;
     quint64 m_loadGeneration = 0; // the newest load
     CancellationToken m_loadCancellation; // the newest load's
+    qint64 m_boardId = 0; // the board the columns are of, while there are any
+    bool m_readingBack = false; // readBackMoves() is under way
+    // The read-back of a board not on screen: a load ends it, since the two would share the board
+    // service's notes of what it read.
+    CancellationToken m_readBackCancellation;
     bool m_loadUnderWay = false;
     std::chrono::milliseconds m_loadStallLimit {60000};
     quint64 m_columnsEpoch = 0; // moves on whenever a load (or clearBoard) replaces the columns

@@ -4,20 +4,22 @@
 
 namespace quillmere {
 
-UnsettledMove UnsettledMove::transition(const QString &issueKey, const QStringList &statusIds,
+UnsettledMove UnsettledMove::transition(qint64 boardId, const QString &issueKey, const QStringList &statusIds,
                                         std::shared_ptr<void> change)
 {
     UnsettledMove move;
+    move.m_boardId = boardId;
     move.m_issueKey = issueKey;
     move.m_statusIds = statusIds;
     move.m_change = std::move(change);
     return move;
 }
 
-UnsettledMove UnsettledMove::rank(const QString &issueKey, const RankAnchor &anchor,
+UnsettledMove UnsettledMove::rank(qint64 boardId, const QString &issueKey, const RankAnchor &anchor,
                                   std::shared_ptr<void> change)
 {
     UnsettledMove move;
+    move.m_boardId = boardId;
     move.m_issueKey = issueKey;
     move.m_anchor = anchor;
     move.m_change = std::move(change);
