@@ -51,6 +51,14 @@ void AppState::setMainViewModel(QObject *model)
     emit mainViewModelChanged();
 }
 
+void AppState::setWaitingToQuit(bool waiting)
+{
+    if (waiting == m_waitingToQuit)
+        return;
+    m_waitingToQuit = waiting;
+    emit waitingToQuitChanged();
+}
+
 QString AppState::siteUrl() const
 {
     return m_authManager->tokenStore()->siteUrl().value_or(QString());

@@ -50,6 +50,8 @@ class AppState : public QObject
     // Whether Jira may have made some of them without saying so: a write sent and not answered, or
     // a change whose outcome is not known yet.
     Q_PROPERTY(bool changesMayBeMade READ changesMayBeMade NOTIFY changesInFlightChanged)
+    // The user chose to quit once those changes are settled; set by the quit question.
+    Q_PROPERTY(bool waitingToQuit READ waitingToQuit WRITE setWaitingToQuit NOTIFY waitingToQuitChanged)
 
 public:
     static inline const QString sessionExpiredMessage =
@@ -78,6 +80,8 @@ public:
     }
     QStringList changesInFlightNames() const { return m_apiClient.changesInFlightNames(); }
     bool changesMayBeMade() const { return m_apiClient.mayHaveUnconfirmedChanges(); }
+    bool waitingToQuit() const { return m_waitingToQuit; }
+    void setWaitingToQuit(bool waiting);
     // Where features record usage events; none until the application hands its client over.
     UsageEventSink *usageEventSink() const { return m_usageEventSink; }
     void setUsageEventSink(UsageEventSink *sink) { m_usageEventSink = sink; }
@@ -112,6 +116,7 @@ signals:
     void changesInFlightChanged();
     // One of those changes failed or was found not made: it is the user's to try again.
     void changeNotMade();
+    void waitingToQuitChanged();
 
 private:
     // Runs before any view hears of the change, so the main view's first loads find the
@@ -133,6 +138,7 @@ private:
     UserService m_userService;
     QPointer<QObject> m_mainViewModel;
     bool m_hasCompletedStartup = false;
+    bool m_waitingToQuit = false;
     std::optional<QString> m_startupError;
     UsageEventSink *m_usageEventSink = nullptr;
 };

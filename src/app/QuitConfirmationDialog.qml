@@ -16,7 +16,8 @@ Window {
     // The window it is shown over.
     property Window over
 
-    // The user chose to wait: the application quits once the last change is answered.
+    // The user chose to wait: the application quits once the last change is answered, and reads
+    // back meanwhile what waits to be read back.
     property bool waiting: false
 
     signal quitConfirmed()
@@ -27,6 +28,7 @@ Window {
     width: 460
     height: pane.implicitHeight
     minimumWidth: 320
+    onWaitingChanged: root.appState.waitingToQuit = root.waiting
     onVisibleChanged: {
         if (!visible)
             waiting = false;

@@ -61,6 +61,8 @@ MainViewModel::MainViewModel(const Services &services, QObject *parent)
     connect(m_boardViewModel, &BoardViewModel::issueOutcomeUnknown, m_issueDetailViewModel,
             &IssueDetailViewModel::readBackLater);
     connect(&m_autoRefreshTimer, &QTimer::timeout, this, &MainViewModel::onAutoRefreshTimeout);
+    m_readBackTimer.setSingleShot(true);
+    connect(&m_readBackTimer, &QTimer::timeout, this, &MainViewModel::onReadBackTimeout);
     connect(&m_services.settings, &AppSettings::autoRefreshEnabledChanged, this,
             &MainViewModel::onAutoRefreshSettingsChanged);
     connect(&m_services.settings, &AppSettings::autoRefreshIntervalChanged, this,
@@ -79,6 +81,8 @@ MainViewModel::MainViewModel(AppState &appState, QObject *parent)
 {
     setUsageEventSink(appState.usageEventSink());
     connect(&appState, &AppState::servicesEnding, this, &MainViewModel::stop);
+    connect(&appState, &AppState::waitingToQuitChanged, this,
+            [this, &appState] { setWaitingToQuit(appState.waitingToQuit()); });
     OAuthManager *authManager = appState.authManager();
     connect(authManager, &OAuthManager::authStateChanged, this, [this, authManager] {
         if (authManager->authState().kind() != AuthState::Kind::Authenticated)
@@ -295,9 +299,19 @@ void MainViewModel::stopAutoRefresh()
     m_autoRefreshTimer.stop();
 }
 
+void MainViewModel::setWaitingToQuit(bool waiting)
+{
+    m_readBackTimer.stop();
+    if (!waiting || m_stopped)
+        return;
+    m_readBackSchedule.restart();
+    m_readBackTimer.start(m_readBackSchedule.wait());
+}
+
 void MainViewModel::stop()
 {
     stopAutoRefresh();
+    m_readBackTimer.stop();
     m_stopped = true;
     m_boardViewModel->stop();
     setFlag(m_isLoadingProjects, false, &MainViewModel::isLoadingProjectsChanged);
@@ -492,6 +506,15 @@ void MainViewModel::onAutoRefreshTimeout()
     }
     qCInfo(lcBoard, "Auto-refreshing board");
     m_boardViewModel->startRefresh();
+}
+
+void MainViewModel::onReadBackTimeout()
+{
+    qCInfo(lcBoard, "Reading back the changes waited for to quit");
+    m_boardViewModel->readBackMoves();
+    m_issueDetailViewModel->readBackUnsettled();
+    m_readBackSchedule.lookedAgain();
+    m_readBackTimer.start(m_readBackSchedule.wait());
 }
 
 void MainViewModel::onAutoRefreshSettingsChanged()

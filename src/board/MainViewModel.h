@@ -7,6 +7,7 @@
 #include "JiraField.h"
 #include "JiraProject.h"
 #include "JiraUser.h"
+#include "RelookSchedule.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -33,7 +34,7 @@ class UserService;
 
 // The main window's model: the site's projects, the chosen project's boards and assignable
 // users, the field definitions, the user's choice of project and board (kept in the settings),
-// the board's view model and the auto-refresh timer.
+// the board's view model, the auto-refresh timer and the read-back while the user waits to quit.
 //
 // Each list is loaded by counted loads, so a load that finishes after a newer one began writes
 // nothing; a failed load leaves an empty list and says why in the list's error, which the next
@@ -130,6 +131,11 @@ public:
     Q_INVOKABLE void stopAutoRefresh();
     const QTimer &autoRefreshTimer() const { return m_autoRefreshTimer; }
 
+    // While the user waits to quit, the changes whose outcome is not known (the board's moves, the
+    // panel's edits) are read back on the schedule of the lookups for lost writes, whether the
+    // auto-refresh is on or not: quitting goes ahead once they are all found.
+    void setWaitingToQuit(bool waiting);
+
     // Ends the session: timers stop, loads under way write nothing, and nothing loads again.
     void stop();
 
@@ -213,6 +219,7 @@ private:
     void updateStoryPointsField();
     void onAutoRefreshTimeout();
     void onAutoRefreshSettingsChanged();
+    void onReadBackTimeout();
 
     Services m_services;
     IssueServiceActions m_issueActions;
@@ -243,6 +250,8 @@ private:
 
     QTimer m_autoRefreshTimer;
     bool m_autoRefreshWanted = false;
+    QTimer m_readBackTimer;
+    RelookSchedule m_readBackSchedule;
 };
 
 } // namespace quillmere

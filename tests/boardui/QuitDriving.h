@@ -1,0 +1,72 @@
+#pragma once
+
+// Quitting the whole application while changes are on their way to Jira, and the moves that leave
+// such changes behind, worked with real keys and clicks.
+#include "DemoSession.h"
+#include "FakeJiraServer.h"
+#include "PanelDriving.h"
+#include "QuickItemSearch.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+
+namespace quillmere {
+
+// The quit question's window.
+inline QQuickWindow *question(const DemoSession &session)
+{
+    return session.window()->findChild<QQuickWindow *>(QStringLiteral("quitConfirmation"));
+}
+
+inline QString questionText(const DemoSession &session)
+{
+    return propertyOf(
+               findItemByName(question(session)->contentItem(), QStringLiteral("quitConfirmationMessage")),
+               "text")
+        .toString();
+}
+
+// Set once the application quits.
+inline bool leaving(const DemoSession &session)
+{
+    return propertyOf(session.window(), "leaving").toBool();
+}
+
+// From the moment the first `method` request arrives, every read fails with 503: whether Jira
+// made the write cannot be looked up.
+inline void failReadsOnceWritten(DemoSession &session, const QByteArray &method)
+{
+    auto sent = std::make_shared<bool>(false);
+    QObject::connect(&session.server, &FakeJiraServer::requestReceived, &session.server,
+                     [&server = session.server, method, sent](const QByteArray &received) {
+                         if (received == method && !std::exchange(*sent, true))
+                             server.injectFault("GET", QStringLiteral(".*"), {.status = 503}, 100000);
+                     });
+}
+
+// "Wait and Quit" clicked in the quit question, which then says it waits.
+inline void chooseWaitThenQuit(const DemoSession &session)
+{
+    QQuickItem *wait = findItemByName(question(session)->contentItem(), QStringLiteral("waitThenQuitButton"));
+    QVERIFY(wait);
+    clickItem(question(session), wait);
+    QTRY_COMPARE(questionText(session),
+                 QStringLiteral("Waiting for your changes to reach Jira; Quillmere quits when they have."));
+}
+
+// A card dragged with the mouse from a point near its top left corner to `drop`, in steps.
+inline void dragCard(QQuickWindow *window, QQuickItem *card, const QPointF &drop)
+{
+    const QPoint press = card->mapToScene(QPointF(30, 12)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, press);
+    for (int step = 1; step <= 20; ++step)
+        QTest::mouseMove(window, (press + (drop - QPointF(press)) * step / 20.0).toPoint());
+    QTest::mouseMove(window, drop.toPoint() + QPoint(0, 1));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, drop.toPoint() + QPoint(0, 1));
+}
+
+} // namespace quillmere

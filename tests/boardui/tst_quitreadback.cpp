@@ -1,0 +1,151 @@
+#include "BoardViewModel.h"
+#include "DemoSession.h"
+#include "MainViewModel.h"
+#include "QuitDriving.h"
+#include "TestBounds.h"
+#include "WebEngineStartup.h"
+
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QTest>
+
+using namespace quillmere;
+
+// "Wait and Quit" for a move whose outcome Jira's answer left unknown, in the whole application
+// worked with the mouse and the keyboard: the application reads the move back by itself, whatever
+// the auto-refresh does and whichever board is on screen by then.
+class TestQuitReadBack : public QObject
+{
+    Q_OBJECT
+
+private:
+    static inline const QString key = QStringLiteral("ORB-14");
+
+    static QString statusOf(const DemoSession &session)
+    {
+        return session.site.issue(key)[QLatin1String("fields")][QLatin1String("status")][QLatin1String("id")]
+            .toString();
+    }
+
+    static QQuickItem *shownItem(const DemoSession &session, const QString &name)
+    {
+        return findItem(session.window()->contentItem(),
+                        [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
+    }
+
+    // ORB-14 dragged with the mouse to "Selected for Development" on the wide board; its transition
+    // is answered `status` (Jira makes it first when `made`), and every read fails after it, until
+    // the board says the move is not confirmed.
+    static void dragNotConfirmed(DemoSession &session, int status, bool made)
+    {
+        QQuickWindow *window = session.window();
+        window->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(session.waitForBoard());
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(boardColumnsBuilt(window->contentItem()));
+        const QString write = session.site.platformPattern(QStringLiteral("issue/%1/transitions").arg(key));
+        session.server.injectFault("POST", write, {.status = status, .actFirst = made});
+        failReadsOnceWritten(session, "POST");
+
+        QQuickItem *card = shownItem(session, QStringLiteral("card:") + key);
+        QVERIFY(card);
+        QQuickItem *target = findItem(window->contentItem(), [](QQuickItem *item) {
+            return item->property("columnId").toString() == u"Selected for Development"
+                && item->property("rows").isValid();
+        });
+        QVERIFY(target);
+        dragCard(window, card, target->mapToScene(QPointF(target->width() / 2, 20)));
+        QTRY_VERIFY_WITH_TIMEOUT(session.board()->moveOutcomeUnknown(), testBound(30000));
+        QCOMPARE(session.server.receivedRequests("POST", write).size(), 1);
+    }
+
+    // Ctrl+Q, and "Wait and Quit" in the question it asks.
+    static void quitWaiting(const DemoSession &session)
+    {
+        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
+        QVERIFY2(!leaving(session), "the application quit at once");
+        chooseWaitThenQuit(session);
+    }
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+
+    void aDragJiraMadeEndsTheWaitByItself_data()
+    {
+        QTest::addColumn<QVariantMap>("refresh");
+        QTest::newRow("auto-refresh off") << QVariantMap {{"autoRefreshEnabled", false}};
+        QTest::newRow("auto-refresh every hour")
+            << QVariantMap {{"autoRefreshEnabled", true}, {"autoRefreshInterval", 60}};
+    }
+
+    // Jira makes the drag and the gateway answers 504; "Wait and Quit", and Jira answers again:
+    // the application quits once it has read the move back, with no board refresh due.
+    void aDragJiraMadeEndsTheWaitByItself()
+    {
+        QFETCH(QVariantMap, refresh);
+        QVariantMap preferences {{"selectedProjectKey", "ORB"}, {"selectedBoardId", 1}};
+        preferences.insert(refresh);
+        DemoSession session(preferences);
+        dragNotConfirmed(session, 504, true);
+        if (QTest::currentTestFailed())
+            return;
+        quitWaiting(session);
+        if (QTest::currentTestFailed())
+            return;
+
+        session.server.clearFaults();
+        QTRY_VERIFY_WITH_TIMEOUT(leaving(session), testBound(40000));
+        QCOMPARE(statusOf(session), QStringLiteral("10001"));
+    }
+
+    // The drag is answered 502 before Jira acts; Jira answers again and the user goes on to
+    // another project's board, which does not show ORB-14. Quitting still asks, and "Wait and
+    // Quit" reads ORB-14's own board back: the application stays, the question goes and the
+    // board on screen says the move was not made.
+    void aDragNotMadeOnABoardLeftIsToldWhileWaitingToQuit()
+    {
+        DemoSession session(
+            {{"selectedProjectKey", "ORB"}, {"selectedBoardId", 1}, {"autoRefreshEnabled", false}});
+        const QString status = statusOf(session);
+        dragNotConfirmed(session, 502, false);
+        if (QTest::currentTestFailed())
+            return;
+        session.server.clearFaults();
+        auto *main = qobject_cast<MainViewModel *>(session.app().appState()->mainViewModel());
+        QVERIFY(main);
+        main->startSelectProject(QStringLiteral("NOVA"));
+        main->startSelectBoard(3);
+        QTRY_VERIFY_WITH_TIMEOUT(session.board()->hasColumns() && !session.board()->isLoading(),
+                                 testBound(15000));
+        QVERIFY(!session.board()->issueData(key).isValid());
+
+        quitWaiting(session);
+        if (QTest::currentTestFailed())
+            return;
+        const auto told = [&] {
+            QQuickItem *text = shownItem(session, QStringLiteral("moveAlertText"));
+            return text ? text->property("text").toString() : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(told().endsWith("Jira did not make the change; try again.")
+                                     || leaving(session),
+                                 testBound(30000));
+        QVERIFY2(!leaving(session), "the application quit with the move not made");
+        QTRY_VERIFY(!question(session)->isVisible());
+        QVERIFY(findItem(session.window()->contentItem(), [](QQuickItem *item) {
+            return item->isVisible() && item->property("text").toString() == u"Cannot Move Issue";
+        }));
+        QCOMPARE(statusOf(session), status);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The detail panel's editors are web views: their engine starts before the application.
+    startWebEngine(argc, argv);
+    QGuiApplication application(argc, argv);
+    TestQuitReadBack test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_quitreadback.moc"
