@@ -11,6 +11,7 @@
 #include "ProjectService.h"
 #include "UsageEventSink.h"
 #include "UserService.h"
+#include "WriteNotices.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -50,6 +51,8 @@ class AppState : public QObject
     // Whether Jira may have made some of them without saying so: a write sent and not answered, or
     // a change whose outcome is not known yet.
     Q_PROPERTY(bool changesMayBeMade READ changesMayBeMade NOTIFY changesInFlightChanged)
+    // Writes found not made after the user turned away from where they made them.
+    Q_PROPERTY(quillmere::WriteNotices *writeNotices READ writeNotices CONSTANT)
 
 public:
     static inline const QString sessionExpiredMessage =
@@ -70,6 +73,7 @@ public:
     FieldService &fieldService() { return m_fieldService; }
     AttachmentService &attachmentService() { return m_attachmentService; }
     UserService &userService() { return m_userService; }
+    WriteNotices *writeNotices() { return &m_writeNotices; }
     QObject *apiClientObject() { return &m_apiClient; }
     QObject *userServiceObject() { return &m_userService; }
     int changesInFlight() const
@@ -135,6 +139,8 @@ private:
     bool m_hasCompletedStartup = false;
     std::optional<QString> m_startupError;
     UsageEventSink *m_usageEventSink = nullptr;
+    // Goes before the services: the create forms it keeps use them.
+    WriteNotices m_writeNotices;
 };
 
 } // namespace quillmere

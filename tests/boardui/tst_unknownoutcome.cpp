@@ -7,6 +7,7 @@
 #include "MainViewModel.h"
 #include "PanelDriving.h"
 #include "PendingAttachmentListModel.h"
+#include "QuitDriving.h"
 #include "RankMove.h"
 #include "SheetDriving.h"
 #include "TaskOutcome.h"
@@ -21,9 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
-
-#include <memory>
-#include <utility>
 
 using namespace quillmere;
 
@@ -57,19 +55,6 @@ private:
         return main ? main->issueDetailViewModel() : nullptr;
     }
 
-    static QQuickWindow *question(const DemoSession &session)
-    {
-        return session.window()->findChild<QQuickWindow *>(QStringLiteral("quitConfirmation"));
-    }
-
-    static QString questionText(const DemoSession &session)
-    {
-        return propertyOf(findItemByName(question(session)->contentItem(),
-                                         QStringLiteral("quitConfirmationMessage")),
-                          "text")
-            .toString();
-    }
-
     // A double click on the panel's summary, `typed` typed over it and Return, until the panel
     // says Jira's answer left the change not known.
     static void saveSummaryNotKnown(const DemoSession &session, const QString &typed)
@@ -87,36 +72,6 @@ private:
     {
         return session.site.issue(key)[QLatin1String("fields")][QLatin1String("status")][QLatin1String("id")]
             .toString();
-    }
-
-    // Set once the application quits.
-    static bool leaving(const DemoSession &session)
-    {
-        return propertyOf(session.window(), "leaving").toBool();
-    }
-
-    // From the moment the first `method` request arrives, every read fails with 503: whether Jira
-    // made the write cannot be looked up.
-    static void failReadsOnceWritten(DemoSession &session, const QByteArray &method)
-    {
-        auto sent = std::make_shared<bool>(false);
-        QObject::connect(&session.server, &FakeJiraServer::requestReceived, &session.server,
-                         [&server = session.server, method, sent](const QByteArray &received) {
-                             if (received == method && !std::exchange(*sent, true))
-                                 server.injectFault("GET", QStringLiteral(".*"), {.status = 503}, 100000);
-                         });
-    }
-
-    // "Wait and Quit" clicked in the quit question, which then says it waits.
-    static void chooseWaitThenQuit(const DemoSession &session)
-    {
-        QQuickItem *wait =
-            findItemByName(question(session)->contentItem(), QStringLiteral("waitThenQuitButton"));
-        QVERIFY(wait);
-        clickItem(question(session), wait);
-        QTRY_COMPARE(
-            questionText(session),
-            QStringLiteral("Waiting for your changes to reach Jira; Quillmere quits when they have."));
     }
 
     // The board read again, as the auto-refresh does.
