@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Quillmere.App
 
 // A write found not made after the user turned away from where they made it, told over the whole
@@ -34,28 +35,37 @@ Dialog {
         text: dialog.notices.message
     }
 
-    footer: DialogButtonBox {
-        Button {
-            objectName: "writeNoticeShow"
-            text: qsTr("Show")
-            visible: dialog.notices.hasForm || dialog.notices.issueKey !== ""
-            enabled: !dialog.notices.hasForm || dialog.canShowForm
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: {
-                if (dialog.notices.hasForm) {
-                    dialog.showForm(dialog.notices.takeForm())
-                    return
+    // The buttons at the right; Show only where there is something to go back to.
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 24
+
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            Button {
+                objectName: "writeNoticeShow"
+                text: qsTr("Show")
+                visible: dialog.notices.hasForm || dialog.notices.issueKey !== ""
+                enabled: !dialog.notices.hasForm || dialog.canShowForm
+                onClicked: {
+                    if (dialog.notices.hasForm) {
+                        dialog.showForm(dialog.notices.takeForm())
+                        return
+                    }
+                    const key = dialog.notices.issueKey
+                    dialog.notices.dismiss()
+                    dialog.showIssue(key)
                 }
-                const key = dialog.notices.issueKey
-                dialog.notices.dismiss()
-                dialog.showIssue(key)
             }
-        }
-        Button {
-            objectName: "writeNoticeClose"
-            text: qsTr("Close")
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: dialog.notices.dismiss()
+            Button {
+                objectName: "writeNoticeClose"
+                text: qsTr("Close")
+                onClicked: dialog.notices.dismiss()
+            }
         }
     }
 }
