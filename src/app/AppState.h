@@ -11,6 +11,7 @@
 #include "ProjectService.h"
 #include "UsageEventSink.h"
 #include "UserService.h"
+#include "WriteNotices.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -52,6 +53,8 @@ class AppState : public QObject
     Q_PROPERTY(bool changesMayBeMade READ changesMayBeMade NOTIFY changesInFlightChanged)
     // The user chose to quit once those changes are settled; set by the quit question.
     Q_PROPERTY(bool waitingToQuit READ waitingToQuit WRITE setWaitingToQuit NOTIFY waitingToQuitChanged)
+    // Writes found not made after the user turned away from where they made them.
+    Q_PROPERTY(quillmere::WriteNotices *writeNotices READ writeNotices CONSTANT)
 
 public:
     static inline const QString sessionExpiredMessage =
@@ -72,6 +75,7 @@ public:
     FieldService &fieldService() { return m_fieldService; }
     AttachmentService &attachmentService() { return m_attachmentService; }
     UserService &userService() { return m_userService; }
+    WriteNotices *writeNotices() { return &m_writeNotices; }
     QObject *apiClientObject() { return &m_apiClient; }
     QObject *userServiceObject() { return &m_userService; }
     int changesInFlight() const
@@ -141,6 +145,8 @@ private:
     bool m_waitingToQuit = false;
     std::optional<QString> m_startupError;
     UsageEventSink *m_usageEventSink = nullptr;
+    // Goes before the services: the create forms it keeps use them.
+    WriteNotices m_writeNotices;
 };
 
 } // namespace quillmere

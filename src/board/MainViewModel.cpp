@@ -80,6 +80,14 @@ MainViewModel::MainViewModel(AppState &appState, QObject *parent)
                     parent)
 {
     setUsageEventSink(appState.usageEventSink());
+    // A write for an issue the panel does not show is told over the window; Show opens the issue
+    // unless it is gone.
+    connect(m_issueDetailViewModel, &IssueDetailViewModel::writeNotMade, this,
+            [this, notices = appState.writeNotices()](const QString &issueKey, const QString &title,
+                                                      const QString &message, bool issueGone) {
+                if (m_boardViewModel->selectedIssueKey() != issueKey)
+                    notices->tellIssue(title, message, issueGone ? QString() : issueKey);
+            });
     connect(&appState, &AppState::servicesEnding, this, &MainViewModel::stop);
     connect(&appState, &AppState::waitingToQuitChanged, this,
             [this, &appState] { setWaitingToQuit(appState.waitingToQuit()); });

@@ -73,15 +73,25 @@ Item {
         id: createIssueSheet
         readonly property bool wanted: !!content.commands && content.commands.showCreateIssueSheet
                                        && content.hasProject
+        // A form brought back by a write notice, for the sheet opened next.
+        property QtObject keptForm: null
+
+        function showKept(form: QtObject) {
+            createIssueSheet.keptForm = form
+            content.commands.showCreateIssueSheet = true
+        }
+
         onWantedChanged: {
             if (wanted)
                 setSource("qrc:/qt/qml/Quillmere/CreateIssue/CreateIssueSheetWindow.qml", {
                     appState: content.appState,
                     projectKey: content.viewModel.selectedProjectKey,
+                    keptForm: createIssueSheet.keptForm,
                     transientParent: content.Window.window
                 })
             else
                 setSource("")
+            createIssueSheet.keptForm = null
         }
 
         Connections {
@@ -94,6 +104,14 @@ Item {
                 content.commands.showCreateIssueSheet = false
             }
         }
+    }
+
+    // A write found not made after the user turned away from where they made it.
+    WriteNoticeDialog {
+        notices: content.appState.writeNotices
+        canShowForm: !createIssueSheet.wanted && !!content.commands && content.hasProject
+        onShowIssue: key => content.boardViewModel.selectedIssueKey = key
+        onShowForm: form => createIssueSheet.showKept(form)
     }
 
     RowLayout {

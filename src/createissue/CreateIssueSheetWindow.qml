@@ -20,6 +20,8 @@ ApplicationWindow {
 
     // Made once the window has its project, unless one is given.
     property CreateIssueViewModel viewModel: null
+    // A form kept since its sheet closed, shown again with what was typed; the window takes it.
+    property CreateIssueViewModel keptForm: null
 
     title: qsTr("Create Issue")
     width: 600
@@ -30,6 +32,10 @@ ApplicationWindow {
     visible: true
 
     Component.onCompleted: {
+        if (window.keptForm) {
+            window.keptForm.shownIn(window)
+            window.viewModel = window.keptForm
+        }
         if (!window.viewModel)
             window.viewModel = CreateIssueViewModelFactory.create(window.appState, window.projectKey, window)
         sheet.setSource(Qt.resolvedUrl("CreateIssueSheet.qml"), {viewModel: window.viewModel, focus: true})
@@ -41,8 +47,10 @@ ApplicationWindow {
     property bool steppedAside: false
 
     onVisibleChanged: {
-        if (!window.visible && !window.steppedAside)
-            window.finished()
+        if (window.visible || window.steppedAside)
+            return
+        window.viewModel?.sheetClosed()
+        window.finished()
     }
 
     onClosing: close => {

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillmere {
 
@@ -83,10 +84,38 @@ void CreateIssueViewModel::recheckMessages()
 void CreateIssueViewModel::settleEarlierCreate(const QString &projectKey, const QString &summary, bool made,
                                                const QString &notMadeReason)
 {
-    if (made || m_isSubmitting || !m_createdIssueKey.isEmpty() || projectKey != m_projectKey
+    if (m_isSubmitting || !m_createdIssueKey.isEmpty() || projectKey != m_projectKey
         || summary.trimmed() != m_summary.trimmed())
         return;
+    m_createOutcomeUnknown = false;
+    const bool closed = std::exchange(m_keptClosed, false);
+    if (made) {
+        // An open sheet's next Create takes the issue made; a closed one has nothing left to show.
+        if (closed)
+            deleteLater();
+        return;
+    }
     setError(QStringLiteral("Failed to create issue: ") + notMadeReason);
+    if (closed && m_writeNotices)
+        m_writeNotices->tellForm(QStringLiteral("Issue Not Created"),
+                                 QStringLiteral("\u201c%1\u201d was not created in %2: %3")
+                                     .arg(m_summary.trimmed(), m_projectKey, notMadeReason),
+                                 this);
+}
+
+void CreateIssueViewModel::sheetClosed()
+{
+    if (!m_createOutcomeUnknown || !m_writeNotices || !m_createdIssueKey.isEmpty()
+        || !m_services.issueService.hasUnansweredCreate(m_projectKey))
+        return;
+    m_keptClosed = true;
+    m_writeNotices->keep(this);
+}
+
+void CreateIssueViewModel::shownIn(QObject *sheet)
+{
+    m_keptClosed = false;
+    setParent(sheet);
 }
 
 QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::createIssue()
@@ -123,6 +152,7 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
     QPointer<CreateIssueViewModel> self(this);
     IssueService &issueService = m_services.issueService;
     const std::shared_ptr<void> change = issueService.holdChange(IssueService::createName(m_summary));
+    m_createOutcomeUnknown = false;
     setFlag(m_isSubmitting, true, &CreateIssueViewModel::isSubmittingChanged);
     setError(std::nullopt);
 
@@ -140,6 +170,7 @@ QCoro::Task<std::optional<JiraIssue>> CreateIssueViewModel::runCreateIssue()
     if (!self)
         co_return std::nullopt;
     if (createFailure) {
+        m_createOutcomeUnknown = isOutcomeUnknown(createFailure);
         setError(writeFailureText(QStringLiteral("Failed to create issue: "), createFailure,
                                   QStringLiteral("Creating it again looks for it first.")));
         qCCritical(lcCreateIssue, "Failed to create issue: %s",

@@ -267,7 +267,9 @@ QCoro::Task<> CreateIssueViewModel::searchUsers(QString query)
 
 void CreateIssueViewModel::startLoadIssueTypes()
 {
-    loadIssueTypes();
+    // A form shown again has them, and keeps what it says.
+    if (m_issueTypes.isEmpty())
+        loadIssueTypes();
 }
 
 void CreateIssueViewModel::startLoadAssignableUsers()

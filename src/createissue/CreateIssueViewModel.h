@@ -12,6 +12,7 @@
 #include "JiraUser.h"
 #include "PendingAttachment.h"
 #include "PendingAttachmentListModel.h"
+#include "WriteNotices.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -130,6 +132,9 @@ public:
     CreateIssueViewModel(QString projectKey, const Services &services, QObject *parent = nullptr);
 
     void setUsageEventSink(UsageEventSink *sink) { m_usageEventSink = sink; }
+    // Where the form goes once its sheet closes while Jira's answer to its create is not known,
+    // and where it tells, should Jira not have made the issue.
+    void setWriteNotices(WriteNotices *notices) { m_writeNotices = notices; }
     // Called with the created issue, before createIssue() returns; the board selects and reloads.
     std::function<void(const JiraIssue &)> onIssueCreated;
 
@@ -139,6 +144,7 @@ public:
     QCoro::Task<> searchUsers(QString query);
     QCoro::Task<> loadParentCandidates();
 
+    // Loads the issue types unless the form has them.
     Q_INVOKABLE void startLoadIssueTypes();
     Q_INVOKABLE void startLoadAssignableUsers();
     Q_INVOKABLE void startSearchUsers(const QString &query);
@@ -150,6 +156,12 @@ public:
     QCoro::Task<std::optional<JiraIssue>> createIssue();
     // createIssue() for the sheet: ends with issueCreationFinished.
     Q_INVOKABLE void startCreateIssue();
+    // The sheet closed. While Jira's answer to the form's create is not known, the form is kept
+    // with what was typed by the write notices, which it tells should the issue not be made;
+    // made, it goes.
+    Q_INVOKABLE void sheetClosed();
+    // The form is shown again in `sheet`, which owns it from now on.
+    Q_INVOKABLE void shownIn(QObject *sheet);
 
     // The form as the "fields" of the create call, for the chosen issue type.
     QHash<QString, AnyCodableValue> buildFields(const JiraIssueType &issueType) const;
@@ -383,6 +395,7 @@ private:
     QString m_projectKey;
     Services m_services;
     UsageEventSink *m_usageEventSink = nullptr;
+    QPointer<WriteNotices> m_writeNotices;
 
     QList<JiraIssueType> m_issueTypes;
     std::optional<JiraIssueType> m_selectedIssueType;
@@ -418,6 +431,10 @@ private:
     std::optional<QString> m_error;
     QHash<QString, QString> m_validationErrors;
     QString m_createdIssueKey;
+    // The last create's answer was lost: Jira may have made the issue.
+    bool m_createOutcomeUnknown = false;
+    // Kept by the write notices since its sheet closed.
+    bool m_keptClosed = false;
 
     // Fields whose value came from a metadata default the user has not touched ("priority" for
     // the chosen priority); a later type's defaults may replace only these.

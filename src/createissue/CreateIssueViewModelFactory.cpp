@@ -19,6 +19,7 @@ CreateIssueViewModel *CreateIssueViewModelFactory::create(AppState *appState, co
                                            },
                                            owner);
     model->setUsageEventSink(appState->usageEventSink());
+    model->setWriteNotices(appState->writeNotices());
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     return model;
 }

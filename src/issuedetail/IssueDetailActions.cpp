@@ -318,26 +318,48 @@ QCoro::Task<bool> IssueDetailViewModel::addCommentTo(QString key, ADFDocument bo
 }
 
 void IssueDetailViewModel::settleEarlierPost(const QString &key, const ADFDocument &body, bool made,
-                                             const QString &notMadeReason)
+                                             const QString &notMadeReason, bool issueGone)
 {
-    if (!made) {
-        m_composer->postFailed(key, QStringLiteral("Failed to add comment: ") + notMadeReason);
+    if (made) {
+        showComments(key, m_services.commentService.takeEarlierComments(key));
+        m_composer->earlierPostMade(key, body);
         return;
     }
-    showComments(key, m_services.commentService.takeEarlierComments(key));
-    m_composer->earlierPostMade(key, body);
+    if (issueGone)
+        markGone(key, m_generation);
+    const QString reason = issueGone ? goneMessage(key) : notMadeReason;
+    m_composer->postFailed(key, QStringLiteral("Failed to add comment: ") + reason);
+    emit writeNotMade(key, QStringLiteral("Comment Not Added"),
+                      QStringLiteral("Failed to add comment to %1: %2").arg(key, reason), issueGone);
 }
 
-void IssueDetailViewModel::settleEarlierUpload(const QString &key, const QString &filename, bool made,
-                                               const QString &notMadeReason)
+void IssueDetailViewModel::settleEarlierUpload(const QString &key, const QString &filename,
+                                               const UploadData &data, bool made,
+                                               const QString &notMadeReason, bool issueGone)
 {
-    // The issue's next upload settles a file listed for another issue.
-    if (shownIssueKey() != key)
-        return;
+    const bool shown = shownIssueKey() == key;
     if (!made) {
-        setSaveError(QStringLiteral("Failed to upload %1: %2").arg(filename, notMadeReason));
+        const QString reason = issueGone ? goneMessage(key) : notMadeReason;
+        const QString message = QStringLiteral("Failed to upload %1: %2").arg(filename, reason);
+        if (issueGone) {
+            markGone(key, m_generation);
+        } else if (shown) {
+            setSaveError(message);
+        } else {
+            // Listed again, with why, once its issue is shown.
+            PendingAttachment file;
+            file.filename = filename;
+            file.data = data;
+            m_keptFiles[key].append({file, message});
+        }
+        emit writeNotMade(key, QStringLiteral("File Not Attached"),
+                          QStringLiteral("Failed to upload %1 to %2: %3").arg(filename, key, reason),
+                          issueGone);
         return;
     }
+    // The issue's next upload settles a file listed for another issue.
+    if (!shown)
+        return;
     for (const PendingAttachmentListModel::Entry &file : m_pendingAttachments->entries()) {
         const PendingAttachment &attachment = file.attachment;
         if (attachment.filename == filename

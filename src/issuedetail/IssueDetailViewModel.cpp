@@ -144,6 +144,8 @@ void IssueDetailViewModel::resetForAnotherIssue()
     assign(m_userSearchResults, QList<JiraUser>(), &IssueDetailViewModel::userSearchResultsChanged);
     ++m_userSearchGeneration;
     m_pendingAttachments->clear();
+    for (const PendingAttachmentListModel::Entry &file : m_keptFiles.take(*m_issueKey))
+        m_pendingAttachments->append(file.attachment, file.error);
     m_composer->showIssue(*m_issueKey);
 }
 

@@ -343,6 +343,10 @@ signals:
     // Another issue is about to be shown, or the panel closes: the editors put what was typed
     // and is not in their drafts yet into them, so that it is kept with the issue left.
     void leavingIssue();
+    // A comment or a file for `issueKey`, whose outcome was not known, was found not made, or
+    // `issueGone` took it away; the panel says so while it shows that issue, and `message` says
+    // it wherever the user is.
+    void writeNotMade(const QString &issueKey, const QString &title, const QString &message, bool issueGone);
     void editingFieldChanged();
     void isSavingChanged();
     void saveErrorChanged();
@@ -441,11 +445,11 @@ private:
     // not list them yet.
     void showComments(const QString &key, const QList<JiraComment> &posted);
     // A post or an upload whose outcome was not known, settled by a later look: one made shows
-    // as if its answer had come, one not made says so.
+    // as if its answer had come, one not made says so, and so does one its issue took away.
     void settleEarlierPost(const QString &key, const ADFDocument &body, bool made,
-                           const QString &notMadeReason);
-    void settleEarlierUpload(const QString &key, const QString &filename, bool made,
-                             const QString &notMadeReason);
+                           const QString &notMadeReason, bool issueGone);
+    void settleEarlierUpload(const QString &key, const QString &filename, const UploadData &data, bool made,
+                             const QString &notMadeReason, bool issueGone);
     // Runs a delete or an archive of the shown issue.
     struct DestructiveAction;
     QCoro::Task<bool> performDestructiveAction(DestructiveAction action);
@@ -533,6 +537,8 @@ private:
     QHash<QString, std::optional<ADFDocument>> m_keptDescriptions;
     // Issues Jira answered 404 for.
     QSet<QString> m_goneKeys;
+    // Files found not uploaded to issues not shown then, with why, listed again once the issue is.
+    QHash<QString, QList<PendingAttachmentListModel::Entry>> m_keptFiles;
 };
 
 } // namespace quillmere

@@ -42,10 +42,11 @@ AttachmentService::AttachmentService(JiraAPIClient &apiClient, QObject *parent)
         return findUpload(std::move(issueKey), std::move(upload));
     })
 {
-    m_unanswered.onSettled([this](const QString &issueKey, const UnansweredUpload &upload, bool made,
-                                  std::exception_ptr unanswered) {
-        emit unansweredUploadSettled(issueKey, upload.filename, made,
-                                     made ? QString() : notMadeText({}, unanswered));
+    m_unanswered.onSettled([this](const QString &issueKey, const UnansweredUpload &upload,
+                                  WriteSettlement settlement, std::exception_ptr reason) {
+        emit unansweredUploadSettled(issueKey, upload.filename, upload.data,
+                                     settlement == WriteSettlement::Made, notMadeReason(settlement, reason),
+                                     settlement == WriteSettlement::TargetGone);
     });
 }
 

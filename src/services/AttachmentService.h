@@ -51,11 +51,12 @@ public:
                                                     const UploadData &data);
 
 signals:
-    // An unanswered upload of `filename` to the issue was settled by a later look, with no upload
-    // after it: when made, takeEarlierUpload() hands its attachment over; when not,
-    // `notMadeReason` says so.
-    void unansweredUploadSettled(const QString &issueKey, const QString &filename, bool made,
-                                 const QString &notMadeReason);
+    // An unanswered upload of `filename` with `data` to the issue was settled by a later look,
+    // with no upload after it: when made, takeEarlierUpload() hands its attachment over; when not,
+    // `notMadeReason` says so. `issueGone`: Jira no longer has the issue, which took the upload
+    // with it.
+    void unansweredUploadSettled(const QString &issueKey, const QString &filename, const UploadData &data,
+                                 bool made, const QString &notMadeReason, bool issueGone);
 
 public:
     // The system's MIME database first, then a table of common types; never empty.

@@ -20,9 +20,11 @@ CommentService::CommentService(JiraAPIClient &apiClient, QObject *parent)
         return findPostedComment(std::move(issueKey), std::move(post));
     })
 {
-    m_unanswered.onSettled([this](const QString &issueKey, const UnansweredComment &post, bool made,
-                                  std::exception_ptr unanswered) {
-        emit unansweredPostSettled(issueKey, post.body, made, made ? QString() : notMadeText({}, unanswered));
+    m_unanswered.onSettled([this](const QString &issueKey, const UnansweredComment &post,
+                                  WriteSettlement settlement, std::exception_ptr reason) {
+        emit unansweredPostSettled(issueKey, post.body, settlement == WriteSettlement::Made,
+                                   notMadeReason(settlement, reason),
+                                   settlement == WriteSettlement::TargetGone);
     });
 }
 

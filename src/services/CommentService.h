@@ -57,9 +57,10 @@ public:
 
 signals:
     // An unanswered post of `body` to the issue was settled by a later look, with no post after
-    // it: when made, takeEarlierComments() hands its comment over; when not, `notMadeReason` says so.
+    // it: when made, takeEarlierComments() hands its comment over; when not, `notMadeReason` says
+    // so. `issueGone`: Jira no longer has the issue, which took the post with it.
     void unansweredPostSettled(const QString &issueKey, const ADFDocument &body, bool made,
-                               const QString &notMadeReason);
+                               const QString &notMadeReason, bool issueGone);
 
 private:
     struct UnansweredComment

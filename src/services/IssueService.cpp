@@ -93,10 +93,10 @@ IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
         return findCreatedIssue(std::move(projectKey), std::move(create));
     })
 {
-    m_unansweredCreates.onSettled([this](const QString &projectKey, const UnansweredCreate &create, bool made,
-                                         std::exception_ptr unanswered) {
-        emit unansweredCreateSettled(projectKey, create.summary(), made,
-                                     made ? QString() : notMadeText({}, unanswered));
+    m_unansweredCreates.onSettled([this](const QString &projectKey, const UnansweredCreate &create,
+                                         WriteSettlement settlement, std::exception_ptr reason) {
+        emit unansweredCreateSettled(projectKey, create.summary(), settlement == WriteSettlement::Made,
+                                     notMadeReason(settlement, reason));
     });
 }
 

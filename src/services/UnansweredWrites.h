@@ -4,6 +4,7 @@
 #include "JiraAPIClient.h"
 #include "RelookSchedule.h"
 #include "UnsettledWriteError.h"
+#include "WriteSettlement.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -24,16 +25,17 @@ namespace quillmere {
 // `describe()` ("comment", "upload of report.txt") and names the change with
 // `changeName(target)`; the finder looks for its record and throws when the look cannot run.
 // Until a write settles one, a kept write is looked for again on a schedule, so that it settles
-// once Jira answers again even when nothing more is written to its target.
+// once Jira answers again even when nothing more is written to its target (RelookSchedule). A
+// look that Jira answers 404 finds the target gone: the write is settled as not made.
 template<typename Write, typename Record>
 class UnansweredWrites
 {
 public:
     using Finder = std::function<QCoro::Task<std::optional<Record>>(QString target, Write write)>;
-    // A kept write settled by a later look: `made` is whether Jira made it (its record is then
-    // kept for takeMade()), `unanswered` the failure the user was told of it.
-    using Settled = std::function<void(const QString &target, const Write &write, bool made,
-                                       std::exception_ptr unanswered)>;
+    // A kept write settled by a later look. Made, its record is kept for takeMade(); `reason` is
+    // the failure the user was told of it, or the look's 404 when its target is gone.
+    using Settled = std::function<void(const QString &target, const Write &write, WriteSettlement settlement,
+                                       std::exception_ptr reason)>;
 
     UnansweredWrites(QMessageLogger::CategoryFunction category, JiraAPIClient &client, Finder finder)
         : m_category(category)
@@ -53,18 +55,29 @@ public:
 
     // The answer to `write` was lost with `unanswered`: the record it made, looked for now. When
     // none is found, or the look cannot run, the write is kept and `unanswered` thrown: it may still
-    // arrive, or not show yet, and the next write to the target looks again first.
+    // arrive, or not show yet, and the next write to the target looks again first. A target gone
+    // keeps nothing: the look's 404 is thrown.
     QCoro::Task<Record> findAfterLoss(QString target, Write write, APIError unanswered)
     {
         const QString written = write.describe();
         qCWarning(m_category, "The %s on %s went unanswered; looking for it", qUtf8Printable(written),
                   qUtf8Printable(target));
         std::optional<Record> found;
+        std::exception_ptr gone;
         try {
             found = co_await find(target, write);
         } catch (...) {
-            qCWarning(m_category, "Could not look for the %s on %s: %s", qUtf8Printable(written),
-                      qUtf8Printable(target), qUtf8Printable(APIError::describe(std::current_exception())));
+            if (isTargetGone(std::current_exception()))
+                gone = std::current_exception();
+            else
+                qCWarning(m_category, "Could not look for the %s on %s: %s", qUtf8Printable(written),
+                          qUtf8Printable(target),
+                          qUtf8Printable(APIError::describe(std::current_exception())));
+        }
+        if (gone) {
+            qCWarning(m_category, "The %s on %s was not made: %s is gone", qUtf8Printable(written),
+                      qUtf8Printable(target), qUtf8Printable(target));
+            std::rethrow_exception(gone);
         }
         if (!found) {
             // Members set one by one: g++ 12 destroys a braced aggregate in a coroutine frame twice.
@@ -86,7 +99,7 @@ public:
     // Settles the target's unanswered write, if any. The record it made is returned when `isSame`
     // says the caller's write is that one again; a record of another write is kept for takeMade(),
     // since the user was told that write failed. Throws UnsettledWriteError and keeps the write
-    // when the look cannot run.
+    // when the look cannot run. A target gone settles it as not made.
     QCoro::Task<std::optional<Record>> settle(QString target, std::function<bool(const Write &)> isSame)
     {
         const auto earlier = m_writes.constFind(target);
@@ -98,7 +111,8 @@ public:
         try {
             found = co_await find(target, entry.write);
         } catch (...) {
-            failure = APIError::describe(std::current_exception());
+            if (!isTargetGone(std::current_exception()))
+                failure = APIError::describe(std::current_exception());
         }
         const QString written = entry.write.describe();
         if (failure) {
@@ -171,11 +185,14 @@ private:
             const QString written = entry.write.describe();
             std::optional<Record> found;
             bool looked = false;
+            std::exception_ptr gone;
             try {
                 found = co_await find(target, entry.write);
                 looked = true;
             } catch (...) {
-                if (!alive.expired())
+                if (isTargetGone(std::current_exception()))
+                    gone = std::current_exception();
+                else if (!alive.expired())
                     qCDebug(m_category, "Could not look for the %s on %s yet: %s", qUtf8Printable(written),
                             qUtf8Printable(target),
                             qUtf8Printable(APIError::describe(std::current_exception())));
@@ -183,11 +200,16 @@ private:
             if (alive.expired())
                 co_return;
             // A write to the target may have settled it meanwhile.
-            if (!looked || m_writes.value(target).ticket != entry.ticket)
+            if ((!looked && !gone) || m_writes.value(target).ticket != entry.ticket)
                 continue;
-            m_writes.remove(target);
+            const WriteSettlement settlement = gone ? WriteSettlement::TargetGone
+                : found                             ? WriteSettlement::Made
+                                                    : WriteSettlement::NotMade;
             qCInfo(m_category, "The unanswered %s on %s %s", qUtf8Printable(written), qUtf8Printable(target),
-                   found ? "was made" : "was not made");
+                   gone        ? "was not made: its target is gone"
+                       : found ? "was made"
+                               : "was not made");
+            m_writes.remove(target);
             if (found)
                 m_made[target].append({entry.write, *found});
             // Told while the entry still holds the change, so that waiting to quit ends rather than
@@ -195,11 +217,18 @@ private:
             else
                 m_client.markNotMade();
             if (m_settled)
-                m_settled(target, entry.write, found.has_value(), entry.unanswered);
+                m_settled(target, entry.write, settlement, gone ? gone : entry.unanswered);
         }
         m_relooking = false;
         m_relookSchedule.lookedAgain();
         scheduleRelook();
+    }
+
+    // Jira answers 404 for a target it no longer has, or one the user can no longer see.
+    static bool isTargetGone(const std::exception_ptr &failure)
+    {
+        const std::optional<APIError> error = APIError::of(failure);
+        return error && error->kind() == APIError::Kind::NotFound;
     }
 
     QCoro::Task<std::optional<Record>> find(QString target, Write write)

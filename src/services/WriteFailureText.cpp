@@ -38,4 +38,17 @@ QString notMadeText(const QString &failedPrefix, std::exception_ptr error)
     return failedPrefix + reason + QStringLiteral("Jira did not make the change; try again.");
 }
 
+QString notMadeReason(WriteSettlement settlement, std::exception_ptr reason)
+{
+    switch (settlement) {
+    case WriteSettlement::Made:
+        return {};
+    case WriteSettlement::TargetGone:
+        return APIError::describe(reason);
+    case WriteSettlement::NotMade:
+        break;
+    }
+    return notMadeText({}, reason);
+}
+
 } // namespace quillmere

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WriteSettlement.h"
+
 #include <QString>
 
 #include <exception>
@@ -19,5 +21,9 @@ QString writeFailureText(const QString &failedPrefix, std::exception_ptr error, 
 // not made: `failedPrefix`, the reason as it reads for a change not made, and that Jira did not
 // make it.
 QString notMadeText(const QString &failedPrefix, std::exception_ptr error);
+
+// Why a kept write settled so was not made: empty when it was made, the look's own failure when
+// its target is gone, else notMadeText() of the failure the user was told.
+QString notMadeReason(WriteSettlement settlement, std::exception_ptr reason);
 
 } // namespace quillmere

@@ -1,7 +1,8 @@
 #pragma once
 
-// Quitting the whole application while changes are on their way to Jira, and the moves that leave
-// such changes behind, worked with real keys and clicks.
+// Quitting the whole application while changes are on their way to Jira, as a user does: Ctrl+Q,
+// the question it asks, and "Wait and Quit"; the moves that leave such changes behind; and a fake Jira Cloud whose reads fail once a write
+// went out, so that whether Jira made it cannot be looked up until the faults are cleared.
 #include "DemoSession.h"
 #include "FakeJiraServer.h"
 #include "PanelDriving.h"
@@ -67,6 +68,17 @@ inline void dragCard(QQuickWindow *window, QQuickItem *card, const QPointF &drop
         QTest::mouseMove(window, (press + (drop - QPointF(press)) * step / 20.0).toPoint());
     QTest::mouseMove(window, drop.toPoint() + QPoint(0, 1));
     QTest::mouseRelease(window, Qt::LeftButton, {}, drop.toPoint() + QPoint(0, 1));
+}
+
+// Ctrl+Q in the main window, made active first: the question is asked, and the user waits.
+inline void askThenWaitToQuit(const DemoSession &session)
+{
+    session.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(session.window()));
+    QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(question(session)->isVisible() || leaving(session));
+    QVERIFY2(!leaving(session), "the application quit at once");
+    chooseWaitThenQuit(session);
 }
 
 } // namespace quillmere
