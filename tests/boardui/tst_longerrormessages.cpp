@@ -3,6 +3,7 @@
 #include "FakeJiraServer.h"
 #include "LongErrorMessage.h"
 #include "QuickItemSearch.h"
+#include "SheetDriving.h"
 #include "WebEngineStartup.h"
 #include "WheelTurns.h"
 
@@ -18,9 +19,10 @@
 using namespace quillmere;
 
 // Jira's longest reasons in every place the board window shows one, in the whole application at
-// a normal window size, and in the settings window at the size it opens with: the control that
-// answers the failure stays whole inside the window and takes a click, and the reason is drawn
-// within the window's width with its lines apart, all of it brought into sight by the wheel.
+// a normal window size, and in the settings window and the create sheet at the size they open
+// with: the control that answers the failure stays whole inside the window and takes a click,
+// and the reason is drawn within the window's width with its lines apart, all of it brought into
+// sight by the wheel.
 class TestLongErrorMessages : public QObject
 {
     Q_OBJECT
@@ -209,7 +211,7 @@ private slots:
         QTest::addColumn<QString>("said");
         for (const char *place :
              {"save banner", "refresh notice", "board load failure", "project list failure",
-              "field definitions tip", "move alert", "settings field list"}) {
+              "field definitions tip", "move alert", "settings field list", "create sheet"}) {
             QTest::addRow("%s, 200 lines", place) << QString::fromLatin1(place) << manyLinedJiraError(200);
             QTest::addRow("%s, one word of 5000 letters", place)
                 << QString::fromLatin1(place) << unbrokenJiraError(5000);
@@ -399,6 +401,34 @@ private slots:
             server.clearFaults();
             press(shown(failure, QStringLiteral("retryButton")), "Retry");
             QTRY_VERIFY_WITH_TIMEOUT(shown(settings->contentItem(), QStringLiteral("fieldLists")), 20000);
+        } else if (place == "create sheet") {
+            QQuickWindow *sheet = sheetOpenedWithCtrlN(session);
+            QVERIFY(sheet);
+            waitUntilLoaded(sheet);
+            auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+            QVERIFY(model);
+            typeInto(sheet, QStringLiteral("Refused at first"));
+            QTRY_COMPARE(model->summary(), QStringLiteral("Refused at first"));
+            fillRequiredFields(model, session.site);
+            const QString create = session.site.platformPattern(QStringLiteral("issue"));
+            server.injectFault("POST", create, refused);
+            press(shown(sheet->contentItem(), QStringLiteral("createButton")), "Create");
+
+            QQuickItem *message = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !model->isSubmitting()
+                    && (message = shown(sheet->contentItem(), QStringLiteral("errorText"))),
+                20000);
+            verifyBounded(message);
+            verifyInReach(message, "the reason");
+            verifyInReach(shown(sheet->contentItem(), QStringLiteral("cancelButton")), "Cancel");
+            verifyReadable(message, said);
+            if (QTest::currentTestFailed())
+                return;
+
+            press(shown(sheet->contentItem(), QStringLiteral("createButton")), "Create");
+            QTRY_COMPARE_WITH_TIMEOUT(server.receivedRequests("POST", create).size(), 2, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!sheetWindow(), 20000);
         } else {
             QFAIL("no such place");
         }
