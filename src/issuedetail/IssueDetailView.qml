@@ -260,7 +260,8 @@ Item {
 
             // An issue with no comments makes a list with no rows, and Qt lays such a list out
             // again from its top each time its header or footer changes height (a failure shows
-            // under the composer, a picture arrives): the place the reader had is put back.
+            // under the composer, a picture arrives): the place the reader had below the top is
+            // put back. Another issue opens at its top.
             property real readerY: 0
             property bool resetsToTop: false
             function expectResetToTop() {
@@ -271,10 +272,16 @@ Item {
                 if (!scroll.resetsToTop || Math.abs(scroll.contentY - scroll.originY) > 0.5)
                     return false
                 scroll.resetsToTop = false
-                if (scroll.count > 0 || scroll.moving || scroll.readerY <= scroll.originY + 0.5)
+                if (scroll.count > 0 || scroll.moving || scroll.keepsTop)
                     return false
                 scroll.contentY = scroll.readerY
                 return true
+            }
+            Connections {
+                target: detail.viewModel
+                function onIssueKeyChanged() {
+                    scroll.resetsToTop = false
+                }
             }
 
             // The header grows upwards when its pictures arrive, and the list follows it only part
