@@ -417,7 +417,9 @@ Page {
                 }
             }
 
-            Label {
+            // Jira's reasons may run to hundreds of lines: they scroll in a bounded room, and
+            // the form stays in sight above them.
+            BoundedMessage {
                 id: errorText
                 objectName: "errorText"
                 onYChanged: {
@@ -431,8 +433,6 @@ Page {
                 visible: text.length > 0
                 Layout.fillWidth: true
                 text: sheet.viewModel.error
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
                 color: SystemColors.named("red")
             }
 

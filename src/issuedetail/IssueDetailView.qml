@@ -243,6 +243,7 @@ Item {
                 onPressedChanged: {
                     detail.postedCommentId = ""
                     detail.revealsComposer = false
+                    scroll.resetsToTop = false
                 }
             }
 
@@ -254,6 +255,33 @@ Item {
             onMovementStarted: {
                 detail.postedCommentId = ""
                 detail.revealsComposer = false
+                scroll.resetsToTop = false
+            }
+
+            // An issue with no comments makes a list with no rows, and Qt lays such a list out
+            // again from its top each time its header or footer changes height (a failure shows
+            // under the composer, a picture arrives): the place the reader had below the top is
+            // put back. Another issue opens at its top.
+            property real readerY: 0
+            property bool resetsToTop: false
+            function expectResetToTop() {
+                if (scroll.count === 0)
+                    scroll.resetsToTop = true
+            }
+            function keptFromResetToTop(): bool {
+                if (!scroll.resetsToTop || Math.abs(scroll.contentY - scroll.originY) > 0.5)
+                    return false
+                scroll.resetsToTop = false
+                if (scroll.count > 0 || scroll.moving || scroll.keepsTop)
+                    return false
+                scroll.contentY = scroll.readerY
+                return true
+            }
+            Connections {
+                target: detail.viewModel
+                function onIssueKeyChanged() {
+                    scroll.resetsToTop = false
+                }
             }
 
             // The header grows upwards when its pictures arrive, and the list follows it only part
@@ -266,6 +294,9 @@ Item {
                     scroll.contentY = scroll.originY
             }
             onContentYChanged: {
+                if (scroll.keptFromResetToTop())
+                    return
+                scroll.readerY = scroll.contentY
                 const height = scroll.headerItem?.height ?? 0
                 const grew = height !== scroll.placedHeaderHeight
                 scroll.placedHeaderHeight = height
@@ -278,6 +309,7 @@ Item {
             header: ColumnLayout {
                 width: scroll.width
                 spacing: 0
+                onHeightChanged: scroll.expectResetToTop()
 
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -415,6 +447,7 @@ Item {
             footer: ColumnLayout {
                 width: scroll.width
                 spacing: 0
+                onHeightChanged: scroll.expectResetToTop()
 
                 IssueCommentsBlock {
                     id: commentsBlock

@@ -145,7 +145,7 @@ QStringList CardConfigurationModel::chosenIds() const
 
 void CardConfigurationModel::setLoadState(bool loading, const QString &message)
 {
-    const QString error = shownName(message);
+    const QString error = *shownMessage(message);
     if (loading == m_isLoadingFields && error == m_loadError)
         return;
     m_isLoadingFields = loading;

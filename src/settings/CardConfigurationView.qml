@@ -102,12 +102,12 @@ SettingsPage {
                 text: qsTr("Failed to load fields")
                 color: SystemColors.named("red")
             }
-            Label {
+            // Jira's reason may run to hundreds of lines: it scrolls in a bounded room, with
+            // Retry close below it.
+            BoundedMessage {
                 objectName: "loadError"
                 Layout.fillWidth: true
                 text: configuration.loadError
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
                 font.pixelSize: 11
                 color: SystemColors.secondary
             }

@@ -3,6 +3,7 @@
 #include "FakeJiraServer.h"
 #include "LongErrorMessage.h"
 #include "QuickItemSearch.h"
+#include "SheetDriving.h"
 #include "WebEngineStartup.h"
 #include "WheelTurns.h"
 
@@ -18,9 +19,10 @@
 using namespace quillmere;
 
 // Jira's longest reasons in every place the board window shows one, in the whole application at
-// a normal window size: the control that answers the failure stays whole inside the window and
-// takes a click, and the reason is drawn within the window's width with its lines apart, all of
-// it brought into sight by the wheel.
+// a normal window size, and in the settings window and the create sheet at the size they open
+// with: the control that answers the failure stays whole inside the window and takes a click,
+// and the reason is drawn within the window's width with its lines apart, all of it brought into
+// sight by the wheel.
 class TestLongErrorMessages : public QObject
 {
     Q_OBJECT
@@ -102,6 +104,45 @@ private:
             QTest::keyClick(window, c.toLatin1());
     }
 
+    // The message takes a bounded room, at most a quarter of its window's height, and leaves the
+    // rest to what the user came for.
+    static void verifyBounded(QQuickItem *message)
+    {
+        QVERIFY2(message && message->isVisible(), "no message shown");
+        QVERIFY(QQuickTest::qWaitForPolish(message->window()));
+        const qreal most = message->window()->height() / 4.0;
+        QVERIFY2(message->height() <= most,
+                 qPrintable(QStringLiteral("the message is %1 px tall in the %2 px tall window")
+                                .arg(message->height())
+                                .arg(message->window()->height())));
+    }
+
+    // The wheel turned over `over`, a notch at a time, until the control is whole in sight; a
+    // long reason above it takes no more turns than a short one.
+    static void turnUntilInReach(QQuickItem *control, QPointF over, int notches)
+    {
+        QVERIFY(control);
+        QQuickWindow *window = control->window();
+        QQuickItem *view = control->parentItem();
+        while (view && !view->inherits("QQuickFlickable"))
+            view = view->parentItem();
+        QVERIFY(view);
+        for (int notch = 0;; ++notch) {
+            QVERIFY(QQuickTest::qWaitForPolish(window));
+            const QRectF at = sceneRect(control);
+            const QRectF seen = inSight(control, at);
+            if (seen.width() >= at.width() - 0.5 && seen.height() >= at.height() - 0.5)
+                return;
+            QVERIFY2(notch < notches,
+                     qPrintable(
+                         QStringLiteral("out of sight after %1 notches, at %2").arg(notch).arg(placed(at))));
+            turnWheelDown(window, over);
+            // The view glides to where the notch takes it.
+            QTest::qWaitFor([&] { return sceneRect(control) != at; }, 200);
+            QTRY_VERIFY(!view->property("moving").toBool());
+        }
+    }
+
     // The message as drawn: every line Jira sent, apart; within the window's width and its own
     // box; whole lines in sight; the rest brought into sight by the wheel turned over it.
     static void verifyReadable(QQuickItem *message, const QString &said)
@@ -168,8 +209,9 @@ private slots:
     {
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("said");
-        for (const char *place : {"save banner", "refresh notice", "board load failure",
-                                  "project list failure", "field definitions tip", "move alert"}) {
+        for (const char *place :
+             {"save banner", "refresh notice", "board load failure", "project list failure",
+              "field definitions tip", "move alert", "settings field list", "create sheet"}) {
             QTest::addRow("%s, 200 lines", place) << QString::fromLatin1(place) << manyLinedJiraError(200);
             QTest::addRow("%s, one word of 5000 letters", place)
                 << QString::fromLatin1(place) << unbrokenJiraError(5000);
@@ -189,7 +231,7 @@ private slots:
         // Refused from the start, until the test lets the next try through.
         if (place == "project list failure")
             server.injectFault("GET", session.site.platformPattern(QStringLiteral("project")), refused, 1000);
-        else if (place == "field definitions tip")
+        else if (place == "field definitions tip" || place == "settings field list")
             server.injectFault("GET", session.site.platformPattern(QStringLiteral("field")), refused, 1000);
         else if (place == "board load failure")
             server.injectFault("GET", session.site.agilePattern(QStringLiteral("board/1/configuration")),
@@ -334,9 +376,113 @@ private slots:
             press(shownButton(buttons, QStringLiteral("OK")), "OK");
             QTRY_VERIFY(!alert->property("visible").toBool());
             QVERIFY(session.board()->moveErrorMessage().isEmpty());
+        } else if (place == "settings field list") {
+            press(shown(root, QStringLiteral("settingsButton")), "the settings button");
+            auto *settings = window->findChild<QQuickWindow *>(QStringLiteral("settingsWindow"));
+            QVERIFY(settings);
+            QTRY_VERIFY(settings->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+            QQuickItem *tab = nullptr;
+            QTRY_VERIFY((tab = shown(settings->contentItem(), QStringLiteral("tab:Card Appearance"))));
+            press(tab, "the Card Appearance tab");
+            QQuickItem *failure = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (failure = shown(settings->contentItem(), QStringLiteral("loadFailure"))), 20000);
+            QQuickItem *message = shown(failure, QStringLiteral("loadError"));
+            verifyBounded(message);
+            // Retry is brought into sight by the wheel turned over the switches above it.
+            QQuickItem *above = shown(settings->contentItem(), QStringLiteral("showIssueType"));
+            QVERIFY(above);
+            turnUntilInReach(shown(failure, QStringLiteral("retryButton")), sceneRect(above).center(), 3);
+            verifyReadable(message, said);
+            if (QTest::currentTestFailed())
+                return;
+
+            server.clearFaults();
+            press(shown(failure, QStringLiteral("retryButton")), "Retry");
+            QTRY_VERIFY_WITH_TIMEOUT(shown(settings->contentItem(), QStringLiteral("fieldLists")), 20000);
+        } else if (place == "create sheet") {
+            QQuickWindow *sheet = sheetOpenedWithCtrlN(session);
+            QVERIFY(sheet);
+            waitUntilLoaded(sheet);
+            auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+            QVERIFY(model);
+            typeInto(sheet, QStringLiteral("Refused at first"));
+            QTRY_COMPARE(model->summary(), QStringLiteral("Refused at first"));
+            fillRequiredFields(model, session.site);
+            const QString create = session.site.platformPattern(QStringLiteral("issue"));
+            server.injectFault("POST", create, refused);
+            press(shown(sheet->contentItem(), QStringLiteral("createButton")), "Create");
+
+            QQuickItem *message = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !model->isSubmitting()
+                    && (message = shown(sheet->contentItem(), QStringLiteral("errorText"))),
+                20000);
+            verifyBounded(message);
+            verifyInReach(message, "the reason");
+            verifyInReach(shown(sheet->contentItem(), QStringLiteral("cancelButton")), "Cancel");
+            verifyReadable(message, said);
+            if (QTest::currentTestFailed())
+                return;
+
+            press(shown(sheet->contentItem(), QStringLiteral("createButton")), "Create");
+            QTRY_COMPARE_WITH_TIMEOUT(server.receivedRequests("POST", create).size(), 2, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!sheetWindow(), 20000);
         } else {
             QFAIL("no such place");
         }
+    }
+
+    // The field definitions fail with a long reason; the user scrolls it in the warning's tip,
+    // then clicks the warning to try again with the tip open. Jira's next reason takes the place
+    // of the first in the open tip, and is read from its first line.
+    void aReasonChangedWhileShownIsReadFromItsTop()
+    {
+        DemoSession session({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
+                             {QStringLiteral("selectedBoardId"), 1}});
+        const QString fields = session.site.platformPattern(QStringLiteral("field"));
+        session.server.injectFault("GET", fields, {.status = 400, .errorMessage = manyLinedJiraError(200)},
+                                   1000);
+        QQuickWindow *window = session.window();
+        QVERIFY(window);
+        window->resize(1280, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(session.waitForBoard());
+        QQuickItem *warning = nullptr;
+        QTRY_VERIFY((warning = shown(window->contentItem(), QStringLiteral("fieldsFailure"))));
+        QVERIFY(QQuickTest::qWaitForPolish(window));
+        QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+        QTest::mouseMove(window, sceneRect(warning).center().toPoint());
+        auto *tip = warning->findChild<QObject *>(QStringLiteral("fieldsFailureTip"));
+        QVERIFY(tip);
+        QTRY_VERIFY(tip->property("opened").toBool());
+        auto *message = tip->property("contentItem").value<QQuickItem *>();
+        QVERIFY(message);
+        QVERIFY(QQuickTest::qWaitForPolish(window));
+        const QPointF over = sceneRect(message).center();
+        QTest::mouseMove(window, over.toPoint());
+        for (int notch = 0; notch < 20 && message->property("contentY").toReal() < 100; ++notch) {
+            turnWheelDown(window, over);
+            QTRY_VERIFY(!message->property("moving").toBool());
+        }
+        QVERIFY(message->property("contentY").toReal() >= 100);
+
+        session.server.clearFaults();
+        session.server.injectFault("GET", fields, {.status = 400, .errorMessage = manyLinedJiraError(150)},
+                                   1000);
+        const qsizetype asked = session.server.receivedRequests("GET", fields).size();
+        press(warning, "the retrying warning");
+        QTRY_VERIFY(session.server.receivedRequests("GET", fields).size() > asked
+                    && message->property("text").toString().contains(QStringLiteral("Line 1 of 150")));
+        QVERIFY2(tip->property("opened").toBool(), "the tip closed");
+        QVERIFY(QQuickTest::qWaitForPolish(window));
+        QQuickItem *text = findItem(
+            message, [](QQuickItem *item) { return item->inherits("QQuickText") && item->isVisible(); });
+        QVERIFY(text);
+        QVERIFY2(qAbs(sceneRect(text).top() - sceneRect(message).top()) < 0.5,
+                 qPrintable(QStringLiteral("the reason shows from %1 px into it")
+                                .arg(sceneRect(message).top() - sceneRect(text).top())));
     }
 };
 

@@ -234,18 +234,23 @@ private slots:
 
     void aRefusedCommentKeepsTheComposerInSight_data()
     {
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("200 lines") << manyLinedJiraError(200);
-        QTest::newRow("one word of 5000 letters") << unbrokenJiraError(5000);
+        QTest::newRow("200 lines") << u"ORB-8"_s << manyLinedJiraError(200);
+        QTest::newRow("one word of 5000 letters") << u"ORB-8"_s << unbrokenJiraError(5000);
+        QTest::newRow("no comments yet, 200 lines") << u"ORB-12"_s << manyLinedJiraError(200);
+        QTest::newRow("no comments yet, a short reason") << u"ORB-12"_s << u"Comments are closed."_s;
     }
 
-    // Jira refuses a comment with its longest reason: the failure takes a bounded room between
-    // the draft and "Add Comment", both stay in sight, and the panel does not go back up.
+    // Jira refuses a comment with its longest reason, below the comments or where the issue has
+    // none yet: the failure takes a bounded room between the draft and "Add Comment", both stay
+    // in sight, and the panel does not go back up.
     void aRefusedCommentKeepsTheComposerInSight()
     {
+        QFETCH(QString, key);
         QFETCH(QString, reason);
         DemoSession session(chosenBoard());
-        openInTheSmallestWindow(session, u"ORB-8"_s);
+        openInTheSmallestWindow(session, key);
         if (QTest::currentTestFailed())
             return;
         scrollPanelTo(session, [&] { return shown(session, u"commentPlaceholder"_s); });
@@ -256,7 +261,7 @@ private slots:
         const CommentComposer &composer = *detailViewModel(session)->composer();
         QTRY_VERIFY_WITH_TIMEOUT(
             composer.commentContent() && composer.commentContent()->plainText() == "Kept draft"_L1, 30000);
-        session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s),
+        session.server.injectFault("POST", session.site.platformPattern(u"issue/%1/comment"_s.arg(key)),
                                    {.status = 400, .errorMessage = reason});
         scrollPanelTo(session, [&] { return shown(session, u"addComment"_s); });
         if (QTest::currentTestFailed())
