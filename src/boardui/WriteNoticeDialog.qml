@@ -22,11 +22,21 @@ Dialog {
     width: Math.min(420, dialog.parent.width - 40)
     modal: true
     closePolicy: Popup.CloseOnEscape
-    title: dialog.notices.title
     visible: dialog.notices.hasNotice
     onClosed: {
         if (dialog.notices.hasNotice)
             dialog.notices.dismiss()
+    }
+
+    // Drawn as written, as everything the notice says.
+    header: Label {
+        objectName: "writeNoticeTitle"
+        text: dialog.notices.title
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.bold: true
+        padding: 12
+        bottomPadding: 0
     }
 
     contentItem: BoundedMessage {

@@ -485,6 +485,11 @@ QCoro::Task<> TipTapCoordinator::readEdit()
             || m_shownUnknown || pushing || pushes != m_pushesStarted || !takeRead(readNumber)
             || read == m_document)
             co_return;
+        // Keys on their way into the page are the owner's already as keys (withTypedKeys): some
+        // of them in its document too would be kept twice. The page's document after the last of
+        // them comes back with their typing.
+        if (!m_typing.isEmpty())
+            co_return;
         writePageDocument(*read);
         emit contentEdited();
     } catch (const std::exception &error) {

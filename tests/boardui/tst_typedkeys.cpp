@@ -265,6 +265,11 @@ private slots:
             << comment << QString()
             << QStringList {u"eins zwei drei"_s, u"<Ctrl+Backspace>"_s, u"vier"_s, u"<Ctrl+Home>"_s, u"X"_s}
             << u"Xeins zwei vier"_s << u"eins zwei dreivierX"_s;
+        // Return picks the person the mention list offers once Jira has answered, as in a page
+        // that was ready; the keys after it wait for that.
+        QTest::newRow("comment: a mention picked with Return")
+            << comment << QString() << QStringList {u"@Tom"_s, u"<Return>"_s, u"danke"_s}
+            << u"@Tomasz Wierzba danke"_s << u"@Tom\ndanke"_s;
         QTest::newRow("comment: a list typed")
             << comment << QString() << QStringList {u"- Punkt"_s} << u"Punkt"_s << u"- Punkt"_s;
         QTest::newRow("sheet: a paste right after Tab")

@@ -166,8 +166,9 @@ window.editorAPI = {
   focus: caretInBlock,
   // A middle click's text, pasted at the caret as the page pastes it.
   paste: (text) => editor.view.pasteText(String(text)),
-  // Waits for an answer to what was typed: an @mention's people.
-  isBusy: () => mention.loading || mention.waiting.size > 0,
+  // A key waits for the answer it asked for: Enter or Tab for the @mention's people to choose
+  // from. Keys after it land after the person it chooses.
+  isBusy: () => mention.chooseOnArrival,
   isEmpty: () => editor.isEmpty,
   // { mediaId: "name (size)" } of the files, shown on the media blocks.
   setMediaFiles,
