@@ -38,10 +38,15 @@ bool HeldInput::isSelecting(QChar character)
     return std::find(std::begin(selecting), std::end(selecting), character) != std::end(selecting);
 }
 
+bool HeldInput::spellsText(QStringView spelt)
+{
+    return std::any_of(spelt.cbegin(), spelt.cend(),
+                       [](QChar character) { return !isStep(character) && !character.isSpace(); });
+}
+
 bool HeldInput::holdsText() const
 {
-    return std::any_of(m_keys.cbegin(), m_keys.cend(),
-                       [](QChar character) { return !isStep(character) && !character.isSpace(); });
+    return spellsText(m_keys);
 }
 
 bool HeldInput::takesOverShortcut(int key, int modifiers)
@@ -138,6 +143,7 @@ void HeldInput::hold(HeldStep step, const QString &spelt)
     if (!m_steps.empty() && m_sinceStep.isValid())
         step.pause = std::min(std::chrono::milliseconds(m_sinceStep.elapsed()), longestPause);
     m_sinceStep.start();
+    step.spelt = spelt;
     m_steps.push_back(std::move(step));
     m_keys = spelledAfter(spelt);
     emit keysChanged();

@@ -21,6 +21,8 @@ struct HeldStep
 {
     std::shared_ptr<const QEvent> event;
     QString pasted;
+    // What it does, as `keys` spells it: empty for a key it does not spell.
+    QString spelt;
     // How long the user paused before it, up to a second: the page is given it after as long a
     // pause, so that what the page makes of pauses (where undo stops) comes out the same.
     std::chrono::milliseconds pause {0};
@@ -91,6 +93,8 @@ public:
     // Everything held, for the page; `spelt` gets its text form.
     std::vector<HeldStep> takeSteps(QString *spelt = nullptr);
 
+    // Whether keys so spelt hold typed or pasted text that is more than blanks.
+    static bool spellsText(QStringView spelt);
     // The text of a paste as it is held: line breaks as "\n", and no control characters but
     // those and tabs.
     static QString pasted(const QString &clipboard);

@@ -196,13 +196,23 @@ void TipTapCoordinator::setPage(EditorPage *page)
 bool TipTapCoordinator::holdsUntoldText() const
 {
     return std::any_of(m_untold.cbegin(), m_untold.cend(),
-                       [](const auto &typed) { return !typed.second.trimmed().isEmpty(); });
+                       [](const auto &typed) { return HeldInput::spellsText(typed.second); });
 }
 
 void TipTapCoordinator::noteTyped(const QString &text)
 {
+    // Spelt as held keys are: a text of lines goes in as the paste it is.
+    noteSpelt(text.contains(u'\n') || text.contains(u'\r')
+                  ? HeldInput::pasteMark + HeldInput::pasted(text) + HeldInput::pasteMark
+                  : HeldInput::pasted(text));
+}
+
+void TipTapCoordinator::noteSpelt(const QString &spelt)
+{
+    if (spelt.isEmpty())
+        return;
     const bool held = holdsUntoldText();
-    m_untold.append({++m_typedIntoPage, text});
+    m_untold.append({++m_typedIntoPage, spelt});
     if (held != holdsUntoldText())
         emit untoldTextChanged();
 }
@@ -485,11 +495,6 @@ QCoro::Task<> TipTapCoordinator::readEdit()
             || m_shownUnknown || pushing || pushes != m_pushesStarted || !takeRead(readNumber)
             || read == m_document)
             co_return;
-        // Keys on their way into the page are the owner's already as keys (withTypedKeys): some
-        // of them in its document too would be kept twice. The page's document after the last of
-        // them comes back with their typing.
-        if (!m_typing.isEmpty())
-            co_return;
         writePageDocument(*read);
         emit contentEdited();
     } catch (const std::exception &error) {
@@ -686,10 +691,11 @@ void TipTapCoordinator::focusAndType(HeldInput *held, bool placeCaret, int caret
     if (placeCaret)
         script = caretBlock < 0 ? u"window.editorAPI.focus();"_s
                                 : u"window.editorAPI.focus(%1);"_s.arg(caretBlock);
-    QString typed;
-    std::vector<HeldStep> steps = held ? held->takeSteps(&typed) : std::vector<HeldStep> {};
-    m_typing += typed;
-    typeIntoPage(std::move(script), std::move(steps), typed);
+    std::vector<HeldStep> steps = held ? held->takeSteps() : std::vector<HeldStep> {};
+    // Each key leaves these as the page takes it.
+    for (const HeldStep &step : steps)
+        m_typing += step.spelt;
+    typeIntoPage(std::move(script), std::move(steps));
 }
 
 QVariant TipTapCoordinator::withTypedKeys(const QString &held)
@@ -715,10 +721,8 @@ bool TipTapCoordinator::readLastEdit(const QVariant &tag)
     // This read takes everything typed so far to the owner; should the page not answer, what
     // was seen typed into it is kept as the held keys are.
     QString untold;
-    for (const auto &[typed, text] : std::as_const(m_untold))
-        untold += text.contains(u'\n') || text.contains(u'\r')
-            ? HeldInput::pasteMark + HeldInput::pasted(text) + HeldInput::pasteMark
-            : HeldInput::pasted(text);
+    for (const auto &[typed, spelt] : std::as_const(m_untold))
+        untold += spelt;
     tellTyped(m_typedIntoPage);
     readLastEditFor(tag, std::move(untold));
     return true;
@@ -778,17 +782,17 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
         setADFContent(m_document);
 }
 
-QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldStep> steps, QString typed)
+QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldStep> steps)
 {
     QPointer<TipTapCoordinator> self = this;
     const quint64 typingTaken = m_typingTaken;
     const quint64 ownerDocuments = m_ownerDocuments;
     try {
-        std::optional<EditorPage::Result> result;
-        if (m_page && !script.isEmpty())
-            result = co_await m_page->evaluate(script);
-        if (result && !result->ok)
-            qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", qUtf8Printable(result->error));
+        if (m_page && !script.isEmpty()) {
+            const EditorPage::Result focused = co_await m_page->evaluate(script);
+            if (!focused.ok)
+                qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", qUtf8Printable(focused.error));
+        }
         QElapsedTimer sinceStep;
         sinceStep.start();
         for (const HeldStep &step : steps) {
@@ -816,29 +820,22 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
             if (!self)
                 break;
             const bool taken = co_await settleInput();
-            if (!taken)
+            if (!self || !taken)
                 break;
-        }
-        // The document as typed: the keys are the owner's from the moment the page answers, never
-        // only the page's.
-        if (self && m_page && !steps.empty())
-            result = co_await m_page->evaluate(u"JSON.stringify(window.editorAPI.getADF())"_s);
-        if (self && !typed.isEmpty() && typingTaken == m_typingTaken) {
-            std::optional<ADFDocument> read;
-            if (result && result->ok && result->value.typeId() == QMetaType::QString) {
-                QFuture<ReadDocument> reading =
-                    QtConcurrent::run(documentConverter(), readDocument, result->value.toString());
-                const ReadDocument typedDocument = co_await reading;
-                read = typedDocument.document;
+            // The page has the key: it is the page's to tell from now on, as a key typed into it,
+            // unless the owner took the keys meanwhile.
+            if (typingTaken == m_typingTaken) {
+                m_typing.remove(0, step.spelt.size());
+                noteSpelt(step.spelt);
             }
-            // Taken meanwhile, the keys are the owner's already.
-            if (self && typingTaken == m_typingTaken) {
-                m_typing.remove(0, typed.size());
-                if (read && m_contentFailure.isEmpty() && ownerDocuments == m_ownerDocuments
-                    && read != m_document) {
-                    writePageDocument(*read);
-                    emit contentEdited();
-                }
+        }
+        // The page's document with them, at once: the owner need not wait for the page to tell.
+        if (self && m_page && !steps.empty()) {
+            const std::optional<ADFDocument> read = co_await getADFContent();
+            if (self && read && m_contentFailure.isEmpty() && ownerDocuments == m_ownerDocuments
+                && read != m_document) {
+                writePageDocument(*read);
+                emit contentEdited();
             }
         }
     } catch (const std::exception &error) {

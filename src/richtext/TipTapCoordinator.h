@@ -154,7 +154,7 @@ private:
     QCoro::Task<> readEdit();
     QCoro::Task<> readSubmit();
     QCoro::Task<> searchMentions(QString query, std::optional<qint64> question, quint64 generation);
-    QCoro::Task<> typeIntoPage(QString script, std::vector<HeldStep> steps, QString typed);
+    QCoro::Task<> typeIntoPage(QString script, std::vector<HeldStep> steps);
     // Waits until the page has taken every input given to it, and is not waiting for an answer
     // they asked for; within a bound. False when the page did not take them.
     QCoro::Task<bool> settleInput();
@@ -174,6 +174,8 @@ private:
     // The owner's document in the form the owner gave it.
     QVariant ownerForm(const std::optional<ADFDocument> &document) const;
     void noteTyped(const QString &text);
+    // Keys the page took, as HeldInput spells them, which no read has brought back yet.
+    void noteSpelt(const QString &spelt);
     // What was typed into the page up to the typing numbered `typed` is in what it answers now,
     // or is the owner's to keep.
     void tellTyped(quint64 typed);
@@ -208,7 +210,8 @@ private:
     int m_lastEditReads = 0;
     // What the page shows is not known since readLastEdit(), until a read or a push tells.
     bool m_shownUnknown = false;
-    // Text typed into the page that no read has brought back, numbered as typed.
+    // Keys typed into the page that no read has brought back, numbered as typed and spelt as
+    // HeldInput spells them.
     QList<std::pair<quint64, QString>> m_untold;
     quint64 m_typedIntoPage = 0;
     // Marks sent after inputs given to the page, and the last one it saw.

@@ -9,6 +9,7 @@
 #include <QCoroSignal>
 #include <QFutureWatcher>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -77,6 +78,13 @@ public:
         co_return Result {true, {}, {}};
     }
     bool isInWindow() const override { return inWindow; }
+    // Keys are taken as they come; the mark after them is answered as the page's script does.
+    bool sendInput(const QEvent &event) override
+    {
+        if (event.type() == QEvent::KeyPress && static_cast<const QKeyEvent &>(event).key() == Qt::Key_F24)
+            emit fenceSent(++fences);
+        return true;
+    }
 
     QStringList scriptsStartingWith(const QString &prefix) const
     {
@@ -92,8 +100,10 @@ public:
 
 signals:
     void released();
+    void fenceSent(int fence);
 
 private:
+    int fences = 0;
     std::shared_ptr<HeldScripts> held = std::make_shared<HeldScripts>();
 };
 
@@ -178,6 +188,16 @@ private slots:
         page = new FakeEditorPage;
         page->setParent(coordinator.get());
         coordinator->setPage(page);
+        // The page tells of the mark after keys a moment later, over its bridge.
+        connect(page, &FakeEditorPage::fenceSent, coordinator.get(), [this](int fence) {
+            QMetaObject::invokeMethod(
+                coordinator.get(),
+                [this, fence] {
+                    coordinator->handleMessage(
+                        QVariantMap {{u"type"_s, u"inputFence"_s}, {u"payload"_s, QVariantMap {{u"fence"_s, fence}}}});
+                },
+                Qt::QueuedConnection);
+        });
     }
 
     void cleanup()
