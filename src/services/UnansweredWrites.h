@@ -62,13 +62,20 @@ public:
         const QString written = write.describe();
         qCWarning(m_category, "The %s on %s went unanswered; looking for it", qUtf8Printable(written),
                   qUtf8Printable(target));
+        const std::weak_ptr<int> alive = m_alive;
         std::optional<Record> found;
+        std::optional<QString> failure;
         try {
             found = co_await find(target, write);
         } catch (...) {
-            qCWarning(m_category, "Could not look for the %s on %s: %s", qUtf8Printable(written),
-                      qUtf8Printable(target), qUtf8Printable(APIError::describe(std::current_exception())));
+            failure = APIError::describe(std::current_exception());
         }
+        // The look may outlive these writes' owner, and what is kept here with it.
+        if (alive.expired())
+            throw CancellationError();
+        if (failure)
+            qCWarning(m_category, "Could not look for the %s on %s: %s", qUtf8Printable(written),
+                      qUtf8Printable(target), qUtf8Printable(*failure));
         if (!found) {
             // Members set one by one: g++ 12 destroys a braced aggregate in a coroutine frame twice.
             Entry entry;
@@ -96,6 +103,7 @@ public:
         if (earlier == m_writes.constEnd())
             co_return std::nullopt;
         const Entry entry = *earlier;
+        const std::weak_ptr<int> alive = m_alive;
         std::optional<Record> found;
         std::optional<QString> failure;
         try {
@@ -103,6 +111,8 @@ public:
         } catch (...) {
             failure = APIError::describe(std::current_exception());
         }
+        if (alive.expired())
+            throw CancellationError();
         const QString written = entry.write.describe();
         if (failure) {
             qCWarning(m_category, "The unanswered %s on %s is still not settled: %s", qUtf8Printable(written),
