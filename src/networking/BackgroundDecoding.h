@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CancellationToken.h"
 #include "JsonReader.h"
 
 #include <QByteArray>
@@ -18,9 +19,10 @@ namespace quillmere {
 inline constexpr qsizetype backgroundDecodingThreshold = 64 * 1024;
 
 // decodeJson<T>(body), with the same result and the same errors, off the calling thread when
-// the body is large.
+// the body is large. A worker's decoding resumes the caller even when the caller's owner went
+// meanwhile: cancelled by then, `lifetime` ends it with CancellationError instead.
 template<typename T>
-QCoro::Task<T> decodeJsonInBackground(QByteArray body)
+QCoro::Task<T> decodeJsonInBackground(QByteArray body, CancellationToken lifetime = {})
 {
     if (body.size() < backgroundDecodingThreshold)
         co_return decodeJson<T>(body);
@@ -43,6 +45,8 @@ QCoro::Task<T> decodeJsonInBackground(QByteArray body)
         }
     });
     co_await decoding;
+    if (lifetime.isCancelled())
+        throw CancellationError();
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     T value = std::move(*outcome->value);

@@ -228,11 +228,12 @@ private:
             if (body.isEmpty())
                 co_return T {};
         }
+        // Decoded on a worker, the body is taken back after the client may have gone.
         try {
             if constexpr (isOptional<T>)
-                co_return co_await decodeJsonInBackground<typename T::value_type>(body);
+                co_return co_await decodeJsonInBackground<typename T::value_type>(body, m_lifetime);
             else
-                co_return co_await decodeJsonInBackground<T>(body);
+                co_return co_await decodeJsonInBackground<T>(body, m_lifetime);
         } catch (const DecodingError &error) {
             logUndecodableBody(error, body);
             throw APIError::decodingError(std::current_exception());

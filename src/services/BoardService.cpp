@@ -7,6 +7,7 @@
 #include "JiraIssueTypeStatuses.h"
 #include "JqlText.h"
 #include "NameSort.h"
+#include "OwnerGuard.h"
 #include "PageProgress.h"
 #include "SharedRecords.h"
 
@@ -169,6 +170,7 @@ QCoro::Task<QList<JiraAgileBoard>> BoardService::fetchBoards(std::optional<QStri
 {
     qCDebug(lcBoardService, "Fetching boards for project: %s",
             qUtf8Printable(projectKey.value_or(QStringLiteral("all"))));
+    const OwnerGuard owner(this);
     std::exception_ptr failure;
     try {
         QList<JiraAgileBoard> boards = co_await fetchBoardsViaAgile();
@@ -185,6 +187,7 @@ QCoro::Task<QList<JiraAgileBoard>> BoardService::fetchBoards(std::optional<QStri
     } catch (...) {
         failure = std::current_exception();
     }
+    owner.ensureAlive();
     noteAgileFailure(failure, "boards");
     const std::optional<QString> key = projectKey ? projectKey : m_currentProjectKey;
     if (!key)
@@ -196,13 +199,16 @@ QCoro::Task<QList<JiraAgileBoard>> BoardService::fetchBoards(std::optional<QStri
 // Every page until the last: sites can hold more boards than one page.
 QCoro::Task<QList<JiraAgileBoard>> BoardService::fetchBoardsViaAgile()
 {
+    const OwnerGuard owner(this);
     QList<JiraAgileBoard> boards;
     QSet<qint64> gatheredIds;
     qint64 startAt = 0;
     for (int pages = 1;; ++pages) {
         const JiraEndpoint endpoint = JiraEndpoint::Boards {.startAt = startAt};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+        owner.ensureAlive();
         const auto page = co_await m_apiClient.performWithRetry<JiraAgileBoardsResponse>(request);
+        owner.ensureAlive();
         const qsizetype added = appendNewElements(boards, page.values, gatheredIds,
                                                   [](const JiraAgileBoard &board) { return board.id; });
         if (page.isLast || added == 0)
@@ -220,10 +226,12 @@ QCoro::Task<JiraAgileBoardConfiguration> BoardService::fetchBoardConfiguration(q
                                                                                CancellationToken cancellation)
 {
     qCDebug(lcBoardService, "Fetching configuration for board: %ld", long(boardId));
+    const OwnerGuard owner(this);
     std::exception_ptr failure;
     try {
         const JiraEndpoint endpoint = JiraEndpoint::BoardConfiguration {boardId};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+        owner.ensureAlive();
         co_return co_await m_apiClient.performWithRetry<JiraAgileBoardConfiguration>(request, 0,
                                                                                      cancellation);
     } catch (const CancellationError &) {
@@ -231,6 +239,7 @@ QCoro::Task<JiraAgileBoardConfiguration> BoardService::fetchBoardConfiguration(q
     } catch (...) {
         failure = std::current_exception();
     }
+    owner.ensureAlive();
     noteAgileFailure(failure, "board config");
     if (!m_currentProjectKey)
         throw APIError::invalidRequest(
@@ -241,8 +250,10 @@ QCoro::Task<JiraAgileBoardConfiguration> BoardService::fetchBoardConfiguration(q
 QCoro::Task<JiraAgileBoardConfiguration>
 BoardService::buildFallbackConfiguration(QString projectKey, qint64 boardId, CancellationToken cancellation)
 {
+    const OwnerGuard owner(this);
     const JiraEndpoint endpoint = JiraEndpoint::ProjectStatuses {projectKey};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+    owner.ensureAlive();
     const auto issueTypes =
         co_await m_apiClient.performWithRetry<QList<JiraIssueTypeStatuses>>(request, 0, cancellation);
 
@@ -291,6 +302,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     m_undecodableIssues.clear();
     m_issuesCutShortAt.reset();
     qCDebug(lcBoardService, "Attempting Agile API for board issues, boardId: %ld", long(boardId));
+    const OwnerGuard owner(this);
     std::exception_ptr failure;
     try {
         co_return co_await fetchIssuesViaAgile(boardId, jql, cancellation, known, onPageTaken);
@@ -299,6 +311,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchBoardIssues(qint64 boardId, std
     } catch (...) {
         failure = std::current_exception();
     }
+    owner.ensureAlive();
     noteAgileFailure(failure, "board issues");
     if (!m_currentProjectKey)
         throw APIError::invalidRequest(QStringLiteral("Project key required for fallback issue fetching"));
@@ -313,8 +326,10 @@ QCoro::Task<BoardAgilePage> BoardService::fetchAgileIssuePage(qint64 boardId, qi
 {
     qCDebug(lcBoardService, "Agile API: requesting board/%ld/issue with startAt=%ld", long(boardId),
             long(startAt));
+    const OwnerGuard owner(this);
     const JiraEndpoint endpoint = JiraEndpoint::BoardIssues {boardId, startAt, issuePageSize, jql};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+    owner.ensureAlive();
     co_return co_await m_apiClient.performWithRetry<BoardAgilePage>(request, 0, cancellation);
 }
 
@@ -334,6 +349,8 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, 
         qint64 startAt;
         QCoro::Task<BoardAgilePage> page;
     };
+    // Each page is taken in after a wait, which the service may not outlive.
+    const OwnerGuard owner(this);
     QList<JiraIssue> issues;
     QSet<QString> gatheredIds;
     QSet<QString> leftOut; // the unreadable issues noted so far
@@ -371,6 +388,7 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaAgile(qint64 boardId, 
         BoardAgilePage page;
         try {
             page = co_await next.page;
+            owner.ensureAlive();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -447,10 +465,13 @@ QCoro::Task<QList<JiraIssue>> BoardService::fetchIssuesViaJQL(QString projectKey
     SharedRecords records;
     QSet<QString> usedTokens;
     std::optional<QString> token;
+    const OwnerGuard owner(this);
     for (int pages = 1;; ++pages) {
         const JiraEndpoint endpoint = JiraEndpoint::SearchJQL {jql, issuePageSize, token};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+        owner.ensureAlive();
         auto page = co_await m_apiClient.performWithRetry<BoardSearchPage>(request, 0, cancellation);
+        owner.ensureAlive();
         records.share(page.issues);
         known.adopt(page.issues);
         const qsizetype added = appendNewIssues(issues, std::move(page.issues), gatheredIds)

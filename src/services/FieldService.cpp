@@ -2,6 +2,7 @@
 
 #include "JiraAPIClient.h"
 #include "JiraFieldsResponse.h"
+#include "OwnerGuard.h"
 
 #include <QLoggingCategory>
 
@@ -47,9 +48,12 @@ QCoro::Task<QList<JiraField>> FieldService::fetchFields(bool forceRefresh)
         co_return QList<JiraField>(*m_cachedFields);
     qCDebug(lcFieldService, "Fetching field definitions");
     const quint64 siteGeneration = m_siteGeneration;
+    const OwnerGuard owner(this);
     const JiraEndpoint endpoint = JiraEndpoint::Fields {};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+    owner.ensureAlive();
     const auto response = co_await m_apiClient.performWithRetry<JiraFieldsResponse>(request);
+    owner.ensureAlive();
     if (siteGeneration == m_siteGeneration)
         m_cachedFields = response.fields;
     qCInfo(lcFieldService, "Fetched %ld field definitions", long(response.fields.size()));
@@ -66,6 +70,7 @@ QCoro::Task<CreateMetaResponse> FieldService::fetchCreateMeta(QString projectKey
     qCDebug(lcFieldService, "Fetching create metadata for project: %s, issueType: %s",
             qUtf8Printable(projectKey), qUtf8Printable(issueTypeId));
     const quint64 siteGeneration = m_siteGeneration;
+    const OwnerGuard owner(this);
 
     CreateMetaResponse merged;
     qint64 startAt = 0;
@@ -73,7 +78,9 @@ QCoro::Task<CreateMetaResponse> FieldService::fetchCreateMeta(QString projectKey
         const JiraEndpoint endpoint =
             JiraEndpoint::CreateMeta {projectKey, issueTypeId, startAt, createMetaPageSize};
         const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+        owner.ensureAlive();
         const auto page = co_await m_apiClient.performWithRetry<CreateMetaPage>(request);
+        owner.ensureAlive();
         bool progress = false;
         for (auto it = page.response.fields.cbegin(); it != page.response.fields.cend(); ++it) {
             progress = progress || !merged.fields.contains(it.key());

@@ -5,6 +5,7 @@
 #include "JQLSearchResponse.h"
 #include "JiraAPIClient.h"
 #include "JiraTransitionsResponse.h"
+#include "OwnerGuard.h"
 #include "RankIssuesRequest.h"
 #include "RankIssuesResponse.h"
 #include "TransitionRequest.h"
@@ -138,9 +139,12 @@ QCoro::Task<QList<JiraIssue>> IssueService::searchIssues(QString jql, qint64 max
 QCoro::Task<QList<JiraTransition>> IssueService::fetchTransitions(QString issueKey)
 {
     qCDebug(lcIssueService, "Fetching transitions for issue: %s", qUtf8Printable(issueKey));
+    const OwnerGuard owner(this);
     const JiraEndpoint endpoint = JiraEndpoint::Transitions {issueKey};
     const HTTPRequest request = co_await m_apiClient.buildRequest(endpoint);
+    owner.ensureAlive();
     const auto response = co_await m_apiClient.performWithRetry<JiraTransitionsResponse>(request);
+    owner.ensureAlive();
     QHash<QString, QString> targets;
     for (const JiraTransition &transition : response.transitions)
         targets.insert(transition.id, transition.to.id);
@@ -253,12 +257,15 @@ QCoro::Task<> IssueService::confirmRemoval(QSet<QString> &unsettled, QString key
 {
     qCWarning(lcIssueService, "The %s of %s went unanswered; reading the issue", qUtf8Printable(write),
               qUtf8Printable(key));
+    const OwnerGuard owner(this);
     const auto lookup = m_apiClient.holdOutcomeLookup();
     std::optional<bool> made;
     try {
         made = co_await (this->*isMade)(key);
     } catch (...) {
     }
+    // `unsettled` is the service's own.
+    owner.ensureAlive();
     if (!made) {
         unsettled.insert(key);
         throw unanswered;
@@ -272,6 +279,7 @@ QCoro::Task<bool> IssueService::madeEarlier(QSet<QString> &unsettled, QString ke
 {
     if (!unsettled.contains(key))
         co_return false;
+    const OwnerGuard owner(this);
     const auto lookup = m_apiClient.holdOutcomeLookup();
     std::optional<bool> made;
     QString failure;
@@ -280,6 +288,7 @@ QCoro::Task<bool> IssueService::madeEarlier(QSet<QString> &unsettled, QString ke
     } catch (...) {
         failure = APIError::describe(std::current_exception());
     }
+    owner.ensureAlive();
     if (!made) {
         qCWarning(lcIssueService, "The unanswered %s of %s is still not settled: %s", qUtf8Printable(write),
                   qUtf8Printable(key), qUtf8Printable(failure));

@@ -62,18 +62,24 @@ public:
         const QString written = write.describe();
         qCWarning(m_category, "The %s on %s went unanswered; looking for it", qUtf8Printable(written),
                   qUtf8Printable(target));
+        const std::weak_ptr<int> alive = m_alive;
         std::optional<Record> found;
         std::exception_ptr gone;
+        std::optional<QString> failure;
         try {
             found = co_await find(target, write);
         } catch (...) {
             if (isTargetGone(std::current_exception()))
                 gone = std::current_exception();
             else
-                qCWarning(m_category, "Could not look for the %s on %s: %s", qUtf8Printable(written),
-                          qUtf8Printable(target),
-                          qUtf8Printable(APIError::describe(std::current_exception())));
+                failure = APIError::describe(std::current_exception());
         }
+        // The look may outlive these writes' owner, and what is kept here with it.
+        if (alive.expired())
+            throw CancellationError();
+        if (failure)
+            qCWarning(m_category, "Could not look for the %s on %s: %s", qUtf8Printable(written),
+                      qUtf8Printable(target), qUtf8Printable(*failure));
         if (gone) {
             qCWarning(m_category, "The %s on %s was not made: %s is gone", qUtf8Printable(written),
                       qUtf8Printable(target), qUtf8Printable(target));
@@ -106,6 +112,7 @@ public:
         if (earlier == m_writes.constEnd())
             co_return std::nullopt;
         const Entry entry = *earlier;
+        const std::weak_ptr<int> alive = m_alive;
         std::optional<Record> found;
         std::optional<QString> failure;
         try {
@@ -114,6 +121,8 @@ public:
             if (!isTargetGone(std::current_exception()))
                 failure = APIError::describe(std::current_exception());
         }
+        if (alive.expired())
+            throw CancellationError();
         const QString written = entry.write.describe();
         if (failure) {
             qCWarning(m_category, "The unanswered %s on %s is still not settled: %s", qUtf8Printable(written),

@@ -2,6 +2,7 @@
 #include "BoardTestSupport.h"
 #include "BoardViewModel.h"
 #include "PageProgress.h"
+#include "TestBounds.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -291,7 +292,7 @@ private slots:
         QTest::newRow("a page never comes") << QStringLiteral("board/1/issue") << hang << false << 1;
         QTest::newRow("slow pages that keep coming")
             << QStringLiteral("board/1/(configuration|issue)")
-            << FakeJiraServer::Fault {.delay = std::chrono::milliseconds(800)} << true << 10;
+            << FakeJiraServer::Fault {.delay = std::chrono::milliseconds(testBound(800))} << true << 10;
     }
 
     void aLoadEndsWhenItStalls()
@@ -305,9 +306,11 @@ private slots:
         const QList<BoardColumn> loaded = board.columns();
         m_jira->server.clearReceivedRequests();
         m_jira->site.setMaxPageSize(4);
-        // Pages 800 ms apart against a 2 s limit: a slow (sanitized, busy) machine still gets
-        // each page in time, and the whole load, four rounds of requests, still outlasts it.
-        board.setLoadStallLimit(std::chrono::milliseconds(2000));
+        // Pages 800 ms apart against a 2 s limit, both grown with the build's slowness: a slow
+        // (sanitized, busy) machine still gets each page in time, and the whole load, four rounds
+        // of requests, still outlasts the limit.
+        const std::chrono::milliseconds stallLimit(testBound(2000));
+        board.setLoadStallLimit(stallLimit);
         m_jira->server.injectFault("GET", m_jira->agile(slowPath), fault, 100);
         m_now = startOfTest.addSecs(60);
         QElapsedTimer timer;
@@ -324,7 +327,8 @@ private slots:
             QCOMPARE(board.lastRefreshTime(), startOfTest);
             return;
         }
-        QVERIFY2(timer.elapsed() > 2000, "the load has to outlast the stall limit to show anything");
+        QVERIFY2(timer.elapsed() > stallLimit.count(),
+                 "the load has to outlast the stall limit to show anything");
         QVERIFY(!board.error());
         QCOMPARE(board.columns(), loaded);
         QCOMPARE(board.lastRefreshTime(), m_now);
