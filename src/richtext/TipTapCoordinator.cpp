@@ -40,6 +40,8 @@ constexpr Qt::Key inputFenceKey = Qt::Key_F24;
 // asked for (an @mention's people, from Jira) before the next one goes all the same.
 constexpr std::chrono::milliseconds inputFenceWait {100};
 constexpr std::chrono::milliseconds inputSettleBound {10000};
+// How often the owner's document is brought up to date while held keys go into the page.
+constexpr std::chrono::milliseconds typedReadInterval {150};
 
 // At most this many people are offered for one @mention.
 constexpr qsizetype mentionResultLimit = 8;
@@ -202,13 +204,9 @@ bool TipTapCoordinator::holdsUntoldText() const
 void TipTapCoordinator::noteTyped(const QString &text)
 {
     // Spelt as held keys are: a text of lines goes in as the paste it is.
-    noteSpelt(text.contains(u'\n') || text.contains(u'\r')
-                  ? HeldInput::pasteMark + HeldInput::pasted(text) + HeldInput::pasteMark
-                  : HeldInput::pasted(text));
-}
-
-void TipTapCoordinator::noteSpelt(const QString &spelt)
-{
+    const QString spelt = text.contains(u'\n') || text.contains(u'\r')
+        ? HeldInput::pasteMark + HeldInput::pasted(text) + HeldInput::pasteMark
+        : HeldInput::pasted(text);
     if (spelt.isEmpty())
         return;
     const bool held = holdsUntoldText();
@@ -483,6 +481,7 @@ QCoro::Task<> TipTapCoordinator::readEdit()
         const bool shownKnown = !m_shownUnknown;
         const quint64 pushes = m_pushesStarted;
         const bool pushing = m_pushesUnderWay > 0;
+        const bool replaying = m_replays > 0;
         const std::optional<ADFDocument> read = co_await getADFContent();
         if (!self)
             co_return;
@@ -494,6 +493,10 @@ QCoro::Task<> TipTapCoordinator::readEdit()
         if (!read || !m_contentFailure.isEmpty() || ownerDocuments != m_ownerDocuments || !shownKnown
             || m_shownUnknown || pushing || pushes != m_pushesStarted || !takeRead(readNumber)
             || read == m_document)
+            co_return;
+        // Keys given to the page one by one are the owner's as keys until it reads them back
+        // itself: a page read of some of them, beside them, would keep those twice.
+        if (m_replays > 0 || replaying)
             co_return;
         writePageDocument(*read);
         emit contentEdited();
@@ -749,6 +752,14 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
     const auto text = [](const std::optional<ADFDocument> &document) {
         return document ? document->plainText() : QString();
     };
+    // Keys still being given to the page go in first: the page then holds them all.
+    while (self && !*told && m_replays > 0) {
+        QTimer wake;
+        wake.setSingleShot(true);
+        connect(this, &TipTapCoordinator::replayingChanged, &wake, [&wake] { wake.start(0); });
+        wake.start(keysWait);
+        co_await wake;
+    }
     std::optional<ADFDocument> read;
     // Keys typed into the page reach it on a way of their own, behind the keys before them, and a
     // busy page may answer the read first: while it shows none of them, it is asked again, until
@@ -787,17 +798,22 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
     QPointer<TipTapCoordinator> self = this;
     const quint64 typingTaken = m_typingTaken;
     const quint64 ownerDocuments = m_ownerDocuments;
+    if (!steps.empty() && m_replays++ == 0)
+        emit replayingChanged();
     try {
         if (m_page && !script.isEmpty()) {
             const EditorPage::Result focused = co_await m_page->evaluate(script);
             if (!focused.ok)
                 qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", qUtf8Printable(focused.error));
         }
+        // The keys the page has taken that the owner's document does not hold yet, as spelt.
+        QString taken;
         QElapsedTimer sinceStep;
+        QElapsedTimer sinceRead;
         sinceStep.start();
-        for (const HeldStep &step : steps) {
-            if (!self || !m_page)
-                break;
+        sinceRead.start();
+        for (std::size_t at = 0; self && m_page && at < steps.size(); ++at) {
+            const HeldStep &step = steps.at(at);
             const auto rest = step.pause - std::chrono::milliseconds(sinceStep.elapsed());
             if (rest.count() > 0) {
                 QTimer pause;
@@ -819,21 +835,20 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
             }
             if (!self)
                 break;
-            const bool taken = co_await settleInput();
-            if (!self || !taken)
+            const bool settled = co_await settleInput();
+            if (!self || !settled)
                 break;
-            // The page has the key: it is the page's to tell from now on, as a key typed into it,
-            // unless the owner took the keys meanwhile.
-            if (typingTaken == m_typingTaken) {
-                m_typing.remove(0, step.spelt.size());
-                noteSpelt(step.spelt);
-            }
-        }
-        // The page's document with them, at once: the owner need not wait for the page to tell.
-        if (self && m_page && !steps.empty()) {
+            taken += step.spelt;
+            // The owner's document follows the page as the keys go in, now and then and after the
+            // last: read between two keys, the page holds exactly those taken.
+            if (at + 1 < steps.size() && sinceRead.elapsed() < typedReadInterval.count())
+                continue;
             const std::optional<ADFDocument> read = co_await getADFContent();
-            if (self && read && m_contentFailure.isEmpty() && ownerDocuments == m_ownerDocuments
-                && read != m_document) {
+            sinceRead.start();
+            if (!self || typingTaken != m_typingTaken)
+                continue;
+            m_typing.remove(0, std::exchange(taken, QString()).size());
+            if (read && m_contentFailure.isEmpty() && ownerDocuments == m_ownerDocuments && read != m_document) {
                 writePageDocument(*read);
                 emit contentEdited();
             }
@@ -841,8 +856,11 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
     } catch (const std::exception &error) {
         qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", error.what());
     }
-    if (self)
-        emit typedIntoPage();
+    if (!self)
+        co_return;
+    if (!steps.empty() && --m_replays == 0)
+        emit replayingChanged();
+    emit typedIntoPage();
 }
 
 QCoro::Task<bool> TipTapCoordinator::settleInput()

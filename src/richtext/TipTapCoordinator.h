@@ -148,6 +148,8 @@ signals:
     void typedIntoPage();
     // The page saw the mark sent after the inputs given to it.
     void inputFenceSeen();
+    // Held keys began or ended going into the page.
+    void replayingChanged();
 
 private:
     QCoro::Task<> pushPending();
@@ -174,8 +176,6 @@ private:
     // The owner's document in the form the owner gave it.
     QVariant ownerForm(const std::optional<ADFDocument> &document) const;
     void noteTyped(const QString &text);
-    // Keys the page took, as HeldInput spells them, which no read has brought back yet.
-    void noteSpelt(const QString &spelt);
     // What was typed into the page up to the typing numbered `typed` is in what it answers now,
     // or is the owner's to keep.
     void tellTyped(quint64 typed);
@@ -219,6 +219,8 @@ private:
     quint64 m_fencesSeen = 0;
     // When it saw it, the page was waiting for an answer those inputs asked for.
     bool m_pageBusy = false;
+    // focusAndType() calls giving held keys to the page.
+    int m_replays = 0;
 };
 
 } // namespace quillmere

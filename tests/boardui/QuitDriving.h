@@ -59,6 +59,17 @@ inline void chooseWaitThenQuit(const DemoSession &session)
                  QStringLiteral("Waiting for your changes to reach Jira; Quillmere quits when they have."));
 }
 
+// The main window wide enough for every column of the board, active, with its columns built.
+inline void showWideBoard(DemoSession &session)
+{
+    QQuickWindow *window = session.window();
+    window->resize(2000, 900);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(session.waitForBoard());
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY(boardColumnsBuilt(window->contentItem()));
+}
+
 // A card dragged with the mouse from a point near its top left corner to `drop`, in steps.
 inline void dragCard(QQuickWindow *window, QQuickItem *card, const QPointF &drop)
 {

@@ -38,12 +38,10 @@ private:
     // the board says the move is not confirmed.
     static void dragNotConfirmed(DemoSession &session, int status, bool made)
     {
+        showWideBoard(session);
+        if (QTest::currentTestFailed())
+            return;
         QQuickWindow *window = session.window();
-        window->resize(2000, 900);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(session.waitForBoard());
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTRY_VERIFY(boardColumnsBuilt(window->contentItem()));
         const QString write = session.site.platformPattern(QStringLiteral("issue/%1/transitions").arg(key));
         session.server.injectFault("POST", write, {.status = status, .actFirst = made});
         failReadsOnceWritten(session, "POST");

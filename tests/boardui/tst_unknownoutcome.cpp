@@ -239,12 +239,10 @@ private slots:
     {
         QFETCH(QString, kind);
         DemoSession session(chosenBoard());
+        showWideBoard(session);
+        if (QTest::currentTestFailed())
+            return;
         QQuickWindow *window = session.window();
-        window->resize(2000, 900);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(session.waitForBoard());
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTRY_VERIFY(boardColumnsBuilt(window->contentItem()));
         BoardViewModel &board = *session.board();
         const auto columnOf = [&](const QString &issueKey) {
             for (const BoardColumn &column : board.columns())

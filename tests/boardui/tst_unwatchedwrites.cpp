@@ -70,8 +70,14 @@ private:
     }
 
     // Waits until the main window tells a write not made, or the application quit.
-    static void waitForNotice(const DemoSession &session)
+    // Ctrl+Q, "Wait and Quit", then Jira answers again: the write is found not made, and the
+    // notice of it is shown instead of the application quitting.
+    static void waitToQuitUntilTold(DemoSession &session)
     {
+        askThenWaitToQuit(session);
+        if (QTest::currentTestFailed())
+            return;
+        session.server.clearFaults();
         QTRY_VERIFY_WITH_TIMEOUT(!noticeText(session).isEmpty() || leaving(session), testBound(60000));
         QVERIFY2(!leaving(session), "the application quit with the write not made");
         QTRY_VERIFY(!question(session)->isVisible());
@@ -120,11 +126,7 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY(!sheetWindow());
 
-        askThenWaitToQuit(session);
-        if (QTest::currentTestFailed())
-            return;
-        session.server.clearFaults();
-        waitForNotice(session);
+        waitToQuitUntilTold(session);
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(noticeText(session).startsWith(
@@ -169,11 +171,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        askThenWaitToQuit(session);
-        if (QTest::currentTestFailed())
-            return;
-        session.server.clearFaults();
-        waitForNotice(session);
+        waitToQuitUntilTold(session);
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(
