@@ -153,7 +153,7 @@ void HeldInput::hold(HeldStep step, const QString &spelt)
 void HeldInput::keyPressEvent(QKeyEvent *event)
 {
     // Escape is the panel's or the dialog's; keys with no meaning at all are nobody's.
-    if (event->key() == Qt::Key_Escape || event->key() == 0 || event->key() == Qt::Key_unknown) {
+    if ((event->key() == Qt::Key_Escape && !m_holdsEscape) || event->key() == 0 || event->key() == Qt::Key_unknown) {
         event->ignore();
         return;
     }
@@ -164,7 +164,7 @@ void HeldInput::keyPressEvent(QKeyEvent *event)
 void HeldInput::keyReleaseEvent(QKeyEvent *event)
 {
     // The page is given each key's release with its press.
-    event->setAccepted(event->key() != Qt::Key_Escape);
+    event->setAccepted(event->key() != Qt::Key_Escape || m_holdsEscape);
 }
 
 void HeldInput::inputMethodEvent(QInputMethodEvent *event)

@@ -31,7 +31,8 @@ struct HeldStep
 // Holds the keyboard for an editor whose page does not take keys yet: every key, input-method
 // commit and middle-click paste the page would take, in the order they came, for the page to
 // be given once it is ready (takeSteps), so that it does with them what it does with keys
-// typed into it. Escape is left to the items around it, Tab and Ctrl+Enter to its owner.
+// typed into it. Escape is left to the items around it unless `holdsEscape`, Tab and Ctrl+Enter
+// to its owner.
 //
 // Beside them, `keys` spells what they do as text, for the box that shows the editor meanwhile
 // and for a draft kept without the page (typedAtEnd): characters stand for themselves; a few
@@ -47,6 +48,9 @@ class HeldInput : public QQuickItem
     Q_PROPERTY(bool holdsInput READ holdsInput NOTIFY keysChanged)
     // Among it, typed or pasted text that is more than blanks.
     Q_PROPERTY(bool holdsText READ holdsText NOTIFY keysChanged)
+    // Escape is held too, for a page that takes keys and is being given those before it (it
+    // closes the page's mention list); else it is the items' around.
+    Q_PROPERTY(bool holdsEscape MEMBER m_holdsEscape NOTIFY holdsEscapeChanged)
 
 public:
     static constexpr QChar enter = u'\n';
@@ -103,6 +107,7 @@ public:
 
 signals:
     void keysChanged();
+    void holdsEscapeChanged();
     // A step was held: its owner hands it over when the page is there.
     void inputHeld();
 
@@ -124,6 +129,7 @@ private:
     std::vector<HeldStep> m_steps;
     // Since the last step held.
     QElapsedTimer m_sinceStep;
+    bool m_holdsEscape = false;
 };
 
 } // namespace quillmere

@@ -249,6 +249,7 @@ Item {
 
         objectName: "editorKeyHolder"
         property bool handingOver: false
+        holdsEscape: root.pageUsable
         // Held keys written into adfContent, still shown here until the page shows them.
         property string kept
         property bool keeping: false
