@@ -261,7 +261,8 @@ Item {
             // An issue with no comments makes a list with no rows, and Qt lays such a list out
             // again from its top each time its header or footer changes height (a failure shows
             // under the composer, a picture arrives): the place the reader had below the top is
-            // put back. Another issue opens at its top.
+            // put back, also while the list still moves from a turn of the wheel. Another issue
+            // opens at its top.
             property real readerY: 0
             property bool resetsToTop: false
             function expectResetToTop() {
@@ -272,7 +273,7 @@ Item {
                 if (!scroll.resetsToTop || Math.abs(scroll.contentY - scroll.originY) > 0.5)
                     return false
                 scroll.resetsToTop = false
-                if (scroll.count > 0 || scroll.moving || scroll.keepsTop)
+                if (scroll.count > 0 || scroll.keepsTop)
                     return false
                 scroll.contentY = scroll.readerY
                 return true
