@@ -10,7 +10,6 @@
 #include <QKeySequence>
 #include <QQuickWindow>
 
-#include <algorithm>
 #include <memory>
 
 namespace quillmere {
@@ -98,19 +97,10 @@ QString WebEngineEditorPage::typedText(QEvent *event) const
 
 QQuickItem *WebEngineEditorPage::inputItem() const
 {
-    if (!m_view)
-        return nullptr;
-    // Its class is asked of its meta-object, not with inherits(): the web engine's library has no
-    // run-time type information, which the undefined-behaviour checks cannot follow.
-    const QList<QQuickItem *> children = m_view->childItems();
-    const auto found = std::find_if(children.cbegin(), children.cend(), [](const QQuickItem *child) {
-        for (const QMetaObject *type = child->metaObject(); type; type = type->superClass()) {
-            if (qstrcmp(type->className(), "QtWebEngineCore::RenderWidgetHostViewQtDelegateItem") == 0)
-                return true;
-        }
-        return false;
-    });
-    return found == children.cend() ? nullptr : *found;
+    // The view is a focus scope whose focus is the item that hands keys to the page, also while
+    // the window's focus is elsewhere. It is not asked what it is: the web engine's library has
+    // no run-time type information, which the undefined-behaviour checks cannot follow.
+    return m_view ? m_view->scopedFocusItem() : nullptr;
 }
 
 bool WebEngineEditorPage::sendInput(const QEvent &event)
