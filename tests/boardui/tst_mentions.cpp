@@ -55,7 +55,9 @@ private slots:
         QTRY_COMPARE(openPopups(session.window()), 0);
         if (late)
             late->release();
-        QCOMPARE(editorText(session, QStringLiteral("commentEditorView")), QStringLiteral("@ma"));
+        // Keys typed before the page was ready reach it one by one, in order.
+        QTRY_COMPARE_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")), QStringLiteral("@ma"),
+                                  testBound(10000));
 
         selectCard(session, QStringLiteral("ORB-4"));
         QTRY_VERIFY_WITH_TIMEOUT(editorText(session, QStringLiteral("commentEditorView")).isEmpty(), 30000);
