@@ -86,6 +86,7 @@ private slots:
         QVariantMap preferences {{"selectedProjectKey", "ORB"}, {"selectedBoardId", 1}};
         preferences.insert(refresh);
         DemoSession session(preferences);
+        quickenLookups(session);
         dragNotConfirmed(session, 504, true);
         if (QTest::currentTestFailed())
             return;
@@ -94,7 +95,7 @@ private slots:
             return;
 
         session.server.clearFaults();
-        QTRY_VERIFY_WITH_TIMEOUT(leaving(session), testBound(40000));
+        QTRY_VERIFY_WITH_TIMEOUT(leaving(session), testBound(15000));
         QCOMPARE(statusOf(session), QStringLiteral("10001"));
     }
 
@@ -106,6 +107,7 @@ private slots:
     {
         DemoSession session(
             {{"selectedProjectKey", "ORB"}, {"selectedBoardId", 1}, {"autoRefreshEnabled", false}});
+        quickenLookups(session);
         const QString status = statusOf(session);
         dragNotConfirmed(session, 502, false);
         if (QTest::currentTestFailed())
