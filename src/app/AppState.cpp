@@ -96,6 +96,7 @@ void AppState::handleLogout()
     // to another site.
     m_boardService.reset();
     m_fieldService.reset();
+    m_unsettledChanges.clear();
     qCInfo(lcAppState, "User logged out, state cleared");
 }
 

@@ -9,6 +9,7 @@
 #include "JiraAPIClient.h"
 #include "OAuthManager.h"
 #include "ProjectService.h"
+#include "UnsettledChanges.h"
 #include "UsageEventSink.h"
 #include "UserService.h"
 #include "WriteNotices.h"
@@ -75,6 +76,7 @@ public:
     FieldService &fieldService() { return m_fieldService; }
     AttachmentService &attachmentService() { return m_attachmentService; }
     UserService &userService() { return m_userService; }
+    UnsettledChanges &unsettledChanges() { return m_unsettledChanges; }
     WriteNotices *writeNotices() { return &m_writeNotices; }
     QObject *apiClientObject() { return &m_apiClient; }
     QObject *userServiceObject() { return &m_userService; }
@@ -140,6 +142,8 @@ private:
     FieldService m_fieldService;
     AttachmentService m_attachmentService;
     UserService m_userService;
+    // The session's changes whose outcome is not known, whichever view made them.
+    UnsettledChanges m_unsettledChanges {m_issueService};
     QPointer<QObject> m_mainViewModel;
     bool m_hasCompletedStartup = false;
     bool m_waitingToQuit = false;
