@@ -3,6 +3,7 @@
 #include "DemoSession.h"
 #include "FakeJiraServer.h"
 #include "IssueDetailViewModel.h"
+#include "JiraAPIClient.h"
 #include "MainViewModel.h"
 #include "PanelDriving.h"
 #include "QuitDriving.h"
@@ -252,6 +253,8 @@ private slots:
             return;
         const qsizetype writes = session.server.receivedRequests(change.method, write).size();
         QVERIFY(writes >= 1);
+        const QString read = session.site.platformPattern(QStringLiteral("issue/%1").arg(key));
+        const qsizetype readsBefore = session.server.receivedRequests("GET", read).size();
 
         if (outcome != Refused) {
             // The question names the change: quitting now is no silent loss.
@@ -264,6 +267,11 @@ private slots:
             chooseWaitThenQuit(session);
             if (QTest::currentTestFailed())
                 return;
+            // Jira answers again only once a look back at the issue failed, with every retry.
+            QTRY_VERIFY_WITH_TIMEOUT(session.server.receivedRequests("GET", read).size()
+                                         > readsBefore + JiraAPIClient::maxRetries,
+                                     testBound(15000));
+            QVERIFY2(!leaving(session), "the application quit before Jira answered");
             session.server.clearFaults();
             if (outcome == MadeAnswerLost) {
                 QTRY_VERIFY_WITH_TIMEOUT(leaving(session), testBound(15000));
