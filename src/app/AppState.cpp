@@ -89,6 +89,19 @@ void AppState::handleAuthenticated()
     qCInfo(lcAppState, "Authentication complete, API client configured");
 }
 
+void AppState::requestSignOut()
+{
+    if (changesInFlight() > 0)
+        emit signOutAsked();
+    else
+        signOut();
+}
+
+void AppState::signOut()
+{
+    m_authManager->logout();
+}
+
 void AppState::handleLogout()
 {
     m_apiClient.clearConfiguration();
@@ -96,6 +109,7 @@ void AppState::handleLogout()
     // to another site.
     m_boardService.reset();
     m_fieldService.reset();
+    m_unsettledChanges.clear();
     qCInfo(lcAppState, "User logged out, state cleared");
 }
 

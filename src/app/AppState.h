@@ -9,6 +9,7 @@
 #include "JiraAPIClient.h"
 #include "OAuthManager.h"
 #include "ProjectService.h"
+#include "UnsettledChanges.h"
 #include "UsageEventSink.h"
 #include "UserService.h"
 #include "WriteNotices.h"
@@ -51,7 +52,8 @@ class AppState : public QObject
     // Whether Jira may have made some of them without saying so: a write sent and not answered, or
     // a change whose outcome is not known yet.
     Q_PROPERTY(bool changesMayBeMade READ changesMayBeMade NOTIFY changesInFlightChanged)
-    // The user chose to quit once those changes are settled; set by the quit question.
+    // The user chose to quit or to sign out once those changes are settled; set by the question
+    // asked before either.
     Q_PROPERTY(bool waitingToQuit READ waitingToQuit WRITE setWaitingToQuit NOTIFY waitingToQuitChanged)
     // Writes found not made after the user turned away from where they made them.
     Q_PROPERTY(quillmere::WriteNotices *writeNotices READ writeNotices CONSTANT)
@@ -75,6 +77,7 @@ public:
     FieldService &fieldService() { return m_fieldService; }
     AttachmentService &attachmentService() { return m_attachmentService; }
     UserService &userService() { return m_userService; }
+    UnsettledChanges &unsettledChanges() { return m_unsettledChanges; }
     WriteNotices *writeNotices() { return &m_writeNotices; }
     QObject *apiClientObject() { return &m_apiClient; }
     QObject *userServiceObject() { return &m_userService; }
@@ -103,6 +106,11 @@ public:
     void handleAuthenticated();
     // The user signed out: the client forgets the site and the token provider.
     void handleLogout();
+    // The user's Sign Out: at once while no change is on its way to Jira; otherwise signOutAsked()
+    // lets the main window ask first, as quitting does.
+    Q_INVOKABLE void requestSignOut();
+    // Signs out now, losing what is still on its way.
+    Q_INVOKABLE void signOut();
     // Ends a signed-in state that lost its site, refreshes a token that is due, and drops a
     // board chosen without a project. Never fails outward.
     QCoro::Task<> performStartupChecks();
@@ -121,6 +129,8 @@ signals:
     // One of those changes failed or was found not made: it is the user's to try again.
     void changeNotMade();
     void waitingToQuitChanged();
+    // Sign Out was asked for while changes are on their way: the user is asked first.
+    void signOutAsked();
 
 private:
     // Runs before any view hears of the change, so the main view's first loads find the
@@ -140,6 +150,8 @@ private:
     FieldService m_fieldService;
     AttachmentService m_attachmentService;
     UserService m_userService;
+    // The session's changes whose outcome is not known, whichever view made them.
+    UnsettledChanges m_unsettledChanges {m_issueService};
     QPointer<QObject> m_mainViewModel;
     bool m_hasCompletedStartup = false;
     bool m_waitingToQuit = false;

@@ -94,13 +94,34 @@ ApplicationWindow {
         }
     }
 
-    QuitConfirmationDialog {
+    Connections {
+        target: window.appState
+
+        function onSignOutAsked() {
+            signOutConfirmation.open();
+        }
+    }
+
+    LeaveConfirmationDialog {
         id: quitConfirmation
         objectName: "quitConfirmation"
 
         appState: window.appState
         over: window
-        onQuitConfirmed: window.quit()
+        onConfirmed: window.quit()
+    }
+
+    LeaveConfirmationDialog {
+        id: signOutConfirmation
+        objectName: "signOutConfirmation"
+
+        appState: window.appState
+        over: window
+        signsOut: true
+        onConfirmed: {
+            close();
+            window.appState.signOut();
+        }
     }
 
     UpdateResultDialog {

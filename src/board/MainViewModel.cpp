@@ -10,6 +10,7 @@
 #include "ProjectService.h"
 #include "ShownName.h"
 #include "StoryPointsField.h"
+#include "UnsettledChanges.h"
 #include "UserService.h"
 
 #include <QPointer>
@@ -36,10 +37,10 @@ MainViewModel::MainViewModel(const Services &services, QObject *parent)
     , m_services(services)
     , m_issueActions(services.issueService)
     , m_boardViewModel(new BoardViewModel(services.boardService, m_issueActions, services.settings, this))
-    , m_issueDetailViewModel(
-          new IssueDetailViewModel({services.issueService, services.commentService, services.userService,
-                                    services.attachmentService, services.projectService},
-                                   this))
+    , m_issueDetailViewModel(new IssueDetailViewModel({services.issueService, services.commentService,
+                                                       services.userService, services.attachmentService,
+                                                       services.projectService, services.unsettledChanges},
+                                                      this))
 {
     // The detail view model is a child: the callbacks never outlive this model.
     m_issueDetailViewModel->onIssueUpdated = [this](const JiraIssue &issue) { issueUpdated(issue); };
@@ -76,7 +77,8 @@ MainViewModel::MainViewModel(const Services &services, QObject *parent)
 MainViewModel::MainViewModel(AppState &appState, QObject *parent)
     : MainViewModel(Services {appState.projectService(), appState.boardService(), appState.issueService(),
                               appState.userService(), appState.fieldService(), *appState.settings(),
-                              appState.commentService(), appState.attachmentService()},
+                              appState.commentService(), appState.attachmentService(),
+                              appState.unsettledChanges()},
                     parent)
 {
     setUsageEventSink(appState.usageEventSink());
@@ -481,8 +483,8 @@ void MainViewModel::onBoardRefreshed()
     if (shown && shown == m_boardViewModel->selectedIssueKey() && m_issueDetailViewModel->issue()
         && !m_boardViewModel->issueData(*shown).isValid() && !m_issueDetailViewModel->awaitsReadBack(*shown))
         m_issueDetailViewModel->loadIssue(*shown);
-    // A change to the open issue whose outcome was not known: Jira may answer again now.
-    m_issueDetailViewModel->readBackUnsettled();
+    // A change whose outcome was not known: Jira may answer again now.
+    m_services.unsettledChanges.startReadBack();
     // A site whose field definitions failed to load is asked again after every refresh.
     if (m_fieldDefinitions.isEmpty())
         loadFieldDefinitions();
@@ -520,7 +522,6 @@ void MainViewModel::onReadBackTimeout()
 {
     qCInfo(lcBoard, "Reading back the changes waited for to quit");
     m_boardViewModel->readBackMoves();
-    m_issueDetailViewModel->readBackUnsettled();
     m_readBackSchedule.lookedAgain();
     m_readBackTimer.start(m_readBackSchedule.wait());
 }

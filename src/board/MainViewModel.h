@@ -30,6 +30,7 @@ class FieldService;
 class IssueService;
 class ProjectService;
 class UsageEventSink;
+class UnsettledChanges;
 class UserService;
 
 // The main window's model: the site's projects, the chosen project's boards and assignable
@@ -82,6 +83,7 @@ public:
         AppSettings &settings;
         CommentService &commentService;
         AttachmentService &attachmentService;
+        UnsettledChanges &unsettledChanges;
     };
 
     // Longest auto-refresh period: its milliseconds must fit a timer's int.
@@ -131,9 +133,10 @@ public:
     Q_INVOKABLE void stopAutoRefresh();
     const QTimer &autoRefreshTimer() const { return m_autoRefreshTimer; }
 
-    // While the user waits to quit, the changes whose outcome is not known (the board's moves, the
-    // panel's edits) are read back on the schedule of the lookups for lost writes, whether the
-    // auto-refresh is on or not: quitting goes ahead once they are all found.
+    // While the user waits to quit, the board's moves whose outcome is not known are read back on
+    // the schedule of the lookups for lost writes, whether the auto-refresh is on or not: quitting
+    // goes ahead once they are all found. The panel's changes are read back on that schedule by
+    // the session's UnsettledChanges, waiting or not.
     void setWaitingToQuit(bool waiting);
 
     // Ends the session: timers stop, loads under way write nothing, and nothing loads again.

@@ -164,7 +164,7 @@ Item {
                         name: "rectangle.portrait.and.arrow.right"
                         color: SystemColors.palette.buttonText
                     }
-                    onClicked: content.appState.authManager.logout()
+                    onClicked: content.appState.requestSignOut()
                 }
             }
 

@@ -153,7 +153,7 @@ QCoro::Task<bool> IssueDetailViewModel::performDestructiveAction(DestructiveActi
     qCInfo(lcIssueDetailViewModel, chosen.successLog, qUtf8Printable(key));
     record(chosen.event);
     // An earlier one whose outcome was not known is settled with it.
-    m_unsettledChanges.remove(key);
+    m_services.unsettledChanges.drop(key);
     if (onIssueRemoved)
         onIssueRemoved(key);
     assign(m_isPerformingDestructiveAction, false,

@@ -206,7 +206,8 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
     if (failure) {
         const QString prefix = QStringLiteral("Failed to save: ");
         const QString said = writeFailureText(prefix, failure, readBackNote());
-        UnsettledChange unsettled = UnsettledChange::edit(fieldKey, value.toJson());
+        UnsettledChange unsettled =
+            UnsettledChange::edit(fieldKey, editedFieldName(fieldKey), value.toJson());
         unsettled.setTold(said, prefix, failure);
         settleLater(key, failure, unsettled, change);
         if (isNotFound(failure))
@@ -245,11 +246,16 @@ QString IssueDetailViewModel::editedFieldName(const QString &fieldKey) const
 void IssueDetailViewModel::settleLater(const QString &key, std::exception_ptr failure, UnsettledChange change,
                                        const std::shared_ptr<void> &hold)
 {
-    if (!isOutcomeUnknown(failure))
+    // Refused, it is told wherever the user is by now; the panel says so while it shows the issue.
+    if (!isOutcomeUnknown(failure)) {
+        const bool gone = isNotFound(failure);
+        emit writeNotMade(key, change.noticeTitle(),
+                          change.noticeText(key, gone ? goneReason(key) : APIError::describe(failure)), gone);
         return;
+    }
     m_services.issueService.markOutcomeUnknown(hold);
     change.keepHeld(hold);
-    m_unsettledChanges[key].append(change);
+    m_services.unsettledChanges.keep(key, std::move(change));
 }
 
 QString IssueDetailViewModel::readBackNote()
@@ -257,46 +263,35 @@ QString IssueDetailViewModel::readBackNote()
     return QStringLiteral("The issue is read again once Jira answers.");
 }
 
-QCoro::Task<> IssueDetailViewModel::readBackUnsettled()
+void IssueDetailViewModel::settleReadBack(const QString &key, const std::optional<JiraIssue> &read,
+                                          const QList<UnsettledChange> &changes)
 {
-    const std::optional<QString> shown = shownIssueKey();
-    if (!shown || !m_unsettledChanges.contains(*shown))
-        co_return;
-    const QString key = *shown;
     const quint64 generation = m_generation;
-    QPointer<IssueDetailViewModel> self(this);
-    std::optional<JiraIssue> read;
-    std::exception_ptr failure;
-    try {
-        read = co_await m_services.issueService.fetchIssue(key, true);
-    } catch (...) {
-        failure = std::current_exception();
+    const bool shown = isShown(key, generation) && m_issue;
+    if (const UnsettledChange *removal = UnsettledChanges::madeRemoval(read, changes)) {
+        endRemoval(key, *removal);
+        return;
     }
-    if (!self)
-        co_return;
-    const bool gone = isNotFound(failure);
-    if (!read && !gone) {
-        qCWarning(lcIssueDetailViewModel, "Could not read %s back yet: %s", qUtf8Printable(key),
-                  qUtf8Printable(APIError::describe(failure)));
-        co_return;
+    // Each change the user was told of and Jira does not hold is told again, wherever they are.
+    for (const UnsettledChange &change : changes) {
+        if (change.told().isEmpty())
+            continue;
+        if (!read)
+            emit writeNotMade(key, change.noticeTitle(), change.noticeText(key, goneReason(key)), true);
+        else if (!change.isMadeIn(*read).value_or(true))
+            emit writeNotMade(key, change.noticeTitle(), change.notMadeNotice(key), false);
     }
-    const QList<UnsettledChange> changes = m_unsettledChanges.take(key);
-    if (changes.isEmpty() || !isShown(key, generation))
-        co_return;
+    if (!read) {
+        markGone(key, generation);
+        return;
+    }
+    if (!shown) {
+        if (onIssueUpdated)
+            onIssueUpdated(*read);
+        return;
+    }
     qCInfo(lcIssueDetailViewModel, "Read %s back after a change whose outcome was not known",
            qUtf8Printable(key));
-    const auto removal = std::find_if(changes.cbegin(), changes.cend(), [&](const UnsettledChange &change) {
-        return change.removesIssue()
-            && (read ? change.isMadeIn(*read).value_or(false) : change.isMadeByGoing());
-    });
-    if (removal != changes.cend()) {
-        endRemoval(key, *removal);
-        co_return;
-    }
-    if (gone) {
-        markGone(key, generation);
-        co_return;
-    }
     applyIssue(*read);
     // What the panel shows is now what Jira holds; an editor whose text Jira took has nothing left to save.
     const bool saved = (m_editingField == Summary && read->fields->summary == m_draftSummary)
@@ -308,10 +303,9 @@ QCoro::Task<> IssueDetailViewModel::readBackUnsettled()
     for (const UnsettledChange &change : changes) {
         if (change.told().isEmpty())
             continue;
-        if (!change.isMadeIn(*read).value_or(true)) {
+        if (!change.isMadeIn(*read).value_or(true))
             setSaveError(change.notMadeText());
-            m_services.issueService.markNotMade();
-        } else if (m_saveError == shownMessage(change.told()))
+        else if (m_saveError == shownMessage(change.told()))
             setSaveError(std::nullopt);
     }
     notifyIssueUpdated(read, key, generation);
@@ -322,7 +316,8 @@ void IssueDetailViewModel::endRemoval(const QString &key, const UnsettledChange 
     const bool deleted = removal.isMadeByGoing();
     qCInfo(lcIssueDetailViewModel, deleted ? "Deleted issue %s" : "Archived issue %s", qUtf8Printable(key));
     record(deleted ? AnalyticsEvent::issueDeleted : AnalyticsEvent::issueArchived);
-    setSaveError(std::nullopt);
+    if (shownIssueKey() == key)
+        setSaveError(std::nullopt);
     if (onIssueRemoved)
         onIssueRemoved(key);
 }

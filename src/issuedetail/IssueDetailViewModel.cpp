@@ -60,6 +60,8 @@ IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *pa
             &IssueDetailViewModel::settleEarlierPost);
     connect(&m_services.attachmentService, &AttachmentService::unansweredUploadSettled, this,
             &IssueDetailViewModel::settleEarlierUpload);
+    connect(&m_services.unsettledChanges, &UnsettledChanges::readBackDone, this,
+            &IssueDetailViewModel::settleReadBack);
 }
 
 IssueDetailViewModel::~IssueDetailViewModel() = default;
@@ -118,7 +120,7 @@ void IssueDetailViewModel::letGo(const QString &key)
     // What is still on its way for it writes nothing now.
     ++m_generation;
     m_keptDescriptions.remove(key);
-    m_unsettledChanges.remove(key);
+    m_services.unsettledChanges.drop(key);
     assign(m_issueKey, std::optional<QString>(), &IssueDetailViewModel::issueKeyChanged);
     setIssue(std::nullopt);
     assign(m_comments, QList<JiraComment>(), &IssueDetailViewModel::commentsChanged);

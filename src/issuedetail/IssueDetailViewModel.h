@@ -13,7 +13,7 @@
 #include "JiraUser.h"
 #include "PendingAttachmentListModel.h"
 #include "SharedADFDocument.h"
-#include "UnsettledChange.h"
+#include "UnsettledChanges.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -150,6 +150,8 @@ public:
         UserService &userService;
         AttachmentService &attachmentService;
         ProjectService &projectService;
+        // The session's changes whose outcome is not known: the panel's are kept there.
+        UnsettledChanges &unsettledChanges;
     };
 
     explicit IssueDetailViewModel(const Services &services, QObject *parent = nullptr);
@@ -204,14 +206,10 @@ public:
     // posts through it.
     QCoro::Task<bool> addCommentTo(QString key, ADFDocument body);
 
-    // A change to `key` made on the board whose outcome is not known: the issue is read again by
-    // readBackUnsettled() once Jira answers, so the panel ends showing what Jira holds.
-    void readBackLater(const QString &key) { m_unsettledChanges[key].append(UnsettledChange()); }
-    bool awaitsReadBack(const QString &key) const { return m_unsettledChanges.contains(key); }
-    // Reads the shown issue again when a change to it was left unknown; while Jira still does not
-    // answer, the panel stays as it is and the next call tries again. A delete or an archive found
-    // made ends as one Jira answered; a change the panel sent and Jira does not hold is said not made.
-    QCoro::Task<> readBackUnsettled();
+    // A change to `key` made on the board whose outcome is not known: the issue is read back with
+    // the session's unsettled changes once Jira answers, so the panel ends showing what Jira holds.
+    void readBackLater(const QString &key) { m_services.unsettledChanges.keep(key, UnsettledChange()); }
+    bool awaitsReadBack(const QString &key) const { return m_services.unsettledChanges.contains(key); }
 
     // "yyyy-MM-dd" in the local time zone; nothing for any other text.
     static std::optional<QDateTime> parseDueDate(const std::optional<QString> &text);
@@ -343,9 +341,9 @@ signals:
     // Another issue is about to be shown, or the panel closes: the editors put what was typed
     // and is not in their drafts yet into them, so that it is kept with the issue left.
     void leavingIssue();
-    // A comment or a file for `issueKey`, whose outcome was not known, was found not made, or
-    // `issueGone` took it away; the panel says so while it shows that issue, and `message` says
-    // it wherever the user is.
+    // A write to `issueKey` (a comment, a file, an edit, a status change, a delete or an archive)
+    // was refused, was found not made when its outcome was not known, or `issueGone` took it away;
+    // the panel says so while it shows that issue, and `message` says it wherever the user is.
     void writeNotMade(const QString &issueKey, const QString &title, const QString &message, bool issueGone);
     void editingFieldChanged();
     void isSavingChanged();
@@ -472,12 +470,24 @@ private:
     void forgetGone(const QString &key);
     bool isGone(const QString &key) const { return m_goneKeys.contains(key); }
     static QString goneMessage(const QString &key);
-    // After a write to `key` ended with `failure`: when Jira may have made it, the issue is read
-    // back later to settle `change`, which stays held (`hold`) until then.
+    // The same, told over the main window, where nothing typed stays.
+    static QString goneReason(const QString &key)
+    {
+        return QStringLiteral("%1 is no longer in Jira.").arg(key);
+    }
+    // After a write to `key` ended with `failure`: when Jira may have made it, `change` is kept with
+    // the session's unsettled changes, held (`hold`) until a read-back settles it; refused, it is
+    // told wherever the user is.
     void settleLater(const QString &key, std::exception_ptr failure, UnsettledChange change,
                      const std::shared_ptr<void> &hold);
     // The user's delete or archive of `key`, made: the board drops the card and the panel closes.
     void endRemoval(const QString &key, const UnsettledChange &removal);
+    // Issue `key` read back (`read`, none when Jira answered 404) settles `changes`. A delete or an
+    // archive found made ends as one Jira answered; a change the panel sent and Jira does not hold
+    // is said not made, in the panel while it shows the issue and by writeNotMade() wherever the
+    // user is; the panel and the board show what Jira holds.
+    void settleReadBack(const QString &key, const std::optional<JiraIssue> &read,
+                        const QList<UnsettledChange> &changes);
     // Told after the reason of a change whose outcome is not known.
     static QString readBackNote();
 
@@ -530,8 +540,6 @@ private:
     CommentListModel *m_commentModel;
     bool m_isUploadingAttachments = false;
     bool m_isPerformingDestructiveAction = false;
-    // Changes whose outcome is not known, by issue key: the issue is read back once Jira answers.
-    QHash<QString, QList<UnsettledChange>> m_unsettledChanges;
     CommentComposer *m_composer;
     // Unsaved description edits of issues left, by issue key.
     QHash<QString, std::optional<ADFDocument>> m_keptDescriptions;

@@ -74,7 +74,7 @@ SettingsPage {
             objectName: "signOutButton"
             text: qsTr("Sign Out")
             palette.buttonText: SystemColors.named("red")
-            onClicked: tab.appState.authManager.logout()
+            onClicked: tab.appState.requestSignOut()
         }
     }
 }

@@ -56,8 +56,8 @@ JiraFixture::JiraFixture()
 
 MainViewModel::Services JiraFixture::mainServices()
 {
-    return {projectService, boardService, issueService,   userService,
-            fieldService,   *settings,    commentService, attachmentService};
+    return {projectService, boardService,   issueService,      userService,     fieldService,
+            *settings,      commentService, attachmentService, unsettledChanges};
 }
 
 QVariant JiraFixture::storedPreference(const QString &key) const

@@ -16,6 +16,7 @@
 #include "JiraTransition.h"
 #include "MainViewModel.h"
 #include "ProjectService.h"
+#include "UnsettledChanges.h"
 #include "UsageEventSink.h"
 #include "UserService.h"
 
@@ -43,6 +44,7 @@ struct JiraFixture
     FieldService fieldService {client};
     CommentService commentService {client};
     AttachmentService attachmentService {client};
+    UnsettledChanges unsettledChanges {issueService};
     QTemporaryDir directory;
     std::unique_ptr<QSettings> preferences;
     std::unique_ptr<AppSettings> settings;

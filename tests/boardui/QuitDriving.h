@@ -1,12 +1,16 @@
 #pragma once
 
 // Quitting the whole application while changes are on their way to Jira, as a user does: Ctrl+Q,
-// the question it asks, and "Wait and Quit"; the moves that leave such changes behind; and a fake Jira Cloud whose reads fail once a write
-// went out, so that whether Jira made it cannot be looked up until the faults are cleared.
+// the question it asks, and "Wait and Quit"; the moves that leave such changes behind; and a fake Jira Cloud
+// whose reads fail once a write went out, so that whether Jira made it cannot be looked up until the faults
+// are cleared.
+#include "AppState.h"
+#include "ContinuousSleep.h"
 #include "DemoSession.h"
 #include "FakeJiraServer.h"
 #include "PanelDriving.h"
 #include "QuickItemSearch.h"
+#include "RelookSchedule.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,6 +20,17 @@
 #include <utility>
 
 namespace quillmere {
+
+// Jira's retries and the lookups for writes it has not confirmed come ten times sooner, so that a
+// test waits seconds, not minutes, for what they bring, and a test that fails, fails soon.
+inline void quickenLookups(DemoSession &session)
+{
+    static constexpr int pace = 10;
+    RelookSchedule::setPaceForTests(pace);
+    session.app().appState()->apiClient().setSleeper([](Seconds wait, CancellationToken cancellation) {
+        return continuousSleep(wait / pace, cancellation);
+    });
+}
 
 // The quit question's window.
 inline QQuickWindow *question(const DemoSession &session)

@@ -1,5 +1,6 @@
 #include "BoardViewModel.h"
 #include "DemoSession.h"
+#include "JiraAPIClient.h"
 #include "MainViewModel.h"
 #include "QuitDriving.h"
 #include "TestBounds.h"
@@ -86,6 +87,7 @@ private slots:
         QVariantMap preferences {{"selectedProjectKey", "ORB"}, {"selectedBoardId", 1}};
         preferences.insert(refresh);
         DemoSession session(preferences);
+        quickenLookups(session);
         dragNotConfirmed(session, 504, true);
         if (QTest::currentTestFailed())
             return;
@@ -94,7 +96,35 @@ private slots:
             return;
 
         session.server.clearFaults();
-        QTRY_VERIFY_WITH_TIMEOUT(leaving(session), testBound(40000));
+        QTRY_VERIFY_WITH_TIMEOUT(leaving(session), testBound(15000));
+        QCOMPARE(statusOf(session), QStringLiteral("10001"));
+    }
+
+    // Jira makes the drag, the gateway answers 504, and Jira is still down when the first look
+    // after "Wait and Quit" runs: its read fails, with every retry. Jira answers again only after
+    // that: the application looks again, on the lookups' schedule, and quits.
+    void aDragJiraMadeEndsTheWaitWhenJiraIsBackAfterTheFirstLook()
+    {
+        DemoSession session(
+            {{"selectedProjectKey", "ORB"}, {"selectedBoardId", 1}, {"autoRefreshEnabled", false}});
+        quickenLookups(session);
+        dragNotConfirmed(session, 504, true);
+        if (QTest::currentTestFailed())
+            return;
+        const QString boardRead = session.site.agilePattern(QStringLiteral("board/1/configuration"));
+        const qsizetype before = session.server.receivedRequests("GET", boardRead).size();
+        quitWaiting(session);
+        if (QTest::currentTestFailed())
+            return;
+        // The first look and each of its retries were refused.
+        QTRY_VERIFY_WITH_TIMEOUT(session.server.receivedRequests("GET", boardRead).size()
+                                         > before + JiraAPIClient::maxRetries
+                                     && !session.board()->isLoadUnderWay(),
+                                 testBound(30000));
+        QVERIFY2(!leaving(session), "the application quit before Jira confirmed the move");
+
+        session.server.clearFaults();
+        QTRY_VERIFY_WITH_TIMEOUT(leaving(session), testBound(15000));
         QCOMPARE(statusOf(session), QStringLiteral("10001"));
     }
 
@@ -106,6 +136,7 @@ private slots:
     {
         DemoSession session(
             {{"selectedProjectKey", "ORB"}, {"selectedBoardId", 1}, {"autoRefreshEnabled", false}});
+        quickenLookups(session);
         const QString status = statusOf(session);
         dragNotConfirmed(session, 502, false);
         if (QTest::currentTestFailed())

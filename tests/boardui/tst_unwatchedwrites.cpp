@@ -78,7 +78,7 @@ private:
         if (QTest::currentTestFailed())
             return;
         session.server.clearFaults();
-        QTRY_VERIFY_WITH_TIMEOUT(!noticeText(session).isEmpty() || leaving(session), testBound(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!noticeText(session).isEmpty() || leaving(session), testBound(15000));
         QVERIFY2(!leaving(session), "the application quit with the write not made");
         QTRY_VERIFY(!question(session)->isVisible());
     }
@@ -102,6 +102,7 @@ private slots:
     void aCreateNotMadeAfterItsSheetClosedIsToldAndBroughtBack()
     {
         DemoSession session(chosenBoard());
+        quickenLookups(session);
         session.window()->resize(1400, 900);
         QVERIFY(QTest::qWaitForWindowExposed(session.window()));
         QVERIFY(session.waitForBoard());
@@ -152,6 +153,7 @@ private slots:
     void anUploadNotMadeWhileAnotherIssueIsShownIsTold()
     {
         DemoSession session(chosenBoard());
+        quickenLookups(session);
         openIssue(session, key);
         if (QTest::currentTestFailed())
             return;
@@ -202,6 +204,7 @@ private slots:
     {
         QFETCH(bool, turnedAway);
         DemoSession session(chosenBoard());
+        quickenLookups(session);
         openIssue(session, key);
         if (QTest::currentTestFailed())
             return;
@@ -225,7 +228,7 @@ private slots:
         QCOMPARE(questionText(session),
                  QStringLiteral("Waiting for your changes to reach Jira; Quillmere quits when they have."));
         session.server.clearFaults();
-        QTRY_VERIFY_WITH_TIMEOUT(!question(session)->isVisible() || leaving(session), testBound(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!question(session)->isVisible() || leaving(session), testBound(15000));
         QVERIFY2(!leaving(session), "the application quit with the comment not added");
 
         const QString gone = QStringLiteral("%1 is no longer in Jira").arg(key);

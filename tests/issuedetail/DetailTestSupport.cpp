@@ -31,7 +31,7 @@ QStringList RecordingSink::names() const
 DetailFixture::DetailFixture()
     : site(server)
     , client(server.baseUrl())
-    , model({issueService, commentService, userService, attachmentService, projectService})
+    , model({issueService, commentService, userService, attachmentService, projectService, unsettledChanges})
 {
     server.grantAccessToken(QStringLiteral("detail-test-token"));
     client.configure(site.cloudId(), std::make_shared<StaticTokenProvider>());

@@ -9,6 +9,7 @@
 #include "JiraAPIClient.h"
 #include "ProjectService.h"
 #include "TaskOutcome.h"
+#include "UnsettledChanges.h"
 #include "UsageEventSink.h"
 #include "UserService.h"
 
@@ -49,6 +50,7 @@ struct DetailFixture
     UserService userService {client};
     AttachmentService attachmentService {client};
     ProjectService projectService {client};
+    UnsettledChanges unsettledChanges {issueService};
     RecordingSink usage;
     IssueDetailViewModel model;
     QList<JiraIssue> updatedIssues; // what onIssueUpdated received

@@ -265,7 +265,7 @@ private slots:
             QVERIFY2(said.contains(QStringLiteral("Server error (%1)").arg(status))
                          && said.contains("not known"),
                      qPrintable(said));
-            test::run(model.readBackUnsettled());
+            test::run(m_jira->unsettledChanges.readBack());
         };
 
         press(502, false);

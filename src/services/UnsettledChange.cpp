@@ -41,10 +41,19 @@ bool holdsSent(const QJsonValue &held, const QJsonValue &sent)
 
 } // namespace
 
-UnsettledChange UnsettledChange::edit(const QString &fieldKey, const QJsonValue &sent)
+UnsettledChange::UnsettledChange(Kind kind, QString noticeTitle, QString noticePrefix)
+    : m_kind(kind)
+    , m_noticeTitle(std::move(noticeTitle))
+    , m_noticePrefix(std::move(noticePrefix))
 {
-    UnsettledChange change;
-    change.m_kind = Kind::Edit;
+}
+
+UnsettledChange UnsettledChange::edit(const QString &fieldKey, const QString &fieldName,
+                                      const QJsonValue &sent)
+{
+    UnsettledChange change(
+        Kind::Edit, QStringLiteral("Change Not Saved"),
+        QStringLiteral("Failed to save the %1 of %2: ").arg(fieldName, QStringLiteral("%1")));
     change.m_fieldKey = fieldKey;
     change.m_sent = sent;
     return change;
@@ -52,30 +61,39 @@ UnsettledChange UnsettledChange::edit(const QString &fieldKey, const QJsonValue 
 
 UnsettledChange UnsettledChange::transition(const QString &targetStatusId)
 {
-    UnsettledChange change;
-    change.m_kind = Kind::Transition;
+    UnsettledChange change(Kind::Transition, QStringLiteral("Status Not Changed"),
+                           QStringLiteral("Failed to change the status of %1: "));
     change.m_sent = targetStatusId;
     return change;
 }
 
 UnsettledChange UnsettledChange::deletion()
 {
-    UnsettledChange change;
-    change.m_kind = Kind::Deletion;
-    return change;
+    return UnsettledChange(Kind::Deletion, QStringLiteral("Issue Not Deleted"),
+                           QStringLiteral("Failed to delete %1: "));
 }
 
 UnsettledChange UnsettledChange::archive()
 {
-    UnsettledChange change;
-    change.m_kind = Kind::Archive;
-    return change;
+    return UnsettledChange(Kind::Archive, QStringLiteral("Issue Not Archived"),
+                           QStringLiteral("Failed to archive %1: "));
 }
 
 void UnsettledChange::setTold(const QString &said, const QString &failedPrefix, std::exception_ptr failure)
 {
     m_told = said;
+    m_failure = failure;
     m_notMade = quillmere::notMadeText(failedPrefix, std::move(failure));
+}
+
+QString UnsettledChange::noticeText(const QString &key, const QString &reason) const
+{
+    return m_noticePrefix.arg(key) + reason;
+}
+
+QString UnsettledChange::notMadeNotice(const QString &key) const
+{
+    return quillmere::notMadeText(m_noticePrefix.arg(key), m_failure);
 }
 
 std::optional<bool> UnsettledChange::isMadeIn(const JiraIssue &issue) const

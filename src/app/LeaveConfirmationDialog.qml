@@ -3,24 +3,26 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.App
 
-// Asked before quitting while changes are still on their way to Jira (sent and not answered,
-// waiting to be sent again, or waiting to be read back because Jira's answer did not say whether
-// it made them): wait for them and quit, quit now and lose them, or stay. A window of its own,
-// modal for the whole application, so that it can be answered while a sheet that blocks the main
-// window is open. It goes once nothing is left to wait for, and without quitting once a change
-// waited for fails or is found not made.
+// Asked before quitting or signing out while changes are still on their way to Jira (sent and not
+// answered, waiting to be sent again, or waiting to be read back because Jira's answer did not say
+// whether it made them): wait for them and leave, leave now and lose them, or stay. A window of
+// its own, modal for the whole application, so that it can be answered while a sheet that blocks
+// the main window is open. It goes once nothing is left to wait for, and without leaving once a
+// change waited for fails or is found not made.
 Window {
     id: root
 
     required property AppState appState
     // The window it is shown over.
     property Window over
+    // What leaving is: quitting, or signing out.
+    property bool signsOut: false
 
-    // The user chose to wait: the application quits once the last change is answered, and reads
+    // The user chose to wait: the application leaves once the last change is answered, and reads
     // back meanwhile what waits to be read back.
     property bool waiting: false
 
-    signal quitConfirmed()
+    signal confirmed()
 
     title: qsTr("Changes Still on Their Way")
     flags: Qt.Dialog
@@ -43,10 +45,10 @@ Window {
         requestActivate();
     }
 
-    function waitThenQuit() {
+    function waitThenLeave() {
         waiting = true;
         if (appState.changesInFlight === 0)
-            quitConfirmed();
+            confirmed();
     }
 
     Connections {
@@ -56,7 +58,7 @@ Window {
             if (root.appState.changesInFlight > 0)
                 return;
             if (root.waiting)
-                root.quitConfirmed();
+                root.confirmed();
             else
                 root.close();
         }
@@ -94,26 +96,30 @@ Window {
                 readonly property int count: root.appState.changesInFlight
                 readonly property bool allNamed: names.length === count
                 readonly property bool mayBeMade: root.appState.changesMayBeMade
+                readonly property string leavingNow: root.signsOut ? qsTr("Signing out now") : qsTr("Quitting now")
                 text: root.waiting
-                      ? qsTr("Waiting for your changes to reach Jira; Quillmere quits when they have.")
+                      ? (root.signsOut
+                         ? qsTr("Waiting for your changes to reach Jira; Quillmere signs you out when they have.")
+                         : qsTr("Waiting for your changes to reach Jira; Quillmere quits when they have."))
                       : allNamed && count === 1
                         ? (mayBeMade
-                           ? qsTr("%1 may have reached Jira, but Jira has not confirmed it. Quitting now may lose it.")
-                           : qsTr("%1 has not reached Jira yet. Quitting now loses it."))
-                              .arg(names[0].charAt(0).toUpperCase() + names[0].slice(1))
+                           ? qsTr("%1 may have reached Jira, but Jira has not confirmed it. %2 may lose it.")
+                           : qsTr("%1 has not reached Jira yet. %2 loses it."))
+                              .arg(names[0].charAt(0).toUpperCase() + names[0].slice(1)).arg(leavingNow)
                         : allNamed && count > 1
                           ? (mayBeMade
-                             ? qsTr("These changes may have reached Jira, but Jira has not confirmed them: %1. Quitting now may lose them.")
-                             : qsTr("These changes have not reached Jira yet: %1. Quitting now loses them."))
-                                .arg(names.join("; "))
+                             ? qsTr("These changes may have reached Jira, but Jira has not confirmed them: %1. %2 may lose them.")
+                             : qsTr("These changes have not reached Jira yet: %1. %2 loses them."))
+                                .arg(names.join("; ")).arg(leavingNow)
                           : count === 1
                             ? (mayBeMade
-                               ? qsTr("A change you made may have reached Jira, but Jira has not confirmed it. Quitting now may lose it.")
-                               : qsTr("A change you made has not reached Jira yet. Quitting now loses it."))
+                               ? qsTr("A change you made may have reached Jira, but Jira has not confirmed it. %1 may lose it.")
+                               : qsTr("A change you made has not reached Jira yet. %1 loses it."))
+                                .arg(leavingNow)
                             : (mayBeMade
-                               ? qsTr("%1 changes you made may have reached Jira, but Jira has not confirmed them. Quitting now may lose them.")
-                               : qsTr("%1 changes you made have not reached Jira yet. Quitting now loses them."))
-                                  .arg(count)
+                               ? qsTr("%1 changes you made may have reached Jira, but Jira has not confirmed them. %2 may lose them.")
+                               : qsTr("%1 changes you made have not reached Jira yet. %2 loses them."))
+                                  .arg(count).arg(leavingNow)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
@@ -124,14 +130,14 @@ Window {
 
                 Button {
                     objectName: "quitNowButton"
-                    text: qsTr("Quit Now")
-                    onClicked: root.quitConfirmed()
+                    text: root.signsOut ? qsTr("Sign Out Now") : qsTr("Quit Now")
+                    onClicked: root.confirmed()
                 }
                 Button {
                     objectName: "waitThenQuitButton"
-                    text: qsTr("Wait and Quit")
+                    text: root.signsOut ? qsTr("Wait and Sign Out") : qsTr("Wait and Quit")
                     enabled: !root.waiting
-                    onClicked: root.waitThenQuit()
+                    onClicked: root.waitThenLeave()
                 }
                 Button {
                     objectName: "keepOpenButton"
