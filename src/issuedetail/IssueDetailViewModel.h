@@ -343,9 +343,9 @@ signals:
     // Another issue is about to be shown, or the panel closes: the editors put what was typed
     // and is not in their drafts yet into them, so that it is kept with the issue left.
     void leavingIssue();
-    // A comment or a file for `issueKey`, whose outcome was not known, was found not made, or
-    // `issueGone` took it away; the panel says so while it shows that issue, and `message` says
-    // it wherever the user is.
+    // A comment or a file for `issueKey` was refused, or its outcome was not known and it was
+    // found not made, or `issueGone` took it away; the panel says so while it shows that issue,
+    // and `message` says it wherever the user is.
     void writeNotMade(const QString &issueKey, const QString &title, const QString &message, bool issueGone);
     void editingFieldChanged();
     void isSavingChanged();
@@ -471,6 +471,9 @@ private:
     // Issue `key` came back from Jira after all.
     void forgetGone(const QString &key);
     bool isGone(const QString &key) const { return m_goneKeys.contains(key); }
+    // Why nothing more goes to `key`, as told where what was typed is not shown.
+    static QString goneReason(const QString &key);
+    // The same, where what was typed stays shown.
     static QString goneMessage(const QString &key);
     // After a write to `key` ended with `failure`: when Jira may have made it, the issue is read
     // back later to settle `change`, which stays held (`hold`) until then.

@@ -83,6 +83,40 @@ private:
         QTRY_VERIFY(!question(session)->isVisible());
     }
 
+    // What a refused or gone write says its issue is: deleted, with nothing left to copy there.
+    static QString goneReason()
+    {
+        return QStringLiteral("%1 is no longer in Jira: it was deleted, or you can no longer see it.")
+            .arg(key);
+    }
+
+    // What the main window's notice of a write to ORB-14 starts with.
+    static QString noticePrefix(bool upload)
+    {
+        return upload ? QStringLiteral("Failed to upload %1 to %2: ").arg(uploaded, key)
+                      : QStringLiteral("Failed to add comment to %1: ").arg(key);
+    }
+
+    // On ORB-14's panel: a file listed and uploaded with the panel's button, or a comment typed
+    // and posted. The file is written into `folder`.
+    static void startWrite(const DemoSession &session, bool upload, const QTemporaryDir &folder)
+    {
+        if (!upload) {
+            CommentComposer *composer = detail(session)->composer();
+            composer->setCommentContent(textDocument(commented));
+            composer->startSubmitComment();
+            return;
+        }
+        QFile file(folder.filePath(uploaded));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("Never reached Jira") > 0);
+        file.close();
+        detail(session)->pendingAttachments()->addFiles({QUrl::fromLocalFile(file.fileName())});
+        click(session, QStringLiteral("uploadAttachments"));
+    }
+
+    static inline const QString uploaded = QStringLiteral("never-reached.txt");
+    static inline const QString commented = QStringLiteral("Never reached Jira");
+
     static ADFDocument textDocument(const QString &text)
     {
         const QJsonObject paragraph {
@@ -186,31 +220,110 @@ private slots:
         QCOMPARE(session.server.receivedRequests("POST", write).size(), 1);
     }
 
-    void aCommentOnAnIssueDeletedMeanwhileEndsTheWait_data()
+    void aWriteRefusedWhileAnotherIssueIsShownIsKeptAndTold_data()
     {
-        QTest::addColumn<bool>("turnedAway"); // the panel shows another issue by then
-        QTest::newRow("its panel shown") << false;
-        QTest::newRow("another issue shown") << true;
+        QTest::addColumn<bool>("upload"); // else a comment
+        QTest::addColumn<QByteArray>("method"); // of the call Jira refuses
+        QTest::addColumn<QString>("path"); // of that call, after the issue's own
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("calls"); // refused in a row: a read is tried again
+        QTest::newRow("upload refused") << true << QByteArray("POST") << "/attachments" << 400 << 1;
+        QTest::newRow("upload, its look first unavailable") << true << QByteArray("GET") << "" << 503 << 4;
+        QTest::newRow("upload, the issue gone") << true << QByteArray("GET") << "" << 404 << 1;
+        QTest::newRow("comment refused") << false << QByteArray("POST") << "/comment" << 400 << 1;
+        QTest::newRow("comment, the issue gone") << false << QByteArray("POST") << "/comment" << 404 << 1;
     }
 
-    // A comment posted to ORB-14 never reached Jira (502), and every read fails after it; then the
-    // issue is deleted in Jira. Ctrl+Q asks, "Wait and Quit", and Jira answers again: the look for
-    // the comment finds the issue gone, so the wait ends with the application open. The panel
-    // showing ORB-14 says it is gone and the comment was not added; shown another issue, the main
-    // window says so, with nothing to show.
-    void aCommentOnAnIssueDeletedMeanwhileEndsTheWait()
+    // A file or a comment for ORB-14, whose first call Jira answers late, and then refuses: the
+    // user has opened ORB-8 meanwhile. The main window says so once, and Show opens ORB-14 with
+    // the file listed again or the comment back in its composer, with why. An issue gone offers
+    // nothing to show and says nothing of what was typed.
+    void aWriteRefusedWhileAnotherIssueIsShownIsKeptAndTold()
     {
+        QFETCH(bool, upload);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(int, calls);
+        DemoSession session(chosenBoard());
+        openIssue(session, key);
+        if (QTest::currentTestFailed())
+            return;
+        const QString refused = session.site.platformPattern(QStringLiteral("issue/") + key + path);
+        session.server.injectFault(method, refused,
+                                   {.status = status, .delay = std::chrono::milliseconds(testBound(2000))});
+        session.server.injectFault(method, refused, {.status = status}, calls - 1);
+        QTemporaryDir folder;
+        startWrite(session, upload, folder);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!session.server.receivedRequests(method, refused).isEmpty());
+        turnTo(session, QStringLiteral("ORB-8"));
+        if (QTest::currentTestFailed())
+            return;
+
+        QTRY_VERIFY_WITH_TIMEOUT(!noticeText(session).isEmpty(), testBound(15000));
+        QCOMPARE(shownText(session, QStringLiteral("writeNoticeTitle")),
+                 upload ? QStringLiteral("File Not Attached") : QStringLiteral("Comment Not Added"));
+        QVERIFY2(noticeText(session).startsWith(noticePrefix(upload)), qPrintable(noticeText(session)));
+        if (status == 404) {
+            QCOMPARE(noticeText(session), noticePrefix(upload) + goneReason());
+            QVERIFY(!shown(session, QStringLiteral("writeNoticeShow")));
+            click(session, QStringLiteral("writeNoticeClose"));
+            QTRY_VERIFY(!shown(session, QStringLiteral("writeNoticeText")));
+            return;
+        }
+        QVERIFY2(!noticeText(session).contains("not known"), qPrintable(noticeText(session)));
+
+        click(session, QStringLiteral("writeNoticeShow"));
+        QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), key);
+        if (upload) {
+            QTRY_COMPARE(shownText(session, QStringLiteral("pendingFileName")), uploaded);
+        } else {
+            QTRY_VERIFY(
+                shownText(session, QStringLiteral("commentError")).startsWith("Failed to add comment: "));
+            const std::optional<ADFDocument> &back = detail(session)->composer()->commentContent();
+            QVERIFY(back);
+            QCOMPARE(back->plainText().trimmed(), commented);
+        }
+        QVERIFY(!shown(session, QStringLiteral("writeNoticeText")));
+    }
+
+    void aWriteToAnIssueDeletedMeanwhileEndsTheWait_data()
+    {
+        QTest::addColumn<bool>("upload"); // else a comment
+        QTest::addColumn<bool>("turnedAway"); // the panel shows another issue by then
+        QTest::newRow("comment, its panel shown") << false << false;
+        QTest::newRow("comment, another issue shown") << false << true;
+        QTest::newRow("upload, its panel shown") << true << false;
+        QTest::newRow("upload, another issue shown") << true << true;
+    }
+
+    // A comment or a file for ORB-14 never reached Jira (502), and every read fails after it;
+    // then the issue is deleted in Jira. Ctrl+Q asks, "Wait and Quit", and Jira answers again: the
+    // look for the write finds the issue gone, so the wait ends with the application open. The
+    // panel showing ORB-14 says it is gone; shown another issue, the main window says so, with
+    // nothing to show and nothing said of what was typed.
+    void aWriteToAnIssueDeletedMeanwhileEndsTheWait()
+    {
+        QFETCH(bool, upload);
         QFETCH(bool, turnedAway);
         DemoSession session(chosenBoard());
         openIssue(session, key);
         if (QTest::currentTestFailed())
             return;
-        const QString write = session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key));
+        const QString write = session.site.platformPattern(
+            QStringLiteral("issue/%1/%2")
+                .arg(key, upload ? QStringLiteral("attachments") : QStringLiteral("comment")));
         session.server.injectFault("POST", write, {.status = 502});
         failReadsOnceWritten(session, "POST");
-        const auto posted = test::capture(
-            detail(session)->addCommentTo(key, textDocument(QStringLiteral("Never reached Jira"))));
-        QTRY_VERIFY_WITH_TIMEOUT(posted.isReady(), testBound(30000));
+        QTemporaryDir folder;
+        startWrite(session, upload, folder);
+        if (QTest::currentTestFailed())
+            return;
+        const QString failureShown =
+            upload ? QStringLiteral("saveErrorText") : QStringLiteral("commentError");
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(session, failureShown).contains("not known"), testBound(30000));
         AppState &state = *session.app().appState();
         QVERIFY(!test::run(state.issueService().deleteIssue(key)).error);
         QVERIFY(session.site.issue(key).isEmpty());
@@ -226,22 +339,21 @@ private slots:
                  QStringLiteral("Waiting for your changes to reach Jira; Quillmere quits when they have."));
         session.server.clearFaults();
         QTRY_VERIFY_WITH_TIMEOUT(!question(session)->isVisible() || leaving(session), testBound(60000));
-        QVERIFY2(!leaving(session), "the application quit with the comment not added");
+        QVERIFY2(!leaving(session), "the application quit with the write not made");
 
-        const QString gone = QStringLiteral("%1 is no longer in Jira").arg(key);
         if (turnedAway) {
             QTRY_VERIFY(!noticeText(session).isEmpty());
-            QVERIFY2(noticeText(session).startsWith(
-                         QStringLiteral("Failed to add comment to %1: %2").arg(key, gone)),
-                     qPrintable(noticeText(session)));
+            QCOMPARE(noticeText(session), noticePrefix(upload) + goneReason());
             QVERIFY(!shown(session, QStringLiteral("writeNoticeShow")));
             click(session, QStringLiteral("writeNoticeClose"));
             QTRY_VERIFY(!shown(session, QStringLiteral("writeNoticeText")));
         } else {
+            const QString gone = QStringLiteral("%1 is no longer in Jira").arg(key);
             QTRY_VERIFY(shownText(session, QStringLiteral("goneNoticeText")).startsWith(gone));
-            QVERIFY2(shownText(session, QStringLiteral("commentError"))
-                         .startsWith("Failed to add comment: " + gone),
-                     qPrintable(shownText(session, QStringLiteral("commentError"))));
+            if (!upload)
+                QVERIFY2(shownText(session, QStringLiteral("commentError"))
+                             .startsWith("Failed to add comment: " + gone),
+                         qPrintable(shownText(session, QStringLiteral("commentError"))));
             QVERIFY(noticeText(session).isEmpty());
         }
         QCOMPARE(session.server.receivedRequests("POST", write).size(), 1);
