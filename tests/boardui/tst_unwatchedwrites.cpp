@@ -179,6 +179,52 @@ private slots:
         QCOMPARE(session.server.receivedRequests("POST", write).size(), 1);
     }
 
+    // The key of the ORB issue with this summary, or empty.
+    static QString keyWithSummary(const DemoSession &session, const QString &summary)
+    {
+        for (const QString &existing : session.site.rankedKeys()) {
+            if (session.site.issue(existing)[QLatin1String("fields")][QLatin1String("summary")].toString()
+                == summary)
+                return existing;
+        }
+        return {};
+    }
+
+    // Ctrl+N, `summary` typed and Create pressed: Jira answers `status` (making the issue first
+    // when `made`) while the project's issues cannot be searched, so the sheet says the outcome is
+    // not known. Escape closes the sheet.
+    static void createThenClose(DemoSession &session, const QString &summary, int status, bool made)
+    {
+        session.server.injectFault("POST", session.site.platformPattern(QStringLiteral("issue")),
+                                   {.status = status, .actFirst = made});
+        session.server.injectFault("GET", session.site.platformPattern(QStringLiteral("search/jql")),
+                                   {.status = 503}, 100000);
+        QPointer<QQuickWindow> sheet = filledSheet(session, summary);
+        QVERIFY(sheet);
+        clickShown(sheet, shownItem(sheet, QStringLiteral("createButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(propertyOf(shownItem(sheet, QStringLiteral("errorText")), "text")
+                                     .toString()
+                                     .contains("not known"),
+                                 testBound(30000));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheetWindow());
+    }
+
+    // Ctrl+N, and `summary` typed into the sheet it opens, with what else the site requires:
+    // the sheet, ready for Create; null when it did not open or load.
+    static QQuickWindow *filledSheet(const DemoSession &session, const QString &summary)
+    {
+        QQuickWindow *sheet = sheetOpenedWithCtrlN(session);
+        if (!sheet)
+            return nullptr;
+        waitUntilLoaded(sheet);
+        if (QTest::currentTestFailed())
+            return nullptr;
+        typeInto(sheet, summary);
+        fillRequiredFields(sheet->property("viewModel").value<CreateIssueViewModel *>(), session.site);
+        return sheet;
+    }
+
     // A file dropped on ORB-14's panel and uploaded with its button never reached Jira (502), and
     // every read fails after it. The user opens ORB-8, Ctrl+Q asks, "Wait and Quit", and Jira
     // answers again: the upload is found not made, the application stays, the main window names
@@ -218,6 +264,66 @@ private slots:
         QTRY_COMPARE(shownText(session, QStringLiteral("pendingFileName")), filename);
         QVERIFY(!shown(session, QStringLiteral("writeNoticeText")));
         QCOMPARE(session.server.receivedRequests("POST", write).size(), 1);
+    }
+
+    // Jira makes the issue and the gateway answers 504 while the project's issues cannot be
+    // searched; the user closes the sheet, and Jira answers again. The look made on its own finds
+    // the issue made: the board holds its card at once, with auto-refresh off, and nothing is
+    // told, since nothing went wrong.
+    void aCreateMadeAfterItsSheetClosedShowsOnTheBoardAtOnce()
+    {
+        DemoSession session(chosenBoard());
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        const QString summary = QStringLiteral("Made behind the gateway");
+        createThenClose(session, summary, 504, true);
+        if (QTest::currentTestFailed())
+            return;
+        const QString key = keyWithSummary(session, summary);
+        QVERIFY(!key.isEmpty());
+        QVERIFY(!session.board()->issueData(key).isValid());
+
+        session.server.clearFaults();
+        QTRY_VERIFY_WITH_TIMEOUT(session.board()->issueData(key).isValid(), testBound(30000));
+        QVERIFY(noticeText(session).isEmpty());
+        QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern("issue")).size(), 1);
+    }
+
+    // A create not made (502) whose sheet was closed while the project's issues could not be
+    // searched; Jira answers again, and the user creates another issue in the project before the
+    // first is looked for again. That create's look settles the first: the main window says it
+    // was not created, and Show brings its form back.
+    void aCreateNotMadeSettledByTheNextCreateIsTold()
+    {
+        DemoSession session(chosenBoard());
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        const QString first = QStringLiteral("Lost at the gateway");
+        createThenClose(session, first, 502, false);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString second = QStringLiteral("Typed after the outage");
+        QPointer<QQuickWindow> sheet = filledSheet(session, second);
+        QVERIFY(sheet);
+        session.server.clearFaults();
+        clickShown(sheet, shownItem(sheet, QStringLiteral("createButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!keyWithSummary(session, second).isEmpty() && !sheetWindow(),
+                                 testBound(30000));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!noticeText(session).isEmpty(), testBound(10000));
+        QCOMPARE(shownText(session, QStringLiteral("writeNoticeTitle")), QStringLiteral("Issue Not Created"));
+        QVERIFY2(noticeText(session).startsWith(
+                     QStringLiteral("\u201c%1\u201d was not created in ORB: ").arg(first))
+                     && noticeText(session).endsWith(madeHere),
+                 qPrintable(noticeText(session)));
+        click(session, QStringLiteral("writeNoticeShow"));
+        QTRY_VERIFY((sheet = sheetWindow()));
+        QTRY_COMPARE(propertyOf(shownItem(sheet, QStringLiteral("summaryField")), "text").toString(), first);
+        QVERIFY(keyWithSummary(session, first).isEmpty());
+        QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern("issue")).size(), 2);
     }
 
     void aWriteRefusedWhileAnotherIssueIsShownIsKeptAndTold_data()
