@@ -182,8 +182,8 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
     // A file that did not arrive, or whose arrival is not known, stays listed with its reason;
     // the service settles an unknown one before anything more goes to this issue.
     QList<PendingAttachmentListModel::Entry> failed;
-    // Why each file known not to have arrived did not, for the notice when the panel shows
-    // another issue by the end; the service tells an unknown one once it is settled.
+    // Why each file known not to have arrived did not, for the notice when the user is no
+    // longer at its panel by the end; the service tells an unknown one once it is settled.
     QHash<QUuid, QString> refusals;
     qint64 sent = 0;
     for (const PendingAttachmentListModel::Entry &file : files) {
@@ -238,23 +238,21 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
     if (failed.isEmpty() && failedCount > 0 && isShown(key, generation))
         setSaveError(std::nullopt);
     assign(m_isUploadingAttachments, false, &IssueDetailViewModel::isUploadingAttachmentsChanged);
-    const bool stillShown = isShown(key, generation);
+    // The panel holds the issue, shown or closed over it, also when it was left and opened again.
+    const bool held = m_issueKey == key;
+    const bool gone = isGone(key);
     for (const PendingAttachmentListModel::Entry &file : std::as_const(failed)) {
-        if (stillShown) {
+        // Listed again, with why, on its issue's panel, also when it is shown again later.
+        if (held)
             m_pendingAttachments->append(file.attachment, file.error);
-            continue;
-        }
-        const auto refusal = refusals.constFind(file.attachment.id);
-        if (refusal == refusals.constEnd())
-            continue;
-        // Listed again, with why, once its issue is shown.
-        const bool gone = isGone(key);
-        if (!gone)
+        else if (!gone && refusals.contains(file.attachment.id))
             m_keptFiles[key].append(file);
-        emit writeNotMade(
-            key, QStringLiteral("File Not Attached"),
-            QStringLiteral("Failed to upload %1 to %2: %3").arg(file.attachment.filename, key, *refusal),
-            gone);
+        const auto refusal = refusals.constFind(file.attachment.id);
+        if (refusal != refusals.constEnd())
+            emit writeNotMade(
+                key, QStringLiteral("File Not Attached"),
+                QStringLiteral("Failed to upload %1 to %2: %3").arg(file.attachment.filename, key, *refusal),
+                gone);
     }
     if (!isGone(key))
         co_await fetchIssue(key, generation);
@@ -333,9 +331,9 @@ QCoro::Task<bool> IssueDetailViewModel::addCommentTo(QString key, ADFDocument bo
             gone ? QStringLiteral("Failed to add comment: ") + goneMessage(key)
                  : writeFailureText(QStringLiteral("Failed to add comment: "), failure,
                                     QStringLiteral("Posting it again looks for it first.")));
-        // Refused while the panel shows another issue: the draft waits on its issue, and the
-        // user is told where they are. One not known is told once it is settled.
-        if (m_issueKey != key && !isOutcomeUnknown(failure))
+        // The draft waits on its issue, and the user is told wherever they are by now. One not
+        // known is told once it is settled.
+        if (!isOutcomeUnknown(failure))
             emit writeNotMade(key, QStringLiteral("Comment Not Added"),
                               QStringLiteral("Failed to add comment to %1: %2")
                                   .arg(key, gone ? goneReason(key) : APIError::describe(failure)),

@@ -12,6 +12,7 @@
 #include "TaskOutcome.h"
 #include "TestBounds.h"
 #include "WebEngineStartup.h"
+#include "WriteNotices.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -326,31 +327,44 @@ private slots:
         QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern("issue")).size(), 2);
     }
 
-    void aWriteRefusedWhileAnotherIssueIsShownIsKeptAndTold_data()
+    void aRefusedWriteIsToldWhereTheUserIs_data()
     {
         QTest::addColumn<bool>("upload"); // else a comment
         QTest::addColumn<QByteArray>("method"); // of the call Jira refuses
         QTest::addColumn<QString>("path"); // of that call, after the issue's own
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("calls"); // refused in a row: a read is tried again
-        QTest::newRow("upload refused") << true << QByteArray("POST") << "/attachments" << 400 << 1;
-        QTest::newRow("upload, its look first unavailable") << true << QByteArray("GET") << "" << 503 << 4;
-        QTest::newRow("upload, the issue gone") << true << QByteArray("GET") << "" << 404 << 1;
-        QTest::newRow("comment refused") << false << QByteArray("POST") << "/comment" << 400 << 1;
-        QTest::newRow("comment, the issue gone") << false << QByteArray("POST") << "/comment" << 404 << 1;
+        QTest::addColumn<QString>("went"); // "ORB-8" opened, the panel "closed" with Escape, or "stayed"
+        const QByteArray post("POST");
+        QTest::newRow("upload refused") << true << post << "/attachments" << 400 << 1 << "ORB-8";
+        QTest::newRow("upload refused, the panel closed")
+            << true << post << "/attachments" << 400 << 1 << "closed";
+        QTest::newRow("upload refused, its panel shown")
+            << true << post << "/attachments" << 400 << 1 << "stayed";
+        QTest::newRow("upload, its look first unavailable")
+            << true << QByteArray("GET") << "" << 503 << 4 << "ORB-8";
+        QTest::newRow("upload, the issue gone") << true << QByteArray("GET") << "" << 404 << 1 << "ORB-8";
+        QTest::newRow("comment refused") << false << post << "/comment" << 400 << 1 << "ORB-8";
+        QTest::newRow("comment refused, the panel closed")
+            << false << post << "/comment" << 400 << 1 << "closed";
+        QTest::newRow("comment refused, its panel shown")
+            << false << post << "/comment" << 400 << 1 << "stayed";
+        QTest::newRow("comment, the issue gone") << false << post << "/comment" << 404 << 1 << "ORB-8";
     }
 
-    // A file or a comment for ORB-14, whose first call Jira answers late, and then refuses: the
-    // user has opened ORB-8 meanwhile. The main window says so once, and Show opens ORB-14 with
-    // the file listed again or the comment back in its composer, with why. An issue gone offers
-    // nothing to show and says nothing of what was typed.
-    void aWriteRefusedWhileAnotherIssueIsShownIsKeptAndTold()
+    // A file or a comment for ORB-14, whose first call Jira answers late, and then refuses. Where
+    // the user stayed, the panel says so with the file or the comment kept, and nothing more.
+    // Where they opened ORB-8 or closed the panel meanwhile, the main window says so once, and
+    // Show opens ORB-14 with the file listed again or the comment back in its composer, with why.
+    // An issue gone offers nothing to show and says nothing of what was typed.
+    void aRefusedWriteIsToldWhereTheUserIs()
     {
         QFETCH(bool, upload);
         QFETCH(QByteArray, method);
         QFETCH(QString, path);
         QFETCH(int, status);
         QFETCH(int, calls);
+        QFETCH(QString, went);
         DemoSession session(chosenBoard());
         openIssue(session, key);
         if (QTest::currentTestFailed())
@@ -364,10 +378,31 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY(!session.server.receivedRequests(method, refused).isEmpty());
-        turnTo(session, QStringLiteral("ORB-8"));
+        if (went == u"closed") {
+            QTest::keyClick(session.window(), Qt::Key_Escape);
+            QTRY_VERIFY(!session.board()->selectedIssueKey());
+        } else if (went != u"stayed") {
+            turnTo(session, went);
+        }
         if (QTest::currentTestFailed())
             return;
 
+        if (went == u"stayed") {
+            const QString failureShown =
+                upload ? QStringLiteral("saveErrorText") : QStringLiteral("commentError");
+            QTRY_VERIFY_WITH_TIMEOUT(!shownText(session, failureShown).isEmpty(), testBound(15000));
+            QVERIFY2(shownText(session, failureShown)
+                         .startsWith(upload ? "Failed to upload " : "Failed to add comment: "),
+                     qPrintable(shownText(session, failureShown)));
+            if (upload)
+                QTRY_COMPARE(shownText(session, QStringLiteral("pendingFileName")), uploaded);
+            else
+                QCOMPARE(detail(session)->composer()->commentContent()->plainText().trimmed(), commented);
+            // Told in the same turn as the file or the draft is kept, had it been told over the
+            // window.
+            QVERIFY(!session.app().appState()->writeNotices()->hasNotice());
+            return;
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!noticeText(session).isEmpty(), testBound(15000));
         QCOMPARE(shownText(session, QStringLiteral("writeNoticeTitle")),
                  upload ? QStringLiteral("File Not Attached") : QStringLiteral("Comment Not Added"));
