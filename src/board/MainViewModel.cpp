@@ -6,6 +6,7 @@
 #include "BoardService.h"
 #include "DetailQmlRecords.h"
 #include "FieldService.h"
+#include "IssueService.h"
 #include "Loggers.h"
 #include "ProjectService.h"
 #include "ShownName.h"
@@ -57,6 +58,13 @@ MainViewModel::MainViewModel(const Services &services, QObject *parent)
     setSelectedBoardId(m_services.settings.selectedBoardId());
 
     connect(m_boardViewModel, &BoardViewModel::didRefresh, this, &MainViewModel::onBoardRefreshed);
+    // A create found made after Jira's answer was lost shows on its project's board at once,
+    // whether its sheet is still open or not.
+    connect(&m_services.issueService, &IssueService::unansweredCreateSettled, this,
+            [this](const QString &projectKey, const QString &, bool made) {
+                if (made && !m_stopped && m_selectedProjectKey == projectKey && m_selectedBoardId)
+                    m_boardViewModel->startRefresh();
+            });
     connect(m_boardViewModel, &BoardViewModel::issueChangedByBoard, this,
             &MainViewModel::onIssueChangedByBoard);
     connect(m_boardViewModel, &BoardViewModel::issueOutcomeUnknown, m_issueDetailViewModel,

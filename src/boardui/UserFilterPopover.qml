@@ -150,6 +150,8 @@ Button {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 contentWidth: availableWidth
+                // Its unseen sideways bar would take the clicks on the last row's lower part.
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
                 ColumnLayout {
                     width: userList.availableWidth

@@ -150,6 +150,9 @@ Page {
         visible: !sheet.isLoadingFields
         contentWidth: availableWidth
         ScrollBar.vertical.policy: ScrollBar.AsNeeded
+        // Its unseen sideways bar would take the clicks on the lower part of what lies at the
+        // bottom edge.
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
         ColumnLayout {
             id: form

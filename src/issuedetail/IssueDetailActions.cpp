@@ -9,7 +9,9 @@
 #include "UserService.h"
 #include "WriteFailureText.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QUuid>
 
 #include <algorithm>
 #include <functional>
@@ -180,12 +182,16 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
     // A file that did not arrive, or whose arrival is not known, stays listed with its reason;
     // the service settles an unknown one before anything more goes to this issue.
     QList<PendingAttachmentListModel::Entry> failed;
+    // Why each file known not to have arrived did not, for the notice when the user is no
+    // longer at its panel by the end; the service tells an unknown one once it is settled.
+    QHash<QUuid, QString> refusals;
     qint64 sent = 0;
     for (const PendingAttachmentListModel::Entry &file : files) {
         const PendingAttachment &attachment = file.attachment;
         // The files after one that found the issue gone stay listed, unsent.
         if (isGone(key)) {
             failed.append(file);
+            refusals.insert(attachment.id, goneReason(key));
             continue;
         }
         std::exception_ptr failure;
@@ -204,6 +210,7 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
         if (isNotFound(failure)) {
             markGone(key, generation);
             failed.append(file);
+            refusals.insert(attachment.id, goneReason(key));
             continue;
         }
         const QString message = shownName(
@@ -215,6 +222,8 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
         qCCritical(lcIssueDetailViewModel, "Failed to upload attachment: %s",
                    qUtf8Printable(APIError::describe(failure)));
         failed.append({attachment, message});
+        if (!isOutcomeUnknown(failure))
+            refusals.insert(attachment.id, APIError::describe(failure));
         if (isShown(key, generation))
             setSaveError(message);
     }
@@ -229,9 +238,22 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
     if (failed.isEmpty() && failedCount > 0 && isShown(key, generation))
         setSaveError(std::nullopt);
     assign(m_isUploadingAttachments, false, &IssueDetailViewModel::isUploadingAttachmentsChanged);
-    if (isShown(key, generation))
-        for (const PendingAttachmentListModel::Entry &file : std::as_const(failed))
+    // The panel holds the issue, shown or closed over it, also when it was left and opened again.
+    const bool held = m_issueKey == key;
+    const bool gone = isGone(key);
+    for (const PendingAttachmentListModel::Entry &file : std::as_const(failed)) {
+        // Listed again, with why, on its issue's panel, also when it is shown again later.
+        if (held)
             m_pendingAttachments->append(file.attachment, file.error);
+        else if (!gone && refusals.contains(file.attachment.id))
+            m_keptFiles[key].append(file);
+        const auto refusal = refusals.constFind(file.attachment.id);
+        if (refusal != refusals.constEnd())
+            emit writeNotMade(
+                key, QStringLiteral("File Not Attached"),
+                QStringLiteral("Failed to upload %1 to %2: %3").arg(file.attachment.filename, key, *refusal),
+                gone);
+    }
     if (!isGone(key))
         co_await fetchIssue(key, generation);
     if (!self)
@@ -309,6 +331,13 @@ QCoro::Task<bool> IssueDetailViewModel::addCommentTo(QString key, ADFDocument bo
             gone ? QStringLiteral("Failed to add comment: ") + goneMessage(key)
                  : writeFailureText(QStringLiteral("Failed to add comment: "), failure,
                                     QStringLiteral("Posting it again looks for it first.")));
+        // The draft waits on its issue, and the user is told wherever they are by now. One not
+        // known is told once it is settled.
+        if (!isOutcomeUnknown(failure))
+            emit writeNotMade(key, QStringLiteral("Comment Not Added"),
+                              QStringLiteral("Failed to add comment to %1: %2")
+                                  .arg(key, gone ? goneReason(key) : APIError::describe(failure)),
+                              gone);
         co_return false;
     }
     qCInfo(lcIssueDetailViewModel, "Added comment %s to %s", qUtf8Printable(added->id), qUtf8Printable(key));
@@ -327,10 +356,12 @@ void IssueDetailViewModel::settleEarlierPost(const QString &key, const ADFDocume
     }
     if (issueGone)
         markGone(key, m_generation);
-    const QString reason = issueGone ? goneMessage(key) : notMadeReason;
-    m_composer->postFailed(key, QStringLiteral("Failed to add comment: ") + reason);
+    m_composer->postFailed(
+        key, QStringLiteral("Failed to add comment: ") + (issueGone ? goneMessage(key) : notMadeReason));
     emit writeNotMade(key, QStringLiteral("Comment Not Added"),
-                      QStringLiteral("Failed to add comment to %1: %2").arg(key, reason), issueGone);
+                      QStringLiteral("Failed to add comment to %1: %2")
+                          .arg(key, issueGone ? goneReason(key) : notMadeReason),
+                      issueGone);
 }
 
 void IssueDetailViewModel::settleEarlierUpload(const QString &key, const QString &filename,
@@ -339,7 +370,7 @@ void IssueDetailViewModel::settleEarlierUpload(const QString &key, const QString
 {
     const bool shown = shownIssueKey() == key;
     if (!made) {
-        const QString reason = issueGone ? goneMessage(key) : notMadeReason;
+        const QString reason = issueGone ? goneReason(key) : notMadeReason;
         const QString message = QStringLiteral("Failed to upload %1: %2").arg(filename, reason);
         if (issueGone) {
             markGone(key, m_generation);

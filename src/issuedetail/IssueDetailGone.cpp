@@ -16,12 +16,15 @@ QString IssueDetailViewModel::goneNotice() const
     return m_issueKey && isGone(*m_issueKey) ? goneMessage(*m_issueKey) : QString();
 }
 
+QString IssueDetailViewModel::goneReason(const QString &key)
+{
+    return QStringLiteral("%1 is no longer in Jira: it was deleted, or you can no longer see it.").arg(key);
+}
+
 QString IssueDetailViewModel::goneMessage(const QString &key)
 {
-    return QStringLiteral(
-               "%1 is no longer in Jira: it was deleted, or you can no longer see it. Nothing more "
-               "is sent for it; what you typed stays here to copy.")
-        .arg(key);
+    return goneReason(key)
+        + QStringLiteral(" Nothing more is sent for it; what you typed stays here to copy.");
 }
 
 void IssueDetailViewModel::markGone(const QString &key, quint64 generation)

@@ -469,12 +469,10 @@ private:
     // Issue `key` came back from Jira after all.
     void forgetGone(const QString &key);
     bool isGone(const QString &key) const { return m_goneKeys.contains(key); }
+    // Why nothing more goes to `key`, as told where what was typed is not shown.
+    static QString goneReason(const QString &key);
+    // The same, where what was typed stays shown.
     static QString goneMessage(const QString &key);
-    // The same, told over the main window, where nothing typed stays.
-    static QString goneReason(const QString &key)
-    {
-        return QStringLiteral("%1 is no longer in Jira.").arg(key);
-    }
     // After a write to `key` ended with `failure`: when Jira may have made it, `change` is kept with
     // the session's unsettled changes, held (`hold`) until a read-back settles it; refused, it is
     // told wherever the user is.

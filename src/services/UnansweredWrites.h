@@ -104,8 +104,9 @@ public:
 
     // Settles the target's unanswered write, if any. The record it made is returned when `isSame`
     // says the caller's write is that one again; a record of another write is kept for takeMade(),
-    // since the user was told that write failed. Throws UnsettledWriteError and keeps the write
-    // when the look cannot run. A target gone settles it as not made.
+    // since the user was told that write failed, and another write is told as a later look tells
+    // it. Throws UnsettledWriteError and keeps the write when the look cannot run. A target gone
+    // settles it as not made.
     QCoro::Task<std::optional<Record>> settle(QString target, std::function<bool(const Write &)> isSame)
     {
         const auto earlier = m_writes.constFind(target);
@@ -115,10 +116,13 @@ public:
         const std::weak_ptr<int> alive = m_alive;
         std::optional<Record> found;
         std::optional<QString> failure;
+        std::exception_ptr gone;
         try {
             found = co_await find(target, entry.write);
         } catch (...) {
-            if (!isTargetGone(std::current_exception()))
+            if (isTargetGone(std::current_exception()))
+                gone = std::current_exception();
+            else
                 failure = APIError::describe(std::current_exception());
         }
         if (alive.expired())
@@ -129,14 +133,19 @@ public:
                       qUtf8Printable(target), qUtf8Printable(*failure));
             throw UnsettledWriteError(written, *failure);
         }
-        // Another write may have settled it meanwhile and left one of its own; only this one is dropped.
-        if (m_writes.value(target).ticket == entry.ticket)
+        // Another write may have settled it meanwhile, told it, and left one of its own; only
+        // this one is dropped.
+        const bool settledHere = m_writes.value(target).ticket == entry.ticket;
+        if (settledHere)
             m_writes.remove(target);
         qCInfo(m_category, "The unanswered %s on %s %s", qUtf8Printable(written), qUtf8Printable(target),
                found ? "was made" : "was not made");
-        if (!found || isSame(entry.write))
+        if (isSame(entry.write))
             co_return found;
-        m_made[target].append({entry.write, *found});
+        if (found)
+            m_made[target].append({entry.write, *found});
+        if (settledHere)
+            tell(target, entry, found.has_value(), gone);
         co_return std::nullopt;
     }
 
@@ -211,9 +220,6 @@ private:
             // A write to the target may have settled it meanwhile.
             if ((!looked && !gone) || m_writes.value(target).ticket != entry.ticket)
                 continue;
-            const WriteSettlement settlement = gone ? WriteSettlement::TargetGone
-                : found                             ? WriteSettlement::Made
-                                                    : WriteSettlement::NotMade;
             qCInfo(m_category, "The unanswered %s on %s %s", qUtf8Printable(written), qUtf8Printable(target),
                    gone        ? "was not made: its target is gone"
                        : found ? "was made"
@@ -221,16 +227,25 @@ private:
             m_writes.remove(target);
             if (found)
                 m_made[target].append({entry.write, *found});
-            // Told while the entry still holds the change, so that waiting to quit ends rather than
-            // quits when it was not made.
-            else
-                m_client.markNotMade();
-            if (m_settled)
-                m_settled(target, entry.write, settlement, gone ? gone : entry.unanswered);
+            tell(target, entry, found.has_value(), gone);
         }
         m_relooking = false;
         m_relookSchedule.lookedAgain();
         scheduleRelook();
+    }
+
+    // The outcome of a kept write, once a look settled it.
+    void tell(const QString &target, const Entry &entry, bool made, const std::exception_ptr &gone)
+    {
+        // Told while the entry still holds the change, so that waiting to quit ends rather than
+        // quits when it was not made.
+        if (!made)
+            m_client.markNotMade();
+        const WriteSettlement settlement = gone ? WriteSettlement::TargetGone
+            : made                              ? WriteSettlement::Made
+                                                : WriteSettlement::NotMade;
+        if (m_settled)
+            m_settled(target, entry.write, settlement, gone ? gone : entry.unanswered);
     }
 
     // Jira answers 404 for a target it no longer has, or one the user can no longer see.

@@ -12,6 +12,9 @@ ScrollView {
     contentWidth: availableWidth
     contentHeight: column.implicitHeight + 32
     clip: true
+    // Nothing scrolls sideways; the style's bar would lie unseen over the bottom edge all the
+    // same and take the clicks meant for what is under it.
+    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
     ColumnLayout {
         id: column

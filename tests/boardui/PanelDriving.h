@@ -39,6 +39,23 @@ inline void click(const DemoSession &session, const QString &name)
     clickItem(session.window(), target);
 }
 
+// Opens the named picker (a project's, a board's) with a click and clicks its option that reads
+// `option`.
+inline void choose(const DemoSession &session, const QString &picker, const QString &option)
+{
+    click(session, picker);
+    QTRY_VERIFY(openPopups(session.window()) > 0);
+    QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+    QQuickItem *row = findItem(session.window()->contentItem(), [&](QQuickItem *item) {
+        return item->isVisible() && item->property("text").toString() == option
+            && item->parentItem()->parentItem()->inherits("QQuickItemDelegate");
+    });
+    QVERIFY2(row, qPrintable(option));
+    QTest::mouseClick(session.window(), Qt::LeftButton, {},
+                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QTRY_COMPARE(openPopups(session.window()), 0);
+}
+
 // The board shown wide, with `key` opened in the panel by a click on its card.
 inline void openOnTheBoard(const DemoSession &session, const QString &key)
 {

@@ -6,6 +6,7 @@
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
 #include "MainViewModel.h"
+#include "PanelDriving.h"
 #include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
 
@@ -48,22 +49,6 @@ private:
         QTRY_VERIFY(boardColumnsBuilt(session.window()->contentItem()));
         clickShown(session, QStringLiteral("card:") + key);
         QTRY_COMPARE(session.board()->selectedIssueKey(), std::optional(key));
-    }
-
-    // Opens the named picker and clicks its option that reads `option`.
-    static void choose(const DemoSession &session, const QString &picker, const QString &option)
-    {
-        clickShown(session, picker);
-        QTRY_VERIFY(openPopups(session.window()) > 0);
-        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
-        QQuickItem *row = findItem(session.window()->contentItem(), [&](QQuickItem *item) {
-            return item->isVisible() && item->property("text").toString() == option
-                && item->parentItem()->parentItem()->inherits("QQuickItemDelegate");
-        });
-        QVERIFY2(row, qPrintable(option));
-        QTest::mouseClick(session.window(), Qt::LeftButton, {},
-                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
-        QTRY_COMPARE(openPopups(session.window()), 0);
     }
 
     // The text the named editor's page draws; empty while it has no page that takes edits.

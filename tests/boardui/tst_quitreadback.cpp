@@ -2,6 +2,7 @@
 #include "DemoSession.h"
 #include "JiraAPIClient.h"
 #include "MainViewModel.h"
+#include "PanelDriving.h"
 #include "QuitDriving.h"
 #include "TestBounds.h"
 #include "WebEngineStartup.h"
@@ -165,6 +166,56 @@ private slots:
         QVERIFY(findItem(session.window()->contentItem(), [](QQuickItem *item) {
             return item->isVisible() && item->property("text").toString() == u"Cannot Move Issue";
         }));
+        QCOMPARE(statusOf(session), status);
+    }
+
+    // The drag is answered 502 before Jira acts, and the user clicks OK in "Move Not Confirmed".
+    // Jira answers again; the user shows another project's board, then ORB's again, whose load
+    // finds the move not made: the card is back in its column, and the board says so.
+    void aDragNotMadeIsToldOnItsBoardShownAgain()
+    {
+        DemoSession session(
+            {{"selectedProjectKey", "ORB"}, {"selectedBoardId", 1}, {"autoRefreshEnabled", false}});
+        const QString status = statusOf(session);
+        dragNotConfirmed(session, 502, false);
+        if (QTest::currentTestFailed())
+            return;
+        const auto alertTitle = [&] {
+            QQuickItem *title = findItem(session.window()->contentItem(), [](QQuickItem *item) {
+                const QString text = item->property("text").toString();
+                return item->isVisible() && (text == u"Move Not Confirmed" || text == u"Cannot Move Issue");
+            });
+            return title ? title->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(alertTitle(), QStringLiteral("Move Not Confirmed"));
+        QQuickItem *ok = nullptr;
+        QTRY_VERIFY((ok = findItem(session.window()->contentItem(), [](QQuickItem *item) {
+                         return item->isVisible() && item->property("text").toString() == u"OK"
+                             && item->inherits("QQuickAbstractButton");
+                     })));
+        clickItem(session.window(), ok);
+        QTRY_VERIFY(alertTitle().isEmpty());
+        session.server.clearFaults();
+
+        choose(session, QStringLiteral("projectPicker"), QStringLiteral("Nova Sync Service (NOVA)"));
+        if (QTest::currentTestFailed())
+            return;
+        choose(session, QStringLiteral("boardPicker"), QStringLiteral("NOVA Bug triage"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(session.board()->hasColumns() && !session.board()->isLoading()
+                                     && !session.board()->issueData(key).isValid(),
+                                 testBound(15000));
+        QVERIFY(alertTitle().isEmpty());
+        choose(session, QStringLiteral("projectPicker"), QStringLiteral("Orbelle App (ORB)"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(session.board()->issueData(key).isValid() && !session.board()->isLoading(),
+                                 testBound(15000));
+
+        QTRY_COMPARE(alertTitle(), QStringLiteral("Cannot Move Issue"));
+        const QString told = shownItem(session, QStringLiteral("moveAlertText"))->property("text").toString();
+        QVERIFY2(told.endsWith("Jira did not make the change; try again."), qPrintable(told));
         QCOMPARE(statusOf(session), status);
     }
 };

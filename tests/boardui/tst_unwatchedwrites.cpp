@@ -12,6 +12,7 @@
 #include "TaskOutcome.h"
 #include "TestBounds.h"
 #include "WebEngineStartup.h"
+#include "WriteNotices.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -83,6 +84,40 @@ private:
         QTRY_VERIFY(!question(session)->isVisible());
     }
 
+    // What a refused or gone write says its issue is: deleted, with nothing left to copy there.
+    static QString goneReason()
+    {
+        return QStringLiteral("%1 is no longer in Jira: it was deleted, or you can no longer see it.")
+            .arg(key);
+    }
+
+    // What the main window's notice of a write to ORB-14 starts with.
+    static QString noticePrefix(bool upload)
+    {
+        return upload ? QStringLiteral("Failed to upload %1 to %2: ").arg(uploaded, key)
+                      : QStringLiteral("Failed to add comment to %1: ").arg(key);
+    }
+
+    // On ORB-14's panel: a file listed and uploaded with the panel's button, or a comment typed
+    // and posted. The file is written into `folder`.
+    static void startWrite(const DemoSession &session, bool upload, const QTemporaryDir &folder)
+    {
+        if (!upload) {
+            CommentComposer *composer = detail(session)->composer();
+            composer->setCommentContent(textDocument(commented));
+            composer->startSubmitComment();
+            return;
+        }
+        QFile file(folder.filePath(uploaded));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("Never reached Jira") > 0);
+        file.close();
+        detail(session)->pendingAttachments()->addFiles({QUrl::fromLocalFile(file.fileName())});
+        click(session, QStringLiteral("uploadAttachments"));
+    }
+
+    static inline const QString uploaded = QStringLiteral("never-reached.txt");
+    static inline const QString commented = QStringLiteral("Never reached Jira");
+
     static ADFDocument textDocument(const QString &text)
     {
         const QJsonObject paragraph {
@@ -146,6 +181,52 @@ private slots:
         QCOMPARE(session.server.receivedRequests("POST", write).size(), 1);
     }
 
+    // The key of the ORB issue with this summary, or empty.
+    static QString keyWithSummary(const DemoSession &session, const QString &summary)
+    {
+        for (const QString &existing : session.site.rankedKeys()) {
+            if (session.site.issue(existing)[QLatin1String("fields")][QLatin1String("summary")].toString()
+                == summary)
+                return existing;
+        }
+        return {};
+    }
+
+    // Ctrl+N, `summary` typed and Create pressed: Jira answers `status` (making the issue first
+    // when `made`) while the project's issues cannot be searched, so the sheet says the outcome is
+    // not known. Escape closes the sheet.
+    static void createThenClose(DemoSession &session, const QString &summary, int status, bool made)
+    {
+        session.server.injectFault("POST", session.site.platformPattern(QStringLiteral("issue")),
+                                   {.status = status, .actFirst = made});
+        session.server.injectFault("GET", session.site.platformPattern(QStringLiteral("search/jql")),
+                                   {.status = 503}, 100000);
+        QPointer<QQuickWindow> sheet = filledSheet(session, summary);
+        QVERIFY(sheet);
+        clickShown(sheet, shownItem(sheet, QStringLiteral("createButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(propertyOf(shownItem(sheet, QStringLiteral("errorText")), "text")
+                                     .toString()
+                                     .contains("not known"),
+                                 testBound(30000));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheetWindow());
+    }
+
+    // Ctrl+N, and `summary` typed into the sheet it opens, with what else the site requires:
+    // the sheet, ready for Create; null when it did not open or load.
+    static QQuickWindow *filledSheet(const DemoSession &session, const QString &summary)
+    {
+        QQuickWindow *sheet = sheetOpenedWithCtrlN(session);
+        if (!sheet)
+            return nullptr;
+        waitUntilLoaded(sheet);
+        if (QTest::currentTestFailed())
+            return nullptr;
+        typeInto(sheet, summary);
+        fillRequiredFields(sheet->property("viewModel").value<CreateIssueViewModel *>(), session.site);
+        return sheet;
+    }
+
     // A file dropped on ORB-14's panel and uploaded with its button never reached Jira (502), and
     // every read fails after it. The user opens ORB-8, Ctrl+Q asks, "Wait and Quit", and Jira
     // answers again: the upload is found not made, the application stays, the main window names
@@ -188,32 +269,205 @@ private slots:
         QCOMPARE(session.server.receivedRequests("POST", write).size(), 1);
     }
 
-    void aCommentOnAnIssueDeletedMeanwhileEndsTheWait_data()
+    // Jira makes the issue and the gateway answers 504 while the project's issues cannot be
+    // searched; the user closes the sheet, and Jira answers again. The look made on its own finds
+    // the issue made: the board holds its card at once, with auto-refresh off, and nothing is
+    // told, since nothing went wrong.
+    void aCreateMadeAfterItsSheetClosedShowsOnTheBoardAtOnce()
     {
-        QTest::addColumn<bool>("turnedAway"); // the panel shows another issue by then
-        QTest::newRow("its panel shown") << false;
-        QTest::newRow("another issue shown") << true;
+        DemoSession session(chosenBoard());
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        const QString summary = QStringLiteral("Made behind the gateway");
+        createThenClose(session, summary, 504, true);
+        if (QTest::currentTestFailed())
+            return;
+        const QString key = keyWithSummary(session, summary);
+        QVERIFY(!key.isEmpty());
+        QVERIFY(!session.board()->issueData(key).isValid());
+
+        session.server.clearFaults();
+        QTRY_VERIFY_WITH_TIMEOUT(session.board()->issueData(key).isValid(), testBound(30000));
+        QVERIFY(noticeText(session).isEmpty());
+        QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern("issue")).size(), 1);
     }
 
-    // A comment posted to ORB-14 never reached Jira (502), and every read fails after it; then the
-    // issue is deleted in Jira. Ctrl+Q asks, "Wait and Quit", and Jira answers again: the look for
-    // the comment finds the issue gone, so the wait ends with the application open. The panel
-    // showing ORB-14 says it is gone and the comment was not added; shown another issue, the main
-    // window says so, with nothing to show.
-    void aCommentOnAnIssueDeletedMeanwhileEndsTheWait()
+    // A create not made (502) whose sheet was closed while the project's issues could not be
+    // searched; Jira answers again, and the user creates another issue in the project before the
+    // first is looked for again. That create's look settles the first: the main window says it
+    // was not created, and Show brings its form back.
+    void aCreateNotMadeSettledByTheNextCreateIsTold()
     {
+        DemoSession session(chosenBoard());
+        session.window()->resize(2000, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        QVERIFY(session.waitForBoard());
+        const QString first = QStringLiteral("Lost at the gateway");
+        createThenClose(session, first, 502, false);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString second = QStringLiteral("Typed after the outage");
+        QPointer<QQuickWindow> sheet = filledSheet(session, second);
+        QVERIFY(sheet);
+        session.server.clearFaults();
+        clickShown(sheet, shownItem(sheet, QStringLiteral("createButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!keyWithSummary(session, second).isEmpty() && !sheetWindow(),
+                                 testBound(30000));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!noticeText(session).isEmpty(), testBound(10000));
+        QCOMPARE(shownText(session, QStringLiteral("writeNoticeTitle")), QStringLiteral("Issue Not Created"));
+        QVERIFY2(noticeText(session).startsWith(
+                     QStringLiteral("\u201c%1\u201d was not created in ORB: ").arg(first))
+                     && noticeText(session).endsWith(madeHere),
+                 qPrintable(noticeText(session)));
+        click(session, QStringLiteral("writeNoticeShow"));
+        QTRY_VERIFY((sheet = sheetWindow()));
+        QTRY_COMPARE(propertyOf(shownItem(sheet, QStringLiteral("summaryField")), "text").toString(), first);
+        QVERIFY(keyWithSummary(session, first).isEmpty());
+        QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern("issue")).size(), 2);
+    }
+
+    void aRefusedWriteIsToldWhereTheUserIs_data()
+    {
+        QTest::addColumn<bool>("upload"); // else a comment
+        QTest::addColumn<QByteArray>("method"); // of the call Jira refuses
+        QTest::addColumn<QString>("path"); // of that call, after the issue's own
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("calls"); // refused in a row: a read is tried again
+        QTest::addColumn<QString>("went"); // "ORB-8" opened, the panel "closed" with Escape, or "stayed"
+        const QByteArray post("POST");
+        QTest::newRow("upload refused") << true << post << "/attachments" << 400 << 1 << "ORB-8";
+        QTest::newRow("upload refused, the panel closed")
+            << true << post << "/attachments" << 400 << 1 << "closed";
+        QTest::newRow("upload refused, its panel shown")
+            << true << post << "/attachments" << 400 << 1 << "stayed";
+        QTest::newRow("upload, its look first unavailable")
+            << true << QByteArray("GET") << "" << 503 << 4 << "ORB-8";
+        QTest::newRow("upload, the issue gone") << true << QByteArray("GET") << "" << 404 << 1 << "ORB-8";
+        QTest::newRow("comment refused") << false << post << "/comment" << 400 << 1 << "ORB-8";
+        QTest::newRow("comment refused, the panel closed")
+            << false << post << "/comment" << 400 << 1 << "closed";
+        QTest::newRow("comment refused, its panel shown")
+            << false << post << "/comment" << 400 << 1 << "stayed";
+        QTest::newRow("comment, the issue gone") << false << post << "/comment" << 404 << 1 << "ORB-8";
+    }
+
+    // A file or a comment for ORB-14, whose first call Jira answers late, and then refuses. Where
+    // the user stayed, the panel says so with the file or the comment kept, and nothing more.
+    // Where they opened ORB-8 or closed the panel meanwhile, the main window says so once, and
+    // Show opens ORB-14 with the file listed again or the comment back in its composer, with why.
+    // An issue gone offers nothing to show and says nothing of what was typed.
+    void aRefusedWriteIsToldWhereTheUserIs()
+    {
+        QFETCH(bool, upload);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(int, calls);
+        QFETCH(QString, went);
+        DemoSession session(chosenBoard());
+        openIssue(session, key);
+        if (QTest::currentTestFailed())
+            return;
+        const QString refused = session.site.platformPattern(QStringLiteral("issue/") + key + path);
+        session.server.injectFault(method, refused,
+                                   {.status = status, .delay = std::chrono::milliseconds(testBound(2000))});
+        session.server.injectFault(method, refused, {.status = status}, calls - 1);
+        QTemporaryDir folder;
+        startWrite(session, upload, folder);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!session.server.receivedRequests(method, refused).isEmpty());
+        if (went == u"closed") {
+            QTest::keyClick(session.window(), Qt::Key_Escape);
+            QTRY_VERIFY(!session.board()->selectedIssueKey());
+        } else if (went != u"stayed") {
+            turnTo(session, went);
+        }
+        if (QTest::currentTestFailed())
+            return;
+
+        if (went == u"stayed") {
+            const QString failureShown =
+                upload ? QStringLiteral("saveErrorText") : QStringLiteral("commentError");
+            QTRY_VERIFY_WITH_TIMEOUT(!shownText(session, failureShown).isEmpty(), testBound(15000));
+            QVERIFY2(shownText(session, failureShown)
+                         .startsWith(upload ? "Failed to upload " : "Failed to add comment: "),
+                     qPrintable(shownText(session, failureShown)));
+            if (upload)
+                QTRY_COMPARE(shownText(session, QStringLiteral("pendingFileName")), uploaded);
+            else
+                QCOMPARE(detail(session)->composer()->commentContent()->plainText().trimmed(), commented);
+            // Told in the same turn as the file or the draft is kept, had it been told over the
+            // window.
+            QVERIFY(!session.app().appState()->writeNotices()->hasNotice());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!noticeText(session).isEmpty(), testBound(15000));
+        QCOMPARE(shownText(session, QStringLiteral("writeNoticeTitle")),
+                 upload ? QStringLiteral("File Not Attached") : QStringLiteral("Comment Not Added"));
+        QVERIFY2(noticeText(session).startsWith(noticePrefix(upload)), qPrintable(noticeText(session)));
+        if (status == 404) {
+            QCOMPARE(noticeText(session), noticePrefix(upload) + goneReason());
+            QVERIFY(!shown(session, QStringLiteral("writeNoticeShow")));
+            click(session, QStringLiteral("writeNoticeClose"));
+            QTRY_VERIFY(!shown(session, QStringLiteral("writeNoticeText")));
+            return;
+        }
+        QVERIFY2(!noticeText(session).contains("not known"), qPrintable(noticeText(session)));
+
+        click(session, QStringLiteral("writeNoticeShow"));
+        QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), key);
+        if (upload) {
+            QTRY_COMPARE(shownText(session, QStringLiteral("pendingFileName")), uploaded);
+        } else {
+            QTRY_VERIFY(
+                shownText(session, QStringLiteral("commentError")).startsWith("Failed to add comment: "));
+            const std::optional<ADFDocument> &back = detail(session)->composer()->commentContent();
+            QVERIFY(back);
+            QCOMPARE(back->plainText().trimmed(), commented);
+        }
+        QVERIFY(!shown(session, QStringLiteral("writeNoticeText")));
+    }
+
+    void aWriteToAnIssueDeletedMeanwhileEndsTheWait_data()
+    {
+        QTest::addColumn<bool>("upload"); // else a comment
+        QTest::addColumn<bool>("turnedAway"); // the panel shows another issue by then
+        QTest::newRow("comment, its panel shown") << false << false;
+        QTest::newRow("comment, another issue shown") << false << true;
+        QTest::newRow("upload, its panel shown") << true << false;
+        QTest::newRow("upload, another issue shown") << true << true;
+    }
+
+    // A comment or a file for ORB-14 never reached Jira (502), and every read fails after it;
+    // then the issue is deleted in Jira. Ctrl+Q asks, "Wait and Quit", and Jira answers again: the
+    // look for the write finds the issue gone, so the wait ends with the application open. The
+    // panel showing ORB-14 says it is gone; shown another issue, the main window says so, with
+    // nothing to show and nothing said of what was typed.
+    void aWriteToAnIssueDeletedMeanwhileEndsTheWait()
+    {
+        QFETCH(bool, upload);
         QFETCH(bool, turnedAway);
         DemoSession session(chosenBoard());
         quickenLookups(session);
         openIssue(session, key);
         if (QTest::currentTestFailed())
             return;
-        const QString write = session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key));
+        const QString write = session.site.platformPattern(
+            QStringLiteral("issue/%1/%2")
+                .arg(key, upload ? QStringLiteral("attachments") : QStringLiteral("comment")));
         session.server.injectFault("POST", write, {.status = 502});
         failReadsOnceWritten(session, "POST");
-        const auto posted = test::capture(
-            detail(session)->addCommentTo(key, textDocument(QStringLiteral("Never reached Jira"))));
-        QTRY_VERIFY_WITH_TIMEOUT(posted.isReady(), testBound(30000));
+        QTemporaryDir folder;
+        startWrite(session, upload, folder);
+        if (QTest::currentTestFailed())
+            return;
+        const QString failureShown =
+            upload ? QStringLiteral("saveErrorText") : QStringLiteral("commentError");
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(session, failureShown).contains("not known"), testBound(30000));
         AppState &state = *session.app().appState();
         QVERIFY(!test::run(state.issueService().deleteIssue(key)).error);
         QVERIFY(session.site.issue(key).isEmpty());
@@ -229,22 +483,21 @@ private slots:
                  QStringLiteral("Waiting for your changes to reach Jira; Quillmere quits when they have."));
         session.server.clearFaults();
         QTRY_VERIFY_WITH_TIMEOUT(!question(session)->isVisible() || leaving(session), testBound(15000));
-        QVERIFY2(!leaving(session), "the application quit with the comment not added");
+        QVERIFY2(!leaving(session), "the application quit with the write not made");
 
-        const QString gone = QStringLiteral("%1 is no longer in Jira").arg(key);
         if (turnedAway) {
             QTRY_VERIFY(!noticeText(session).isEmpty());
-            QVERIFY2(noticeText(session).startsWith(
-                         QStringLiteral("Failed to add comment to %1: %2").arg(key, gone)),
-                     qPrintable(noticeText(session)));
+            QCOMPARE(noticeText(session), noticePrefix(upload) + goneReason());
             QVERIFY(!shown(session, QStringLiteral("writeNoticeShow")));
             click(session, QStringLiteral("writeNoticeClose"));
             QTRY_VERIFY(!shown(session, QStringLiteral("writeNoticeText")));
         } else {
+            const QString gone = QStringLiteral("%1 is no longer in Jira").arg(key);
             QTRY_VERIFY(shownText(session, QStringLiteral("goneNoticeText")).startsWith(gone));
-            QVERIFY2(shownText(session, QStringLiteral("commentError"))
-                         .startsWith("Failed to add comment: " + gone),
-                     qPrintable(shownText(session, QStringLiteral("commentError"))));
+            if (!upload)
+                QVERIFY2(shownText(session, QStringLiteral("commentError"))
+                             .startsWith("Failed to add comment: " + gone),
+                         qPrintable(shownText(session, QStringLiteral("commentError"))));
             QVERIFY(noticeText(session).isEmpty());
         }
         QCOMPARE(session.server.receivedRequests("POST", write).size(), 1);

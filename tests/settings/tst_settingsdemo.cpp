@@ -1,6 +1,8 @@
 #include "AppSettings.h"
 #include "BoardViewModel.h"
 #include "DemoSession.h"
+#include "LongErrorMessage.h"
+#include "TestBounds.h"
 
 #include <QImage>
 #include <QQuickItem>
@@ -8,6 +10,9 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <optional>
 
 using namespace quillmere;
 
@@ -72,12 +77,23 @@ class SettingsDemoTest : public QObject
 private slots:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
 
-    void init()
+    void init() { startWithSettingsOpen(); }
+
+    void cleanup() { m_session.reset(); }
+
+private:
+    // The demo with its board loaded, and the settings window opened as the menu command does.
+    // Every request for the site's fields gets `fieldsAnswer` when it is set.
+    void startWithSettingsOpen(std::optional<FakeJiraServer::Fault> fieldsAnswer = std::nullopt)
     {
+        m_session.reset();
         m_session = std::make_unique<DemoSession>(QVariantMap {
             {QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
             {QStringLiteral("selectedBoardId"), 1},
         });
+        if (fieldsAnswer)
+            m_session->server.injectFault("GET", m_session->site.platformPattern(QStringLiteral("field")),
+                                          *fieldsAnswer, 1000);
         QVERIFY(m_session->window());
         QVERIFY(m_session->waitForBoard());
         m_settings = m_session->window()->findChild<QQuickWindow *>(QStringLiteral("settingsWindow"));
@@ -89,8 +105,7 @@ private slots:
         QCOMPARE(m_settings->size(), QSize(450, 550));
     }
 
-    void cleanup() { m_session.reset(); }
-
+private slots:
     // The tab bar as the window draws it, once it is laid out.
     QImage shownTabs()
     {
@@ -156,6 +171,39 @@ private slots:
         activate(findItemByName(item("column:" + before.at(1)), "moveUp"));
         QTRY_COMPARE(columnNames(*board).first(), before.at(1));
         QCOMPARE(columnNames(*board).at(1), before.first());
+    }
+
+    // The site's fields cannot load, with Jira's longest reason: the card appearance tab says so
+    // and offers Retry. Scrolled until Retry lies at the window's bottom edge, a click on its
+    // lower part loads the fields again.
+    void retryAtTheBottomEdgeTakesAClickOnItsLowerPart()
+    {
+        startWithSettingsOpen(FakeJiraServer::Fault {.status = 400, .errorMessage = manyLinedJiraError()});
+        if (QTest::currentTestFailed())
+            return;
+        showTab(1);
+        QQuickItem *retry = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((retry = item("retryButton")) && retry->isVisible(), testBound(10000));
+        auto *page = qvariant_cast<QQuickItem *>(item("cardAppearanceTab")->property("contentItem"));
+        QVERIFY(page);
+        QVERIFY(QQuickTest::qWaitForPolish(m_settings));
+        const qreal retryBottom =
+            retry->mapToItem(page->property("contentItem").value<QQuickItem *>(), QPointF(0, retry->height()))
+                .y();
+        const qreal scrolled = retryBottom - page->height();
+        QVERIFY2(scrolled >= 0 && scrolled <= page->property("contentHeight").toReal() - page->height(),
+                 qPrintable(QStringLiteral("Retry cannot lie at the bottom edge: %1 px").arg(scrolled)));
+        page->setProperty("contentY", scrolled);
+        QVERIFY(QQuickTest::qWaitForPolish(m_settings));
+        const QPointF lower = retry->mapToScene(QPointF(retry->width() / 2, retry->height() - 4));
+        QCOMPARE(qRound(retry->mapToScene(QPointF(0, retry->height())).y()),
+                 qRound(page->mapToScene(QPointF(0, page->height())).y()));
+
+        const QString fields = m_session->site.platformPattern(QStringLiteral("field"));
+        const qsizetype asked = m_session->server.receivedRequests("GET", fields).size();
+        QTest::mouseClick(m_settings, Qt::LeftButton, {}, lower.toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->server.receivedRequests("GET", fields).size() > asked,
+                                 testBound(5000));
     }
 };
 
