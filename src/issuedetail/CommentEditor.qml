@@ -36,6 +36,17 @@ Rectangle {
         editor.keepLastEdit(key)
     }
 
+    // What was typed for the issue `key` is read first, keys still going into the page among
+    // it; then replyCanStart tells that a reply to `comment` can go above it.
+    signal replyCanStart(string key, var comment)
+    function replyTo(key: string, comment) {
+        if (editor.keepLastEdit({issue: key, reply: comment}))
+            // What is typed meanwhile waits for the reply's line.
+            editor.focusEditorInBlock(1)
+        else
+            frame.replyCanStart(key, comment)
+    }
+
     // Posts everything typed for the issue `key`, shown, to it, also what the page has not told
     // yet: the post is under way at once and goes with the page's read, to `key` even when
     // another issue took the box meanwhile.
@@ -56,7 +67,12 @@ Rectangle {
         userService: frame.userService
         onAdfContentChanged: frame.composer.commentContent = editor.adfContent
         onSubmit: frame.composer.startSubmitComment()
-        onLastEditRead: (key, document) => frame.composer.keepLastEdit(key, document)
+        onLastEditRead: (tag, document) => {
+            const key = typeof tag === "string" ? tag : tag.issue
+            frame.composer.keepLastEdit(key, document)
+            if (typeof tag !== "string")
+                frame.replyCanStart(key, tag.reply)
+        }
     }
     // The composer's document reaches the editor also after the editor wrote its own: a reply
     // fills it, a post that succeeded or another issue empties it.

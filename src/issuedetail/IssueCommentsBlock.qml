@@ -35,6 +35,21 @@ ColumnLayout {
         block.placeCaretInBlock(1)
     }
 
+    // Answers `comment`: its quotation goes above what was typed, keys still on their way into
+    // the editor's page among it, and the caret under it.
+    function reply(comment) {
+        const editor = editorLoader.item as CommentEditor
+        if (editor)
+            editor.replyTo(block.viewModel.issueKey, comment)
+        else
+            block.startReply(comment)
+    }
+
+    function startReply(comment) {
+        block.composer.startReplyTo(comment)
+        block.focusReply()
+    }
+
     // The caret at the end of the composer's top-level block `caretBlock`, or at its end when
     // that is negative.
     function placeCaretInBlock(caretBlock: int) {
@@ -47,6 +62,14 @@ ColumnLayout {
     readonly property bool readingLastEdit: !!(editorLoader.item as CommentEditor)?.readingLastEdit
 
     // Keys typed belong to the issue they were typed for, also those the page has not told yet.
+    Connections {
+        target: editorLoader.item as CommentEditor
+        function onReplyCanStart(key: string, comment) {
+            if (key === block.viewModel.issueKey)
+                block.startReply(comment)
+        }
+    }
+
     Connections {
         target: block.viewModel
         function onLeavingIssue() {

@@ -25,9 +25,9 @@ Item {
     property var storyPoints: detail.viewModel.storyPoints ?? null
 
     signal close()
-    // A comment's Reply was pressed: the composer below the list takes the caret, on the line
-    // under the quotation.
-    signal replyStarted()
+    // A comment's Reply was pressed: the composer below the list quotes it and takes the caret,
+    // on the line under the quotation.
+    signal replyAsked(var comment)
 
     readonly property var issue: detail.viewModel.issue
     // An editor's page is read once more before the issue is left: the panel stays until that
@@ -155,7 +155,7 @@ Item {
         detail.revealsComposer = true
         detail.revealComposer()
     }
-    onReplyStarted: detail.startRevealingComposer()
+    onReplyAsked: detail.startRevealingComposer()
     Connections {
         target: detail.composerArea
         function onHeightChanged() {
@@ -437,10 +437,7 @@ Item {
                     comment: commentSlot.comment
                     mediaContext: media
                     canReply: true
-                    onReply: comment => {
-                        detail.viewModel.composer.startReplyTo(comment)
-                        detail.replyStarted()
-                    }
+                    onReply: comment => detail.replyAsked(comment)
                     onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)
                 }
             }
@@ -460,7 +457,7 @@ Item {
 
                     Connections {
                         target: detail
-                        function onReplyStarted() { commentsBlock.focusReply() }
+                        function onReplyAsked(comment) { commentsBlock.reply(comment) }
                     }
                     Binding {
                         target: detail

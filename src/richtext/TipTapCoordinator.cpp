@@ -12,9 +12,9 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -40,8 +40,10 @@ constexpr Qt::Key inputFenceKey = Qt::Key_F24;
 // asked for (an @mention's people, from Jira) before the next one goes all the same.
 constexpr std::chrono::milliseconds inputFenceWait {100};
 constexpr std::chrono::milliseconds inputSettleBound {10000};
-// How often the owner's document is brought up to date while held keys go into the page.
-constexpr std::chrono::milliseconds typedReadInterval {150};
+// Held keys go into the page in runs of at most this many, each checked on as a whole.
+constexpr std::size_t keysPerRun = 64;
+// A pause this long before a key ends the page's undo step (the editor's own grouping delay).
+constexpr std::chrono::milliseconds undoStepPause {500};
 
 // At most this many people are offered for one @mention.
 constexpr qsizetype mentionResultLimit = 8;
@@ -197,8 +199,17 @@ void TipTapCoordinator::setPage(EditorPage *page)
 
 bool TipTapCoordinator::holdsUntoldText() const
 {
-    return std::any_of(m_untold.cbegin(), m_untold.cend(),
+    return HeldInput::spellsText(m_typing)
+        || std::any_of(m_untold.cbegin(), m_untold.cend(),
                        [](const auto &typed) { return HeldInput::spellsText(typed.second); });
+}
+
+void TipTapCoordinator::setTyping(const QString &typing)
+{
+    const bool held = holdsUntoldText();
+    m_typing = typing;
+    if (held != holdsUntoldText())
+        emit untoldTextChanged();
 }
 
 void TipTapCoordinator::noteTyped(const QString &text)
@@ -302,6 +313,10 @@ void TipTapCoordinator::setDocument(const std::optional<ADFDocument> &document)
     if (m_document != document) {
         m_document = document;
         ++m_ownerDocuments;
+        if (!m_inputNotice.isEmpty()) {
+            m_inputNotice.clear();
+            emit inputNoticeChanged();
+        }
         // The page is given this document in place of what it holds, keys typed so far included.
         tellTyped(m_typedIntoPage);
         emit documentChanged();
@@ -316,9 +331,15 @@ void TipTapCoordinator::setDocument(const std::optional<ADFDocument> &document)
 
 QCoro::Task<std::optional<ADFDocument>> TipTapCoordinator::getADFContent()
 {
+    const PageRead read = co_await readPage();
+    co_return read.document;
+}
+
+QCoro::Task<TipTapCoordinator::PageRead> TipTapCoordinator::readPage()
+{
     if (!m_page) {
         qCCritical(lcTipTapEditor, "WebView not available for getADFContent");
-        co_return std::nullopt;
+        co_return {};
     }
     QPointer<TipTapCoordinator> self = this;
     const quint64 typed = m_typedIntoPage;
@@ -329,18 +350,20 @@ QCoro::Task<std::optional<ADFDocument>> TipTapCoordinator::getADFContent()
         tellTyped(typed);
     if (!result.ok) {
         qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", qUtf8Printable(result.error));
-        co_return std::nullopt;
+        co_return {};
     }
     if (result.value.typeId() != QMetaType::QString || result.value.toString() == "null"_L1)
-        co_return std::nullopt;
+        co_return {true, std::nullopt};
     // A named future: temporaries inside a co_await expression are destroyed twice by this
     // compiler.
     QFuture<ReadDocument> reading =
         QtConcurrent::run(documentConverter(), readDocument, result.value.toString());
     const ReadDocument read = co_await reading;
-    if (!read.document)
+    if (!read.document) {
         qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", qUtf8Printable(read.error));
-    co_return read.document;
+        co_return {};
+    }
+    co_return {true, read.document};
 }
 
 QCoro::Task<> TipTapCoordinator::setADFContent(std::optional<ADFDocument> document)
@@ -353,6 +376,11 @@ QCoro::Task<> TipTapCoordinator::setADFContent(std::optional<ADFDocument> docume
         m_pendingContent = document;
         m_hasPending = true;
         qCDebug(lcTipTapEditor, "Editor not ready, storing pending content");
+        co_return;
+    }
+    // The page owns the text until the keys given to it are in; the owner's document goes after.
+    if (m_replays > 0) {
+        m_pushWaitsForKeys = true;
         co_return;
     }
     // While a push is on its way the page may yet change: what it shows is known only after.
@@ -688,22 +716,31 @@ void TipTapCoordinator::commitMention(int index)
     evaluateUnawaited(u"window.editorAPI.commitMention(%1)"_s.arg(index), "commitMention failed: %s");
 }
 
-void TipTapCoordinator::focusAndType(HeldInput *held, bool placeCaret, int caretBlock)
+QString TipTapCoordinator::focusAndType(HeldInput *held, bool placeCaret, int caretBlock)
 {
     QString script;
     if (placeCaret)
         script = caretBlock < 0 ? u"window.editorAPI.focus();"_s
                                 : u"window.editorAPI.focus(%1);"_s.arg(caretBlock);
-    std::vector<HeldStep> steps = held ? held->takeSteps() : std::vector<HeldStep> {};
-    // Each key leaves these as the page takes it.
+    QString spelt;
+    std::vector<HeldStep> steps = held ? held->takeSteps(&spelt) : std::vector<HeldStep> {};
+    // They leave these once a read of the page holds them.
+    QString typing = m_typing;
     for (const HeldStep &step : steps)
-        m_typing += step.spelt;
-    typeIntoPage(std::move(script), std::move(steps));
+        typing += step.spelt;
+    setTyping(typing);
+    // Keys given while others go in follow them, in the same run.
+    if (m_replays > 0 && !steps.empty())
+        std::move(steps.begin(), steps.end(), std::back_inserter(m_queuedSteps));
+    else
+        typeIntoPage(std::move(script), std::move(steps));
+    return spelt;
 }
 
 QVariant TipTapCoordinator::withTypedKeys(const QString &held)
 {
-    const QString typed = std::exchange(m_typing, QString()) + held;
+    const QString typed = m_typing + held;
+    setTyping({});
     ++m_typingTaken;
     if (typed.isEmpty())
         return {};
@@ -735,6 +772,17 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
 {
     QPointer<TipTapCoordinator> self = this;
     const std::optional<ADFDocument> owners = m_document;
+    // Keys still being given to the page go in first: the page then holds them all. A page that
+    // stops taking them has what it did not take put into the owner's document instead.
+    while (self && m_replays > 0) {
+        QTimer wake;
+        wake.setSingleShot(true);
+        connect(this, &TipTapCoordinator::replayingChanged, &wake, [&wake] { wake.start(0); });
+        wake.start(keysWait);
+        co_await wake;
+    }
+    if (!self)
+        co_return;
     const bool keysOnTheirWay = !untold.trimmed().isEmpty();
     const quint64 pushes = m_pushesStarted;
     // Told once: by the read, or by the bound if the page does not answer.
@@ -746,25 +794,26 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
         if (--self->m_lastEditReads == 0)
             emit self->readingLastEditChanged();
     };
-    // Past the bound the page is let go, and what was seen typed into it stays the owner's.
+    // Past the bound, or when the page cannot be read, what was seen typed into it stays the
+    // owner's.
     const QVariant seenTyped = untold.isEmpty() ? QVariant() : ownerForm(typedAtEnd(owners, untold));
+    // The page stopped taking the keys: they are this read's, at the end of what the owner had.
+    if (!m_untaken.isEmpty()) {
+        tell(ownerForm(typedAtEnd(owners, std::exchange(m_untaken, QString()) + untold)));
+        m_pushWaitsForKeys = false;
+        setADFContent(m_document);
+        co_return;
+    }
     QTimer::singleShot(lastEditBound, this, [tell, seenTyped] { tell(seenTyped); });
     const auto text = [](const std::optional<ADFDocument> &document) {
         return document ? document->plainText() : QString();
     };
-    // Keys still being given to the page go in first: the page then holds them all.
-    while (self && !*told && m_replays > 0) {
-        QTimer wake;
-        wake.setSingleShot(true);
-        connect(this, &TipTapCoordinator::replayingChanged, &wake, [&wake] { wake.start(0); });
-        wake.start(keysWait);
-        co_await wake;
-    }
-    std::optional<ADFDocument> read;
+    PageRead read;
     // Keys typed into the page reach it on a way of their own, behind the keys before them, and a
     // busy page may answer the read first: while it shows none of them, it is asked again, until
     // the bound.
-    for (bool first = true; first || (read && keysOnTheirWay && text(read) == text(owners)); first = false) {
+    for (bool first = true; first || (read.answered && keysOnTheirWay && text(read.document) == text(owners));
+         first = false) {
         if (!first) {
             QTimer wait;
             wait.setSingleShot(true);
@@ -773,94 +822,185 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
         }
         if (!self || *told)
             co_return;
-        read.reset();
+        read = {};
         try {
-            read = co_await getADFContent();
+            read = co_await readPage();
         } catch (const std::exception &error) {
             qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", error.what());
         }
+        if (!self || !read.answered)
+            break;
     }
     if (!self || *told)
         co_return;
+    if (!read.answered) {
+        tell(seenTyped);
+        co_return;
+    }
+    setTyping({});
     // Nothing was sent to the page since: it shows what was read.
-    const bool shown = read && pushes == m_pushesStarted;
+    const bool shown = pushes == m_pushesStarted;
     if (shown) {
-        m_currentContent = read;
+        m_currentContent = read.document;
         m_shownUnknown = false;
     }
-    tell(read && read != owners ? ownerForm(read) : QVariant());
-    if (self && shown && m_document != read)
+    tell(read.document != owners ? ownerForm(read.document) : QVariant());
+    m_pushWaitsForKeys = false;
+    if (self && (!shown || m_document != read.document))
         setADFContent(m_document);
 }
 
 QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldStep> steps)
 {
     QPointer<TipTapCoordinator> self = this;
-    const quint64 typingTaken = m_typingTaken;
     const quint64 ownerDocuments = m_ownerDocuments;
-    if (!steps.empty() && m_replays++ == 0)
+    // Keys given meanwhile follow the caret's placement too.
+    if (m_replays++ == 0)
         emit replayingChanged();
+    bool taken = true;
     try {
         if (m_page && !script.isEmpty()) {
             const EditorPage::Result focused = co_await m_page->evaluate(script);
             if (!focused.ok)
-                qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", qUtf8Printable(focused.error));
+                qCCritical(lcTipTapEditor, "Failed to type into the editor: %s",
+                           qUtf8Printable(focused.error));
         }
-        // The keys the page has taken that the owner's document does not hold yet, as spelt.
-        QString taken;
-        QElapsedTimer sinceStep;
-        QElapsedTimer sinceRead;
-        sinceStep.start();
-        sinceRead.start();
-        for (std::size_t at = 0; self && m_page && at < steps.size(); ++at) {
-            const HeldStep &step = steps.at(at);
-            const auto rest = step.pause - std::chrono::milliseconds(sinceStep.elapsed());
-            if (rest.count() > 0) {
-                QTimer pause;
-                pause.setSingleShot(true);
-                pause.start(rest);
-                co_await pause;
-                if (!self || !m_page)
-                    break;
-            }
-            sinceStep.start();
-            if (step.event) {
-                if (!m_page->sendInput(*step.event))
-                    break;
-            } else {
-                const EditorPage::Result pasted =
-                    co_await m_page->evaluate(u"window.editorAPI.paste("_s + javaScriptString(step.pasted) + u")"_s);
-                if (!pasted.ok)
-                    qCCritical(lcTipTapEditor, "Failed to paste into the editor: %s", qUtf8Printable(pasted.error));
-            }
-            if (!self)
+        // Each batch is the owner's once the page has it; keys given meanwhile are the next.
+        for (;;) {
+            if (!self || !taken)
                 break;
-            const bool settled = co_await settleInput();
-            if (!self || !settled)
+            if (steps.empty())
+                steps = std::exchange(m_queuedSteps, {});
+            if (steps.empty())
                 break;
-            taken += step.spelt;
-            // The owner's document follows the page as the keys go in, now and then and after the
-            // last: read between two keys, the page holds exactly those taken.
-            if (at + 1 < steps.size() && sinceRead.elapsed() < typedReadInterval.count())
-                continue;
-            const std::optional<ADFDocument> read = co_await getADFContent();
-            sinceRead.start();
-            if (!self || typingTaken != m_typingTaken)
-                continue;
-            m_typing.remove(0, std::exchange(taken, QString()).size());
-            if (read && m_contentFailure.isEmpty() && ownerDocuments == m_ownerDocuments && read != m_document) {
-                writePageDocument(*read);
-                emit contentEdited();
-            }
+            qsizetype spelt = 0;
+            for (const HeldStep &step : steps)
+                spelt += step.spelt.size();
+            taken = co_await giveSteps(std::exchange(steps, {}));
+            if (self && taken && m_lastEditReads == 0)
+                co_await settleTyping(ownerDocuments, spelt);
         }
     } catch (const std::exception &error) {
         qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", error.what());
+        taken = false;
     }
     if (!self)
         co_return;
-    if (!steps.empty() && --m_replays == 0)
+    if (!taken && m_page)
+        keepUntakenKeys();
+    if (--m_replays == 0) {
         emit replayingChanged();
+        // A reader takes the page's text, or what it did not take, then gives it the owner's
+        // document. Without one, the owner keeps what it did not take.
+        if (m_lastEditReads == 0) {
+            if (!m_untaken.isEmpty()) {
+                m_document = typedAtEnd(m_document, std::exchange(m_untaken, QString()));
+                ++m_ownerDocuments;
+                m_shownUnknown = true;
+                emit documentChanged();
+                emit documentWritten();
+                emit contentEdited();
+                m_pushWaitsForKeys = true;
+            }
+            if (std::exchange(m_pushWaitsForKeys, false))
+                setADFContent(m_document);
+        }
+    }
     emit typedIntoPage();
+}
+
+QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
+{
+    QPointer<TipTapCoordinator> self = this;
+    // Keys go as fast as the page takes them; it is checked on after a run, before a script
+    // (which may overtake keys on their way), and after a key that may ask the application for
+    // something the next key needs.
+    bool checked = true;
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < steps.size(); ++at) {
+        if (!self || !m_page)
+            co_return false;
+        const HeldStep &step = steps.at(at);
+        const bool pausedBefore = at > 0 && step.pause >= undoStepPause;
+        if ((pausedBefore || !step.event) && !checked) {
+            if (!(co_await settleInput()) || !self)
+                co_return false;
+            checked = true;
+        }
+        // The user paused here: undo stops here, as it would have in the page.
+        if (pausedBefore) {
+            const EditorPage::Result stop = co_await m_page->evaluate(u"window.editorAPI.endUndoStep()"_s);
+            if (!self || !m_page)
+                co_return false;
+            if (!stop.ok)
+                qCCritical(lcTipTapEditor, "Failed to end the undo step: %s", qUtf8Printable(stop.error));
+        }
+        if (step.event) {
+            if (!m_page->sendInput(*step.event))
+                co_return false;
+            checked = false;
+            ++run;
+        } else {
+            const EditorPage::Result pasted = co_await m_page->evaluate(
+                u"window.editorAPI.paste("_s + javaScriptString(step.pasted) + u")"_s);
+            if (!self || !m_page)
+                co_return false;
+            if (!pasted.ok)
+                qCCritical(lcTipTapEditor, "Failed to paste into the editor: %s",
+                           qUtf8Printable(pasted.error));
+        }
+        const auto *key = step.event && step.event->type() == QEvent::KeyPress
+            ? static_cast<const QKeyEvent *>(step.event.get())
+            : nullptr;
+        const bool asks =
+            key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab);
+        if (!checked && (asks || run >= keysPerRun || at + 1 == steps.size())) {
+            if (!(co_await settleInput()) || !self)
+                co_return false;
+            checked = true;
+            run = 0;
+        }
+    }
+    co_return self &&m_page;
+}
+
+QCoro::Task<> TipTapCoordinator::settleTyping(quint64 ownerDocuments, qsizetype given)
+{
+    QPointer<TipTapCoordinator> self = this;
+    const quint64 typingTaken = m_typingTaken;
+    // The owner replaced the text: the page gets that once the keys are in, and they go with
+    // what it replaced, as in a ready page.
+    if (ownerDocuments != m_ownerDocuments) {
+        setTyping(m_typing.mid(given));
+        co_return;
+    }
+    const PageRead read = co_await readPage();
+    if (!self || !read.answered || !read.document || typingTaken != m_typingTaken
+        || ownerDocuments != m_ownerDocuments || !m_contentFailure.isEmpty())
+        co_return;
+    setTyping(m_typing.mid(given));
+    if (read.document != m_document) {
+        writePageDocument(*read.document);
+        emit contentEdited();
+    } else {
+        m_currentContent = read.document;
+    }
+}
+
+void TipTapCoordinator::keepUntakenKeys()
+{
+    if (m_typing.isEmpty())
+        return;
+    qCWarning(lcTipTapEditor,
+              "The editor page did not take the keys given to it: they go to the end of the text");
+    // All given since the page was last read: those it took as well, which it may never show.
+    m_queuedSteps.clear();
+    m_untaken += m_typing;
+    setTyping({});
+    m_inputNotice =
+        tr("The editor did not take what you typed in time, so it was added at the end of the text. "
+           "Check it before you send it.");
+    emit inputNoticeChanged();
 }
 
 QCoro::Task<bool> TipTapCoordinator::settleInput()

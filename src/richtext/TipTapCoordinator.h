@@ -50,9 +50,12 @@ class TipTapCoordinator : public QObject
     Q_PROPERTY(QString contentFailure READ contentFailure NOTIFY contentFailureChanged)
     // A readLastEdit() is under way: the page must stay until it is done.
     Q_PROPERTY(bool isReadingLastEdit READ isReadingLastEdit NOTIFY readingLastEditChanged)
-    // Text the user typed into the page that no read of it has brought back yet holds more than
-    // blanks: the owner's document does not show it yet, and a read will.
+    // Text the user typed into the page, or that was given to it, that no read of it has brought
+    // back yet holds more than blanks: the owner's document does not show it yet, and a read will.
     Q_PROPERTY(bool holdsUntoldText READ holdsUntoldText NOTIFY untoldTextChanged)
+    // What the user must know of the keys given to the page: it stalled, and what it had not
+    // taken went to the end of the text instead. Empty otherwise.
+    Q_PROPERTY(QString inputNotice READ inputNotice NOTIFY inputNoticeChanged)
 
 public:
     explicit TipTapCoordinator(QObject *parent = nullptr);
@@ -73,6 +76,7 @@ public:
     QString contentFailure() const { return m_contentFailure; }
     bool isReadingLastEdit() const { return m_lastEditReads > 0; }
     bool holdsUntoldText() const;
+    QString inputNotice() const { return m_inputNotice; }
 
     const std::optional<ADFDocument> &document() const { return m_document; }
     QVariant documentJson() const;
@@ -85,6 +89,13 @@ public:
 
     // The page's document; none when there is no page, the page has none or the read failed.
     QCoro::Task<std::optional<ADFDocument>> getADFContent();
+    // As getADFContent(), and whether the page answered at all.
+    struct PageRead
+    {
+        bool answered = false;
+        std::optional<ADFDocument> document;
+    };
+    QCoro::Task<PageRead> readPage();
     // Shows a document in the page, or keeps it until the page is ready.
     QCoro::Task<> setADFContent(std::optional<ADFDocument> document);
     QCoro::Task<> sendEditable(bool editable);
@@ -100,16 +111,19 @@ public:
     Q_INVOKABLE void commitMention(int index);
     // Gives the page's editor the focus, with the caret placed when `placeCaret`: at the end of
     // the document's top-level block `caretBlock`, or of the document when it is negative. Then
-    // gives the page what `held` holds, in order, as the keyboard would have: each key waits
-    // until the page has taken the one before, and what that one asked of the application (an
-    // @mention's people), as it would under the user's fingers. Tells typedIntoPage when the page
-    // is done, or could not take it.
-    Q_INVOKABLE void focusAndType(quillmere::HeldInput *held, bool placeCaret = true, int caretBlock = -1);
+    // gives the page what `held` holds, in order, as the keyboard would have, at the page's own
+    // pace: a key that asks the application for something (Enter or Tab for an @mention's
+    // people) is answered before the next goes, and where the user paused, undo stops. Until the
+    // page has taken them all it alone owns the text: a document the owner sets meanwhile waits,
+    // and readLastEdit() reads the page once they are in. Tells typedIntoPage when the page is
+    // done, or could not take them; returns what was given, as HeldInput spells it.
+    Q_INVOKABLE QString focusAndType(quillmere::HeldInput *held, bool placeCaret = true, int caretBlock = -1);
     // The owner's document with the keys it does not hold yet typed at its end: those given to
     // focusAndType() whose typing has not come back from the page, then `held` (as HeldInput
-    // spells them). In the form the owner gave its document; undefined when there are none. The
-    // page's answer for the keys on their way is let go: once the owner takes this document, the
-    // page is given it.
+    // spells them). For an owner that keeps them without the page: the page is gone or not ready.
+    // In the form the owner gave its document; undefined when there are none. The page's answer
+    // for the keys on their way is let go: once the owner takes this document, the page is given
+    // it.
     Q_INVOKABLE QVariant withTypedKeys(const QString &held);
     // Reads the page once more before the owner lets it go or gives it another document: keys
     // the page took may not be told yet, or their read may still be on its way, and a read the
@@ -117,8 +131,9 @@ public:
     // the owner's form, undefined when it holds nothing the owner's document did not; within
     // lastEditBound at the latest, then with what was seen typed into the page at the end of the
     // owner's document. The page is then given the owner's document again, when that
-    // is another by now. False, and nothing told, when the page takes no edits: the owner's
-    // document holds all there is.
+    // is another by now. Keys still going into the page go in first; the bound counts from
+    // then. A read that fails tells what was seen typed too. False, and nothing told, when the
+    // page takes no edits: the owner's document holds all there is.
     Q_INVOKABLE bool readLastEdit(const QVariant &tag);
 
     // Answers the page's search with that id; one without an id is answered as it was asked.
@@ -137,6 +152,7 @@ signals:
     void contentFailureChanged();
     void readingLastEditChanged();
     void untoldTextChanged();
+    void inputNoticeChanged();
     void lastEditRead(const QVariant &tag, const QVariant &document);
     // `document` now holds what the page read back.
     void documentWritten();
@@ -157,6 +173,14 @@ private:
     QCoro::Task<> readSubmit();
     QCoro::Task<> searchMentions(QString query, std::optional<qint64> question, quint64 generation);
     QCoro::Task<> typeIntoPage(QString script, std::vector<HeldStep> steps);
+    // Gives the page these keys, pastes and undo steps in order; false when it did not take them.
+    QCoro::Task<bool> giveSteps(std::vector<HeldStep> steps);
+    // The page read once the keys given to it (`given` characters of m_typing) are in: the owner
+    // takes it, unless the owner set another document meanwhile, which the page is given after.
+    QCoro::Task<> settleTyping(quint64 ownerDocuments, qsizetype given);
+    // The page did not take the keys given to it: they go to the end of the text instead (a
+    // reader's, or the owner's document, which the page is given then), and the user is told.
+    void keepUntakenKeys();
     // Waits until the page has taken every input given to it, and is not waiting for an answer
     // they asked for; within a bound. False when the page did not take them.
     QCoro::Task<bool> settleInput();
@@ -176,6 +200,7 @@ private:
     // The owner's document in the form the owner gave it.
     QVariant ownerForm(const std::optional<ADFDocument> &document) const;
     void noteTyped(const QString &text);
+    void setTyping(const QString &typing);
     // What was typed into the page up to the typing numbered `typed` is in what it answers now,
     // or is the owner's to keep.
     void tellTyped(quint64 typed);
@@ -221,6 +246,13 @@ private:
     bool m_pageBusy = false;
     // focusAndType() calls giving held keys to the page.
     int m_replays = 0;
+    // Keys given while others went into the page, which follow them.
+    std::vector<HeldStep> m_queuedSteps;
+    // The owner set a document while keys went into the page: it goes once they are in.
+    bool m_pushWaitsForKeys = false;
+    // Keys given to the page that it did not take in time, for a reader or the owner to keep.
+    QString m_untaken;
+    QString m_inputNotice;
 };
 
 } // namespace quillmere

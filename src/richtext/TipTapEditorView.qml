@@ -107,10 +107,14 @@ Item {
 
     // Everything typed goes with `tag` to lastEditRead, before the owner lets the editor go,
     // gives it another document or sends it: what is held here at once, and what the page took
-    // and has not told yet once the page is read. False when the page is not read: adfContent
-    // holds it all already, and nothing follows.
+    // and has not told yet once the page is read. While the page takes held keys it alone owns
+    // the text: what is held follows them into it, and the page is read once it has them all.
+    // False when the page is not read: adfContent holds it all already, and nothing follows.
     function keepLastEdit(tag): bool {
-        root.keepTyped()
+        if (!keyHolder.handingOver)
+            root.keepTyped()
+        else if (keyHolder.holdsInput)
+            root.handOver()
         return coordinator.readLastEdit(tag)
     }
 
@@ -118,8 +122,12 @@ Item {
     // and follow when it is done; the focus moves to the page only once none is left.
     function handOver() {
         const first = !keyHolder.handingOver
+        if (first) {
+            keyHolder.handed = ""
+            keyHolder.handedDocument = root.adfContent
+        }
         keyHolder.handingOver = true
-        coordinator.focusAndType(keyHolder, first, caret.block)
+        keyHolder.handed += coordinator.focusAndType(keyHolder, first, caret.block)
     }
 
     // Where the last focusEditor call asked for the caret.
@@ -142,11 +150,15 @@ Item {
         onSubmitted: root.submit()
         onLastEditRead: (tag, document) => root.lastEditRead(tag, document)
         onTypedIntoPage: {
-            if (keyHolder.holdsInput) {
+            // Keys held meanwhile follow, unless the page is being read or given a document
+            // first: they go once it is usable again.
+            if (keyHolder.holdsInput && root.pageUsable) {
                 root.handOver()
                 return
             }
             keyHolder.handingOver = false
+            keyHolder.handed = ""
+            keyHolder.handedDocument = null
             if (keyHolder.activeFocus)
                 web.forceActiveFocus()
         }
@@ -249,6 +261,10 @@ Item {
 
         objectName: "editorKeyHolder"
         property bool handingOver: false
+        // What was given to the page since the hand-over began, and the document it went into:
+        // the box shows them until the page has them all.
+        property string handed
+        property var handedDocument: null
         holdsEscape: root.pageUsable
         // Held keys written into adfContent, still shown here until the page shows them.
         property string kept
@@ -274,8 +290,9 @@ Item {
                 return
             }
             const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
-            // Ctrl+Enter sends what was typed, as it does in the page.
-            if (enter && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
+            // Ctrl+Enter sends what was typed, as it does in the page; while the page takes the
+            // keys held before it, it follows them there.
+            if (enter && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) && !keyHolder.handingOver) {
                 event.accepted = true
                 root.keepTyped()
                 root.submit()
@@ -285,9 +302,11 @@ Item {
             event.accepted = false
         }
         // The page became usable while the focus was not here (the window was not active yet):
-        // nothing else would hand these keys over.
+        // nothing else would hand these keys over. While held keys go in, these follow them at
+        // once, unless the page is to be read first: those typed after a read was asked for go
+        // once it is done.
         onInputHeld: {
-            if (root.pageUsable && !keyHolder.handingOver)
+            if (keyHolder.handingOver ? !coordinator.isReadingLastEdit : root.pageUsable)
                 root.handOver()
         }
     }
@@ -302,8 +321,9 @@ Item {
         readonly property string failure: root.loadFailure !== "" ? qsTr("The editor could not be loaded: %1").arg(root.loadFailure)
                                         : root.contentFailure !== "" ? qsTr("This text cannot be edited here: %1").arg(root.contentFailure)
                                         : ""
-        readonly property bool shown: !root.pageUsable
-                                      && (!keyHolder.pageShown || keyHolder.holdsInput || keyHolder.kept !== "" || waiting.failure !== "")
+        readonly property bool shown: (keyHolder.handingOver && keyHolder.handed !== "")
+                                      || (!root.pageUsable
+                                          && (!keyHolder.pageShown || keyHolder.holdsInput || keyHolder.kept !== "" || waiting.failure !== ""))
         // The caret waits at the end, where the page shows it too.
         readonly property bool atEnd: caret.block < 0 && (keyHolder.activeFocus || keyHolder.holdsInput || keyHolder.kept !== "")
         // What the box shows, as text.
@@ -317,8 +337,8 @@ Item {
 
         TypedDocument {
             id: typedDocument
-            document: waiting.shown ? root.adfContent : null
-            typed: waiting.shown ? keyHolder.keys : ""
+            document: !waiting.shown ? null : keyHolder.handingOver ? keyHolder.handedDocument : root.adfContent
+            typed: !waiting.shown ? "" : keyHolder.handingOver ? keyHolder.handed + keyHolder.keys : keyHolder.keys
             // With the caret at the end, the last blocks fill the box: a long document's first
             // pages are not made for it.
             lastBlocks: waiting.atEnd ? 40 : 0
@@ -371,6 +391,28 @@ Item {
             root.focusEditor()
             if (mouse.button === Qt.MiddleButton)
                 keyHolder.pasteSelection()
+        }
+    }
+
+    // The page stopped taking what was typed: the user checks where it went.
+    Rectangle {
+        objectName: "editorInputNotice"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: coordinator.inputNotice !== ""
+        height: noticeText.implicitHeight + 8
+        color: SystemColors.palette.alternateBase
+
+        Text {
+            id: noticeText
+            anchors.fill: parent
+            anchors.margins: 4
+            text: coordinator.inputNotice
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: SystemColors.palette.text
         }
     }
 

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <memory>
 
@@ -161,6 +162,15 @@ QCoro::Task<EditorPage::Result> WebEngineEditorPage::evaluate(QString script)
 }
 
 void WebEngineEditorPage::complete(int requestId, const QVariant &answer)
+{
+    if (m_answerDelay.count() > 0)
+        QTimer::singleShot(m_answerDelay, this,
+                           [this, requestId, answer] { this->answer(requestId, answer); });
+    else
+        this->answer(requestId, answer);
+}
+
+void WebEngineEditorPage::answer(int requestId, const QVariant &answer)
 {
     const QPointer<PendingEvaluation> pending = m_pending.take(requestId);
     if (!pending)

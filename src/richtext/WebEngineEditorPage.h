@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickItem>
 
+#include <chrono>
 #include <optional>
 
 namespace quillmere {
@@ -53,6 +54,8 @@ public:
     static Result resultOf(const QVariant &answer);
 
     Q_INVOKABLE void complete(int requestId, const QVariant &answer);
+    // Holds the page's answers back by `delay`, as a busy machine does: the tests' slow page.
+    void setAnswerDelay(std::chrono::milliseconds delay) { m_answerDelay = delay; }
 
 signals:
     void evaluationRequested(int requestId, const QString &script);
@@ -66,11 +69,13 @@ private:
     void watchWindow(QQuickWindow *window);
     // The text `event` of the view's window puts into the page, if it is one the view takes.
     QString typedText(QEvent *event) const;
+    void answer(int requestId, const QVariant &answer);
     // The item inside the view that takes its keys and hands them to the page.
     QQuickItem *inputItem() const;
 
     QHash<int, QPointer<PendingEvaluation>> m_pending;
     int m_nextRequest = 0;
+    std::chrono::milliseconds m_answerDelay {0};
     bool m_inWindow = false;
     QPointer<QQuickItem> m_view;
     // The window whose keys are watched: they reach the page after its filters.

@@ -2,6 +2,7 @@
 // window.editorAPI and talking back through window.webkit.messageHandlers.editorBridge.
 import { Editor } from '@tiptap/core'
 import { GapCursor } from '@tiptap/pm/gapcursor'
+import { closeHistory } from '@tiptap/pm/history'
 import { Selection, TextSelection } from '@tiptap/pm/state'
 import { adfToEditor, editorToADF } from './converter.js'
 import { editorExtensions, setMediaFiles } from './extensions.js'
@@ -166,6 +167,9 @@ window.editorAPI = {
   focus: caretInBlock,
   // A middle click's text, pasted at the caret as the page pastes it.
   paste: (text) => editor.view.pasteText(String(text)),
+  // What is typed next is a step of its own for undo, as after a pause in the typing: keys the
+  // application held go in at once, and it marks where the user paused.
+  endUndoStep: () => editor.view.dispatch(closeHistory(editor.state.tr)),
   // A key waits for the answer it asked for: Enter or Tab for the @mention's people to choose
   // from. Keys after it land after the person it chooses.
   isBusy: () => mention.chooseOnArrival,

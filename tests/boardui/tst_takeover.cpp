@@ -1,0 +1,220 @@
+#include "ADFDocument.h"
+#include "BoardViewModel.h"
+#include "CommentComposer.h"
+#include "IssueDetailViewModel.h"
+#include "LateEditorPage.h"
+#include "MainWindowTestCase.h"
+#include "SheetDriving.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtQuickTest/quicktest.h>
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Typed at the click, before the page is ready: two lines, then back to the second's start.
+// A ready page makes "Hallo Welt" and "Oh, zweite Zeile" of them.
+const QStringList heldKeys {u"Hallo Welt"_s, u"<Return>"_s, u"zweite Zeile"_s, u"<Home>"_s, u"Oh, "_s};
+const QString madeOfHeldKeys = u"Hallo Welt\nOh, zweite Zeile"_s;
+
+void press(QQuickWindow *window, const QString &step)
+{
+    if (step.startsWith(u'<') && step.endsWith(u'>')) {
+        const QKeyCombination key = QKeySequence::fromString(step.mid(1, step.size() - 2))[0];
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+    } else {
+        typeInto(window, step);
+    }
+}
+
+} // namespace
+
+// Keys typed into an editor before its page is ready go into the page once it is, and what the
+// user does meanwhile (send, another issue, close, more keys) reaches Jira exactly as with a page
+// that was ready all along, once; the next comment holds only its own keys. The page is made slow
+// to take them, so that each moment of the take-over is met.
+class TestTakeover : public MainWindowTestCase
+{
+    Q_OBJECT
+
+private:
+    // The editor's text with its paragraphs a line apart, as Jira's plain text has them.
+    static QString lines(const DemoSession &session, const QString &editor)
+    {
+        return editorText(session, editor).replace(u"\n\n"_s, u"\n"_s);
+    }
+
+    // Waits until the held keys have gone into the page.
+    static bool keysAreIn(QQuickItem *box)
+    {
+        QQuickItem *holder = box ? box->findChild<QQuickItem *>(u"editorKeyHolder"_s) : nullptr;
+        return holder && box->property("pageUsable").toBool() && !holder->property("handingOver").toBool();
+    }
+
+private slots:
+    void whatIsTypedReachesJiraOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        // "ready": the page is ready as the user acts; "taking": it has taken some of the held
+        // keys and is taking the rest; "after": it holds them all.
+        QTest::addColumn<QString>("moment");
+        // What Jira gets.
+        QTest::addColumn<QString>("sent");
+        for (const QString &moment : {u"ready"_s, u"taking"_s, u"after"_s}) {
+            for (const QString &action :
+                 {u"Add Comment"_s, u"Ctrl+Enter"_s, u"another issue"_s, u"close"_s}) {
+                QTest::addRow("%s, %s", qPrintable(action), qPrintable(moment))
+                    << action << moment << madeOfHeldKeys;
+            }
+            QTest::addRow("more keys, %s", qPrintable(moment))
+                << u"more keys"_s << moment << madeOfHeldKeys + u'!';
+            // Under the quotation of the comment answered.
+            QTest::addRow("Reply, %s", qPrintable(moment))
+                << u"Reply"_s << moment << u"Antwort\n"_s + madeOfHeldKeys;
+        }
+    }
+
+    void whatIsTypedReachesJiraOnce()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, moment);
+        QFETCH(QString, sent);
+        const QString key = u"ORB-8"_s;
+        const QString editor = u"commentEditorView"_s;
+        DemoSession session(chosenBoard());
+        openIssue(session, key);
+        clickShown(session, u"commentPlaceholder"_s);
+        QQuickItem *box = shown(session, editor);
+        QVERIFY(box);
+        QPointer<LateEditorPage> late = new LateEditorPage(box);
+        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        for (const QString &step : heldKeys)
+            press(session.window(), step);
+        QTRY_VERIFY(
+            propertyOf(shown(session, u"heldKeys"_s), "text").toString().endsWith(u"Oh, zweite Zeile"_s));
+
+        late->slowDown(moment == u"after" ? 0ms : 250ms);
+        QSignalSpy taken(box->findChild<TipTapCoordinator *>(), &TipTapCoordinator::inputFenceSeen);
+        late->release();
+        if (moment == u"taking") {
+            // The page took the first keys, and the rest is on its way.
+            QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
+            QVERIFY2(!keysAreIn(box), "the page took all the keys before the user could act");
+        } else if (moment == u"after") {
+            QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(lines(session, editor), madeOfHeldKeys, 20000);
+        }
+
+        if (action == u"Add Comment") {
+            clickShown(session, u"addComment"_s);
+        } else if (action == u"Ctrl+Enter") {
+            QTest::keyClick(session.window(), Qt::Key_Return, Qt::ControlModifier);
+        } else if (action == u"Reply") {
+            clickShown(session, u"replyButton"_s);
+            typeInto(session.window(), u"Antwort"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(lines(session, editor).endsWith(sent), 20000);
+            clickShown(session, u"addComment"_s);
+        } else if (action == u"more keys") {
+            press(session.window(), u"<End>"_s);
+            press(session.window(), u"!"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(lines(session, editor), sent, 20000);
+            clickShown(session, u"addComment"_s);
+        } else {
+            if (action == u"close") {
+                clickShown(session, u"closeDetail"_s);
+                QTRY_VERIFY(!session.board()->selectedIssueKey());
+            } else {
+                selectCard(session, u"ORB-4"_s);
+            }
+            // The panel's editor may have gone with it, and its slow page too.
+            if (late)
+                late->slowDown(0ms);
+            selectCard(session, key);
+            QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box = shown(session, editor)), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(lines(session, editor), sent, 30000);
+            clickShown(session, u"addComment"_s);
+        }
+        if (action == u"Reply") {
+            QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key).size(), 1, 20000);
+            const QString posted = postedComments(session, key).constFirst();
+            QVERIFY2(posted.contains(u" wrote: "_s) && posted.endsWith(u'\n' + sent), qPrintable(posted));
+            sent = posted;
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {sent}, 20000);
+        }
+        QCOMPARE(postedComments(session, u"ORB-4"_s), QStringList());
+
+        // The box empties once the comment is there, and the next comment holds only its keys.
+        CommentComposer *composer = detailViewModel(session)->composer();
+        QTRY_VERIFY_WITH_TIMEOUT(!composer->isSubmittingComment() && composer->isCommentEmpty(), 20000);
+        if (late)
+            late->slowDown(0ms);
+        // An editor made for the draft kept goes with it.
+        const QString placeholder = u"commentPlaceholder"_s;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shown(session, placeholder)
+                || (keysAreIn(shown(session, editor)) && editorText(session, editor).isEmpty()),
+            20000);
+        if (shown(session, placeholder))
+            clickShown(session, placeholder);
+        else
+            click(session, shown(session, editor));
+        QString why;
+        QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editor)).isEmpty(), qPrintable(why),
+                                  20000);
+        typeInto(session.window(), u"zwei"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(editorText(session, editor), u"zwei"_s, 20000);
+        QTest::keyClick(session.window(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), (QStringList {sent, u"zwei"_s}), 20000);
+    }
+
+    // A page that stops answering while it takes the held keys loses none of them: they go to
+    // the end of the text, the user is told, and the comment holds each key once.
+    void aStalledPageKeepsEveryKey()
+    {
+        const QString key = u"ORB-8"_s;
+        const QString editor = u"commentEditorView"_s;
+        DemoSession session(chosenBoard());
+        openIssue(session, key);
+        clickShown(session, u"commentPlaceholder"_s);
+        QQuickItem *box = shown(session, editor);
+        QVERIFY(box);
+        QPointer<LateEditorPage> late = new LateEditorPage(box);
+        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        const QString typed = u"Hallo Welt\nzweite Zeile"_s;
+        for (const QString &step : {u"Hallo Welt"_s, u"<Return>"_s, u"zweite Zeile"_s})
+            press(session.window(), step);
+        QTRY_VERIFY(propertyOf(shown(session, u"heldKeys"_s), "text").toString().endsWith(u"zweite Zeile"_s));
+        // Ready, it is given the keys and stops answering.
+        QTRY_VERIFY_WITH_TIMEOUT(late->holdsMessages(), 30000);
+        late->release();
+        late->stall();
+
+        QQuickItem *notice = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((notice = shown(session, u"editorInputNotice"_s)), 30000);
+        CommentComposer *composer = detailViewModel(session)->composer();
+        QTRY_COMPARE(composer->commentContentValue().isValid() && !composer->isCommentEmpty(), true);
+        QCOMPARE(JsonReader(QJsonValue::fromVariant(composer->commentContentValue()))
+                     .decode<ADFDocument>()
+                     .plainText(),
+                 typed);
+        late->release();
+        QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(lines(session, editor), typed, 20000);
+        clickShown(session, u"addComment"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {typed}, 20000);
+        QTRY_VERIFY(!shown(session, u"editorInputNotice"_s));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return MainWindowTestCase::exec<TestTakeover>(argc, argv);
+}
+#include "tst_takeover.moc"
