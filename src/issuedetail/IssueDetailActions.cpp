@@ -185,6 +185,15 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
     // Why each file known not to have arrived did not, for the notice when the user is no
     // longer at its panel by the end; the service tells an unknown one once it is settled.
     QHash<QUuid, QString> refusals;
+    // A later file's look may settle an unknown one as not made: it is listed with that reason.
+    QHash<QString, QString> settledNotMade;
+    const QMetaObject::Connection settling =
+        connect(&m_services.attachmentService, &AttachmentService::unansweredUploadSettled, this,
+                [&settledNotMade, key](const QString &issueKey, const QString &filename, const UploadData &,
+                                       bool made, const QString &notMadeReason, bool) {
+                    if (issueKey == key && !made)
+                        settledNotMade.insert(filename, notMadeReason);
+                });
     qint64 sent = 0;
     for (const PendingAttachmentListModel::Entry &file : files) {
         const PendingAttachment &attachment = file.attachment;
@@ -226,6 +235,12 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
             refusals.insert(attachment.id, APIError::describe(failure));
         if (isShown(key, generation))
             setSaveError(message);
+    }
+    disconnect(settling);
+    for (PendingAttachmentListModel::Entry &file : failed) {
+        const auto reason = settledNotMade.constFind(file.attachment.filename);
+        if (reason != settledNotMade.constEnd())
+            file.error = QStringLiteral("Failed to upload %1: %2").arg(file.attachment.filename, *reason);
     }
     // A later file's upload may have found that a failed one arrived after all.
     const qsizetype failedCount = failed.size();

@@ -30,7 +30,8 @@ using namespace Qt::StringLiterals;
 // A page that has not answered the last read by then is let go without it: a hung page must
 // not keep a closed panel.
 constexpr std::chrono::milliseconds lastEditBound {3000};
-// How long a last read waits before it asks a page again for keys still on their way to it.
+// How long a last read waits before it asks a page again for keys still on their way to it, and
+// how often it looks whether the keys given to the page are in.
 constexpr std::chrono::milliseconds keysWait {50};
 
 // The key sent after inputs given to the page, which the page's script answers instead of
@@ -378,8 +379,9 @@ QCoro::Task<> TipTapCoordinator::setADFContent(std::optional<ADFDocument> docume
         qCDebug(lcTipTapEditor, "Editor not ready, storing pending content");
         co_return;
     }
-    // The page owns the text until the keys given to it are in; the owner's document goes after.
-    if (m_replays > 0) {
+    // The page owns the text until the keys given to it are in and it has been read for what
+    // they made; the owner's document goes after.
+    if (m_replays > 0 || m_lastEditReads > 0) {
         m_pushWaitsForKeys = true;
         co_return;
     }
@@ -787,11 +789,17 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
     const quint64 pushes = m_pushesStarted;
     // Told once: by the read, or by the bound if the page does not answer.
     auto told = std::make_shared<bool>(false);
+    // The last read to be told gives the page the owner's document, when it waited.
     const auto tell = [self, tag, told](const QVariant &document) {
         if (!self || std::exchange(*told, true))
             return;
         emit self->lastEditRead(tag, document);
-        if (--self->m_lastEditReads == 0)
+        if (!self || --self->m_lastEditReads > 0)
+            return;
+        // Under way before the page counts as usable again: keys held meanwhile go after it.
+        if (self->m_replays == 0 && std::exchange(self->m_pushWaitsForKeys, false))
+            self->setADFContent(self->m_document);
+        if (self)
             emit self->readingLastEditChanged();
     };
     // Past the bound, or when the page cannot be read, what was seen typed into it stays the
@@ -799,9 +807,8 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
     const QVariant seenTyped = untold.isEmpty() ? QVariant() : ownerForm(typedAtEnd(owners, untold));
     // The page stopped taking the keys: they are this read's, at the end of what the owner had.
     if (!m_untaken.isEmpty()) {
+        m_pushWaitsForKeys = true;
         tell(ownerForm(typedAtEnd(owners, std::exchange(m_untaken, QString()) + untold)));
-        m_pushWaitsForKeys = false;
-        setADFContent(m_document);
         co_return;
     }
     QTimer::singleShot(lastEditBound, this, [tell, seenTyped] { tell(seenTyped); });
@@ -844,10 +851,9 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
         m_currentContent = read.document;
         m_shownUnknown = false;
     }
+    if (!shown || m_document != read.document)
+        m_pushWaitsForKeys = true;
     tell(read.document != owners ? ownerForm(read.document) : QVariant());
-    m_pushWaitsForKeys = false;
-    if (self && (!shown || m_document != read.document))
-        setADFContent(m_document);
 }
 
 QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldStep> steps)
@@ -876,7 +882,8 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
             qsizetype spelt = 0;
             for (const HeldStep &step : steps)
                 spelt += step.spelt.size();
-            taken = co_await giveSteps(std::exchange(steps, {}));
+            std::vector<HeldStep> batch = std::exchange(steps, {});
+            taken = co_await giveSteps(std::move(batch));
             if (self && taken && m_lastEditReads == 0)
                 co_await settleTyping(ownerDocuments, spelt);
         }

@@ -1,6 +1,7 @@
 #include "ADFDocument.h"
 #include "BoardViewModel.h"
 #include "CommentComposer.h"
+#include "CreateIssueViewModel.h"
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
 #include "MainWindowTestCase.h"
@@ -172,6 +173,73 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(editorText(session, editor), u"zwei"_s, 20000);
         QTest::keyClick(session.window(), Qt::Key_Return, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), (QStringList {sent, u"zwei"_s}), 20000);
+    }
+
+    // Save in the description and Create in the sheet, pressed while the page takes the held
+    // keys, send what a ready page would have made of them, once, and nothing of them twice.
+    void saveAndCreateWhileTheKeysGoIn_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("description, Save") << u"description"_s;
+        QTest::newRow("sheet, Create") << u"sheet"_s;
+    }
+
+    void saveAndCreateWhileTheKeysGoIn()
+    {
+        QFETCH(QString, editor);
+        const QString key = u"ORB-14"_s;
+        DemoSession session(chosenBoard());
+        QPointer<QQuickWindow> window = session.window();
+        QQuickItem *box = nullptr;
+        QString before;
+        if (editor == u"sheet") {
+            QVERIFY(session.waitForBoard());
+            window = sheetOpenedWithCtrlN(session);
+            QVERIFY(window);
+            box = findItemByName(window->contentItem(), u"descriptionEditor"_s);
+        } else {
+            openIssue(session, key);
+            const QJsonValue description = session.site.issue(key)[u"fields"][u"description"];
+            before = JsonReader(description).decode<ADFDocument>().plainText();
+            QVERIFY(!before.isEmpty());
+            clickShown(session, u"editDescription"_s);
+            box = shown(session, u"descriptionEditorView"_s);
+        }
+        QVERIFY(box);
+        QPointer<LateEditorPage> late = new LateEditorPage(box);
+        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        if (editor == u"sheet") {
+            waitUntilLoaded(window);
+            typeInto(window, u"Titel"_s);
+            QTest::keyClick(window, Qt::Key_Tab);
+        } else {
+            press(window, u"<Ctrl+End>"_s);
+            press(window, u"<Return>"_s);
+        }
+        for (const QString &step : heldKeys)
+            press(window, step);
+        late->slowDown(250ms);
+        QSignalSpy taken(box->findChild<TipTapCoordinator *>(), &TipTapCoordinator::inputFenceSeen);
+        late->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
+        QVERIFY2(!keysAreIn(box), "the page took all the keys before the user could act");
+
+        if (editor == u"sheet") {
+            auto *model = window->property("viewModel").value<CreateIssueViewModel *>();
+            fillRequiredFields(model, session.site);
+            const QJsonObject fields = createdFields(session, window);
+            QCOMPARE(fields[u"summary"].toString(), u"Titel"_s);
+            QCOMPARE(JsonReader(fields[u"description"]).decode<ADFDocument>().plainText(), madeOfHeldKeys);
+            QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern(u"issue"_s)).size(),
+                     1);
+        } else {
+            clickShown(session, u"saveDescription"_s);
+            const QString update = session.site.platformPattern(u"issue/"_s + key);
+            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 20000);
+            const QJsonValue sent =
+                session.server.receivedRequests("PUT", update).constFirst().json()[u"fields"][u"description"];
+            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), before + u'\n' + madeOfHeldKeys);
+        }
     }
 
     // A page that stops answering while it takes the held keys loses none of them: they go to

@@ -336,9 +336,10 @@ private slots:
         QVERIFY(waitUntil([&] { return model.attachments().size() == before + 2; }));
 
         QCOMPARE(m_jira->requestCount("POST", attachments()), 3);
-        // A 500 may follow a made upload: not seen yet, it is not said to have failed.
-        QVERIFY2(model.saveError()->startsWith("broken.txt: Server error (500): ")
-                     && model.saveError()->contains("not known"),
+        // A 500 may follow a made upload: the look before the next file finds it was not, and the
+        // listed file says so with the panel.
+        QVERIFY2(model.saveError()->startsWith("Failed to upload broken.txt: Server error (500): ")
+                     && model.saveError()->contains("did not make"),
                  qPrintable(*model.saveError()));
         QCOMPARE(pending.count(), 1);
         QCOMPARE(pending.entries().first().attachment.filename, QStringLiteral("broken.txt"));

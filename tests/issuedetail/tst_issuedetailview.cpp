@@ -1489,8 +1489,9 @@ private slots:
             },
             30000));
 
+        // The reply waits for the editor's page to be read: what it holds goes below.
         panel.clickNamed(QStringLiteral("replyButton"));
-        QVERIFY(panel.named(QStringLiteral("replyBanner")));
+        QVERIFY(QTest::qWaitFor([&] { return panel.named(QStringLiteral("replyBanner")); }, 10000));
         QVERIFY(QTest::qWaitFor([&] { return shown() && shown() == composer.commentContent(); }, 10000));
         QCOMPARE(shown()->content.size(), 3);
         const ADFDocument quote =
