@@ -863,6 +863,9 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
     // Keys given meanwhile follow the caret's placement too.
     if (m_replays++ == 0)
         emit replayingChanged();
+    QElapsedTimer giving;
+    giving.start();
+    qsizetype given = 0;
     bool taken = true;
     try {
         if (m_page && !script.isEmpty()) {
@@ -882,6 +885,7 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
             qsizetype spelt = 0;
             for (const HeldStep &step : steps)
                 spelt += step.spelt.size();
+            given += qsizetype(steps.size());
             std::vector<HeldStep> batch = std::exchange(steps, {});
             taken = co_await giveSteps(std::move(batch));
             if (self && taken && m_lastEditReads == 0)
@@ -895,6 +899,9 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
         co_return;
     if (!taken && m_page)
         keepUntakenKeys();
+    if (given > 0)
+        qCDebug(lcTipTapEditor, "Gave %lld held keys to the editor page in %lld ms", qlonglong(given),
+                qlonglong(giving.elapsed()));
     if (--m_replays == 0) {
         emit replayingChanged();
         // A reader takes the page's text, or what it did not take, then gives it the owner's
