@@ -512,6 +512,9 @@ QCoro::Task<> TipTapCoordinator::readEdit()
         const quint64 pushes = m_pushesStarted;
         const bool pushing = m_pushesUnderWay > 0;
         const bool replaying = m_replays > 0;
+        // What the page tells while held keys go in is read once they are all in.
+        if (replaying)
+            co_return;
         const std::optional<ADFDocument> read = co_await getADFContent();
         if (!self)
             co_return;
@@ -524,9 +527,8 @@ QCoro::Task<> TipTapCoordinator::readEdit()
             || m_shownUnknown || pushing || pushes != m_pushesStarted || !takeRead(readNumber)
             || read == m_document)
             co_return;
-        // Keys given to the page one by one are the owner's as keys until it reads them back
-        // itself: a page read of some of them, beside them, would keep those twice.
-        if (m_replays > 0 || replaying)
+        // Keys given to the page since are the owner's once the page is read for all of them.
+        if (m_replays > 0)
             co_return;
         writePageDocument(*read);
         emit contentEdited();
