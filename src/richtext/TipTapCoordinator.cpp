@@ -59,6 +59,17 @@ public:
 };
 Q_GLOBAL_STATIC(DocumentConverter, documentConverters)
 
+// Waits until `coordinator` emits `signal`, or `interval` at the latest.
+template<typename Signal>
+QCoro::Task<> wakeOn(const TipTapCoordinator *coordinator, Signal signal, std::chrono::milliseconds interval)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    QObject::connect(coordinator, signal, &wake, [&wake] { wake.start(0); });
+    wake.start(interval);
+    co_await wake;
+}
+
 QThreadPool *documentConverter()
 {
     return documentConverters();
@@ -778,13 +789,8 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
     const std::optional<ADFDocument> owners = m_document;
     // Keys still being given to the page go in first: the page then holds them all. A page that
     // stops taking them has what it did not take put into the owner's document instead.
-    while (self && m_replays > 0) {
-        QTimer wake;
-        wake.setSingleShot(true);
-        connect(this, &TipTapCoordinator::replayingChanged, &wake, [&wake] { wake.start(0); });
-        wake.start(keysWait);
-        co_await wake;
-    }
+    while (self && m_replays > 0)
+        co_await wakeOn(this, &TipTapCoordinator::replayingChanged, keysWait);
     if (!self)
         co_return;
     const bool keysOnTheirWay = !untold.trimmed().isEmpty();
@@ -1030,13 +1036,8 @@ QCoro::Task<bool> TipTapCoordinator::settleInput()
         const QKeyEvent mark(QEvent::KeyPress, inputFenceKey, Qt::NoModifier);
         if (!m_page || !m_page->sendInput(mark))
             co_return false;
-        while (self && m_fencesSeen < fence && !bound.hasExpired()) {
-            QTimer wake;
-            wake.setSingleShot(true);
-            connect(this, &TipTapCoordinator::inputFenceSeen, &wake, [&wake] { wake.start(0); });
-            wake.start(inputFenceWait);
-            co_await wake;
-        }
+        while (self && m_fencesSeen < fence && !bound.hasExpired())
+            co_await wakeOn(this, &TipTapCoordinator::inputFenceSeen, inputFenceWait);
         if (!self)
             co_return false;
         // A page that does not answer takes no more; the next mark counts from what it answers.

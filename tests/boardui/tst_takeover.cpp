@@ -49,6 +49,22 @@ private:
         return editorText(session, editor).replace(u"\n\n"_s, u"\n"_s);
     }
 
+    // Opens the comment box of `key` with its page made late, and types the held keys there.
+    static void typeIntoLateCommentBox(const DemoSession &session, const QString &key,
+                                       QPointer<LateEditorPage> &late)
+    {
+        openIssue(session, key);
+        clickShown(session, u"commentPlaceholder"_s);
+        QQuickItem *box = shown(session, u"commentEditorView"_s);
+        QVERIFY(box);
+        late = new LateEditorPage(box);
+        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        for (const QString &step : heldKeys)
+            press(session.window(), step);
+        QTRY_VERIFY(
+            propertyOf(shown(session, u"heldKeys"_s), "text").toString().endsWith(u"Oh, zweite Zeile"_s));
+    }
+
     // Waits until the held keys have gone into the page.
     static bool keysAreIn(QQuickItem *box)
     {
@@ -87,16 +103,11 @@ private slots:
         const QString key = u"ORB-8"_s;
         const QString editor = u"commentEditorView"_s;
         DemoSession session(chosenBoard());
-        openIssue(session, key);
-        clickShown(session, u"commentPlaceholder"_s);
+        QPointer<LateEditorPage> late;
+        typeIntoLateCommentBox(session, key, late);
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *box = shown(session, editor);
-        QVERIFY(box);
-        QPointer<LateEditorPage> late = new LateEditorPage(box);
-        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
-        for (const QString &step : heldKeys)
-            press(session.window(), step);
-        QTRY_VERIFY(
-            propertyOf(shown(session, u"heldKeys"_s), "text").toString().endsWith(u"Oh, zweite Zeile"_s));
 
         late->slowDown(moment == u"after" ? 0ms : 250ms);
         QSignalSpy taken(box->findChild<TipTapCoordinator *>(), &TipTapCoordinator::inputFenceSeen);
@@ -249,16 +260,12 @@ private slots:
         const QString key = u"ORB-8"_s;
         const QString editor = u"commentEditorView"_s;
         DemoSession session(chosenBoard());
-        openIssue(session, key);
-        clickShown(session, u"commentPlaceholder"_s);
+        QPointer<LateEditorPage> late;
+        typeIntoLateCommentBox(session, key, late);
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *box = shown(session, editor);
-        QVERIFY(box);
-        QPointer<LateEditorPage> late = new LateEditorPage(box);
-        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
-        const QString typed = u"Hallo Welt\nzweite Zeile"_s;
-        for (const QString &step : {u"Hallo Welt"_s, u"<Return>"_s, u"zweite Zeile"_s})
-            press(session.window(), step);
-        QTRY_VERIFY(propertyOf(shown(session, u"heldKeys"_s), "text").toString().endsWith(u"zweite Zeile"_s));
+        const QString typed = madeOfHeldKeys;
         // Ready, it is given the keys and stops answering.
         QTRY_VERIFY_WITH_TIMEOUT(late->holdsMessages(), 30000);
         late->release();
