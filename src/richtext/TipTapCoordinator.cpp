@@ -59,6 +59,29 @@ public:
 };
 Q_GLOBAL_STATIC(DocumentConverter, documentConverters)
 
+// Whether the next key must wait until the page has done what this one set going: Enter or Tab
+// may wait for an @mention's people, and the editor learns where a caret key put the caret only
+// when the browser tells it, a moment later; a key typed before then would land where it was.
+bool waitsForThePage(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Waits until `coordinator` emits `signal`, or `interval` at the latest.
 template<typename Signal>
 QCoro::Task<> wakeOn(const TipTapCoordinator *coordinator, Signal signal, std::chrono::milliseconds interval)
@@ -935,8 +958,7 @@ QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
 {
     QPointer<TipTapCoordinator> self = this;
     // Keys go as fast as the page takes them; it is checked on after a run, before a script
-    // (which may overtake keys on their way), and after a key that may ask the application for
-    // something the next key needs.
+    // (which may overtake keys on their way), and after a key whose effect the next one needs.
     bool checked = true;
     std::size_t run = 0;
     for (std::size_t at = 0; at < steps.size(); ++at) {
@@ -974,9 +996,7 @@ QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
         const auto *key = step.event && step.event->type() == QEvent::KeyPress
             ? static_cast<const QKeyEvent *>(step.event.get())
             : nullptr;
-        const bool asks =
-            key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab);
-        if (!checked && (asks || run >= keysPerRun || at + 1 == steps.size())) {
+        if (!checked && (key && waitsForThePage(key->key()) || run >= keysPerRun || at + 1 == steps.size())) {
             if (!(co_await settleInput()) || !self)
                 co_return false;
             checked = true;
