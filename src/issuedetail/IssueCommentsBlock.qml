@@ -61,7 +61,6 @@ ColumnLayout {
     // The editor's page is read once more before the issue is left.
     readonly property bool readingLastEdit: !!(editorLoader.item as CommentEditor)?.readingLastEdit
 
-    // Keys typed belong to the issue they were typed for, also those the page has not told yet.
     Connections {
         target: editorLoader.item as CommentEditor
         function onReplyCanStart(key: string, comment) {
@@ -70,6 +69,7 @@ ColumnLayout {
         }
     }
 
+    // Keys typed belong to the issue they were typed for, also those the page has not told yet.
     Connections {
         target: block.viewModel
         function onLeavingIssue() {

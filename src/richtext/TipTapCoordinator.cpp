@@ -538,6 +538,9 @@ void TipTapCoordinator::writePageDocument(const ADFDocument &document)
 
 QCoro::Task<> TipTapCoordinator::readEdit()
 {
+    // What the page tells while held keys go in is read once they are all in.
+    if (m_replays > 0)
+        co_return;
     try {
         QPointer<TipTapCoordinator> self = this;
         const quint64 ownerDocuments = m_ownerDocuments;
@@ -545,10 +548,6 @@ QCoro::Task<> TipTapCoordinator::readEdit()
         const bool shownKnown = !m_shownUnknown;
         const quint64 pushes = m_pushesStarted;
         const bool pushing = m_pushesUnderWay > 0;
-        const bool replaying = m_replays > 0;
-        // What the page tells while held keys go in is read once they are all in.
-        if (replaying)
-            co_return;
         const std::optional<ADFDocument> read = co_await getADFContent();
         if (!self)
             co_return;
@@ -1003,7 +1002,7 @@ QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
             run = 0;
         }
     }
-    co_return self &&m_page;
+    co_return !self.isNull() && m_page;
 }
 
 QCoro::Task<> TipTapCoordinator::settleTyping(quint64 ownerDocuments, qsizetype given)

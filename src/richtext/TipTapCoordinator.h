@@ -112,8 +112,9 @@ public:
     // Gives the page's editor the focus, with the caret placed when `placeCaret`: at the end of
     // the document's top-level block `caretBlock`, or of the document when it is negative. Then
     // gives the page what `held` holds, in order, as the keyboard would have, at the page's own
-    // pace: a key that asks the application for something (Enter or Tab for an @mention's
-    // people) is answered before the next goes, and where the user paused, undo stops. Until the
+    // pace: a key whose effect the next one needs (Enter or Tab for an @mention's people, a caret
+    // key for where the caret went) is answered before the next goes, and where the user paused,
+    // undo stops. Until the
     // page has taken them all it alone owns the text: a document the owner sets meanwhile waits,
     // and readLastEdit() reads the page once they are in. Tells typedIntoPage when the page is
     // done, or could not take them; returns what was given, as HeldInput spells it.
