@@ -150,6 +150,25 @@ void HeldInput::hold(HeldStep step, const QString &spelt)
     emit inputHeld();
 }
 
+bool HeldInput::isModifier(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void HeldInput::keyPressEvent(QKeyEvent *event)
 {
     // Escape is the panel's or the dialog's; keys with no meaning at all are nobody's.
@@ -157,6 +176,10 @@ void HeldInput::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    // A modifier alone does nothing in the page: what it changes comes with the keys it is held
+    // for. Held, it would only part a run of typed text.
+    if (isModifier(event->key()))
+        return;
     hold({std::shared_ptr<const QEvent>(event->clone()), {}},
          spelling(event->key(), event->modifiers(), event->text()));
 }

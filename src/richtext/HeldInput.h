@@ -119,6 +119,7 @@ protected:
 
 private:
     static bool isStep(QChar character);
+    static bool isModifier(int key);
     // Whether the step leaves a selection, which what is typed next replaces.
     static bool isSelecting(QChar character);
     void hold(HeldStep step, const QString &spelt);

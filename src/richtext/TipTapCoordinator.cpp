@@ -82,6 +82,20 @@ bool waitsForThePage(int key)
     }
 }
 
+// The text a held key only types, which the page is given as text: empty for any other step.
+QString typedText(const HeldStep &step)
+{
+    if (!step.event || step.event->type() != QEvent::KeyPress)
+        return {};
+    const auto *key = static_cast<const QKeyEvent *>(step.event.get());
+    const Qt::KeyboardModifiers typing = Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier;
+    const QString text = key->text();
+    if ((key->modifiers() & ~typing) || text.isEmpty()
+        || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c < u' ' || c == u'\x7f'; }))
+        return {};
+    return text;
+}
+
 // Waits until `coordinator` emits `signal`, or `interval` at the latest.
 template<typename Signal>
 QCoro::Task<> wakeOn(const TipTapCoordinator *coordinator, Signal signal, std::chrono::milliseconds interval)
@@ -956,19 +970,22 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
 QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
 {
     QPointer<TipTapCoordinator> self = this;
-    // Keys go as fast as the page takes them; it is checked on after a run, before a script
-    // (which may overtake keys on their way), and after a key whose effect the next one needs.
+    // Text goes in as text, a run at a time; other keys as keys, as fast as the page takes them.
+    // The page is checked on after a run of keys, before a script (which may overtake keys on
+    // their way), and after a key whose effect the next one needs.
     bool checked = true;
     std::size_t run = 0;
-    for (std::size_t at = 0; at < steps.size(); ++at) {
+    for (std::size_t at = 0; at < steps.size();) {
         if (!self || !m_page)
             co_return false;
         const HeldStep &step = steps.at(at);
         const bool pausedBefore = at > 0 && step.pause >= undoStepPause;
-        if ((pausedBefore || !step.event) && !checked) {
+        QString text = typedText(step);
+        if ((pausedBefore || !step.event || !text.isEmpty()) && !checked) {
             if (!(co_await settleInput()) || !self)
                 co_return false;
             checked = true;
+            run = 0;
         }
         // The user paused here: undo stops here, as it would have in the page.
         if (pausedBefore) {
@@ -977,6 +994,22 @@ QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
                 co_return false;
             if (!stop.ok)
                 qCCritical(lcTipTapEditor, "Failed to end the undo step: %s", qUtf8Printable(stop.error));
+        }
+        if (!text.isEmpty()) {
+            // Up to the next key that is more than text, or the next pause.
+            for (++at; at < steps.size() && steps.at(at).pause < undoStepPause; ++at) {
+                const QString next = typedText(steps.at(at));
+                if (next.isEmpty())
+                    break;
+                text += next;
+            }
+            const EditorPage::Result typed =
+                co_await m_page->evaluate(u"window.editorAPI.typeText("_s + javaScriptString(text) + u")"_s);
+            if (!self || !m_page)
+                co_return false;
+            if (!typed.ok)
+                qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", qUtf8Printable(typed.error));
+            continue;
         }
         if (step.event) {
             if (!m_page->sendInput(*step.event))
@@ -995,7 +1028,8 @@ QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
         const auto *key = step.event && step.event->type() == QEvent::KeyPress
             ? static_cast<const QKeyEvent *>(step.event.get())
             : nullptr;
-        if (!checked && (key && waitsForThePage(key->key()) || run >= keysPerRun || at + 1 == steps.size())) {
+        ++at;
+        if (!checked && ((key && waitsForThePage(key->key())) || run >= keysPerRun || at == steps.size())) {
             if (!(co_await settleInput()) || !self)
                 co_return false;
             checked = true;

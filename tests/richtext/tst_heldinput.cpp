@@ -32,7 +32,7 @@ namespace {
 // One step of the user's input: "<Name>" presses the key of that name, as key sequences spell it
 // ("<Ctrl+Shift+V>", "<PgUp>"); "{text}" is an input method's commit of the text (a dead key and
 // its letter); "pause" is the user's pause between two keys; any other text types its
-// characters.
+// characters, a capital with Shift pressed around it, as the keyboard gives it.
 void press(QQuickWindow &window, const QString &step)
 {
     if (step == u"pause") {
@@ -48,8 +48,14 @@ void press(QQuickWindow &window, const QString &step)
     } else {
         for (const QChar character : step) {
             const Qt::Key key = character == u' ' ? Qt::Key_Space : Qt::Key(character.toUpper().unicode());
-            QTest::sendKeyEvent(QTest::Press, &window, key, QString(character), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, &window, key, QString(character), Qt::NoModifier);
+            const bool capital = character.isUpper();
+            if (capital)
+                QTest::sendKeyEvent(QTest::Press, &window, Qt::Key_Shift, QString(), Qt::NoModifier);
+            const Qt::KeyboardModifiers modifiers = capital ? Qt::ShiftModifier : Qt::NoModifier;
+            QTest::sendKeyEvent(QTest::Press, &window, key, QString(character), modifiers);
+            QTest::sendKeyEvent(QTest::Release, &window, key, QString(character), modifiers);
+            if (capital)
+                QTest::sendKeyEvent(QTest::Release, &window, Qt::Key_Shift, QString(), Qt::ShiftModifier);
         }
     }
 }
@@ -138,6 +144,7 @@ private slots:
             << u"alt"_s << QStringList {u"abc"_s, u"<Shift+Left>"_s, u"<Ctrl+X>"_s, u"<Home>"_s, u"<Ctrl+V>"_s};
         QTest::newRow("Page Up and Page Down")
             << QString() << QStringList {u"Oben"_s, u"<Return>"_s, u"Unten"_s, u"<PgUp>"_s, u"X"_s, u"<PgDown>"_s, u"Y"_s};
+        QTest::newRow("Home on an empty line") << QString() << QStringList {u"Erste"_s, u"<Return>"_s, u"<Home>"_s, u"Oh"_s};
         QTest::newRow("a list typed") << QString() << QStringList {u"- Punkt"_s, u"<Return>"_s, u"zwei"_s};
         QTest::newRow("bold typed") << QString() << QStringList {u"**fett** und mehr"_s};
         QTest::newRow("Home in a line that wraps")

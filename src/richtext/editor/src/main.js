@@ -165,6 +165,24 @@ window.editorAPI = {
   commitMention: (index) => { choose(index) },
   clear: () => setDocument(null),
   focus: caretInBlock,
+  // Keys the application held that only type text, typed as the browser types them: each
+  // character through the editor's own text input (its typing shortcuts, the @mention list),
+  // where the caret is now. Hundreds of them go in at once, instead of a key event each.
+  typeText: (text) => {
+    const { view } = editor
+    if (!editor.isEditable) return
+    // As a key does: where the browser last put the caret (a caret key just before) counts.
+    view.domObserver.forceFlush(true)
+    for (const character of String(text)) {
+      const { selection } = view.state
+      const { from, to } = selection
+      // The browser types into a text selection within one block; the editor replaces any other.
+      const inText = selection instanceof TextSelection && selection.$from.sameParent(selection.$to)
+      const deflt = () => (inText ? view.state.tr.insertText(character, from, to) : view.state.tr.insertText(character))
+        .scrollIntoView()
+      if (!view.someProp('handleTextInput', (handle) => handle(view, from, to, character, deflt))) view.dispatch(deflt())
+    }
+  },
   // A middle click's text, pasted at the caret as the page pastes it.
   paste: (text) => editor.view.pasteText(String(text)),
   // What is typed next is a step of its own for undo, as after a pause in the typing: keys the

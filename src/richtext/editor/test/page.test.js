@@ -46,10 +46,7 @@ async function openPage() {
           else if (view.state.selection.$from.parentOffset > 0) view.dispatch(view.state.tr.delete(from - 1, from))
           continue
         }
-        const { from, to } = view.state.selection
-        if (!view.someProp('handleTextInput', (handle) => handle(view, from, to, character))) {
-          view.dispatch(view.state.tr.insertText(character, from, to))
-        }
+        window.editorAPI.typeText(character)
       }
     },
     close: () => window.close(),
@@ -377,6 +374,33 @@ for (const { name, steps, inserted, holds } of lateAnswers) {
         assert.equal(paragraphText(), holds)
         assert.ok(!paragraphs[0].content.some((node) => node.type === 'mention'))
       }
+    } finally {
+      page.close()
+    }
+  })
+}
+
+// Text the application held goes in as typed keys would: through the typing shortcuts, over what
+// is selected, below a block kept as it came, and not at all into a page that takes no edits.
+const picture = { type: 'mediaSingle', content: [{ type: 'media', attrs: { id: 'f1', type: 'file', collection: '' } }] }
+const heldTextCases = [
+  { name: 'a list typed as "- "', typed: '- Punkt', expected: doc({ type: 'bulletList', content: [{ type: 'listItem', content: [p(text('Punkt'))] }] }) },
+  { name: 'bold typed between "**"', typed: 'ganz **fett** ', expected: doc(p(text('ganz '), text('fett', { type: 'strong' }), text(' '))) },
+  { name: 'all of the text selected', set: doc(p(text('Alt')), p(text('Text'))), selectAll: true, typed: 'Neu', expected: doc(p(text('Neu'))) },
+  { name: 'the caret below a picture', set: doc(picture), typed: 'Danach', expected: doc(picture, p(text('Danach'))) },
+  { name: 'a page that takes no edits', set: doc(p(text('Fest'))), readOnly: true, typed: 'x', expected: doc(p(text('Fest'))) },
+]
+
+for (const { name, set, selectAll, readOnly, typed, expected } of heldTextCases) {
+  test(`held text goes in as typed: ${name}`, async () => {
+    const page = await openPage()
+    try {
+      page.api.setADF(set || null)
+      page.api.focus()
+      if (selectAll) page.pressCtrl('a')
+      if (readOnly) page.api.setEditable(false)
+      page.api.typeText(typed)
+      assert.deepEqual(page.api.getADF(), expected)
     } finally {
       page.close()
     }
