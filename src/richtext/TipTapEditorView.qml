@@ -203,7 +203,11 @@ Item {
         id: web
 
         objectName: "editorWebView"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        // Above the notice of keys put at the end, which then stays in sight beside them.
+        anchors.bottom: inputNotice.visible ? inputNotice.top : parent.bottom
         // What it shows is not the document given: the box says so instead.
         visible: root.contentFailure === ""
         backgroundColor: "transparent"
@@ -331,7 +335,7 @@ Item {
                                      : typedDocument.shownText === "" ? waiting.failure
                                      : waiting.failure + "\n\n" + typedDocument.shownText
 
-        anchors.fill: parent
+        anchors.fill: web
         visible: waiting.shown && (waiting.failure !== "" || typedDocument.shown !== null)
         color: SystemColors.palette.base
 
@@ -396,6 +400,7 @@ Item {
 
     // The page stopped taking what was typed: the user checks where it went.
     Rectangle {
+        id: inputNotice
         objectName: "editorInputNotice"
         anchors.left: parent.left
         anchors.right: parent.right

@@ -273,6 +273,13 @@ private slots:
 
         QQuickItem *notice = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((notice = shown(session, u"editorInputNotice"_s)), 30000);
+        // Beside the text, not over its last lines.
+        const auto inScene = [](QQuickItem *item) { return item->mapRectToScene(item->boundingRect()); };
+        QQuickItem *page = box->findChild<QQuickItem *>(u"editorWebView"_s);
+        QVERIFY(page);
+        QVERIFY2(inScene(page).bottom() <= inScene(notice).top() + 0.5
+                     && inScene(notice).bottom() <= inScene(box).bottom() + 0.5,
+                 "the notice lies over the editor's text");
         CommentComposer *composer = detailViewModel(session)->composer();
         QTRY_COMPARE(composer->commentContentValue().isValid() && !composer->isCommentEmpty(), true);
         QCOMPARE(JsonReader(QJsonValue::fromVariant(composer->commentContentValue()))
