@@ -119,7 +119,9 @@ Page {
                 enabled: sheet.canCreate
                 // The description's page is read first: keys it has not told yet are part of it.
                 onClicked: {
-                    if (!descriptionEditor.keepLastEdit("create"))
+                    if (descriptionEditor.keepLastEdit("create"))
+                        sheet.viewModel.holdCreate()
+                    else
                         sheet.viewModel.startCreateIssue()
                 }
             }

@@ -268,7 +268,14 @@ QCoro::Task<QStringList> CreateIssueViewModel::uploadPendingAttachments(QString 
 
 void CreateIssueViewModel::startCreateIssue()
 {
+    // The create holds itself as on its way from its start.
+    const std::shared_ptr<void> waiting = std::exchange(m_createWaiting, nullptr);
     finishCreateIssue();
+}
+
+void CreateIssueViewModel::holdCreate()
+{
+    m_createWaiting = m_services.issueService.holdChange(IssueService::createName(m_summary));
 }
 
 QCoro::Task<> CreateIssueViewModel::finishCreateIssue()

@@ -28,6 +28,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillmere {
@@ -156,6 +157,10 @@ public:
     QCoro::Task<std::optional<JiraIssue>> createIssue();
     // createIssue() for the sheet: ends with issueCreationFinished.
     Q_INVOKABLE void startCreateIssue();
+    // Create was pressed and waits for the description editor's last read: the create is a
+    // change on its way meanwhile, which quitting and signing out ask about, until
+    // startCreateIssue().
+    Q_INVOKABLE void holdCreate();
     // The sheet closed. While Jira's answer to the form's create is not known, the form is kept
     // with what was typed by the write notices, which it tells should the issue not be made;
     // made, it goes.
@@ -433,6 +438,7 @@ private:
     QString m_createdIssueKey;
     // The last create's answer was lost: Jira may have made the issue.
     bool m_createOutcomeUnknown = false;
+    std::shared_ptr<void> m_createWaiting;
     // Kept by the write notices since its sheet closed.
     bool m_keptClosed = false;
 

@@ -35,9 +35,10 @@ bool isBlank(const std::optional<ADFDocument> &document)
 
 } // namespace
 
-CommentComposer::CommentComposer(Post post, QObject *parent)
+CommentComposer::CommentComposer(Post post, HoldPost holdPost, QObject *parent)
     : QObject(parent)
     , m_post(std::move(post))
+    , m_holdPost(std::move(holdPost))
 {
 }
 
@@ -54,7 +55,7 @@ void CommentComposer::submitCommentAfterRead()
 {
     if (!m_issueKey || m_draft.isSubmitting)
         return;
-    m_draft.postsAfterRead = true;
+    m_draft.postsAfterRead = m_holdPost(*m_issueKey);
     assign(m_draft.isSubmitting, true, &CommentComposer::isSubmittingCommentChanged);
     setCommentError(std::nullopt);
 }
@@ -67,7 +68,7 @@ CommentComposer::Draft *CommentComposer::draftOf(const QString &key)
     return kept == m_kept.end() ? nullptr : &*kept;
 }
 
-QCoro::Task<> CommentComposer::post(QString key)
+QCoro::Task<> CommentComposer::post(QString key, std::shared_ptr<void> waiting)
 {
     const Draft *draft = draftOf(key);
     if (!draft)
@@ -78,7 +79,10 @@ QCoro::Task<> CommentComposer::post(QString key)
     }
     const ADFDocument document = *draft->content;
     QPointer<CommentComposer> self(this);
-    const bool posted = co_await m_post(key, document);
+    QCoro::Task<bool> posting = m_post(key, document);
+    // The post holds itself as on its way from its start.
+    waiting.reset();
+    const bool posted = co_await posting;
     if (self)
         settle(key, posted);
 }
@@ -223,8 +227,8 @@ void CommentComposer::keepLastEdit(const QString &key, const QVariant &document)
     }
     // The post asked for goes now, with all that was typed, to the issue it was asked for.
     Draft *draft = draftOf(key);
-    if (draft && std::exchange(draft->postsAfterRead, false))
-        post(key);
+    if (std::shared_ptr<void> waiting = draft ? std::exchange(draft->postsAfterRead, nullptr) : nullptr)
+        post(key, std::move(waiting));
 }
 
 void CommentComposer::setCommentContent(const std::optional<ADFDocument> &document)

@@ -10,6 +10,7 @@
 #include <QtQmlIntegration>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillmere {
@@ -36,8 +37,10 @@ class CommentComposer : public QObject
 public:
     // Posts a document to the issue `key`; true when it was posted.
     using Post = std::function<QCoro::Task<bool>(QString key, ADFDocument)>;
+    // Marks the post to the issue `key` as a change on its way until the hold is let go.
+    using HoldPost = std::function<std::shared_ptr<void>(const QString &key)>;
 
-    explicit CommentComposer(Post post, QObject *parent = nullptr);
+    CommentComposer(Post post, HoldPost holdPost, QObject *parent = nullptr);
 
     // Posts the document once to the issue shown and empties that issue's composer when the
     // post succeeded.
@@ -95,15 +98,17 @@ private:
         std::optional<ADFDocument> content;
         std::optional<JiraComment> replyingTo;
         bool isSubmitting = false;
-        // The post waits for the editor's read (submitCommentAfterRead).
-        bool postsAfterRead = false;
+        // The post waits for the editor's read (submitCommentAfterRead): it is on its way to
+        // Jira meanwhile, and quitting or signing out asks first.
+        std::shared_ptr<void> postsAfterRead;
         std::optional<QString> error;
     };
 
     // What the composer holds for `key`, shown or waiting; null when nothing.
     Draft *draftOf(const QString &key);
-    // Posts what the composer holds for `key`, its post marked under way already.
-    QCoro::Task<> post(QString key);
+    // Posts what the composer holds for `key`, its post marked under way already; `waiting`
+    // holds it as on its way until the post holds it itself.
+    QCoro::Task<> post(QString key, std::shared_ptr<void> waiting = nullptr);
 
     template<typename T>
     void assign(T &member, const T &value, void (CommentComposer::*changed)())
@@ -123,6 +128,7 @@ private:
     QList<ADFNode> typedBlocks() const;
 
     Post m_post;
+    HoldPost m_holdPost;
     // The issue whose composer is shown, and what it holds.
     std::optional<QString> m_issueKey;
     Draft m_draft;

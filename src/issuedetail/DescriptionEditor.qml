@@ -37,7 +37,9 @@ Rectangle {
     // Saves everything typed for the issue `key`, also what the page has not told yet: the save
     // waits for the page's read.
     function save(key: string) {
-        if (!editor.keepLastEdit({issue: key, save: true}))
+        if (editor.keepLastEdit({issue: key, save: true}))
+            frame.viewModel.holdDescriptionSave(key)
+        else
             frame.viewModel.startSaveDescriptionOf(key)
     }
 

@@ -186,8 +186,7 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
     // Jira no longer has the issue: the editor keeps the draft, and nothing is sent.
     if (isGone(key))
         co_return;
-    const std::shared_ptr<void> change = m_services.issueService.holdChange(
-        QStringLiteral("the edit of %1 (%2)").arg(key, editedFieldName(fieldKey)));
+    const std::shared_ptr<void> change = holdEdit(key, fieldKey);
     QPointer<IssueDetailViewModel> self(this);
     // The draft as sent: a copy that shares the document, so that an unchanged draft compares
     // equal at once however long it is.
@@ -229,6 +228,12 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
         co_return;
     notifyIssueUpdated(reloaded, key, generation);
     assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
+}
+
+std::shared_ptr<void> IssueDetailViewModel::holdEdit(const QString &key, const QString &fieldKey)
+{
+    return m_services.issueService.holdChange(
+        QStringLiteral("the edit of %1 (%2)").arg(key, editedFieldName(fieldKey)));
 }
 
 QString IssueDetailViewModel::editedFieldName(const QString &fieldKey) const

@@ -48,6 +48,9 @@ IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *pa
     , m_commentModel(new CommentListModel(this))
     , m_composer(new CommentComposer(
           [this](QString key, ADFDocument body) { return addCommentTo(std::move(key), std::move(body)); },
+          [this](const QString &key) {
+              return m_services.issueService.holdChange(CommentService::changeName(key));
+          },
           this))
 {
     connect(this, &IssueDetailViewModel::commentsChanged, this,
@@ -644,8 +647,15 @@ void IssueDetailViewModel::startSaveDescription()
     saveDescription();
 }
 
+void IssueDetailViewModel::holdDescriptionSave(const QString &key)
+{
+    m_descriptionSavesWaiting.insert(key, holdEdit(key, QStringLiteral("description")));
+}
+
 void IssueDetailViewModel::startSaveDescriptionOf(const QString &key)
 {
+    // The save holds itself as on its way from its start.
+    const std::shared_ptr<void> waiting = m_descriptionSavesWaiting.take(key);
     if (m_issueKey == key && m_editingField == Description)
         saveDescription();
 }

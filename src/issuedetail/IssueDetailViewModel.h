@@ -26,6 +26,7 @@
 #include <QtQmlIntegration>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillmere {
@@ -233,6 +234,9 @@ public:
     Q_INVOKABLE void startSaveField(const QString &fieldKey, const QVariant &value);
     Q_INVOKABLE void startSaveSummary();
     Q_INVOKABLE void startSaveDescription();
+    // Save was pressed and waits for the editor's last read of `key`'s description: the save is
+    // a change on its way meanwhile, which quitting and signing out ask about.
+    Q_INVOKABLE void holdDescriptionSave(const QString &key);
     // A Save that waited for the editor's last read: it saves while `key` is still shown and
     // edited; left meanwhile, the edit stays with that issue and opens again with it.
     Q_INVOKABLE void startSaveDescriptionOf(const QString &key);
@@ -437,6 +441,8 @@ private:
     void setIssue(const std::optional<JiraIssue> &issue);
     // A field as the user knows it: "due date" for "duedate".
     QString editedFieldName(const QString &fieldKey) const;
+    // Marks the edit of `fieldKey` of `key` as a change on its way until the hold is let go.
+    std::shared_ptr<void> holdEdit(const QString &key, const QString &fieldKey);
     // Sends one field update of issue `key` and, after it, reloads the issue and tells the board.
     QCoro::Task<> sendFieldUpdate(QString key, quint64 generation, QString fieldKey, AnyCodableValue value);
     // Adds comments Jira made on issue `key` to the list, while that issue is shown and does
@@ -541,6 +547,8 @@ private:
     CommentComposer *m_composer;
     // Unsaved description edits of issues left, by issue key.
     QHash<QString, std::optional<ADFDocument>> m_keptDescriptions;
+    // Saves of descriptions waiting for their editor's last read (holdDescriptionSave).
+    QHash<QString, std::shared_ptr<void>> m_descriptionSavesWaiting;
     // Issues Jira answered 404 for.
     QSet<QString> m_goneKeys;
     // Files found not uploaded to issues not shown then, with why, listed again once the issue is.

@@ -852,7 +852,9 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
     // The page stopped taking the keys: they are this read's, at the end of what the owner had.
     if (!m_untaken.isEmpty()) {
         m_pushWaitsForKeys = true;
-        tell(ownerForm(typedAtEnd(owners, std::exchange(m_untaken, QString()) + untold)));
+        const QVariant kept = ownerForm(typedAtEnd(owners, std::exchange(m_untaken, QString()) + untold));
+        // Told from the event loop, as every read is: the reader has asked by the time it hears.
+        QTimer::singleShot(0, this, [tell, kept] { tell(kept); });
         co_return;
     }
     QTimer::singleShot(lastEditBound, this, [tell, seenTyped] { tell(seenTyped); });

@@ -5,6 +5,7 @@
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
 #include "MainWindowTestCase.h"
+#include "QuitDriving.h"
 #include "SheetDriving.h"
 
 #include <QPointer>
@@ -251,6 +252,125 @@ private slots:
                 session.server.receivedRequests("PUT", update).constFirst().json()[u"fields"][u"description"];
             QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), before + u'\n' + madeOfHeldKeys);
         }
+    }
+
+    // Quit or Sign Out right after Add Comment or Save, while the page still takes the held keys:
+    // the post or the save is a change on its way, so the application asks first, and waiting
+    // lets it reach Jira, once and whole, before it quits or signs out.
+    void leavingWhileTheKeysGoIn_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("leave");
+        for (const QString &editor : {u"comment"_s, u"description"_s}) {
+            for (const QString &leave : {u"Quit"_s, u"Sign Out"_s})
+                QTest::addRow("%s, %s", qPrintable(editor), qPrintable(leave)) << editor << leave;
+        }
+        // Ctrl+Q in the create sheet, the window the user is in.
+        QTest::newRow("sheet, Quit") << u"sheet"_s << u"Quit"_s;
+    }
+
+    void leavingWhileTheKeysGoIn()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, leave);
+        const QString key = u"ORB-8"_s;
+        DemoSession session(chosenBoard());
+        QPointer<LateEditorPage> late;
+        QPointer<QQuickWindow> window = session.window();
+        QQuickItem *box = nullptr;
+        QString before;
+        if (editor == u"comment") {
+            typeIntoLateCommentBox(session, key, late);
+            if (QTest::currentTestFailed())
+                return;
+            box = shown(session, u"commentEditorView"_s);
+        } else if (editor == u"sheet") {
+            QVERIFY(session.waitForBoard());
+            window = sheetOpenedWithCtrlN(session);
+            QVERIFY(window);
+            box = findItemByName(window->contentItem(), u"descriptionEditor"_s);
+            QVERIFY(box);
+            late = new LateEditorPage(box);
+            QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+            waitUntilLoaded(window);
+            typeInto(window, u"Titel"_s);
+            QTest::keyClick(window, Qt::Key_Tab);
+            for (const QString &step : heldKeys)
+                press(window, step);
+        } else {
+            openIssue(session, key);
+            const QJsonValue description = session.site.issue(key)[u"fields"][u"description"];
+            before = JsonReader(description).decode<ADFDocument>().plainText();
+            clickShown(session, u"editDescription"_s);
+            box = shown(session, u"descriptionEditorView"_s);
+            QVERIFY(box);
+            late = new LateEditorPage(box);
+            QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+            press(session.window(), u"<Ctrl+End>"_s);
+            press(session.window(), u"<Return>"_s);
+            for (const QString &step : heldKeys)
+                press(session.window(), step);
+        }
+        late->slowDown(250ms);
+        QSignalSpy taken(box->findChild<TipTapCoordinator *>(), &TipTapCoordinator::inputFenceSeen);
+        late->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
+        QVERIFY2(!keysAreIn(box), "the page took all the keys before the user could act");
+
+        if (editor == u"sheet") {
+            fillRequiredFields(window->property("viewModel").value<CreateIssueViewModel *>(), session.site);
+            QQuickItem *create = findItemByName(window->contentItem(), u"createButton"_s);
+            QVERIFY(create);
+            QTRY_VERIFY(create->isEnabled());
+            clickItem(window, create);
+        } else {
+            clickShown(session, editor == u"comment" ? u"addComment"_s : u"saveDescription"_s);
+        }
+        const auto signedOut = [&session] {
+            return session.app().appState()->authManager()->authState().kind() == AuthState::Kind::LoggedOut;
+        };
+        QQuickWindow *asking = nullptr;
+        if (leave == u"Quit") {
+            QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+            asking = question(session);
+            QTRY_VERIFY(asking->isVisible() || leaving(session));
+            QVERIFY2(!leaving(session), "the application quit at once");
+        } else {
+            clickShown(session, u"signOutButton"_s);
+            asking = session.window()->findChild<QQuickWindow *>(u"signOutConfirmation"_s);
+            QVERIFY(asking);
+            QTRY_VERIFY(asking->isVisible() || signedOut());
+            QVERIFY2(!signedOut(), "signed out at once");
+        }
+        const QString asked =
+            propertyOf(findItemByName(asking->contentItem(), u"quitConfirmationMessage"_s), "text")
+                .toString();
+        QVERIFY2(asked.contains(editor == u"sheet" ? u"Titel"_s : key), qPrintable(asked));
+        QQuickItem *wait = findItemByName(asking->contentItem(), u"waitThenQuitButton"_s);
+        QVERIFY(wait);
+        clickItem(asking, wait);
+        late->slowDown(0ms);
+
+        if (editor == u"comment") {
+            QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {madeOfHeldKeys}, 20000);
+        } else if (editor == u"sheet") {
+            const QString created = session.site.platformPattern(u"issue"_s);
+            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("POST", created).size(), 1, 20000);
+            const QJsonValue sent = session.server.receivedRequests("POST", created)
+                                        .constFirst()
+                                        .json()[u"fields"][u"description"];
+            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), madeOfHeldKeys);
+        } else {
+            const QString update = session.site.platformPattern(u"issue/"_s + key);
+            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 20000);
+            const QJsonValue sent =
+                session.server.receivedRequests("PUT", update).constFirst().json()[u"fields"][u"description"];
+            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), before + u'\n' + madeOfHeldKeys);
+        }
+        if (leave == u"Quit")
+            QTRY_VERIFY_WITH_TIMEOUT(leaving(session), 20000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(signedOut(), 20000);
     }
 
     // A page that stops answering while it takes the held keys loses none of them: they go to
