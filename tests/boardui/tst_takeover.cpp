@@ -73,6 +73,62 @@ private:
         return holder && box->property("pageUsable").toBool() && !holder->property("handingOver").toBool();
     }
 
+    // An editor the user types the held keys into before its page is ready: `editor` is the
+    // comment box or the description of `key`, or the create sheet's description (after the
+    // summary "Titel"). Its page is then made to take them slowly, and has taken the first.
+    struct TakingEditor
+    {
+        QPointer<QQuickWindow> window;
+        QQuickItem *box = nullptr;
+        QPointer<LateEditorPage> late;
+        // The description before the edit.
+        QString before;
+    };
+
+    static void typeWhileThePageTakesKeys(DemoSession &session, const QString &editor, const QString &key,
+                                          TakingEditor &taking)
+    {
+        taking.window = session.window();
+        if (editor == u"comment") {
+            typeIntoLateCommentBox(session, key, taking.late);
+            if (QTest::currentTestFailed())
+                return;
+            taking.box = shown(session, u"commentEditorView"_s);
+        } else {
+            if (editor == u"sheet") {
+                QVERIFY(session.waitForBoard());
+                taking.window = sheetOpenedWithCtrlN(session);
+                QVERIFY(taking.window);
+                taking.box = findItemByName(taking.window->contentItem(), u"descriptionEditor"_s);
+            } else {
+                openIssue(session, key);
+                const QJsonValue description = session.site.issue(key)[u"fields"][u"description"];
+                taking.before = JsonReader(description).decode<ADFDocument>().plainText();
+                QVERIFY(!taking.before.isEmpty());
+                clickShown(session, u"editDescription"_s);
+                taking.box = shown(session, u"descriptionEditorView"_s);
+            }
+            QVERIFY(taking.box);
+            taking.late = new LateEditorPage(taking.box);
+            QVERIFY2(taking.late->isHolding(), "the page was ready before it could be made late");
+            if (editor == u"sheet") {
+                waitUntilLoaded(taking.window);
+                typeInto(taking.window, u"Titel"_s);
+                QTest::keyClick(taking.window, Qt::Key_Tab);
+            } else {
+                press(taking.window, u"<Ctrl+End>"_s);
+                press(taking.window, u"<Return>"_s);
+            }
+            for (const QString &step : heldKeys)
+                press(taking.window, step);
+        }
+        taking.late->slowDown(250ms);
+        QSignalSpy taken(taking.box->findChild<TipTapCoordinator *>(), &TipTapCoordinator::inputFenceSeen);
+        taking.late->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
+        QVERIFY2(!keysAreIn(taking.box), "the page took all the keys before the user could act");
+    }
+
 private slots:
     void whatIsTypedReachesJiraOnce_data()
     {
@@ -201,40 +257,12 @@ private slots:
         QFETCH(QString, editor);
         const QString key = u"ORB-14"_s;
         DemoSession session(chosenBoard());
-        QPointer<QQuickWindow> window = session.window();
-        QQuickItem *box = nullptr;
-        QString before;
-        if (editor == u"sheet") {
-            QVERIFY(session.waitForBoard());
-            window = sheetOpenedWithCtrlN(session);
-            QVERIFY(window);
-            box = findItemByName(window->contentItem(), u"descriptionEditor"_s);
-        } else {
-            openIssue(session, key);
-            const QJsonValue description = session.site.issue(key)[u"fields"][u"description"];
-            before = JsonReader(description).decode<ADFDocument>().plainText();
-            QVERIFY(!before.isEmpty());
-            clickShown(session, u"editDescription"_s);
-            box = shown(session, u"descriptionEditorView"_s);
-        }
-        QVERIFY(box);
-        QPointer<LateEditorPage> late = new LateEditorPage(box);
-        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
-        if (editor == u"sheet") {
-            waitUntilLoaded(window);
-            typeInto(window, u"Titel"_s);
-            QTest::keyClick(window, Qt::Key_Tab);
-        } else {
-            press(window, u"<Ctrl+End>"_s);
-            press(window, u"<Return>"_s);
-        }
-        for (const QString &step : heldKeys)
-            press(window, step);
-        late->slowDown(250ms);
-        QSignalSpy taken(box->findChild<TipTapCoordinator *>(), &TipTapCoordinator::inputFenceSeen);
-        late->release();
-        QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
-        QVERIFY2(!keysAreIn(box), "the page took all the keys before the user could act");
+        TakingEditor taking;
+        typeWhileThePageTakesKeys(session, editor, key, taking);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = taking.window;
+        const QString &before = taking.before;
 
         if (editor == u"sheet") {
             auto *model = window->property("viewModel").value<CreateIssueViewModel *>();
@@ -254,9 +282,9 @@ private slots:
         }
     }
 
-    // Quit or Sign Out right after Add Comment or Save, while the page still takes the held keys:
-    // the post or the save is a change on its way, so the application asks first, and waiting
-    // lets it reach Jira, once and whole, before it quits or signs out.
+    // Quit or Sign Out right after Add Comment, Save or Create, while the page still takes the
+    // held keys: what was sent is a change on its way, so the application asks first, and
+    // waiting lets it reach Jira, once and whole, before it quits or signs out.
     void leavingWhileTheKeysGoIn_data()
     {
         QTest::addColumn<QString>("editor");
@@ -275,47 +303,11 @@ private slots:
         QFETCH(QString, leave);
         const QString key = u"ORB-8"_s;
         DemoSession session(chosenBoard());
-        QPointer<LateEditorPage> late;
-        QPointer<QQuickWindow> window = session.window();
-        QQuickItem *box = nullptr;
-        QString before;
-        if (editor == u"comment") {
-            typeIntoLateCommentBox(session, key, late);
-            if (QTest::currentTestFailed())
-                return;
-            box = shown(session, u"commentEditorView"_s);
-        } else if (editor == u"sheet") {
-            QVERIFY(session.waitForBoard());
-            window = sheetOpenedWithCtrlN(session);
-            QVERIFY(window);
-            box = findItemByName(window->contentItem(), u"descriptionEditor"_s);
-            QVERIFY(box);
-            late = new LateEditorPage(box);
-            QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
-            waitUntilLoaded(window);
-            typeInto(window, u"Titel"_s);
-            QTest::keyClick(window, Qt::Key_Tab);
-            for (const QString &step : heldKeys)
-                press(window, step);
-        } else {
-            openIssue(session, key);
-            const QJsonValue description = session.site.issue(key)[u"fields"][u"description"];
-            before = JsonReader(description).decode<ADFDocument>().plainText();
-            clickShown(session, u"editDescription"_s);
-            box = shown(session, u"descriptionEditorView"_s);
-            QVERIFY(box);
-            late = new LateEditorPage(box);
-            QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
-            press(session.window(), u"<Ctrl+End>"_s);
-            press(session.window(), u"<Return>"_s);
-            for (const QString &step : heldKeys)
-                press(session.window(), step);
-        }
-        late->slowDown(250ms);
-        QSignalSpy taken(box->findChild<TipTapCoordinator *>(), &TipTapCoordinator::inputFenceSeen);
-        late->release();
-        QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
-        QVERIFY2(!keysAreIn(box), "the page took all the keys before the user could act");
+        TakingEditor taking;
+        typeWhileThePageTakesKeys(session, editor, key, taking);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = taking.window;
 
         if (editor == u"sheet") {
             fillRequiredFields(window->property("viewModel").value<CreateIssueViewModel *>(), session.site);
@@ -349,7 +341,7 @@ private slots:
         QQuickItem *wait = findItemByName(asking->contentItem(), u"waitThenQuitButton"_s);
         QVERIFY(wait);
         clickItem(asking, wait);
-        late->slowDown(0ms);
+        taking.late->slowDown(0ms);
 
         if (editor == u"comment") {
             QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {madeOfHeldKeys}, 20000);
@@ -365,7 +357,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 20000);
             const QJsonValue sent =
                 session.server.receivedRequests("PUT", update).constFirst().json()[u"fields"][u"description"];
-            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), before + u'\n' + madeOfHeldKeys);
+            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(),
+                     taking.before + u'\n' + madeOfHeldKeys);
         }
         if (leave == u"Quit")
             QTRY_VERIFY_WITH_TIMEOUT(leaving(session), 20000);
