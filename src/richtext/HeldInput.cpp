@@ -24,10 +24,10 @@ HeldInput::~HeldInput() = default;
 
 bool HeldInput::isStep(QChar character)
 {
-    static constexpr QChar steps[] {backspace,  forwardDelete, left,      right,      up,          down,
-                                    home,       end,           pasteMark, selectLeft, selectRight, selectUp,
-                                    selectDown, selectHome,    selectEnd, selectAll,  bold,        italic,
-                                    underline,  undo,          redo};
+    static constexpr QChar steps[] {
+        backspace,     forwardDelete, left,      right,      up,          down,     home,       end,
+        documentStart, documentEnd,   pasteMark, selectLeft, selectRight, selectUp, selectDown, selectHome,
+        selectEnd,     selectAll,     bold,      italic,     underline,   undo,     redo};
     return std::find(std::begin(steps), std::end(steps), character) != std::end(steps);
 }
 
@@ -92,6 +92,8 @@ QString HeldInput::spelling(int key, Qt::KeyboardModifiers pressed, const QStrin
         return italic;
     if (event.matches(QKeySequence::Underline))
         return underline;
+    if (pressed == control && (key == Qt::Key_Home || key == Qt::Key_End))
+        return key == Qt::Key_Home ? documentStart : documentEnd;
     const bool chord = pressed & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (chord)
         return {};

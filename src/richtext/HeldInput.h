@@ -62,6 +62,9 @@ public:
     static constexpr QChar down = u'\x0e';
     static constexpr QChar home = u'\x01';
     static constexpr QChar end = u'\x05';
+    // Ctrl+Home and Ctrl+End: the start and the end of the whole text.
+    static constexpr QChar documentStart = u'\x03';
+    static constexpr QChar documentEnd = u'\x04';
     static constexpr QChar pasteMark = u'\x16';
     // The caret keys with Shift, which select as they move, and Ctrl+A.
     static constexpr QChar selectLeft = u'\x11';

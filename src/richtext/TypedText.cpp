@@ -277,6 +277,14 @@ public:
             m_place = length(paragraph());
     }
 
+    void moveToDocumentStart()
+    {
+        m_block = 0;
+        m_place = 0;
+    }
+
+    void moveToDocumentEnd() { toEnd(); }
+
     // Its lines go in as the paragraphs they are, blank lines left out, as the page pastes text.
     void paste(const QString &text)
     {
@@ -456,6 +464,12 @@ std::optional<ADFDocument> typedAtEnd(const std::optional<ADFDocument> &document
             break;
         case HeldInput::end.unicode():
             blocks.move([&] { blocks.moveToEnd(); });
+            break;
+        case HeldInput::documentStart.unicode():
+            blocks.move([&] { blocks.moveToDocumentStart(); });
+            break;
+        case HeldInput::documentEnd.unicode():
+            blocks.move([&] { blocks.moveToDocumentEnd(); });
             break;
         case HeldInput::selectLeft.unicode():
             blocks.select([&] { blocks.moveLeft(); });

@@ -18,10 +18,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Typed at the click, before the page is ready: two lines, then back to the second's start.
-// A ready page makes "Hallo Welt" and "Oh, zweite Zeile" of them.
-const QStringList heldKeys {u"Hallo Welt"_s, u"<Return>"_s, u"zweite Zeile"_s, u"<Home>"_s, u"Oh, "_s};
-const QString madeOfHeldKeys = u"Hallo Welt\nOh, zweite Zeile"_s;
+// Typed at the click, before the page is ready: two lines, then back to the start of the text.
+// A ready page makes "Oh, Hallo Welt" and "zweite Zeile" of them in an empty editor.
+const QStringList heldKeys {u"Hallo Welt"_s, u"<Return>"_s, u"zweite Zeile"_s, u"<Ctrl+Home>"_s, u"Oh, "_s};
+const QString madeOfHeldKeys = u"Oh, Hallo Welt\nzweite Zeile"_s;
+// What they make after a description's text.
+QString madeAfter(const QString &text)
+{
+    return u"Oh, "_s + text + u"\nHallo Welt\nzweite Zeile"_s;
+}
 
 void press(QQuickWindow *window, const QString &step)
 {
@@ -62,8 +67,7 @@ private:
         QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
         for (const QString &step : heldKeys)
             press(session.window(), step);
-        QTRY_VERIFY(
-            propertyOf(shown(session, u"heldKeys"_s), "text").toString().endsWith(u"Oh, zweite Zeile"_s));
+        QTRY_VERIFY(propertyOf(shown(session, u"heldKeys"_s), "text").toString().contains(u"Oh, "_s));
     }
 
     // Waits until the held keys have gone into the page.
@@ -133,19 +137,20 @@ private slots:
     void whatIsTypedReachesJiraOnce_data()
     {
         QTest::addColumn<QString>("action");
+        // "before": the page is not ready yet as the user acts, and is let go after;
         // "ready": the page is ready as the user acts; "taking": it has taken some of the held
         // keys and is taking the rest; "after": it holds them all.
         QTest::addColumn<QString>("moment");
         // What Jira gets.
         QTest::addColumn<QString>("sent");
-        for (const QString &moment : {u"ready"_s, u"taking"_s, u"after"_s}) {
+        for (const QString &moment : {u"before"_s, u"ready"_s, u"taking"_s, u"after"_s}) {
             for (const QString &action :
                  {u"Add Comment"_s, u"Ctrl+Enter"_s, u"another issue"_s, u"close"_s}) {
                 QTest::addRow("%s, %s", qPrintable(action), qPrintable(moment))
                     << action << moment << madeOfHeldKeys;
             }
             QTest::addRow("more keys, %s", qPrintable(moment))
-                << u"more keys"_s << moment << madeOfHeldKeys + u'!';
+                << u"more keys"_s << moment << u"Oh, Hallo Welt!\nzweite Zeile"_s;
             // Under the quotation of the comment answered.
             QTest::addRow("Reply, %s", qPrintable(moment))
                 << u"Reply"_s << moment << u"Antwort\n"_s + madeOfHeldKeys;
@@ -166,9 +171,17 @@ private slots:
             return;
         QQuickItem *box = shown(session, editor);
 
+        // Once the user has acted, a page not ready yet is let go.
+        const auto letGo = [&late] {
+            if (late) {
+                late->slowDown(0ms);
+                late->release();
+            }
+        };
         late->slowDown(moment == u"after" ? 0ms : 250ms);
         QSignalSpy taken(box->findChild<TipTapCoordinator *>(), &TipTapCoordinator::inputFenceSeen);
-        late->release();
+        if (moment != u"before")
+            late->release();
         if (moment == u"taking") {
             // The page took the first keys, and the rest is on its way.
             QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
@@ -185,12 +198,14 @@ private slots:
         } else if (action == u"Reply") {
             clickShown(session, u"replyButton"_s);
             typeInto(session.window(), u"Antwort"_s);
+            letGo();
             QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(lines(session, editor).endsWith(sent), 20000);
             clickShown(session, u"addComment"_s);
         } else if (action == u"more keys") {
             press(session.window(), u"<End>"_s);
             press(session.window(), u"!"_s);
+            letGo();
             QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box), 20000);
             QTRY_COMPARE_WITH_TIMEOUT(lines(session, editor), sent, 20000);
             clickShown(session, u"addComment"_s);
@@ -202,13 +217,13 @@ private slots:
                 selectCard(session, u"ORB-4"_s);
             }
             // The panel's editor may have gone with it, and its slow page too.
-            if (late)
-                late->slowDown(0ms);
+            letGo();
             selectCard(session, key);
             QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box = shown(session, editor)), 30000);
             QTRY_COMPARE_WITH_TIMEOUT(lines(session, editor), sent, 30000);
             clickShown(session, u"addComment"_s);
         }
+        letGo();
         if (action == u"Reply") {
             QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key).size(), 1, 20000);
             const QString posted = postedComments(session, key).constFirst();
@@ -278,7 +293,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 20000);
             const QJsonValue sent =
                 session.server.receivedRequests("PUT", update).constFirst().json()[u"fields"][u"description"];
-            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), before + u'\n' + madeOfHeldKeys);
+            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), madeAfter(before));
         }
     }
 
@@ -357,8 +372,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 20000);
             const QJsonValue sent =
                 session.server.receivedRequests("PUT", update).constFirst().json()[u"fields"][u"description"];
-            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(),
-                     taking.before + u'\n' + madeOfHeldKeys);
+            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), madeAfter(taking.before));
         }
         if (leave == u"Quit")
             QTRY_VERIFY_WITH_TIMEOUT(leaving(session), 20000);

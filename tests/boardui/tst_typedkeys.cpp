@@ -264,7 +264,7 @@ private slots:
         QTest::newRow("comment: Ctrl+Backspace and Ctrl+Home")
             << comment << QString()
             << QStringList {u"eins zwei drei"_s, u"<Ctrl+Backspace>"_s, u"vier"_s, u"<Ctrl+Home>"_s, u"X"_s}
-            << u"Xeins zwei vier"_s << u"eins zwei dreivierX"_s;
+            << u"Xeins zwei vier"_s << u"Xeins zwei dreivier"_s;
         // Return picks the person the mention list offers once Jira has answered, as in a page
         // that was ready; the keys after it wait for that.
         QTest::newRow("comment: a mention picked with Return")

@@ -134,6 +134,8 @@ void pressSpelt(QWindow &window, const QString &spelt, const std::function<void(
         {HeldInput::down, Qt::Key_Down},
         {HeldInput::home, Qt::Key_Home},
         {HeldInput::end, Qt::Key_End},
+        {HeldInput::documentStart, Qt::ControlModifier | Qt::Key_Home},
+        {HeldInput::documentEnd, Qt::ControlModifier | Qt::Key_End},
         {HeldInput::selectLeft, Qt::ShiftModifier | Qt::Key_Left},
         {HeldInput::selectRight, Qt::ShiftModifier | Qt::Key_Right},
         {HeldInput::selectUp, Qt::ShiftModifier | Qt::Key_Up},
@@ -474,6 +476,10 @@ private slots:
         QTest::newRow("Home") << hello << u" "_s + HeldInput::home + u"Oh, "_s;
         QTest::newRow("Up and End") << hello << u"\nzwei"_s + up + HeldInput::end + u"!"_s;
         QTest::newRow("Up on the first line") << hello << u" "_s + up + u"X"_s;
+        QTest::newRow("Ctrl+Home, then Ctrl+End")
+            << hello << u"\nzwei"_s + HeldInput::documentStart + u"Oh, "_s + HeldInput::documentEnd + u"!"_s;
+        QTest::newRow("Ctrl+Home after Ctrl+A")
+            << hello << HeldInput::selectAll + (HeldInput::documentStart + u"X"_s);
         QTest::newRow("Down on the last line") << hello << left + left + HeldInput::down + u"X"_s;
         QTest::newRow("Backspace joins the line above") << hello << u"\nzwei"_s + HeldInput::home + u"\b"_s;
         QTest::newRow("Delete joins the line below")
