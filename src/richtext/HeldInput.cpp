@@ -212,6 +212,11 @@ void HeldInput::inputMethodEvent(QInputMethodEvent *event)
         hold({std::make_shared<QKeyEvent>(QEvent::KeyPress, character.toUpper().unicode(), Qt::NoModifier, text), {}},
              text);
     }
+    // After what it committed is held: the keyboard then follows that to the page.
+    if (const bool composing = !event->preeditString().isEmpty(); composing != m_composing) {
+        m_composing = composing;
+        emit composingChanged();
+    }
 }
 
 QVariant HeldInput::inputMethodQuery(Qt::InputMethodQuery query) const

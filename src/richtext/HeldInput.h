@@ -51,6 +51,9 @@ class HeldInput : public QQuickItem
     // Escape is held too, for a page that takes keys and is being given those before it (it
     // closes the page's mention list); else it is the items' around.
     Q_PROPERTY(bool holdsEscape MEMBER m_holdsEscape NOTIFY holdsEscapeChanged)
+    // An input method composes here (a dead key waits for its letter): what it commits is held
+    // here too, so the keyboard stays here until then.
+    Q_PROPERTY(bool composing READ isComposing NOTIFY composingChanged)
 
 public:
     static constexpr QChar enter = u'\n';
@@ -88,6 +91,7 @@ public:
     const QString &keys() const { return m_keys; }
     bool holdsInput() const { return !m_steps.empty(); }
     bool holdsText() const;
+    bool isComposing() const { return m_composing; }
 
     // Whether a chord is the page's own (an editing key) rather than the application's shortcut:
     // the page takes it over any shortcut, as the web view does.
@@ -111,6 +115,7 @@ public:
 signals:
     void keysChanged();
     void holdsEscapeChanged();
+    void composingChanged();
     // A step was held: its owner hands it over when the page is there.
     void inputHeld();
 
@@ -134,6 +139,7 @@ private:
     // Since the last step held.
     QElapsedTimer m_sinceStep;
     bool m_holdsEscape = false;
+    bool m_composing = false;
 };
 
 } // namespace quillmere

@@ -159,7 +159,8 @@ Item {
             keyHolder.handingOver = false
             keyHolder.handed = ""
             keyHolder.handedDocument = null
-            if (keyHolder.activeFocus)
+            // A dead key still waiting for its letter would be lost on the way to the page.
+            if (keyHolder.activeFocus && !keyHolder.composing)
                 web.forceActiveFocus()
         }
     }
@@ -311,6 +312,12 @@ Item {
         // once it is done.
         onInputHeld: {
             if (keyHolder.handingOver ? !coordinator.isReadingLastEdit : root.pageUsable)
+                root.handOver()
+        }
+        // A composition ended with nothing to hold: the keyboard goes on to the page.
+        onComposingChanged: {
+            if (!keyHolder.composing && keyHolder.activeFocus && !keyHolder.handingOver && !keyHolder.holdsInput
+                    && root.pageUsable)
                 root.handOver()
         }
     }

@@ -213,6 +213,41 @@ private slots:
                                  30000);
         QCOMPARE(held.document(), typedReady);
     }
+
+    // A dead key pressed as the page takes the held keys, its accent still composing, keeps the
+    // keyboard where the input method composes it until its letter comes: a composition the
+    // focus leaves is dropped by the input method, and the letter would come without its accent.
+    void anAccentComposedAcrossTheHandOverKeepsItsLetter()
+    {
+        QQmlEngine engine;
+        loadQmlAsTheApplication(engine);
+        EditorWindow held(engine);
+        QVERIFY(held.coordinator);
+        QPointer<LateEditorPage> late = new LateEditorPage(held.view);
+        held.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&held.window));
+        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        QTest::mouseClick(&held.window, Qt::LeftButton, {}, QPoint(200, 150));
+        auto *holder = held.view->findChild<HeldInput *>(u"editorKeyHolder"_s);
+        QVERIFY(holder && holder->hasActiveFocus());
+        press(held.window, u"Caf"_s);
+        QInputMethodEvent accent(u"´"_s, {});
+        QCoreApplication::sendEvent(held.window.focusObject(), &accent);
+        late->release();
+        QTRY_VERIFY_WITH_TIMEOUT(held.view->property("pageUsable").toBool()
+                                     && !holder->property("handingOver").toBool() && !holder->holdsInput(),
+                                 30000);
+        QVERIFY2(holder->hasActiveFocus(), "the keyboard left the accent's composition");
+
+        QInputMethodEvent letter;
+        letter.setCommitString(u"é"_s);
+        QCoreApplication::sendEvent(held.window.focusObject(), &letter);
+        QTRY_VERIFY_WITH_TIMEOUT(!holder->hasActiveFocus() && !holder->property("handingOver").toBool(),
+                                 15000);
+        press(held.window, u" x"_s);
+        const QJsonObject document = held.document();
+        QCOMPARE(document[u"content"][0][u"content"][0][u"text"].toString(), u"Café x"_s);
+    }
 };
 
 int main(int argc, char *argv[])
