@@ -93,6 +93,9 @@ class TestKeysAfterPick : public MainWindowTestCase
             }
             if (QTest::currentTestFailed())
                 return;
+            // What the click changed is laid out before the next control is looked for: a row
+            // of the assignee filter moves as the list under it changes.
+            QVERIFY(QQuickTest::qWaitForPolish(session.window()));
         }
         QTRY_COMPARE(openPopups(session.window()), 0);
         QTRY_VERIFY(!session.board()->isLoading());

@@ -145,7 +145,7 @@ private slots:
         QTest::addColumn<QString>("sent");
         for (const QString &moment : {u"before"_s, u"ready"_s, u"taking"_s, u"after"_s}) {
             for (const QString &action :
-                 {u"Add Comment"_s, u"Ctrl+Enter"_s, u"another issue"_s, u"close"_s}) {
+                 {u"Add Comment"_s, u"Ctrl+Enter"_s, u"another issue"_s, u"close"_s, u"Escape"_s}) {
                 QTest::addRow("%s, %s", qPrintable(action), qPrintable(moment))
                     << action << moment << madeOfHeldKeys;
             }
@@ -213,12 +213,16 @@ private slots:
             if (action == u"close") {
                 clickShown(session, u"closeDetail"_s);
                 QTRY_VERIFY(!session.board()->selectedIssueKey());
+            } else if (action == u"Escape") {
+                // The page's own while it takes keys, else the panel's: it closes.
+                QTest::keyClick(session.window(), Qt::Key_Escape);
             } else {
                 selectCard(session, u"ORB-4"_s);
             }
             // The panel's editor may have gone with it, and its slow page too.
             letGo();
-            selectCard(session, key);
+            if (session.board()->selectedIssueKey() != key)
+                selectCard(session, key);
             QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box = shown(session, editor)), 30000);
             QTRY_COMPARE_WITH_TIMEOUT(lines(session, editor), sent, 30000);
             clickShown(session, u"addComment"_s);
