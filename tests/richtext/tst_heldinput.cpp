@@ -82,6 +82,19 @@ struct EditorWindow
             view->setParentItem(window.contentItem());
     }
 
+    // Shown with its page made late, and clicked: the keys typed next are held.
+    void clickWithThePageLate(QPointer<LateEditorPage> &late, HeldInput *&holder)
+    {
+        QVERIFY(coordinator);
+        late = new LateEditorPage(view);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(200, 150));
+        holder = view->findChild<HeldInput *>(u"editorKeyHolder"_s);
+        QVERIFY(holder && holder->hasActiveFocus());
+    }
+
     // Whether the page has taken every key given to it: the view hands it an F24 after them, as
     // the application does, and the page answers that one last.
     bool tookKeys()
@@ -196,14 +209,11 @@ private slots:
         // The same input given to an editor whose page is not there yet.
         QGuiApplication::clipboard()->setText(clipboard);
         EditorWindow held(engine);
-        QVERIFY(held.coordinator);
-        QPointer<LateEditorPage> late = new LateEditorPage(held.view);
-        held.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&held.window));
-        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
-        QTest::mouseClick(&held.window, Qt::LeftButton, {}, QPoint(200, 150));
-        auto *holder = held.view->findChild<HeldInput *>(u"editorKeyHolder"_s);
-        QVERIFY(holder && holder->hasActiveFocus());
+        QPointer<LateEditorPage> late;
+        HeldInput *holder = nullptr;
+        held.clickWithThePageLate(late, holder);
+        if (QTest::currentTestFailed())
+            return;
         for (const QString &step : steps)
             press(held.window, step);
         QVERIFY(!held.view->property("pageUsable").toBool());
@@ -222,14 +232,11 @@ private slots:
         QQmlEngine engine;
         loadQmlAsTheApplication(engine);
         EditorWindow held(engine);
-        QVERIFY(held.coordinator);
-        QPointer<LateEditorPage> late = new LateEditorPage(held.view);
-        held.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&held.window));
-        QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
-        QTest::mouseClick(&held.window, Qt::LeftButton, {}, QPoint(200, 150));
-        auto *holder = held.view->findChild<HeldInput *>(u"editorKeyHolder"_s);
-        QVERIFY(holder && holder->hasActiveFocus());
+        QPointer<LateEditorPage> late;
+        HeldInput *holder = nullptr;
+        held.clickWithThePageLate(late, holder);
+        if (QTest::currentTestFailed())
+            return;
         press(held.window, u"Caf"_s);
         QInputMethodEvent accent(u"´"_s, {});
         QCoreApplication::sendEvent(held.window.focusObject(), &accent);
