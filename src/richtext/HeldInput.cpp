@@ -121,7 +121,15 @@ QString HeldInput::spelling(int key, Qt::KeyboardModifiers pressed, const QStrin
     default:
         break;
     }
-    if (text.isEmpty() || text.front() < u' ' || text == QString(forwardDelete))
+    return typedBy(event);
+}
+
+QString HeldInput::typedBy(const QKeyEvent &key)
+{
+    constexpr Qt::KeyboardModifiers typing = Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier;
+    const QString text = key.text();
+    if ((key.modifiers() & ~typing)
+        || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c < u' ' || c == forwardDelete; }))
         return {};
     return text;
 }

@@ -109,6 +109,8 @@ public:
     // The text of a paste as it is held: line breaks as "\n", and no control characters but
     // those and tabs.
     static QString pasted(const QString &clipboard);
+    // The text a key only types: empty for a chord, or a key whose text is a control character.
+    static QString typedBy(const QKeyEvent &key);
     // The text form of a key pressed; empty for the keys it does not spell.
     static QString spelling(int key, Qt::KeyboardModifiers modifiers, const QString &text);
 

@@ -87,13 +87,7 @@ QString typedText(const HeldStep &step)
 {
     if (!step.event || step.event->type() != QEvent::KeyPress)
         return {};
-    const auto *key = static_cast<const QKeyEvent *>(step.event.get());
-    const Qt::KeyboardModifiers typing = Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier;
-    const QString text = key->text();
-    if ((key->modifiers() & ~typing) || text.isEmpty()
-        || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c < u' ' || c == u'\x7f'; }))
-        return {};
-    return text;
+    return HeldInput::typedBy(static_cast<const QKeyEvent &>(*step.event));
 }
 
 // Waits until `coordinator` emits `signal`, or `interval` at the latest.
@@ -914,12 +908,8 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
     qsizetype given = 0;
     bool taken = true;
     try {
-        if (m_page && !script.isEmpty()) {
-            const EditorPage::Result focused = co_await m_page->evaluate(script);
-            if (!focused.ok)
-                qCCritical(lcTipTapEditor, "Failed to type into the editor: %s",
-                           qUtf8Printable(focused.error));
-        }
+        if (m_page && !script.isEmpty())
+            co_await runInPage(std::move(script), "Failed to type into the editor: %s");
         // Each batch is the owner's once the page has it; keys given meanwhile are the next.
         for (;;) {
             if (!self || !taken)
@@ -990,13 +980,9 @@ QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
             run = 0;
         }
         // The user paused here: undo stops here, as it would have in the page.
-        if (pausedBefore) {
-            const EditorPage::Result stop = co_await m_page->evaluate(u"window.editorAPI.endUndoStep()"_s);
-            if (!self || !m_page)
-                co_return false;
-            if (!stop.ok)
-                qCCritical(lcTipTapEditor, "Failed to end the undo step: %s", qUtf8Printable(stop.error));
-        }
+        if (pausedBefore
+            && !(co_await runInPage(u"window.editorAPI.endUndoStep()"_s, "Failed to end the undo step: %s")))
+            co_return false;
         if (!text.isEmpty()) {
             // Up to the next key that is more than text, or the next pause.
             for (++at; at < steps.size() && steps.at(at).pause < undoStepPause; ++at) {
@@ -1005,12 +991,9 @@ QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
                     break;
                 text += next;
             }
-            const EditorPage::Result typed =
-                co_await m_page->evaluate(u"window.editorAPI.typeText("_s + javaScriptString(text) + u")"_s);
-            if (!self || !m_page)
+            if (!(co_await runInPage(u"window.editorAPI.typeText("_s + javaScriptString(text) + u")"_s,
+                                     "Failed to type into the editor: %s")))
                 co_return false;
-            if (!typed.ok)
-                qCCritical(lcTipTapEditor, "Failed to type into the editor: %s", qUtf8Printable(typed.error));
             continue;
         }
         if (step.event) {
@@ -1018,14 +1001,9 @@ QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
                 co_return false;
             checked = false;
             ++run;
-        } else {
-            const EditorPage::Result pasted = co_await m_page->evaluate(
-                u"window.editorAPI.paste("_s + javaScriptString(step.pasted) + u")"_s);
-            if (!self || !m_page)
-                co_return false;
-            if (!pasted.ok)
-                qCCritical(lcTipTapEditor, "Failed to paste into the editor: %s",
-                           qUtf8Printable(pasted.error));
+        } else if (!(co_await runInPage(u"window.editorAPI.paste("_s + javaScriptString(step.pasted) + u")"_s,
+                                        "Failed to paste into the editor: %s"))) {
+            co_return false;
         }
         const auto *key = step.event && step.event->type() == QEvent::KeyPress
             ? static_cast<const QKeyEvent *>(step.event.get())
@@ -1039,6 +1017,17 @@ QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
         }
     }
     co_return !self.isNull() && m_page;
+}
+
+QCoro::Task<bool> TipTapCoordinator::runInPage(QString script, const char *failureMessage)
+{
+    QPointer<TipTapCoordinator> self = this;
+    const EditorPage::Result result = co_await m_page->evaluate(std::move(script));
+    if (!self || !m_page)
+        co_return false;
+    if (!result.ok)
+        qCCritical(lcTipTapEditor, failureMessage, qUtf8Printable(result.error));
+    co_return true;
 }
 
 QCoro::Task<> TipTapCoordinator::settleTyping(quint64 ownerDocuments, qsizetype given)

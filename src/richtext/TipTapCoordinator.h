@@ -114,10 +114,10 @@ public:
     // gives the page what `held` holds, in order, as the keyboard would have, at the page's own
     // pace: a key whose effect the next one needs (Enter or Tab for an @mention's people, a caret
     // key for where the caret went) is answered before the next goes, and where the user paused,
-    // undo stops. Until the
-    // page has taken them all it alone owns the text: a document the owner sets meanwhile waits,
-    // and readLastEdit() reads the page once they are in. Tells typedIntoPage when the page is
-    // done, or could not take them; returns what was given, as HeldInput spells it.
+    // undo stops. Until the page has taken them all it alone owns the text: a document the owner
+    // sets meanwhile waits, and readLastEdit() reads the page once they are in. Tells
+    // typedIntoPage when the page is done, or could not take them; returns what was given, as
+    // HeldInput spells it.
     Q_INVOKABLE QString focusAndType(quillmere::HeldInput *held, bool placeCaret = true, int caretBlock = -1);
     // The owner's document with the keys it does not hold yet typed at its end: those given to
     // focusAndType() whose typing has not come back from the page, then `held` (as HeldInput
@@ -176,6 +176,9 @@ private:
     QCoro::Task<> typeIntoPage(QString script, std::vector<HeldStep> steps);
     // Gives the page these keys, pastes and undo steps in order; false when it did not take them.
     QCoro::Task<bool> giveSteps(std::vector<HeldStep> steps);
+    // Runs a script among the inputs given to the page, logging a failure; false when the page
+    // or this went meanwhile.
+    QCoro::Task<bool> runInPage(QString script, const char *failureMessage);
     // The page read once the keys given to it (`given` characters of m_typing) are in: the owner
     // takes it, unless the owner set another document meanwhile, which the page is given after.
     QCoro::Task<> settleTyping(quint64 ownerDocuments, qsizetype given);

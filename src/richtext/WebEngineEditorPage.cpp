@@ -1,5 +1,7 @@
 #include "WebEngineEditorPage.h"
 
+#include "HeldInput.h"
+
 #include <QClipboard>
 #include <QCoroSignal>
 #include <QGuiApplication>
@@ -89,11 +91,7 @@ QString WebEngineEditorPage::typedText(QEvent *event) const
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->matches(QKeySequence::Paste))
         return QGuiApplication::clipboard()->text();
-    const QString text = key->text();
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || text.isEmpty()
-        || text.front() < u' ' || text == u"\x7f"_s)
-        return {};
-    return text;
+    return HeldInput::typedBy(*key);
 }
 
 QQuickItem *WebEngineEditorPage::inputItem() const

@@ -95,6 +95,13 @@ struct EditorWindow
         QVERIFY(holder && holder->hasActiveFocus());
     }
 
+    // The page takes keys, and every key held has gone into it.
+    bool tookHeldKeys(const HeldInput *holder) const
+    {
+        return view->property("pageUsable").toBool() && !holder->property("handingOver").toBool()
+            && !holder->holdsInput();
+    }
+
     // Whether the page has taken every key given to it: the view hands it an F24 after them, as
     // the application does, and the page answers that one last.
     bool tookKeys()
@@ -218,9 +225,7 @@ private slots:
             press(held.window, step);
         QVERIFY(!held.view->property("pageUsable").toBool());
         late->release();
-        QTRY_VERIFY_WITH_TIMEOUT(held.view->property("pageUsable").toBool() && !holder->property("handingOver").toBool()
-                                     && !holder->holdsInput(),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(held.tookHeldKeys(holder), 30000);
         QCOMPARE(held.document(), typedReady);
     }
 
@@ -241,9 +246,7 @@ private slots:
         QInputMethodEvent accent(u"´"_s, {});
         QCoreApplication::sendEvent(held.window.focusObject(), &accent);
         late->release();
-        QTRY_VERIFY_WITH_TIMEOUT(held.view->property("pageUsable").toBool()
-                                     && !holder->property("handingOver").toBool() && !holder->holdsInput(),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(held.tookHeldKeys(holder), 30000);
         QVERIFY2(holder->hasActiveFocus(), "the keyboard left the accent's composition");
 
         QInputMethodEvent letter;
