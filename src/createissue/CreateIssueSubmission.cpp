@@ -268,14 +268,17 @@ QCoro::Task<QStringList> CreateIssueViewModel::uploadPendingAttachments(QString 
 
 void CreateIssueViewModel::startCreateIssue()
 {
-    // The create holds itself as on its way from its start.
-    const std::shared_ptr<void> waiting = std::exchange(m_createWaiting, nullptr);
+    // The create holds itself as on its way, and submits, from its start.
+    if (const std::shared_ptr<void> waiting = std::exchange(m_createWaiting, nullptr))
+        setFlag(m_isSubmitting, false, &CreateIssueViewModel::isSubmittingChanged);
     finishCreateIssue();
 }
 
 void CreateIssueViewModel::holdCreate()
 {
     m_createWaiting = m_services.issueService.holdChange(IssueService::createName(m_summary));
+    // Submitting from the press: the sheet closed meanwhile steps aside, and the create goes on.
+    setFlag(m_isSubmitting, true, &CreateIssueViewModel::isSubmittingChanged);
 }
 
 QCoro::Task<> CreateIssueViewModel::finishCreateIssue()

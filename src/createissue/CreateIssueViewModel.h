@@ -157,9 +157,9 @@ public:
     QCoro::Task<std::optional<JiraIssue>> createIssue();
     // createIssue() for the sheet: ends with issueCreationFinished.
     Q_INVOKABLE void startCreateIssue();
-    // Create was pressed and waits for the description editor's last read: the create is a
-    // change on its way meanwhile, which quitting and signing out ask about, until
-    // startCreateIssue().
+    // Create was pressed and waits for the description editor's last read: the form submits,
+    // and the create is a change on its way meanwhile, which quitting and signing out ask about,
+    // until startCreateIssue().
     Q_INVOKABLE void holdCreate();
     // The sheet closed. While Jira's answer to the form's create is not known, the form is kept
     // with what was typed by the write notices, which it tells should the issue not be made;

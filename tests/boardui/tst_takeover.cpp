@@ -263,17 +263,21 @@ private slots:
     }
 
     // Save in the description and Create in the sheet, pressed while the page takes the held
-    // keys, send what a ready page would have made of them, once, and nothing of them twice.
+    // keys, send what a ready page would have made of them, once, and nothing of them twice; also
+    // when Escape closes the sheet right after Create.
     void saveAndCreateWhileTheKeysGoIn_data()
     {
         QTest::addColumn<QString>("editor");
-        QTest::newRow("description, Save") << u"description"_s;
-        QTest::newRow("sheet, Create") << u"sheet"_s;
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("description, Save") << u"description"_s << false;
+        QTest::newRow("sheet, Create") << u"sheet"_s << false;
+        QTest::newRow("sheet, Create, then Escape") << u"sheet"_s << true;
     }
 
     void saveAndCreateWhileTheKeysGoIn()
     {
         QFETCH(QString, editor);
+        QFETCH(bool, escape);
         const QString key = u"ORB-14"_s;
         DemoSession session(chosenBoard());
         TakingEditor taking;
@@ -286,7 +290,22 @@ private slots:
         if (editor == u"sheet") {
             auto *model = window->property("viewModel").value<CreateIssueViewModel *>();
             fillRequiredFields(model, session.site);
-            const QJsonObject fields = createdFields(session, window);
+            QJsonObject fields;
+            if (escape) {
+                QQuickItem *create = findItemByName(window->contentItem(), u"createButton"_s);
+                QVERIFY(create);
+                QTRY_VERIFY(create->isEnabled());
+                clickItem(window, create);
+                QTest::keyClick(window, Qt::Key_Escape);
+                const QString created = session.site.platformPattern(u"issue"_s);
+                QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("POST", created).isEmpty(), 20000);
+                fields = session.server.receivedRequests("POST", created)
+                             .constFirst()
+                             .json()[u"fields"]
+                             .toObject();
+            } else {
+                fields = createdFields(session, window);
+            }
             QCOMPARE(fields[u"summary"].toString(), u"Titel"_s);
             QCOMPARE(JsonReader(fields[u"description"]).decode<ADFDocument>().plainText(), madeOfHeldKeys);
             QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern(u"issue"_s)).size(),
