@@ -574,7 +574,7 @@ void IssueDetailViewModel::keepLastDescriptionEdit(const QString &key, const QVa
         return;
     if (m_issueKey != key)
         m_keptDescriptions.insert(key, descriptionFromQml(document));
-    else if (m_editingField == Description)
+    else if (m_editingField == Description || m_descriptionSavesWaiting.contains(key))
         setDraftDescription(descriptionFromQml(document));
 }
 
@@ -654,9 +654,10 @@ void IssueDetailViewModel::holdDescriptionSave(const QString &key)
 
 void IssueDetailViewModel::startSaveDescriptionOf(const QString &key)
 {
-    // The save holds itself as on its way from its start.
+    // The save holds itself as on its way from its start. Pressed, it goes also when the editor
+    // was closed meanwhile, as a save already sent does.
     const std::shared_ptr<void> waiting = m_descriptionSavesWaiting.take(key);
-    if (m_issueKey == key && m_editingField == Description)
+    if (m_issueKey == key && (m_editingField == Description || waiting))
         saveDescription();
 }
 

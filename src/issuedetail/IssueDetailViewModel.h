@@ -237,8 +237,9 @@ public:
     // Save was pressed and waits for the editor's last read of `key`'s description: the save is
     // a change on its way meanwhile, which quitting and signing out ask about.
     Q_INVOKABLE void holdDescriptionSave(const QString &key);
-    // A Save that waited for the editor's last read: it saves while `key` is still shown and
-    // edited; left meanwhile, the edit stays with that issue and opens again with it.
+    // A Save that waited for the editor's last read: it saves while `key` is still shown, its
+    // editor open or closed by Escape meanwhile; left meanwhile, the edit stays with that issue
+    // and opens again with it.
     Q_INVOKABLE void startSaveDescriptionOf(const QString &key);
     Q_INVOKABLE void startSaveLabels();
     Q_INVOKABLE void startSaveStoryPoints();

@@ -264,12 +264,13 @@ private slots:
 
     // Save in the description and Create in the sheet, pressed while the page takes the held
     // keys, send what a ready page would have made of them, once, and nothing of them twice; also
-    // when Escape closes the sheet right after Create.
+    // with Escape pressed right after.
     void saveAndCreateWhileTheKeysGoIn_data()
     {
         QTest::addColumn<QString>("editor");
         QTest::addColumn<bool>("escape");
         QTest::newRow("description, Save") << u"description"_s << false;
+        QTest::newRow("description, Save, then Escape") << u"description"_s << true;
         QTest::newRow("sheet, Create") << u"sheet"_s << false;
         QTest::newRow("sheet, Create, then Escape") << u"sheet"_s << true;
     }
@@ -312,6 +313,8 @@ private slots:
                      1);
         } else {
             clickShown(session, u"saveDescription"_s);
+            if (escape)
+                QTest::keyClick(window, Qt::Key_Escape);
             const QString update = session.site.platformPattern(u"issue/"_s + key);
             QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 20000);
             const QJsonValue sent =
