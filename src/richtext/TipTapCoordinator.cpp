@@ -794,7 +794,8 @@ QVariant TipTapCoordinator::withTypedKeys(const QString &held)
 
 bool TipTapCoordinator::readLastEdit(const QVariant &tag)
 {
-    if (!m_page || !m_isReady || !m_navigationComplete || !m_contentFailure.isEmpty())
+    // A page still being given the owner's document holds none of the user's text.
+    if (!m_page || !m_isReady || !m_navigationComplete || m_pushesUnderWay > 0 || !m_contentFailure.isEmpty())
         return false;
     if (++m_lastEditReads == 1)
         emit readingLastEditChanged();

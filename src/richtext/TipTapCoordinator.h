@@ -134,7 +134,8 @@ public:
     // owner's document. The page is then given the owner's document again, when that
     // is another by now. Keys still going into the page go in first; the bound counts from
     // then. A read that fails tells what was seen typed too. False, and nothing told, when the
-    // page takes no edits: the owner's document holds all there is.
+    // page takes no edits or is still being given the owner's document: the owner's document
+    // holds all there is.
     Q_INVOKABLE bool readLastEdit(const QVariant &tag);
 
     // Answers the page's search with that id; one without an id is answered as it was asked.

@@ -648,6 +648,26 @@ private slots:
         QCOMPARE(told.size(), 1);
     }
 
+    // A page still being given the owner's document holds none of the user's text: it is not
+    // read, or what it showed before (nothing, as loaded) would replace the owner's document.
+    void aPageTakingTheOwnersDocumentIsNotRead()
+    {
+        coordinator->setDocument(paragraphDocument(u"Die Beschreibung"_s));
+        page->answerRead(pushed(ADFDocument()));
+        QSignalSpy told(coordinator.get(), &TipTapCoordinator::lastEditRead);
+        HeldConversion writing;
+        message(*coordinator, R"({"type": "ready"})");
+        coordinator->navigationFinished(true);
+        QVERIFY(coordinator->isPushingContent());
+
+        QVERIFY(!coordinator->readLastEdit(u"ORB-14"_s));
+        writing.release();
+        QTRY_VERIFY(!coordinator->isPushingContent());
+        QVERIFY(markerReachedThePage());
+        QVERIFY(told.isEmpty());
+        QCOMPARE(coordinator->document(), paragraphDocument(u"Die Beschreibung"_s));
+    }
+
     // Keys the page took reach its document on a way of their own, behind the ones before them:
     // a last read that the page answers before they are in it is asked again, and tells them.
     void lastReadWaitsForTheKeysOnTheirWay()
