@@ -99,10 +99,12 @@ QString EditorPageSource::inputFenceScript()
   e.preventDefault();
   e.stopImmediatePropagation();
   var fence = window.__quillmereFences = (window.__quillmereFences || 0) + 1;
-  // Answered once what the keys set going has run: the editor reads the caret a key moved
-  // only when the browser tells it, a moment later.
+  // Answered once what the keys set going has run, and the editor has read where a caret key
+  // put the caret: it would learn that only when the browser tells it, a moment later, and
+  // meanwhile could put the caret back where it had it.
   setTimeout(function () {
     var api = window.editorAPI;
+    if (api && api.readCaret) api.readCaret();
     window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editorBridge
       && window.webkit.messageHandlers.editorBridge.postMessage({ type: 'inputFence', payload: {
         fence: fence, busy: Boolean(api && api.isBusy && api.isBusy()) } });

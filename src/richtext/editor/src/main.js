@@ -188,6 +188,9 @@ window.editorAPI = {
   // What is typed next is a step of its own for undo, as after a pause in the typing: keys the
   // application held go in at once, and it marks where the user paused.
   endUndoStep: () => editor.view.dispatch(closeHistory(editor.state.tr)),
+  // Takes in where the browser put the caret and what it changed, which the editor otherwise
+  // reads a moment later.
+  readCaret: () => editor.view.domObserver.flush(),
   // A key waits for the answer it asked for: Enter or Tab for the @mention's people to choose
   // from. Keys after it land after the person it chooses.
   isBusy: () => mention.chooseOnArrival,
