@@ -77,6 +77,15 @@ private:
         return holder && box->property("pageUsable").toBool() && !holder->property("handingOver").toBool();
     }
 
+    // The sheet's Create, once it takes a click.
+    static void clickCreate(QQuickWindow *sheet)
+    {
+        QQuickItem *create = findItemByName(sheet->contentItem(), u"createButton"_s);
+        QVERIFY(create);
+        QTRY_VERIFY(create->isEnabled());
+        clickItem(sheet, create);
+    }
+
     // An editor the user types the held keys into before its page is ready: `editor` is the
     // comment box or the description of `key`, or the create sheet's description (after the
     // summary "Titel"). Its page is then made to take them slowly, and has taken the first.
@@ -293,10 +302,9 @@ private slots:
             fillRequiredFields(model, session.site);
             QJsonObject fields;
             if (escape) {
-                QQuickItem *create = findItemByName(window->contentItem(), u"createButton"_s);
-                QVERIFY(create);
-                QTRY_VERIFY(create->isEnabled());
-                clickItem(window, create);
+                clickCreate(window);
+                if (QTest::currentTestFailed())
+                    return;
                 QTest::keyClick(window, Qt::Key_Escape);
                 const QString created = session.site.platformPattern(u"issue"_s);
                 QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("POST", created).isEmpty(), 20000);
@@ -352,10 +360,9 @@ private slots:
 
         if (editor == u"sheet") {
             fillRequiredFields(window->property("viewModel").value<CreateIssueViewModel *>(), session.site);
-            QQuickItem *create = findItemByName(window->contentItem(), u"createButton"_s);
-            QVERIFY(create);
-            QTRY_VERIFY(create->isEnabled());
-            clickItem(window, create);
+            clickCreate(window);
+            if (QTest::currentTestFailed())
+                return;
         } else {
             clickShown(session, editor == u"comment" ? u"addComment"_s : u"saveDescription"_s);
         }
