@@ -7,8 +7,8 @@ import Quillmere.App
 // answered, waiting to be sent again, or waiting to be read back because Jira's answer did not say
 // whether it made them): wait for them and leave, leave now and lose them, or stay. A window of
 // its own, modal for the whole application, so that it can be answered while a sheet that blocks
-// the main window is open. It goes once nothing is left to wait for, and without leaving once a
-// change waited for fails or is found not made.
+// the main window is open. Answered or not, it leaves once nothing is left to wait for, and goes
+// without leaving once a change waited for fails or is found not made.
 Window {
     id: root
 
@@ -18,9 +18,11 @@ Window {
     // What leaving is: quitting, or signing out.
     property bool signsOut: false
 
-    // The user chose to wait: the application leaves once the last change is answered, and reads
-    // back meanwhile what waits to be read back.
+    // The user chose to wait: the question says so.
     property bool waiting: false
+    // Never shorter while open than it has been: its buttons stay under the pointer while the
+    // list of changes shortens as they land.
+    property real tallest: 0
 
     signal confirmed()
 
@@ -28,12 +30,19 @@ Window {
     flags: Qt.Dialog
     modality: Qt.ApplicationModal
     width: 460
-    height: pane.implicitHeight
+    height: Math.max(pane.implicitHeight, tallest)
+    onHeightChanged: {
+        if (visible)
+            tallest = Math.max(tallest, height);
+    }
     minimumWidth: 320
-    onWaitingChanged: root.appState.waitingToQuit = root.waiting
+    // While it is open, what waits to be read back is read back.
     onVisibleChanged: {
-        if (!visible)
+        root.appState.waitingToQuit = visible;
+        if (!visible) {
             waiting = false;
+            tallest = 0;
+        }
     }
 
     function open() {
@@ -42,6 +51,7 @@ Window {
             y = over.y + (over.height - height) / 2;
         }
         show();
+        tallest = Math.max(tallest, height);
         requestActivate();
     }
 
@@ -51,23 +61,18 @@ Window {
             confirmed();
     }
 
+    // Left open, the question waits as "Wait" does: the user asked to leave, and nothing they
+    // said since takes it back. Closed, it no longer speaks for the user.
     Connections {
         target: root.appState
 
         function onChangesInFlightChanged() {
-            if (root.appState.changesInFlight > 0)
-                return;
-            if (root.waiting)
+            if (root.visible && root.appState.changesInFlight === 0)
                 root.confirmed();
-            else
-                root.close();
         }
 
         // What the user waited for is theirs to try again: the application stays and shows why.
         function onChangeNotMade() {
-            if (!root.waiting)
-                return;
-            root.waiting = false;
             root.close();
         }
     }
@@ -122,6 +127,9 @@ Window {
                                   .arg(count).arg(leavingNow)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                // Takes the room the window keeps, so that the buttons stay at its foot.
+                Layout.fillHeight: true
+                verticalAlignment: Text.AlignTop
             }
 
             RowLayout {

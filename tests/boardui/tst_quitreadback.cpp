@@ -1,7 +1,10 @@
+#include "AppState.h"
+#include "AuthState.h"
 #include "BoardViewModel.h"
 #include "DemoSession.h"
 #include "JiraAPIClient.h"
 #include "MainViewModel.h"
+#include "OAuthManager.h"
 #include "PanelDriving.h"
 #include "QuitDriving.h"
 #include "TestBounds.h"
@@ -60,6 +63,17 @@ private:
         QCOMPARE(session.server.receivedRequests("POST", write).size(), 1);
     }
 
+    // OK clicked in the board's alert.
+    static void clickOk(const DemoSession &session)
+    {
+        QQuickItem *ok = nullptr;
+        QTRY_VERIFY((ok = findItem(session.window()->contentItem(), [](QQuickItem *item) {
+                         return item->isVisible() && item->property("text").toString() == u"OK"
+                             && item->inherits("QQuickAbstractButton");
+                     })));
+        clickItem(session.window(), ok);
+    }
+
     // Ctrl+Q, and "Wait and Quit" in the question it asks.
     static void quitWaiting(const DemoSession &session)
     {
@@ -75,16 +89,24 @@ private slots:
     void aDragJiraMadeEndsTheWaitByItself_data()
     {
         QTest::addColumn<QVariantMap>("refresh");
-        QTest::newRow("auto-refresh off") << QVariantMap {{"autoRefreshEnabled", false}};
+        QTest::addColumn<bool>("quits"); // Quit, or else Sign Out
+        QTest::addColumn<bool>("answered"); // "Wait" pressed, or the question left open
+        const QVariantMap off {{"autoRefreshEnabled", false}};
+        QTest::newRow("auto-refresh off") << off << true << true;
         QTest::newRow("auto-refresh every hour")
-            << QVariantMap {{"autoRefreshEnabled", true}, {"autoRefreshInterval", 60}};
+            << QVariantMap {{"autoRefreshEnabled", true}, {"autoRefreshInterval", 60}} << true << true;
+        QTest::newRow("auto-refresh off, Quit left unanswered") << off << true << false;
+        QTest::newRow("auto-refresh off, Sign Out left unanswered") << off << false << false;
     }
 
-    // Jira makes the drag and the gateway answers 504; "Wait and Quit", and Jira answers again:
-    // the application quits once it has read the move back, with no board refresh due.
+    // Jira makes the drag and the gateway answers 504; Ctrl+Q or Sign Out asks, the user waits or
+    // leaves the question open, and Jira answers again: the application quits or signs out once
+    // it has read the move back, with no board refresh due.
     void aDragJiraMadeEndsTheWaitByItself()
     {
         QFETCH(QVariantMap, refresh);
+        QFETCH(bool, quits);
+        QFETCH(bool, answered);
         QVariantMap preferences {{"selectedProjectKey", "ORB"}, {"selectedBoardId", 1}};
         preferences.insert(refresh);
         DemoSession session(preferences);
@@ -92,12 +114,30 @@ private slots:
         dragNotConfirmed(session, 504, true);
         if (QTest::currentTestFailed())
             return;
-        quitWaiting(session);
+        const auto left = [&] {
+            return quits
+                ? leaving(session)
+                : session.app().appState()->authManager()->authState().kind() == AuthState::Kind::LoggedOut;
+        };
+        if (answered) {
+            quitWaiting(session);
+        } else if (quits) {
+            QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(question(session)->isVisible() || left());
+        } else {
+            // The board's "Move Not Confirmed" is closed first.
+            clickOk(session);
+            click(session, QStringLiteral("signOutButton"));
+            auto *asking = session.window()->findChild<QQuickWindow *>(QStringLiteral("signOutConfirmation"));
+            QVERIFY(asking);
+            QTRY_VERIFY(asking->isVisible() || left());
+        }
         if (QTest::currentTestFailed())
             return;
+        QVERIFY2(!left(), "left at once");
 
         session.server.clearFaults();
-        QTRY_VERIFY_WITH_TIMEOUT(leaving(session), testBound(15000));
+        QTRY_VERIFY2_WITH_TIMEOUT(left(), "stayed with the move made", testBound(15000));
         QCOMPARE(statusOf(session), QStringLiteral("10001"));
     }
 
@@ -188,12 +228,7 @@ private slots:
             return title ? title->property("text").toString() : QString();
         };
         QTRY_COMPARE(alertTitle(), QStringLiteral("Move Not Confirmed"));
-        QQuickItem *ok = nullptr;
-        QTRY_VERIFY((ok = findItem(session.window()->contentItem(), [](QQuickItem *item) {
-                         return item->isVisible() && item->property("text").toString() == u"OK"
-                             && item->inherits("QQuickAbstractButton");
-                     })));
-        clickItem(session.window(), ok);
+        clickOk(session);
         QTRY_VERIFY(alertTitle().isEmpty());
         session.server.clearFaults();
 

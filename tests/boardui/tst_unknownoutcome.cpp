@@ -11,6 +11,7 @@
 #include "RankMove.h"
 #include "SheetDriving.h"
 #include "TaskOutcome.h"
+#include "TestBounds.h"
 #include "WebEngineStartup.h"
 
 #include <QFile>
@@ -325,7 +326,7 @@ private slots:
         QCOMPARE(shownOrder, order);
     }
 
-    void theQuestionSaysWhatIsTrueAndGoesWithTheLastChange_data()
+    void theQuestionSaysWhatIsTrueAndLeftOpenQuitsWithTheLastChange_data()
     {
         QTest::addColumn<int>("status"); // of the first answer; 0 for a late 204
         QTest::addColumn<QString>("said");
@@ -339,8 +340,8 @@ private slots:
 
     // A summary saved while the gateway answers late, or asks to try again in 2 s: Ctrl+Q asks,
     // saying Jira may have made it only when it was sent and not answered. Left open, the
-    // question goes once Jira has answered, and the application stays.
-    void theQuestionSaysWhatIsTrueAndGoesWithTheLastChange()
+    // question waits as "Wait and Quit" does: the application quits once Jira has made it.
+    void theQuestionSaysWhatIsTrueAndLeftOpenQuitsWithTheLastChange()
     {
         QFETCH(int, status);
         QFETCH(QString, said);
@@ -363,8 +364,7 @@ private slots:
         QTRY_VERIFY(question(session)->isVisible());
         QTRY_COMPARE(questionText(session), said);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!question(session)->isVisible(), 10000);
-        QVERIFY(!leaving(session));
+        QTRY_VERIFY_WITH_TIMEOUT(leaving(session), testBound(10000));
         QCOMPARE(session.site.issue(key)[QLatin1String("fields")][QLatin1String("summary")].toString(),
                  QStringLiteral("Saved while quitting"));
     }
