@@ -163,13 +163,14 @@ QCoro::Task<> BoardViewModel::runMove(MoveRecord record)
         putCardBack(record.issue, record.item.sourceColumnId, record.sourceOrder);
     qCDebug(lcBoardViewModel, "Rolled back move for %s", qUtf8Printable(key));
     if (failure) {
-        failMove(MoveIssueError::networkError(failure),
+        const MoveIssueError error = MoveIssueError::networkError(failure, key);
+        failMove(record.boardId, error,
                  UnsettledMove::transition(record.boardId, key, record.target.statusIds, record.change));
-        if (m_moveError->isOutcomeUnknown())
+        if (error.isOutcomeUnknown())
             emit issueOutcomeUnknown(key);
         qCCritical(lcBoardViewModel, "Failed to move issue: %s", qUtf8Printable(APIError::describe(failure)));
     } else {
-        failMove(MoveIssueError::noValidTransition(key, record.target.name));
+        failMove(record.boardId, MoveIssueError::noValidTransition(key, record.target.name));
         qCCritical(lcBoardViewModel, "No valid transition found for %s to %s", qUtf8Printable(key),
                    qUtf8Printable(record.target.name));
     }
@@ -242,7 +243,7 @@ QCoro::Task<> BoardViewModel::runRank(RankRecord record)
     if (record.columnsEpoch == m_columnsEpoch && columnIndex >= 0
         && restoreFormerPlace(changeIssues(columnIndex), record.issueKey, record.formerOrder))
         presentColumns({columnIndex});
-    failMove(MoveIssueError::networkError(failure),
+    failMove(record.boardId, MoveIssueError::networkError(failure, record.issueKey),
              UnsettledMove::rank(record.boardId, record.issueKey, record.anchor, record.change));
     qCCritical(lcBoardViewModel, record.fromMenu ? "Failed to rerank %s: %s" : "Failed to reorder %s: %s",
                qUtf8Printable(record.issueKey), qUtf8Printable(APIError::describe(failure)));
@@ -312,10 +313,11 @@ QCoro::Task<> BoardViewModel::runStatusChange(StatusChangeRecord record)
     }
     if (record.moved && record.columnsEpoch == m_columnsEpoch)
         putCardBack(record.issue, record.sourceColumnId, record.sourceOrder);
+    const MoveIssueError error = MoveIssueError::networkError(failure, record.issueKey);
     failMove(
-        MoveIssueError::networkError(failure),
+        record.boardId, error,
         UnsettledMove::transition(record.boardId, record.issueKey, {record.transition.to.id}, record.change));
-    if (m_moveError->isOutcomeUnknown())
+    if (error.isOutcomeUnknown())
         emit issueOutcomeUnknown(record.issueKey);
     qCCritical(lcBoardViewModel, "Failed to change status of %s: %s", qUtf8Printable(record.issueKey),
                qUtf8Printable(APIError::describe(failure)));
@@ -342,10 +344,10 @@ void BoardViewModel::putCardBack(const JiraIssue &card, const QString &sourceCol
         presentColumns(changed);
 }
 
-void BoardViewModel::failMove(const MoveIssueError &error, std::optional<UnsettledMove> unsettled)
+void BoardViewModel::failMove(qint64 boardId, const MoveIssueError &error,
+                              std::optional<UnsettledMove> unsettled)
 {
-    m_moveError = error;
-    emit moveErrorChanged();
+    tellMoveFailure(boardId, error);
     if (unsettled && error.isOutcomeUnknown()) {
         m_issueActions.markOutcomeUnknown(unsettled->change());
         m_unsettledMoves.append({m_loadGeneration, std::move(*unsettled), error.underlying()});
@@ -363,7 +365,7 @@ void BoardViewModel::settleMovesBy(const QList<BoardColumn> &columns,
                                    const std::function<bool(const HeldMove &)> &isDue)
 {
     QList<HeldMove> settled;
-    std::optional<MoveIssueError> notMade;
+    bool anyNotMade = false;
     for (qsizetype i = 0; i < m_unsettledMoves.size();) {
         if (!isDue(m_unsettledMoves.at(i))) {
             ++i;
@@ -376,14 +378,24 @@ void BoardViewModel::settleMovesBy(const QList<BoardColumn> &columns,
                !made       ? "nowhere it can judge"
                    : *made ? "made"
                            : "not made");
-        if (made == false)
-            notMade = MoveIssueError::notMade(held.failure);
+        if (made == false) {
+            anyNotMade = true;
+            tellMoveFailure(held.move.boardId(), MoveIssueError::notMade(held.move.issueKey(), held.failure));
+        }
     }
     // Told before the holds go, so that waiting to quit ends rather than quits.
-    if (notMade) {
-        m_moveError = notMade;
-        emit moveErrorChanged();
+    if (anyNotMade)
         m_issueActions.markNotMade();
+}
+
+void BoardViewModel::tellMoveFailure(qint64 boardId, const MoveIssueError &error)
+{
+    if (hasColumns() && boardId == m_boardId) {
+        m_moveError = error;
+        emit moveErrorChanged();
+    } else if (!error.isOutcomeUnknown()) {
+        // Another project's board, or none, is shown: the alert would not say whose move it was.
+        emit moveFailedAway(error.issueKey(), QStringLiteral("Issue Not Moved"), error.noticeMessage());
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillmere {
 
@@ -316,6 +317,12 @@ void BoardViewModel::clearBoard()
         emit columnsChanged();
         // An empty board is shown at once: the old one must not linger.
         showPresentation(presentBoard(m_columns, presentationInputs()));
+    }
+    // An alert not yet dismissed when its board goes is told over the window instead.
+    if (m_moveError) {
+        const MoveIssueError unread = *std::exchange(m_moveError, std::nullopt);
+        emit moveErrorChanged();
+        tellMoveFailure(m_boardId, unread);
     }
 }
 

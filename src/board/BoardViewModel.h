@@ -270,6 +270,10 @@ signals:
     void issueChangedByBoard(const QString &issueKey);
     // A move or a status change of the issue may have been made: its outcome is not known.
     void issueOutcomeUnknown(const QString &issueKey);
+    // A move, a rank or a status change of the issue failed, or was found not made, while its
+    // board is not shown: told over the window, wherever the user is. One whose outcome is not
+    // known is not told until it is.
+    void moveFailedAway(const QString &issueKey, const QString &title, const QString &message);
 
 private:
     struct HeldMove;
@@ -293,9 +297,12 @@ private:
     void discoverStatuses();
     void noteUndecodableIssues(const QList<UndecodableIssue> &undecodable);
     void noteCutShort(const std::optional<qsizetype> &issueCount);
-    // Tells of a failed move; one whose outcome is not known stays held (`unsettled`) until the
-    // board is read again.
-    void failMove(const MoveIssueError &error, std::optional<UnsettledMove> unsettled = std::nullopt);
+    // Tells of a failed move made on the board `boardId`; one whose outcome is not known stays
+    // held (`unsettled`) until the board is read again.
+    void failMove(qint64 boardId, const MoveIssueError &error,
+                  std::optional<UnsettledMove> unsettled = std::nullopt);
+    // The board's alert while the move's board is shown, else a notice over the window.
+    void tellMoveFailure(qint64 boardId, const MoveIssueError &error);
     // After the load `generation`, settles the moves held on its board before it began.
     void settleMoves(quint64 generation);
     // Settles the held moves `isDue` picks by where `columns`, their board as Jira holds it now,

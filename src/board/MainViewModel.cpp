@@ -98,6 +98,12 @@ MainViewModel::MainViewModel(AppState &appState, QObject *parent)
                 if (m_boardViewModel->selectedIssueKey() != issueKey)
                     notices->tellIssue(title, message, issueGone ? QString() : issueKey);
             });
+    // So is a move whose board is not shown; the connection ends with the notices.
+    connect(m_boardViewModel, &BoardViewModel::moveFailedAway, appState.writeNotices(),
+            [notices = appState.writeNotices()](const QString &issueKey, const QString &title,
+                                                const QString &message) {
+                notices->tellIssue(title, message, issueKey);
+            });
     connect(&appState, &AppState::servicesEnding, this, &MainViewModel::stop);
     connect(&appState, &AppState::waitingToQuitChanged, this,
             [this, &appState] { setWaitingToQuit(appState.waitingToQuit()); });

@@ -25,14 +25,14 @@ MoveIssueError MoveIssueError::noValidTransition(const QString &issueKey, const 
     return MoveIssueError(Kind::NoValidTransition, issueKey, targetColumn, nullptr);
 }
 
-MoveIssueError MoveIssueError::networkError(std::exception_ptr underlying)
+MoveIssueError MoveIssueError::networkError(std::exception_ptr underlying, const QString &issueKey)
 {
-    return MoveIssueError(Kind::NetworkError, {}, {}, std::move(underlying));
+    return MoveIssueError(Kind::NetworkError, issueKey, {}, std::move(underlying));
 }
 
-MoveIssueError MoveIssueError::notMade(std::exception_ptr underlying)
+MoveIssueError MoveIssueError::notMade(const QString &issueKey, std::exception_ptr underlying)
 {
-    return MoveIssueError(Kind::NotMade, {}, {}, std::move(underlying));
+    return MoveIssueError(Kind::NotMade, issueKey, {}, std::move(underlying));
 }
 
 QString MoveIssueError::userMessage() const
@@ -46,6 +46,20 @@ QString MoveIssueError::userMessage() const
                                 QStringLiteral("The board shows where the issue is at its next refresh."));
     case Kind::NotMade:
         return notMadeText(QStringLiteral("Failed to move issue: "), m_underlying);
+    }
+    Q_UNREACHABLE();
+}
+
+QString MoveIssueError::noticeMessage() const
+{
+    const QString failed = QStringLiteral("Failed to move %1: ").arg(m_issueKey);
+    switch (m_kind) {
+    case Kind::NoValidTransition:
+        return userMessage();
+    case Kind::NetworkError:
+        return writeFailureText(failed, m_underlying);
+    case Kind::NotMade:
+        return notMadeText(failed, m_underlying);
     }
     Q_UNREACHABLE();
 }

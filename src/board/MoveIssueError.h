@@ -15,11 +15,12 @@ public:
     enum class Kind { NoValidTransition, NetworkError, NotMade };
 
     static MoveIssueError noValidTransition(const QString &issueKey, const QString &targetColumn);
-    // `underlying` is the error the issue service threw, kept for whoever needs its details.
-    static MoveIssueError networkError(std::exception_ptr underlying);
-    // A move that ended with `underlying`, its outcome not known then, found not made once the
-    // board was read again.
-    static MoveIssueError notMade(std::exception_ptr underlying);
+    // `underlying` is the error the issue service threw, kept for whoever needs its details;
+    // `issueKey` names the moved issue where the board does not show it.
+    static MoveIssueError networkError(std::exception_ptr underlying, const QString &issueKey = {});
+    // A move of `issueKey` that ended with `underlying`, its outcome not known then, found not
+    // made once the board was read again.
+    static MoveIssueError notMade(const QString &issueKey, std::exception_ptr underlying);
 
     Kind kind() const { return m_kind; }
     const QString &issueKey() const { return m_issueKey; }
@@ -30,6 +31,8 @@ public:
     bool isOutcomeUnknown() const;
 
     QString userMessage() const;
+    // The text told over the window when the move's board is not shown: it names the issue.
+    QString noticeMessage() const;
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:

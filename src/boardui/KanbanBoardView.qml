@@ -364,8 +364,15 @@ Rectangle {
         modal: true
         title: board.viewModel.moveOutcomeUnknown ? qsTr("Move Not Confirmed") : qsTr("Cannot Move Issue")
         standardButtons: Dialog.Ok
-        visible: board.state_ === "board" && (board.viewModel.moveErrorMessage ?? "") !== ""
-        onClosed: board.viewModel.clearMoveError()
+        // Read before it goes: a stray click beside it must not dismiss it unseen.
+        closePolicy: Popup.CloseOnEscape
+        // Set only while the move's board is shown, filtered to nothing or not.
+        visible: (board.viewModel.moveErrorMessage ?? "") !== ""
+        // Closed by OK or Escape, or by its board going, which told it elsewhere.
+        onClosed: {
+            if ((board.viewModel.moveErrorMessage ?? "") !== "")
+                board.viewModel.clearMoveError()
+        }
 
         contentItem: BoundedMessage {
             objectName: "moveAlertText"

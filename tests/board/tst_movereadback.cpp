@@ -3,6 +3,7 @@
 #include "BoardViewModel.h"
 #include "UnsettledMove.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -59,6 +60,7 @@ public:
 };
 
 const QString startingBoard = QStringLiteral("To Do:A,B|In Progress:E");
+const QString notMade = QStringLiteral("Jira did not make the change; try again.");
 const QString otherBoard = QStringLiteral("Backlog:X,Y");
 
 } // namespace
@@ -167,18 +169,29 @@ private slots:
             run(board.loadBoard(6));
             QCOMPARE(describeColumns(board.columns()), QStringList {"Backlog:X,Y"});
             QVERIFY2(actions.holding(), "showing another board settled the move");
-            QVERIFY(board.moveOutcomeUnknown());
+            // The alert went with its board, untold: whether the move was made is told once known.
+            QVERIFY(!board.moveError());
         }
+        QSignalSpy toldAway(&board, &BoardViewModel::moveFailedAway);
         fixture.serveBoard(5, boardOf(jira));
         run(board.readBackMoves());
 
         QVERIFY2(!actions.holding(), "the move is still held");
         QCOMPARE(actions.notMade, expected == u"not made" ? 1 : 0);
-        if (expected == u"not made") {
-            QVERIFY2(board.moveErrorMessage().endsWith("Jira did not make the change; try again."),
-                     qPrintable(board.moveErrorMessage()));
+        // Told on the board while it is shown, else over the window with the issue named.
+        if (expected == u"not made" && switched) {
+            QCOMPARE(toldAway.count(), 1);
+            QCOMPARE(toldAway.first().at(0).toString(), QStringLiteral("A"));
+            const QString message = toldAway.first().at(2).toString();
+            QVERIFY2(message.startsWith("Failed to move A: ") && message.endsWith(notMade),
+                     qPrintable(message));
+            QVERIFY(!board.moveError());
+        } else if (expected == u"not made") {
+            QVERIFY2(board.moveErrorMessage().endsWith(notMade), qPrintable(board.moveErrorMessage()));
+            QCOMPARE(toldAway.count(), 0);
         } else {
-            QVERIFY(board.moveOutcomeUnknown());
+            QCOMPARE(toldAway.count(), 0);
+            QCOMPARE(board.moveOutcomeUnknown(), !switched);
         }
         // The board on screen shows Jira's, or stays the other one.
         const QStringList shown = describeColumns(switched ? boardOf(otherBoard) : boardOf(jira));

@@ -172,7 +172,7 @@ private slots:
     // The drag is answered 502 before Jira acts; Jira answers again and the user goes on to
     // another project's board, which does not show ORB-14. Quitting still asks, and "Wait and
     // Quit" reads ORB-14's own board back: the application stays, the question goes and the
-    // board on screen says the move was not made.
+    // main window says the move of ORB-14 was not made.
     void aDragNotMadeOnABoardLeftIsToldWhileWaitingToQuit()
     {
         DemoSession session(
@@ -195,7 +195,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const auto told = [&] {
-            QQuickItem *text = shownItem(session, QStringLiteral("moveAlertText"));
+            QQuickItem *text = shownItem(session, QStringLiteral("writeNoticeText"));
             return text ? text->property("text").toString() : QString();
         };
         QTRY_VERIFY_WITH_TIMEOUT(told().endsWith("Jira did not make the change; try again.")
@@ -203,9 +203,8 @@ private slots:
                                  testBound(30000));
         QVERIFY2(!leaving(session), "the application quit with the move not made");
         QTRY_VERIFY(!question(session)->isVisible());
-        QVERIFY(findItem(session.window()->contentItem(), [](QQuickItem *item) {
-            return item->isVisible() && item->property("text").toString() == u"Cannot Move Issue";
-        }));
+        QVERIFY2(told().startsWith(QStringLiteral("Failed to move %1: ").arg(key)), qPrintable(told()));
+        QVERIFY(!shownItem(session, QStringLiteral("moveAlertText")));
         QCOMPARE(statusOf(session), status);
     }
 
