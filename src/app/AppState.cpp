@@ -33,6 +33,8 @@ AppState::AppState(OAuthManager *authManager, AppSettings *settings, const QUrl 
 AppState::~AppState()
 {
     emit servicesEnding();
+    // The requests still on their way end now, while the services they resume in are whole.
+    m_apiClient.clearConfiguration();
 }
 
 void AppState::followAuthState(const AuthState &from, const AuthState &to)
@@ -41,7 +43,7 @@ void AppState::followAuthState(const AuthState &from, const AuthState &to)
     if (to.kind() == Kind::Authenticated
         && (from.kind() == Kind::Authenticating || from.kind() == Kind::SelectingSite))
         handleAuthenticated();
-    else if (from.kind() == Kind::Authenticated && to.kind() == Kind::LoggedOut)
+    else if (to.kind() == Kind::LoggedOut)
         handleLogout();
 }
 
@@ -104,12 +106,14 @@ void AppState::signOut()
 
 void AppState::handleLogout()
 {
+    emit sessionEnding();
     m_apiClient.clearConfiguration();
     // What the services learnt of this site must not show for the next sign-in, which may be
     // to another site.
     m_boardService.reset();
     m_fieldService.reset();
     m_unsettledChanges.clear();
+    m_writeNotices.clear();
     qCInfo(lcAppState, "User logged out, state cleared");
 }
 

@@ -104,7 +104,9 @@ public:
     void configureAPIClient();
     // A sign-in completed: the client is pointed at the chosen site and an old notice goes.
     void handleAuthenticated();
-    // The user signed out: the client forgets the site and the token provider.
+    // The user signed out: the session ends whole. The client forgets the site and the token
+    // provider, and every change of the session still held, kept to be read back or told goes
+    // with it: nothing of it is looked for, told or asked about later.
     void handleLogout();
     // The user's Sign Out: at once while no change is on its way to Jira; otherwise signOutAsked()
     // lets the main window ask first, as quitting does.
@@ -121,6 +123,9 @@ signals:
     // The services are about to go: whoever uses them stops now, before requests in flight
     // end and would resume work on services already gone.
     void servicesEnding();
+    // The session is about to end: whoever tells of its writes stops now, before those still on
+    // their way end.
+    void sessionEnding();
     void mainViewModelChanged();
     void hasCompletedStartupChanged();
     void startupErrorChanged();

@@ -30,7 +30,8 @@ Item {
             loader.setSource("qrc:/qt/qml/Quillmere/Auth/SiteSelectionView.qml", {
                 objectName: screenName,
                 authManager: authManager,
-                sites: authManager.authState.sites
+                sites: authManager.authState.sites,
+                signOutAsked: true
             });
         else if (screenName === "mainView")
             loader.setSource("qrc:/qt/qml/Quillmere/BoardUI/MainView.qml", {
@@ -50,5 +51,15 @@ Item {
         id: loader
 
         anchors.fill: parent
+    }
+
+    // The site list's Cancel signs out as Sign Out does.
+    Connections {
+        target: loader.item
+        ignoreUnknownSignals: true
+
+        function onCancelled() {
+            root.appState.requestSignOut();
+        }
     }
 }

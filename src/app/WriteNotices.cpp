@@ -51,4 +51,14 @@ void WriteNotices::dismiss()
     emit shownChanged();
 }
 
+void WriteNotices::clear()
+{
+    const bool shown = hasNotice();
+    m_notices.clear();
+    const QObjectList forms = children();
+    qDeleteAll(forms);
+    if (shown)
+        emit shownChanged();
+}
+
 } // namespace quillmere

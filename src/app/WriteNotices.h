@@ -42,6 +42,8 @@ public:
     Q_INVOKABLE QObject *takeForm();
     // The notice told now goes, with the form it kept.
     Q_INVOKABLE void dismiss();
+    // The session ended: its notices go untold, with every form kept.
+    void clear();
 
     bool hasNotice() const { return !m_notices.isEmpty(); }
     QString title() const { return hasNotice() ? m_notices.first().title : QString(); }

@@ -12,6 +12,11 @@ Item {
     required property OAuthManager authManager
     // The sites of the selecting-site state, in the service's order.
     required property list<cloudSite> sites
+    // Whether Cancel leaves signing out to whoever shows the view (cancelled()), which asks
+    // first while a change is on its way, as Sign Out does.
+    property bool signOutAsked: false
+
+    signal cancelled()
 
     implicitWidth: Math.max(450, content.implicitWidth) + 80
     implicitHeight: Math.max(400, content.implicitHeight) + 80
@@ -91,7 +96,12 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Cancel")
             flat: true
-            onClicked: root.authManager.logout()
+            onClicked: {
+                if (root.signOutAsked)
+                    root.cancelled();
+                else
+                    root.authManager.logout();
+            }
         }
     }
 

@@ -105,6 +105,7 @@ MainViewModel::MainViewModel(AppState &appState, QObject *parent)
                 notices->tellIssue(title, message, issueKey);
             });
     connect(&appState, &AppState::servicesEnding, this, &MainViewModel::stop);
+    connect(&appState, &AppState::sessionEnding, this, &MainViewModel::stop);
     connect(&appState, &AppState::waitingToQuitChanged, this,
             [this, &appState] { setWaitingToQuit(appState.waitingToQuit()); });
     OAuthManager *authManager = appState.authManager();
@@ -337,6 +338,9 @@ void MainViewModel::stop()
     stopAutoRefresh();
     m_readBackTimer.stop();
     m_stopped = true;
+    // Nothing is told over the window any more: what the session's end cancels is not the user's
+    // to hear of, and the notices may be gone by then.
+    disconnect(m_issueDetailViewModel, &IssueDetailViewModel::writeNotMade, this, nullptr);
     m_boardViewModel->stop();
     setFlag(m_isLoadingProjects, false, &MainViewModel::isLoadingProjectsChanged);
     setFlag(m_isLoadingBoards, false, &MainViewModel::isLoadingBoardsChanged);

@@ -80,6 +80,7 @@ JiraAPIClient::~JiraAPIClient()
 JiraAPIClient::Tally::Tally(JiraAPIClient *client, int JiraAPIClient::*count, bool counts)
     : m_client(counts ? client : nullptr)
     , m_count(count)
+    , m_session(client->m_sessionNumber)
 {
     if (!m_client)
         return;
@@ -89,7 +90,7 @@ JiraAPIClient::Tally::Tally(JiraAPIClient *client, int JiraAPIClient::*count, bo
 
 JiraAPIClient::Tally::~Tally()
 {
-    if (!m_client)
+    if (!m_client || m_client->m_sessionNumber != m_session)
         return;
     --(m_client->*m_count);
     emit m_client->changesInFlightChanged();
@@ -153,8 +154,24 @@ void JiraAPIClient::clearConfiguration()
 {
     m_cloudId.reset();
     m_tokenProvider.reset();
+    // Ended before its requests are: what they come back with belongs to no session.
+    endSession();
     m_signIn.cancel();
     m_signIn = CancellationToken();
+}
+
+void JiraAPIClient::endSession()
+{
+    ++m_sessionNumber;
+    // The holds still alive let go of nothing when they go: their changes are gone already.
+    m_heldChanges.clear();
+    m_changesInFlight = 0;
+    m_unknownOutcomes = 0;
+    m_outcomeLookups = 0;
+    m_writesInFlight = 0;
+    m_writesUnanswered = 0;
+    emit sessionEnded();
+    emit changesInFlightChanged();
 }
 
 QCoro::Task<HTTPRequest> JiraAPIClient::buildRequest(JiraEndpoint endpoint)

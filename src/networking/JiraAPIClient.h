@@ -72,10 +72,14 @@ public:
     const std::optional<QString> &cloudId() const { return m_cloudId; }
     const std::shared_ptr<TokenProvider> &tokenProvider() const { return m_tokenProvider; }
 
-    // Sign-in with a selected site, and sign-out. Sign-out aborts the requests under way, and a
-    // request built before it is never sent.
+    // Sign-in with a selected site, and sign-out. Sign-out ends the session: every change held
+    // for it, every lookup and write counted, goes at once (changesInFlight is 0), whoever keeps
+    // one of its writes for a later look forgets it (sessionEnded), the requests and waits under
+    // way end, and a request built before it is never sent.
     void configure(const QString &cloudId, std::shared_ptr<TokenProvider> tokenProvider);
     void clearConfiguration();
+    // Counts the sessions ended: work begun in an earlier one keeps nothing for this one.
+    quint64 session() const { return m_sessionNumber; }
 
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
     void setSessionTimeouts(SessionTimeouts timeouts) { m_timeouts = timeouts; }
@@ -126,13 +130,13 @@ public:
                     emit changeNotMade();
                 throw *failure;
             }
-            // The wait ends with the client, too: a destroyed client sends nothing more.
-            co_await m_sleeper(*wait, CancellationToken::either(cancellation, m_lifetime));
+            // The wait ends with the session and the client, too: neither sends anything more.
+            co_await m_sleeper(*wait, CancellationToken::either(cancellation, sessionEnd()));
         }
     }
 
-    // Waits as the retries do; ends with CancellationError when the client goes.
-    QCoro::Task<> pause(Seconds wait) { return m_sleeper(wait, m_lifetime); }
+    // Waits as the retries do; ends with CancellationError when the session ends or the client goes.
+    QCoro::Task<> pause(Seconds wait) { return m_sleeper(wait, sessionEnd()); }
 
     // Writes sent and not yet answered, those waiting to be sent again included.
     int writesInFlight() const { return m_writesInFlight; }
@@ -195,6 +199,8 @@ signals:
     void changesInFlightChanged();
     // A write failed, or a change was found not made: the user has it to try again.
     void changeNotMade();
+    // Sign-out ended the session, before its requests end: nothing of it is looked for or told.
+    void sessionEnded();
 
 private:
     // Adds one to a count of the client while it lives, and tells of each change.
@@ -209,6 +215,7 @@ private:
     private:
         QPointer<JiraAPIClient> m_client;
         int JiraAPIClient::*m_count;
+        quint64 m_session = 0; // an ended session's counts were let go with it
     };
 
     // performRequest without counting the write: the retrying executor counts it once.
@@ -259,6 +266,9 @@ private:
     // The refresh, the second look at the provider, and the token.
     QCoro::Task<QString> accessToken();
     bool hasCloudId() const { return m_cloudId && !m_cloudId->isEmpty(); }
+    // Cancelled by sign-out or by the client's end, whichever comes first.
+    CancellationToken sessionEnd() const { return CancellationToken::either(m_signIn, m_lifetime); }
+    void endSession();
     bool isGatewayOrigin(const QUrl &url) const { return isSameOrigin(url, m_apiGateway); }
     static bool isSameOrigin(const QUrl &a, const QUrl &b);
 
@@ -287,6 +297,7 @@ private:
     // Cancelled when the client is destroyed: its requests and waits end then, with
     // CancellationError, instead of staying suspended for good.
     CancellationToken m_lifetime;
+    quint64 m_sessionNumber = 0;
     int m_writesInFlight = 0;
     int m_writesUnanswered = 0; // on their way, no answer yet
     int m_outcomeLookups = 0;

@@ -99,6 +99,10 @@ IssueService::IssueService(JiraAPIClient &apiClient, QObject *parent)
         emit unansweredCreateSettled(projectKey, create.summary(), settlement == WriteSettlement::Made,
                                      notMadeReason(settlement, reason));
     });
+    connect(&apiClient, &JiraAPIClient::sessionEnded, this, [this] {
+        m_unsettledArchives.clear();
+        m_unsettledDeletions.clear();
+    });
 }
 
 std::shared_ptr<void> IssueService::holdChange(QString name)
@@ -259,6 +263,7 @@ QCoro::Task<> IssueService::confirmRemoval(QSet<QString> &unsettled, QString key
               qUtf8Printable(key));
     const OwnerGuard owner(this);
     const auto lookup = m_apiClient.holdOutcomeLookup();
+    const quint64 session = m_apiClient.session();
     std::optional<bool> made;
     try {
         made = co_await (this->*isMade)(key);
@@ -267,7 +272,9 @@ QCoro::Task<> IssueService::confirmRemoval(QSet<QString> &unsettled, QString key
     // `unsettled` is the service's own.
     owner.ensureAlive();
     if (!made) {
-        unsettled.insert(key);
+        // Kept for the next archive or delete of the session only.
+        if (m_apiClient.session() == session)
+            unsettled.insert(key);
         throw unanswered;
     }
     if (!*made)

@@ -126,7 +126,7 @@ private:
     QHash<QString, QHash<QString, QString>> m_transitionTargets;
     UnansweredWrites<UnansweredCreate, CreateIssueResponse> m_unansweredCreates; // by project key
     // Issues whose archive or delete went unanswered and could not be looked up: the next archive
-    // or delete looks first.
+    // or delete of the session looks first.
     QSet<QString> m_unsettledArchives;
     QSet<QString> m_unsettledDeletions;
 };

@@ -26,7 +26,8 @@ namespace quillmere {
 // `changeName(target)`; the finder looks for its record and throws when the look cannot run.
 // Until a write settles one, a kept write is looked for again on a schedule, so that it settles
 // once Jira answers again even when nothing more is written to its target (RelookSchedule). A
-// look that Jira answers 404 finds the target gone: the write is settled as not made.
+// look that Jira answers 404 finds the target gone: the write is settled as not made. The
+// session's end forgets every kept write untold, and a look under way then settles nothing.
 template<typename Write, typename Record>
 class UnansweredWrites
 {
@@ -45,6 +46,7 @@ public:
     {
         m_relook->setSingleShot(true);
         QObject::connect(m_relook.get(), &QTimer::timeout, m_relook.get(), [this] { relook(); });
+        QObject::connect(&m_client, &JiraAPIClient::sessionEnded, m_relook.get(), [this] { forget(); });
     }
     UnansweredWrites(const UnansweredWrites &) = delete;
     UnansweredWrites &operator=(const UnansweredWrites &) = delete;
@@ -174,6 +176,17 @@ public:
     }
 
 private:
+    // What the session kept goes with it; the looks under way find themselves no longer alive.
+    void forget()
+    {
+        m_writes.clear();
+        m_made.clear();
+        m_relook->stop();
+        m_relooking = false;
+        m_relookSchedule.restart();
+        m_alive = std::make_shared<int>(0);
+    }
+
     struct Entry
     {
         quint64 ticket = 0;
@@ -274,7 +287,7 @@ private:
     std::unique_ptr<QTimer> m_relook;
     RelookSchedule m_relookSchedule;
     bool m_relooking = false;
-    // Gone with this object: a look that ends after it touches nothing.
+    // Gone with this object or its session: a look that ends after it touches nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     QHash<QString, Entry> m_writes; // by target
     QHash<QString, QList<Made>> m_made; // by target, until taken

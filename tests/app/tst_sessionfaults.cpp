@@ -135,6 +135,40 @@ private slots:
         QVERIFY(waitForHeldAnswers(f.server, std::chrono::milliseconds(sentAgainAfter)));
         QCOMPARE(f.server.receivedRequests("GET", kPriorities).size(), 1);
     }
+
+    // Sign-out ends the session whole: every change held and every write on its way are let go at
+    // once, the holds that go later count nothing off the next session, and that session's own
+    // changes are counted as before.
+    void signOutLetsGoOfEveryChangeOfTheSession()
+    {
+        AppStateFixture f;
+        f.server.route("GET", kPriorities,
+                       [](const auto &) { return FakeJiraServer::Response::json(QJsonArray {}); });
+        f.startSignedIn(3600);
+        JiraAPIClient &client = f.state->apiClient();
+        std::shared_ptr<void> unknown = client.holdChange(QStringLiteral("the comment on ORB-15"));
+        client.markOutcomeUnknown(unknown);
+        std::shared_ptr<void> lookup = client.holdOutcomeLookup();
+        std::shared_ptr<void> shown = client.holdChange(QStringLiteral("the move of ORB-3"));
+        QCOMPARE(f.state->changesInFlight(), 2);
+        QVERIFY(f.state->changesMayBeMade());
+
+        f.manager->logout();
+        QCOMPARE(f.state->changesInFlight(), 0);
+        QCOMPARE(f.state->changesInFlightNames(), QStringList());
+        QVERIFY(!f.state->changesMayBeMade());
+        unknown.reset();
+        lookup.reset();
+        QCOMPARE(f.state->changesInFlight(), 0);
+        QVERIFY(!f.state->changesMayBeMade());
+
+        f.signIn();
+        QTRY_COMPARE(f.kind(), AuthState::Kind::Authenticated);
+        const std::shared_ptr<void> next = client.holdChange(QStringLiteral("the deletion of ORB-4"));
+        shown.reset();
+        QCOMPARE(f.state->changesInFlight(), 1);
+        QCOMPARE(f.state->changesInFlightNames(), QStringList {QStringLiteral("the deletion of ORB-4")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSessionFaults)

@@ -13,6 +13,7 @@
 #include "TaskOutcome.h"
 #include "TestBounds.h"
 #include "WebEngineStartup.h"
+#include "WriteBodies.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -81,27 +82,6 @@ private:
         QSignalSpy refreshed(session.board(), &BoardViewModel::didRefresh);
         session.board()->startRefresh();
         QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 15000);
-    }
-
-    static ADFDocument textDocument(const QString &text)
-    {
-        const QJsonObject paragraph {
-            {"type", "paragraph"}, {"content", QJsonArray {QJsonObject {{"type", "text"}, {"text", text}}}}};
-        return JsonReader(QJsonObject {{"version", 1}, {"type", "doc"}, {"content", QJsonArray {paragraph}}})
-            .decode<ADFDocument>();
-    }
-
-    static CreateIssueRequest newTask(const QString &summary)
-    {
-        CreateIssueRequest body;
-        body.fields.insert(
-            QStringLiteral("project"),
-            AnyCodableValue(AnyCodableValue::Object {{"key", AnyCodableValue(QStringLiteral("ORB"))}}));
-        body.fields.insert(
-            QStringLiteral("issuetype"),
-            AnyCodableValue(AnyCodableValue::Object {{"id", AnyCodableValue(QStringLiteral("10001"))}}));
-        body.fields.insert(QStringLiteral("summary"), AnyCodableValue(summary));
-        return body;
     }
 
 private slots:
