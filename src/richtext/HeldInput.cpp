@@ -1,5 +1,7 @@
 #include "HeldInput.h"
 
+#include "InputMethodOrder.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -16,8 +18,9 @@ HeldInput::HeldInput(QQuickItem *parent)
     : QQuickItem(parent)
 {
     // Input methods commit to it as they would to the page: a dead key and its letter, a
-    // composed character.
+    // composed character, after the keys typed before them.
     setFlag(ItemAcceptsInputMethod);
+    InputMethodOrder::install();
 }
 
 HeldInput::~HeldInput() = default;

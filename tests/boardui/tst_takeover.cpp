@@ -3,6 +3,7 @@
 #include "CommentComposer.h"
 #include "CreateIssueViewModel.h"
 #include "IssueDetailViewModel.h"
+#include "KeysReadInOneGo.h"
 #include "LateEditorPage.h"
 #include "MainWindowTestCase.h"
 #include "QuitDriving.h"
@@ -452,6 +453,81 @@ private slots:
         clickShown(session, u"addComment"_s);
         QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {typed}, 20000);
         QTRY_VERIFY(!shown(session, u"editorInputNotice"_s));
+    }
+
+    void deadKeysKeepTheirPlace_data()
+    {
+        // "comment", "description" or "sheet".
+        QTest::addColumn<QString>("editor");
+        // "taking": typed while the page takes the held keys; "Tab": in the sheet, typed into the
+        // summary and read with the Tab into the description, before its page is ready.
+        QTest::addColumn<QString>("moment");
+        for (const QString &editor : {u"comment"_s, u"description"_s, u"sheet"_s})
+            QTest::addRow("%s, taking", qPrintable(editor)) << editor << u"taking"_s;
+        QTest::newRow("sheet, Tab") << u"sheet"_s << u"Tab"_s;
+    }
+
+    // Letters made of a dead key and the key after it, read with the keys around them faster than
+    // a busy machine delivers those, reach Jira in their place in the editor they were typed
+    // into: while the page takes the keys held before them, and as Tab moves into the editor.
+    void deadKeysKeepTheirPlace()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, moment);
+        const QString key = u"ORB-14"_s;
+        const QStringList accented {u"Caf"_s, u"{´e}"_s, u" h"_s, u"{^o}"_s, u"tel"_s};
+        const QString made = u"Café hôtel"_s;
+        DemoSession session(chosenBoard());
+        TakingEditor taking;
+        // What a ready page makes of all the keys.
+        QString sent;
+        if (moment == u"Tab") {
+            QVERIFY(session.waitForBoard());
+            taking.window = sheetOpenedWithCtrlN(session);
+            QVERIFY(taking.window);
+            taking.box = findItemByName(taking.window->contentItem(), u"descriptionEditor"_s);
+            QVERIFY(taking.box);
+            taking.late = new LateEditorPage(taking.box);
+            QVERIFY2(taking.late->isHolding(), "the page was ready before it could be made late");
+            waitUntilLoaded(taking.window);
+            typeInto(taking.window, u"Titel"_s);
+            readInOneGo(taking.window, QStringList {u"<Tab>"_s} + accented);
+            QTRY_VERIFY_WITH_TIMEOUT(keysDelivered(), 15000);
+            taking.late->release();
+            sent = made;
+        } else {
+            typeWhileThePageTakesKeys(session, editor, key, taking);
+            if (QTest::currentTestFailed())
+                return;
+            // After "Oh, ", where the held keys leave the caret.
+            readInOneGo(taking.window, accented);
+            QTRY_VERIFY_WITH_TIMEOUT(keysDelivered(), 15000);
+            sent = editor == u"description" ? madeAfter(taking.before) : madeOfHeldKeys;
+            sent.insert(4, made);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        taking.late->slowDown(0ms);
+        QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(taking.box), 30000);
+
+        if (editor == u"sheet") {
+            fillRequiredFields(taking.window->property("viewModel").value<CreateIssueViewModel *>(),
+                               session.site);
+            const QJsonObject fields = createdFields(session, taking.window);
+            QCOMPARE(fields[u"summary"].toString(), u"Titel"_s);
+            QCOMPARE(JsonReader(fields[u"description"]).decode<ADFDocument>().plainText(), sent);
+        } else if (editor == u"comment") {
+            QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), sent, 20000);
+            clickShown(session, u"addComment"_s);
+            QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {sent}, 20000);
+        } else {
+            clickShown(session, u"saveDescription"_s);
+            const QString update = session.site.platformPattern(u"issue/"_s + key);
+            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 20000);
+            const QJsonValue description =
+                session.server.receivedRequests("PUT", update).constFirst().json()[u"fields"][u"description"];
+            QCOMPARE(JsonReader(description).decode<ADFDocument>().plainText(), sent);
+        }
     }
 };
 

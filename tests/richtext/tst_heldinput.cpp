@@ -1,6 +1,7 @@
 #include "ApplicationQml.h"
 #include "EditorPageSource.h"
 #include "HeldInput.h"
+#include "KeysReadInOneGo.h"
 #include "LateEditorPage.h"
 #include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
@@ -9,6 +10,7 @@
 #include <QCoroTask>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeySequence>
@@ -22,10 +24,13 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <chrono>
+
 Q_IMPORT_QML_PLUGIN(Quillmere_RichTextPlugin)
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -121,6 +126,19 @@ struct EditorWindow
         return QJsonDocument::fromJson(read.value.toString().toUtf8()).object();
     }
 };
+
+// The document's paragraphs, a line each.
+QString paragraphs(const QJsonObject &document)
+{
+    QStringList lines;
+    for (const QJsonValue block : document[u"content"].toArray()) {
+        QString line;
+        for (const QJsonValue span : block[u"content"].toArray())
+            line += span[u"text"].toString();
+        lines.append(line);
+    }
+    return document.contains(u"error") ? document[u"error"].toString() : lines.join(u'\n');
+}
 
 QStringList randomMix(quint32 seed)
 {
@@ -257,6 +275,83 @@ private slots:
         press(held.window, u" x"_s);
         const QJsonObject document = held.document();
         QCOMPARE(document[u"content"][0][u"content"][0][u"text"].toString(), u"Café x"_s);
+    }
+
+    void aComposedLetterKeepsItsPlaceAmongTheKeys_data()
+    {
+        // "ready": typed into a ready page; "before": before the page is ready, which it then
+        // becomes; "becoming ready": as it becomes ready; "taking": while it slowly takes keys
+        // held before; "Tab": before it is ready, with the Tab that moves into the editor.
+        QTest::addColumn<QString>("moment");
+        // What the user types, as the windowing system reads it: "{é}" committed by an input
+        // method of its own, "{´e}" a dead key and its letter composed as they are read.
+        QTest::addColumn<QStringList>("keys");
+        const QStringList committed {u"Caf"_s, u"{é}"_s, u" h"_s, u"{ô}"_s, u"tel"_s};
+        const QStringList composed {u"Caf"_s, u"{´e}"_s, u" h"_s, u"{^o}"_s, u"tel"_s};
+        for (const char *moment : {"ready", "before", "becoming ready", "taking"})
+            QTest::addRow("%s, committed", moment) << QString::fromLatin1(moment) << committed;
+        QTest::newRow("Tab, composed") << u"Tab"_s << QStringList {u"<Tab>"_s} + composed;
+    }
+
+    // A letter an input method composes of a dead key and the key after it reaches the editor
+    // after the keys typed before it and before those after it, also when the machine is too busy
+    // to deliver each key before the next is read, wherever the page is in taking the keys, and
+    // also when the key before the dead key moves the focus into the editor.
+    void aComposedLetterKeepsItsPlaceAmongTheKeys()
+    {
+        QFETCH(QString, moment);
+        QFETCH(QStringList, keys);
+        QQmlEngine engine;
+        loadQmlAsTheApplication(engine);
+        EditorWindow editor(engine);
+        QPointer<LateEditorPage> late;
+        HeldInput *holder = nullptr;
+        if (moment == u"ready") {
+            QVERIFY(editor.coordinator);
+            editor.window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor.window));
+            QTRY_VERIFY_WITH_TIMEOUT(editor.view->property("pageUsable").toBool(), 30000);
+            QTest::mouseClick(&editor.window, Qt::LeftButton, {}, QPoint(200, 150));
+            holder = editor.view->findChild<HeldInput *>(u"editorKeyHolder"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                editor.view->property("editorFocused").toBool() && !holder->hasActiveFocus(), 15000);
+        } else if (moment == u"Tab") {
+            // The focus is not in the editor: only the Tab takes it there.
+            QVERIFY(editor.coordinator);
+            late = new LateEditorPage(editor.view);
+            editor.window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&editor.window));
+            QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+            holder = editor.view->findChild<HeldInput *>(u"editorKeyHolder"_s);
+            QVERIFY(holder && !holder->hasActiveFocus());
+        } else {
+            editor.clickWithThePageLate(late, holder);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QString before;
+        if (moment == u"taking") {
+            // Each line break waits for the page, which answers late.
+            for (const QString &step :
+                 {u"eins"_s, u"<Return>"_s, u"zwei"_s, u"<Return>"_s, u"drei"_s, u"<Return>"_s})
+                press(editor.window, step);
+            before = u"eins\nzwei\ndrei\n"_s;
+            late->slowDown(250ms);
+            QSignalSpy taken(editor.coordinator, &TipTapCoordinator::inputFenceSeen);
+            late->release();
+            QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
+            QVERIFY2(!editor.tookHeldKeys(holder), "the page took all the keys before the next were typed");
+        } else if (moment == u"becoming ready") {
+            late->release();
+        }
+        readInOneGo(&editor.window, keys);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(keysDelivered(), 15000);
+        if (moment == u"before" || moment == u"Tab")
+            late->release();
+        QTRY_VERIFY_WITH_TIMEOUT(editor.tookHeldKeys(holder), 30000);
+        QCOMPARE(paragraphs(editor.document()), before + u"Café hôtel"_s);
     }
 };
 
