@@ -189,7 +189,10 @@ private slots:
             selectCard(session, key);
             QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(typed), testBound(30000));
             QCOMPARE(editorText(session, editor).count(typed), 1);
-            clickShown(session, comment ? QStringLiteral("addComment") : QStringLiteral("saveDescription"));
+            // The button takes the click once it is enabled.
+            const QString send = comment ? QStringLiteral("addComment") : QStringLiteral("saveDescription");
+            QTRY_VERIFY_WITH_TIMEOUT(propertyOf(shown(session, send), "enabled").toBool(), testBound(10000));
+            clickShown(session, send);
             QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, testBound(10000));
             QCOMPARE(postedComments(session, QStringLiteral("ORB-4")), QStringList());
         }
