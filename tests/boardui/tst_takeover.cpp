@@ -8,6 +8,7 @@
 #include "MainWindowTestCase.h"
 #include "QuitDriving.h"
 #include "SheetDriving.h"
+#include "TestBounds.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -68,7 +69,9 @@ private:
         QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
         for (const QString &step : heldKeys)
             press(session.window(), step);
-        QTRY_VERIFY(propertyOf(shown(session, u"heldKeys"_s), "text").toString().contains(u"Oh, "_s));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            propertyOf(shown(session, u"heldKeys"_s), "text").toString().contains(u"Oh, "_s),
+            testBound(5000));
     }
 
     // Waits until the held keys have gone into the page.
@@ -78,12 +81,30 @@ private:
         return holder && box->property("pageUsable").toBool() && !holder->property("handingOver").toBool();
     }
 
+    // The page shows all it will: the held keys are in, and no document is on its way to it nor
+    // a read for a send under way. What it shows then is compared at once, so that a row whose
+    // text came out wrong fails then, not once its waits run out.
+    static bool pageSettled(QQuickItem *box)
+    {
+        auto *coordinator = box ? box->findChild<TipTapCoordinator *>() : nullptr;
+        return keysAreIn(box) && coordinator && !coordinator->isPushingContent()
+            && !coordinator->isReadingLastEdit();
+    }
+
+    // Whether Jira got `count` comments on `key` within the bound; what they hold is then
+    // compared at once.
+    static bool commentsArrived(const DemoSession &session, const QString &key, qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return postedComments(session, key).size() >= count; },
+                               testBound(20000));
+    }
+
     // The sheet's Create, once it takes a click.
     static void clickCreate(QQuickWindow *sheet)
     {
         QQuickItem *create = findItemByName(sheet->contentItem(), u"createButton"_s);
         QVERIFY(create);
-        QTRY_VERIFY(create->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(create->isEnabled(), testBound(5000));
         clickItem(sheet, create);
     }
 
@@ -139,7 +160,7 @@ private:
         taking.late->slowDown(250ms);
         QSignalSpy taken(taking.box->findChild<TipTapCoordinator *>(), &TipTapCoordinator::inputFenceSeen);
         taking.late->release();
-        QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), testBound(20000));
         QVERIFY2(!keysAreIn(taking.box), "the page took all the keys before the user could act");
     }
 
@@ -194,11 +215,11 @@ private slots:
             late->release();
         if (moment == u"taking") {
             // The page took the first keys, and the rest is on its way.
-            QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), testBound(20000));
             QVERIFY2(!keysAreIn(box), "the page took all the keys before the user could act");
         } else if (moment == u"after") {
-            QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box), 20000);
-            QTRY_COMPARE_WITH_TIMEOUT(lines(session, editor), madeOfHeldKeys, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(pageSettled(box), testBound(20000));
+            QCOMPARE(lines(session, editor), madeOfHeldKeys);
         }
 
         if (action == u"Add Comment") {
@@ -209,20 +230,24 @@ private slots:
             clickShown(session, u"replyButton"_s);
             typeInto(session.window(), u"Antwort"_s);
             letGo();
-            QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box), 20000);
-            QTRY_VERIFY_WITH_TIMEOUT(lines(session, editor).endsWith(sent), 20000);
+            // The quote goes above once the page was read.
+            QTRY_VERIFY_WITH_TIMEOUT(pageSettled(box) && lines(session, editor).contains(u" wrote: "_s),
+                                     testBound(20000));
+            QVERIFY2(lines(session, editor).endsWith(sent), qPrintable(lines(session, editor)));
             clickShown(session, u"addComment"_s);
         } else if (action == u"more keys") {
             press(session.window(), u"<End>"_s);
             press(session.window(), u"!"_s);
             letGo();
-            QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box), 20000);
-            QTRY_COMPARE_WITH_TIMEOUT(lines(session, editor), sent, 20000);
+            // A page that took the held keys takes these itself: shown once the last one is.
+            QTRY_VERIFY_WITH_TIMEOUT(pageSettled(box) && lines(session, editor).contains(u'!'),
+                                     testBound(20000));
+            QCOMPARE(lines(session, editor), sent);
             clickShown(session, u"addComment"_s);
         } else {
             if (action == u"close") {
                 clickShown(session, u"closeDetail"_s);
-                QTRY_VERIFY(!session.board()->selectedIssueKey());
+                QTRY_VERIFY_WITH_TIMEOUT(!session.board()->selectedIssueKey(), testBound(5000));
             } else if (action == u"Escape") {
                 // The page's own while it takes keys, else the panel's: it closes.
                 QTest::keyClick(session.window(), Qt::Key_Escape);
@@ -233,24 +258,27 @@ private slots:
             letGo();
             if (session.board()->selectedIssueKey() != key)
                 selectCard(session, key);
-            QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box = shown(session, editor)), 30000);
-            QTRY_COMPARE_WITH_TIMEOUT(lines(session, editor), sent, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(pageSettled(box = shown(session, editor)), testBound(30000));
+            QCOMPARE(lines(session, editor), sent);
             clickShown(session, u"addComment"_s);
         }
         letGo();
         if (action == u"Reply") {
-            QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key).size(), 1, 20000);
+            QVERIFY(commentsArrived(session, key, 1));
+            QCOMPARE(postedComments(session, key).size(), 1);
             const QString posted = postedComments(session, key).constFirst();
             QVERIFY2(posted.contains(u" wrote: "_s) && posted.endsWith(u'\n' + sent), qPrintable(posted));
             sent = posted;
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {sent}, 20000);
+            QVERIFY(commentsArrived(session, key, 1));
+            QCOMPARE(postedComments(session, key), QStringList {sent});
         }
         QCOMPARE(postedComments(session, u"ORB-4"_s), QStringList());
 
         // The box empties once the comment is there, and the next comment holds only its keys.
         CommentComposer *composer = detailViewModel(session)->composer();
-        QTRY_VERIFY_WITH_TIMEOUT(!composer->isSubmittingComment() && composer->isCommentEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!composer->isSubmittingComment() && composer->isCommentEmpty(),
+                                 testBound(20000));
         if (late)
             late->slowDown(0ms);
         // An editor made for the draft kept goes with it.
@@ -258,18 +286,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             shown(session, placeholder)
                 || (keysAreIn(shown(session, editor)) && editorText(session, editor).isEmpty()),
-            20000);
+            testBound(20000));
         if (shown(session, placeholder))
             clickShown(session, placeholder);
         else
             click(session, shown(session, editor));
         QString why;
         QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editor)).isEmpty(), qPrintable(why),
-                                  20000);
+                                  testBound(20000));
         typeInto(session.window(), u"zwei"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(editorText(session, editor), u"zwei"_s, 20000);
+        // Shown once as many characters as typed are.
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).size() >= 4, testBound(20000));
+        QCOMPARE(editorText(session, editor), u"zwei"_s);
         QTest::keyClick(session.window(), Qt::Key_Return, Qt::ControlModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), (QStringList {sent, u"zwei"_s}), 20000);
+        QVERIFY(commentsArrived(session, key, 2));
+        QCOMPARE(postedComments(session, key), (QStringList {sent, u"zwei"_s}));
     }
 
     // Save in the description and Create in the sheet, pressed while the page takes the held
@@ -308,7 +339,8 @@ private slots:
                     return;
                 QTest::keyClick(window, Qt::Key_Escape);
                 const QString created = session.site.platformPattern(u"issue"_s);
-                QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("POST", created).isEmpty(), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("POST", created).isEmpty(),
+                                         testBound(20000));
                 fields = session.server.receivedRequests("POST", created)
                              .constFirst()
                              .json()[u"fields"]
@@ -325,7 +357,9 @@ private slots:
             if (escape)
                 QTest::keyClick(window, Qt::Key_Escape);
             const QString update = session.site.platformPattern(u"issue/"_s + key);
-            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("PUT", update).isEmpty(),
+                                     testBound(20000));
+            QCOMPARE(session.server.receivedRequests("PUT", update).size(), 1);
             const QJsonValue sent =
                 session.server.receivedRequests("PUT", update).constFirst().json()[u"fields"][u"description"];
             QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), madeAfter(before));
@@ -374,13 +408,13 @@ private slots:
         if (leave == u"Quit") {
             QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
             asking = question(session);
-            QTRY_VERIFY(asking->isVisible() || leaving(session));
+            QTRY_VERIFY_WITH_TIMEOUT(asking->isVisible() || leaving(session), testBound(5000));
             QVERIFY2(!leaving(session), "the application quit at once");
         } else {
             clickShown(session, u"signOutButton"_s);
             asking = session.window()->findChild<QQuickWindow *>(u"signOutConfirmation"_s);
             QVERIFY(asking);
-            QTRY_VERIFY(asking->isVisible() || signedOut());
+            QTRY_VERIFY_WITH_TIMEOUT(asking->isVisible() || signedOut(), testBound(5000));
             QVERIFY2(!signedOut(), "signed out at once");
         }
         const QString asked =
@@ -393,25 +427,30 @@ private slots:
         taking.late->slowDown(0ms);
 
         if (editor == u"comment") {
-            QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {madeOfHeldKeys}, 20000);
+            QVERIFY(commentsArrived(session, key, 1));
+            QCOMPARE(postedComments(session, key), QStringList {madeOfHeldKeys});
         } else if (editor == u"sheet") {
             const QString created = session.site.platformPattern(u"issue"_s);
-            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("POST", created).size(), 1, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("POST", created).isEmpty(),
+                                     testBound(20000));
+            QCOMPARE(session.server.receivedRequests("POST", created).size(), 1);
             const QJsonValue sent = session.server.receivedRequests("POST", created)
                                         .constFirst()
                                         .json()[u"fields"][u"description"];
             QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), madeOfHeldKeys);
         } else {
             const QString update = session.site.platformPattern(u"issue/"_s + key);
-            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("PUT", update).isEmpty(),
+                                     testBound(20000));
+            QCOMPARE(session.server.receivedRequests("PUT", update).size(), 1);
             const QJsonValue sent =
                 session.server.receivedRequests("PUT", update).constFirst().json()[u"fields"][u"description"];
             QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), madeAfter(taking.before));
         }
         if (leave == u"Quit")
-            QTRY_VERIFY_WITH_TIMEOUT(leaving(session), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(leaving(session), testBound(20000));
         else
-            QTRY_VERIFY_WITH_TIMEOUT(signedOut(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(signedOut(), testBound(20000));
     }
 
     // A page that stops answering while it takes the held keys loses none of them: they go to
@@ -428,12 +467,12 @@ private slots:
         QQuickItem *box = shown(session, editor);
         const QString typed = madeOfHeldKeys;
         // Ready, it is given the keys and stops answering.
-        QTRY_VERIFY_WITH_TIMEOUT(late->holdsMessages(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(late->holdsMessages(), testBound(30000));
         late->release();
         late->stall();
 
         QQuickItem *notice = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((notice = shown(session, u"editorInputNotice"_s)), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((notice = shown(session, u"editorInputNotice"_s)), testBound(30000));
         // Beside the text, not over its last lines.
         const auto inScene = [](QQuickItem *item) { return item->mapRectToScene(item->boundingRect()); };
         QQuickItem *page = box->findChild<QQuickItem *>(u"editorWebView"_s);
@@ -442,17 +481,19 @@ private slots:
                      && inScene(notice).bottom() <= inScene(box).bottom() + 0.5,
                  "the notice lies over the editor's text");
         CommentComposer *composer = detailViewModel(session)->composer();
-        QTRY_COMPARE(composer->commentContentValue().isValid() && !composer->isCommentEmpty(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(composer->commentContentValue().isValid() && !composer->isCommentEmpty(),
+                                 testBound(5000));
         QCOMPARE(JsonReader(QJsonValue::fromVariant(composer->commentContentValue()))
                      .decode<ADFDocument>()
                      .plainText(),
                  typed);
         late->release();
-        QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(lines(session, editor), typed, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(box), testBound(20000));
+        QCOMPARE(lines(session, editor), typed);
         clickShown(session, u"addComment"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {typed}, 20000);
-        QTRY_VERIFY(!shown(session, u"editorInputNotice"_s));
+        QVERIFY(commentsArrived(session, key, 1));
+        QCOMPARE(postedComments(session, key), QStringList {typed});
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(session, u"editorInputNotice"_s), testBound(5000));
     }
 
     void deadKeysKeepTheirPlace_data()

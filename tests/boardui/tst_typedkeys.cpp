@@ -4,6 +4,7 @@
 #include "LateEditorPage.h"
 #include "MainWindowTestCase.h"
 #include "SheetDriving.h"
+#include "TestBounds.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -96,23 +97,25 @@ private slots:
             // The caret is in the page, at the end of its document.
             QString why;
             QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editor)).isEmpty(), qPrintable(why),
-                                      30000);
+                                      testBound(30000));
         }
         // "Add Comment" takes a draft the page told: its first word, before the page is late.
         const qsizetype told = pageReady && then.startsWith(u"Add Comment") ? typed.indexOf(u' ') : 0;
         type(session, typed.left(told));
         if (told > 0)
             QTRY_VERIFY_WITH_TIMEOUT(
-                propertyOf(shown(session, QStringLiteral("addComment")), "enabled").toBool(), 30000);
+                propertyOf(shown(session, QStringLiteral("addComment")), "enabled").toBool(),
+                testBound(30000));
         QVERIFY2(shown(session, editor), "the click did not open the editor");
         QPointer<LateEditorPage> late = new LateEditorPage(shown(session, editor));
         QVERIFY2(pageReady || late->isHolding(), "the page was ready before it could be made late");
         type(session, typed.mid(told));
         if (pageReady)
-            QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(typed), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(typed), testBound(30000));
         else // The box shows its document with the keys after it.
-            QTRY_VERIFY(
-                propertyOf(shown(session, QStringLiteral("heldKeys")), "text").toString().endsWith(typed));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                propertyOf(shown(session, QStringLiteral("heldKeys")), "text").toString().endsWith(typed),
+                testBound(5000));
 
         const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
         const auto sent = [&]() -> QStringList {
@@ -132,14 +135,14 @@ private slots:
                 comment ? session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key)) : update,
                 {.delay = std::chrono::milliseconds(5000)});
             QTest::keyClick(session.window(), Qt::Key_Return, Qt::ControlModifier);
-            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, testBound(10000));
             // The box shows what is on its way while the page is not there.
             QVERIFY(
                 propertyOf(shown(session, QStringLiteral("heldKeys")), "text").toString().endsWith(typed));
             QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
             auto *question = session.window()->findChild<QQuickWindow *>(QStringLiteral("quitConfirmation"));
             QVERIFY(question);
-            QTRY_VERIFY(question->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(question->isVisible(), testBound(5000));
             const QString message =
                 propertyOf(findItemByName(question->contentItem(), QStringLiteral("quitConfirmationMessage")),
                            "text")
@@ -151,12 +154,12 @@ private slots:
             QVERIFY(stay);
             QTest::mouseClick(question, Qt::LeftButton, {},
                               stay->mapToScene(QPointF(stay->width() / 2, stay->height() / 2)).toPoint());
-            QTRY_VERIFY(!question->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!question->isVisible(), testBound(5000));
         } else if (then.startsWith(u"Add Comment") || then == u"Save") {
             clickShown(session, comment ? QStringLiteral("addComment") : QStringLiteral("saveDescription"));
             if (then.endsWith(u"ORB-4"))
                 selectCard(session, QStringLiteral("ORB-4"));
-            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, testBound(10000));
             QCOMPARE(postedComments(session, QStringLiteral("ORB-4")), QStringList());
         } else {
             if (then == u"Escape")
@@ -175,19 +178,22 @@ private slots:
                         (box = shown(session, editor)) && box->property("pageUsable").toBool()
                             && !propertyOf(shown(session, QStringLiteral("editorKeyHolder")), "handingOver")
                                     .toBool(),
-                        30000);
+                        testBound(30000));
                     QCOMPARE(editorText(session, editor), QString());
                 }
-                QTRY_COMPARE(propertyOf(shown(session, QStringLiteral("addComment")), "enabled"),
-                             QVariant(false));
+                QTRY_COMPARE_WITH_TIMEOUT(propertyOf(shown(session, QStringLiteral("addComment")), "enabled"),
+                                          QVariant(false), testBound(5000));
             } else {
-                QTRY_VERIFY(!session.board()->selectedIssueKey());
+                QTRY_VERIFY_WITH_TIMEOUT(!session.board()->selectedIssueKey(), testBound(5000));
             }
             selectCard(session, key);
-            QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(typed), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(typed), testBound(30000));
             QCOMPARE(editorText(session, editor).count(typed), 1);
-            clickShown(session, comment ? QStringLiteral("addComment") : QStringLiteral("saveDescription"));
-            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, 10000);
+            // The button takes the click once it is enabled.
+            const QString send = comment ? QStringLiteral("addComment") : QStringLiteral("saveDescription");
+            QTRY_VERIFY_WITH_TIMEOUT(propertyOf(shown(session, send), "enabled").toBool(), testBound(10000));
+            clickShown(session, send);
+            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, testBound(10000));
             QCOMPARE(postedComments(session, QStringLiteral("ORB-4")), QStringList());
         }
         QVERIFY2(sent().constFirst().endsWith(typed) && sent().constFirst().count(typed) == 1,
@@ -330,26 +336,31 @@ private slots:
 
         QQuickItem *held = box->findChild<QQuickItem *>(u"heldKeys"_s);
         QVERIFY(held);
-        QTRY_COMPARE(held->property("text").toString(), pictured.isNull() ? sent : pictured);
+        QTRY_COMPARE_WITH_TIMEOUT(held->property("text").toString(), pictured.isNull() ? sent : pictured,
+                                  testBound(5000));
         QVERIFY(!box->property("pageUsable").toBool());
         if (keys.constLast() == u"<Tab>")
-            QTRY_VERIFY2(!box->property("editorFocused").toBool(), "Tab did not move on");
+            QTRY_VERIFY2_WITH_TIMEOUT(!box->property("editorFocused").toBool(), "Tab did not move on",
+                                      testBound(5000));
         late->release();
         QQuickItem *holder = box->findChild<QQuickItem *>(u"editorKeyHolder"_s);
         QVERIFY(holder);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            box->property("pageUsable").toBool() && !holder->property("handingOver").toBool(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(box->property("pageUsable").toBool()
+                                     && !holder->property("handingOver").toBool(),
+                                 testBound(30000));
 
         if (editor == u"comment" && sent.isEmpty()) {
             // Nothing is left to send.
-            QTRY_VERIFY_WITH_TIMEOUT(!propertyOf(shown(session, u"addComment"_s), "enabled").toBool(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!propertyOf(shown(session, u"addComment"_s), "enabled").toBool(),
+                                     testBound(10000));
         } else if (editor == u"comment") {
             clickShown(session, u"addComment"_s);
-            QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {sent}, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {sent}, testBound(10000));
         } else if (editor == u"description") {
             clickShown(session, u"saveDescription"_s);
             const QString update = session.site.platformPattern(u"issue/"_s + key);
-            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1,
+                                      testBound(10000));
             QCOMPARE(plainText(session.server.receivedRequests("PUT", update)
                                    .constFirst()
                                    .json()[u"fields"][u"description"]),

@@ -650,19 +650,24 @@ private slots:
 
     // A page still being given the owner's document holds none of the user's text: it is not
     // read, or what it showed before (nothing, as loaded) would replace the owner's document.
+    // The page has not answered the script that shows the document: a write that a busy
+    // machine ends before the window gets back to it still leaves the push under way.
     void aPageTakingTheOwnersDocumentIsNotRead()
     {
         coordinator->setDocument(paragraphDocument(u"Die Beschreibung"_s));
         page->answerRead(pushed(ADFDocument()));
         QSignalSpy told(coordinator.get(), &TipTapCoordinator::lastEditRead);
-        HeldConversion writing;
         message(*coordinator, R"({"type": "ready"})");
+        page->holdAnswers = true;
         coordinator->navigationFinished(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->scriptsStartingWith(u"window.editorAPI.setADF("_s).isEmpty(),
+                                 testBound(5000));
         QVERIFY(coordinator->isPushingContent());
 
         QVERIFY(!coordinator->readLastEdit(u"ORB-14"_s));
-        writing.release();
-        QTRY_VERIFY(!coordinator->isPushingContent());
+        page->holdAnswers = false;
+        emit page->released();
+        QTRY_VERIFY_WITH_TIMEOUT(!coordinator->isPushingContent(), testBound(5000));
         QVERIFY(markerReachedThePage());
         QVERIFY(told.isEmpty());
         QCOMPARE(coordinator->document(), paragraphDocument(u"Die Beschreibung"_s));

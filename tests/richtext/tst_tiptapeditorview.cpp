@@ -5,6 +5,7 @@
 #include "QuickItemSearch.h"
 #include "ServiceTestSupport.h"
 #include "SharedADFDocument.h"
+#include "TestBounds.h"
 #include "TipTapCoordinator.h"
 #include "UserService.h"
 #include "WebEngineStartup.h"
@@ -534,20 +535,20 @@ private slots:
         QVERIFY(editor.show());
         auto *coordinator = view->findChild<TipTapCoordinator *>();
         QVERIFY(coordinator);
-        QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("pageUsable").toBool(), testBound(30000));
         const QJsonObject kept = object(coordinator->withTypedKeys(typed));
 
         QMetaObject::invokeMethod(view, "focusEditor");
         auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
         QTRY_VERIFY_WITH_TIMEOUT(web->hasActiveFocus()
                                      || (editor.window.activeFocusItem() && web->isAncestorOf(editor.window.activeFocusItem())),
-                                 15000);
+                                 testBound(15000));
         // The page has taken each key once it answers the F24 sent after it, as the application
         // sends one.
         const auto settle = [&] {
             QSignalSpy fence(coordinator, &TipTapCoordinator::inputFenceSeen);
             QTest::keyClick(&editor.window, Qt::Key_F24);
-            QVERIFY(QTest::qWaitFor([&] { return !fence.isEmpty(); }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return !fence.isEmpty(); }, testBound(15000)));
         };
         settle();
         pressSpelt(editor.window, typed, settle);

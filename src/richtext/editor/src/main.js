@@ -107,6 +107,15 @@ const editor = new Editor({
   extensions: editorExtensions({ placeholder, suggestion }),
   content: adfToEditor(null),
   onUpdate: () => post('contentChanged'),
+  editorProps: {
+    // A key pressed is the user's own: where it puts the caret counts, even at the start of the
+    // text soon after the focus came, where the editor otherwise takes the browser for having put
+    // it there itself and puts the caret back.
+    handleKeyDown: (view) => {
+      view.input.lastFocus = 0
+      return false
+    },
+  },
 })
 
 // The page's focus in the editor at once (TipTap's own focus waits for the next frame, and keys

@@ -406,3 +406,37 @@ for (const { name, set, selectAll, readOnly, typed, expected } of heldTextCases)
     }
   })
 }
+
+// A caret key pressed right after the page got the focus moves the caret even to the start of
+// the text: the editor takes the browser's caret there for one it put back itself as the focus
+// came, unless a key put it there. The browser's own move is done here as its default action.
+const hallo = doc(p(text('Hallo')))
+const caretKeyCases = [
+  { name: 'Home on the only line', key: 'Home', keyCode: 36, typed: 'Oh, ', expected: doc(p(text('Oh, Hallo '))) },
+  { name: 'Up on the first line', key: 'ArrowUp', keyCode: 38, typed: 'X', expected: doc(p(text('XHallo '))) },
+  { name: 'Ctrl+Home from the line below', set: doc(p(text('Hallo')), p(text('zwei'))), key: 'Home', keyCode: 36, ctrlKey: true,
+    typed: 'Oh, ', expected: doc(p(text('Oh, Hallo')), p(text('zwei '))) },
+  // The browser alone puts the caret at the start as the focus comes: the editor keeps its own.
+  { name: 'no key', typed: 'Oh, ', expected: doc(p(text('Hallo Oh, '))) },
+]
+
+for (const { name, set, key, keyCode, ctrlKey, typed, expected } of caretKeyCases) {
+  test(`a caret key right after the focus came: ${name}`, async () => {
+    const page = await openPage()
+    try {
+      page.api.setADF(set || hallo)
+      page.api.focus()
+      page.type(' ')
+      if (key) {
+        page.editorElement.dispatchEvent(new window.KeyboardEvent('keydown',
+          { key, keyCode, ctrlKey: Boolean(ctrlKey), bubbles: true, cancelable: true }))
+      }
+      page.editorElement.ownerDocument.getSelection().collapse(page.editorElement.querySelector('p').firstChild, 0)
+      page.api.readCaret()
+      page.api.typeText(typed)
+      assert.deepEqual(page.api.getADF(), expected)
+    } finally {
+      page.close()
+    }
+  })
+}
