@@ -43,7 +43,7 @@ void AppState::followAuthState(const AuthState &from, const AuthState &to)
     if (to.kind() == Kind::Authenticated
         && (from.kind() == Kind::Authenticating || from.kind() == Kind::SelectingSite))
         handleAuthenticated();
-    else if (to.kind() == Kind::LoggedOut)
+    else if (from.kind() == Kind::Authenticated && to.kind() == Kind::LoggedOut)
         handleLogout();
 }
 

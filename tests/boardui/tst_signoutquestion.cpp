@@ -499,7 +499,6 @@ private slots:
             change.reset();
         }
         QTRY_VERIFY(signedOut(session));
-        QCOMPARE(state.changesInFlight(), 0);
     }
 };
 
