@@ -119,7 +119,7 @@ Page {
                 enabled: sheet.canCreate
                 // The description's page is read first: keys it has not told yet are part of it.
                 onClicked: {
-                    if (descriptionEditor.keepLastEdit("create"))
+                    if (descriptionEditor.sendLastEdit("create"))
                         sheet.viewModel.holdCreate()
                     else
                         sheet.viewModel.startCreateIssue()
@@ -256,6 +256,11 @@ Page {
                             if (document !== undefined)
                                 sheet.viewModel.description = document
                             sheet.viewModel.startCreateIssue()
+                        }
+                        onSendKeptUnsent: (tag, document) => {
+                            if (document !== undefined)
+                                sheet.viewModel.description = document
+                            sheet.viewModel.keepCreateUnsent()
                         }
                     }
                     BusyIndicator {

@@ -281,6 +281,16 @@ void CreateIssueViewModel::holdCreate()
     setFlag(m_isSubmitting, true, &CreateIssueViewModel::isSubmittingChanged);
 }
 
+void CreateIssueViewModel::keepCreateUnsent()
+{
+    if (!m_createWaiting)
+        return;
+    // Told while the create still counts as on its way: waiting to leave for it ends.
+    m_services.issueService.markNotMade();
+    m_createWaiting = nullptr;
+    setFlag(m_isSubmitting, false, &CreateIssueViewModel::isSubmittingChanged);
+}
+
 QCoro::Task<> CreateIssueViewModel::finishCreateIssue()
 {
     QPointer<CreateIssueViewModel> self(this);

@@ -216,19 +216,39 @@ bool CommentComposer::isCommentEmpty() const
     return isBlank(m_draft.content);
 }
 
+void CommentComposer::keepContent(const QString &key, const QVariant &document)
+{
+    if (!document.isValid())
+        return;
+    const std::optional<ADFDocument> content = fromQml<ADFDocument>(document);
+    if (m_issueKey == key)
+        setCommentContent(content);
+    else
+        m_kept[key].content = content;
+}
+
 void CommentComposer::keepLastEdit(const QString &key, const QVariant &document)
 {
-    if (document.isValid()) {
-        const std::optional<ADFDocument> content = fromQml<ADFDocument>(document);
-        if (m_issueKey == key)
-            setCommentContent(content);
-        else
-            m_kept[key].content = content;
-    }
+    keepContent(key, document);
     // The post asked for goes now, with all that was typed, to the issue it was asked for.
     Draft *draft = draftOf(key);
     if (std::shared_ptr<void> waiting = draft ? std::exchange(draft->postsAfterRead, nullptr) : nullptr)
         post(key, std::move(waiting));
+}
+
+void CommentComposer::keepUnsentEdit(const QString &key, const QVariant &document)
+{
+    keepContent(key, document);
+    Draft *draft = draftOf(key);
+    if (!draft || !draft->postsAfterRead)
+        return;
+    // Told while the post still counts as on its way: waiting to leave for it ends.
+    emit postKeptUnsent();
+    draft->postsAfterRead = nullptr;
+    if (draft == &m_draft)
+        assign(m_draft.isSubmitting, false, &CommentComposer::isSubmittingCommentChanged);
+    else
+        draft->isSubmitting = false;
 }
 
 void CommentComposer::setCommentContent(const std::optional<ADFDocument> &document)

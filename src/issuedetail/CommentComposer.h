@@ -66,6 +66,9 @@ public:
     // The editor's last read of what was typed for `key`, undefined when it found nothing new:
     // it goes to that issue's composer, shown or waiting, and a post waiting for it goes.
     Q_INVOKABLE void keepLastEdit(const QString &key, const QVariant &document);
+    // As keepLastEdit(), when the editor's page could not be read for the post waiting: the post
+    // is let go unsent, and the user sends what the composer shows again.
+    Q_INVOKABLE void keepUnsentEdit(const QString &key, const QVariant &document);
     // A post to `key` failed: the failure goes to that issue's composer, shown or waiting.
     void postFailed(const QString &key, const QString &message);
     // A post of `body` to `key` whose outcome was not known turned out made: its failure goes,
@@ -90,6 +93,8 @@ signals:
     void replyingToCommentChanged();
     void isSubmittingCommentChanged();
     void commentErrorChanged();
+    // A post waiting for the editor's read was let go unsent (keepUnsentEdit).
+    void postKeptUnsent();
 
 private:
     // What the composer holds for one issue.
@@ -119,6 +124,8 @@ private:
         emit(this->*changed)();
     }
     void setDraft(const Draft &draft);
+    // The editor's read of what was typed for `key`, when it found something new.
+    void keepContent(const QString &key, const QVariant &document);
     void setCommentError(const std::optional<QString> &message);
     // The post to `key` is over: that issue's composer, shown or waiting, empties when the
     // comment was posted and otherwise keeps the document for another try.

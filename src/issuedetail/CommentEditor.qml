@@ -47,11 +47,14 @@ Rectangle {
             frame.replyCanStart(key, comment)
     }
 
+    // Ctrl+Enter pressed before the page took the keys.
+    signal postAsked()
+
     // Posts everything typed for the issue `key`, shown, to it, also what the page has not told
     // yet: the post is under way at once and goes with the page's read, to `key` even when
-    // another issue took the box meanwhile.
+    // another issue took the box meanwhile. A page that is gone meanwhile posts nothing.
     function post(key: string) {
-        if (editor.keepLastEdit(key))
+        if (editor.sendLastEdit(key))
             frame.composer.submitCommentAfterRead()
         else
             frame.composer.startSubmitComment()
@@ -67,6 +70,8 @@ Rectangle {
         userService: frame.userService
         onAdfContentChanged: frame.composer.commentContent = editor.adfContent
         onSubmit: frame.composer.startSubmitComment()
+        onSendAsked: frame.postAsked()
+        onSendKeptUnsent: (tag, document) => frame.composer.keepUnsentEdit(tag, document)
         onLastEditRead: (tag, document) => {
             const key = typeof tag === "string" ? tag : tag.issue
             frame.composer.keepLastEdit(key, document)

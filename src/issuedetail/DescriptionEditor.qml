@@ -34,10 +34,13 @@ Rectangle {
         editor.keepLastEdit({issue: key, save: false})
     }
 
+    // Ctrl+Enter pressed before the page took the keys.
+    signal saveAsked()
+
     // Saves everything typed for the issue `key`, also what the page has not told yet: the save
-    // waits for the page's read.
+    // waits for the page's read. A page that is gone meanwhile saves nothing.
     function save(key: string) {
-        if (editor.keepLastEdit({issue: key, save: true}))
+        if (editor.sendLastEdit({issue: key, save: true}))
             frame.viewModel.holdDescriptionSave(key)
         else
             frame.viewModel.startSaveDescriptionOf(key)
@@ -54,6 +57,11 @@ Rectangle {
         mediaContext: frame.mediaContext
         onAdfContentChanged: frame.viewModel.draftDescription = editor.adfContent
         onSubmit: frame.viewModel.startSaveDescription()
+        onSendAsked: frame.saveAsked()
+        onSendKeptUnsent: (tag, document) => {
+            frame.viewModel.keepLastDescriptionEdit(tag.issue, document)
+            frame.viewModel.keepDescriptionUnsaved(tag.issue)
+        }
         onLastEditRead: (tag, document) => {
             frame.viewModel.keepLastDescriptionEdit(tag.issue, document)
             if (tag.save)

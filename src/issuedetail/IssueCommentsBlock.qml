@@ -58,11 +58,25 @@ ColumnLayout {
         editor.focusEditor(caretBlock)
     }
 
+    // Posts what the composer holds, with what the editor's page makes of the keys typed.
+    function postComment() {
+        if (block.composer.isSubmittingComment)
+            return
+        const editor = editorLoader.item as CommentEditor
+        if (editor)
+            editor.post(block.viewModel.issueKey)
+        else
+            block.composer.startSubmitComment()
+    }
+
     // The editor's page is read once more before the issue is left.
     readonly property bool readingLastEdit: !!(editorLoader.item as CommentEditor)?.readingLastEdit
 
     Connections {
         target: editorLoader.item as CommentEditor
+        function onPostAsked() {
+            block.postComment()
+        }
         function onReplyCanStart(key: string, comment) {
             if (key === block.viewModel.issueKey)
                 block.startReply(comment)
@@ -193,13 +207,7 @@ ColumnLayout {
                 enabled: !block.composer.isSubmittingComment
                          && (!block.composer.isCommentEmpty || !!(editorLoader.item as CommentEditor)?.holdsTypedText)
                 text: qsTr("Add Comment")
-                onClicked: {
-                    const editor = editorLoader.item as CommentEditor
-                    if (editor)
-                        editor.post(block.viewModel.issueKey)
-                    else
-                        block.composer.startSubmitComment()
-                }
+                onClicked: block.postComment()
             }
         }
     }

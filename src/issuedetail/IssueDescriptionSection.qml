@@ -44,6 +44,22 @@ ColumnLayout {
         }
     }
 
+    // Saves the draft, with what the editor's page makes of the keys typed.
+    function saveDraft() {
+        const editor = editorLoader.item as DescriptionEditor
+        if (editor)
+            editor.save(section.viewModel.issueKey)
+        else
+            section.viewModel.startSaveDescription()
+    }
+    Connections {
+        target: editorLoader.item as DescriptionEditor
+        function onSaveAsked() {
+            if (!section.viewModel.isSaving)
+                section.saveDraft()
+        }
+    }
+
     // Keys typed belong to the issue they were typed for, also those the page has not told yet.
     Connections {
         target: section.viewModel
@@ -99,13 +115,7 @@ ColumnLayout {
                     objectName: "saveDescription"
                     visible: section.isEditing
                     isSaving: section.viewModel.isSaving
-                    onClicked: {
-                        const editor = editorLoader.item as DescriptionEditor
-                        if (editor)
-                            editor.save(section.viewModel.issueKey)
-                        else
-                            section.viewModel.startSaveDescription()
-                    }
+                    onClicked: section.saveDraft()
                 }
             }
 

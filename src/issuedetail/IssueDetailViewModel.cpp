@@ -59,6 +59,8 @@ IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *pa
     connect(this, &IssueDetailViewModel::storyPointsFieldChanged, this,
             &IssueDetailViewModel::storyPointsChanged);
     connect(this, &IssueDetailViewModel::issueKeyChanged, this, &IssueDetailViewModel::goneNoticeChanged);
+    connect(m_composer, &CommentComposer::postKeptUnsent, this,
+            [this] { m_services.issueService.markNotMade(); });
     connect(&m_services.commentService, &CommentService::unansweredPostSettled, this,
             &IssueDetailViewModel::settleEarlierPost);
     connect(&m_services.attachmentService, &AttachmentService::unansweredUploadSettled, this,
@@ -659,6 +661,13 @@ void IssueDetailViewModel::startSaveDescriptionOf(const QString &key)
     const std::shared_ptr<void> waiting = m_descriptionSavesWaiting.take(key);
     if (m_issueKey == key && (m_editingField == Description || waiting))
         saveDescription();
+}
+
+void IssueDetailViewModel::keepDescriptionUnsaved(const QString &key)
+{
+    // Told while the save still counts as on its way: waiting to leave for it ends.
+    if (std::shared_ptr<void> waiting = m_descriptionSavesWaiting.take(key))
+        m_services.issueService.markNotMade();
 }
 
 void IssueDetailViewModel::startSaveLabels()

@@ -241,6 +241,9 @@ public:
     // editor open or closed by Escape meanwhile; left meanwhile, the edit stays with that issue
     // and opens again with it.
     Q_INVOKABLE void startSaveDescriptionOf(const QString &key);
+    // A Save that waited for the editor's last read is let go unsent: the editor's page could
+    // not be read, and the user saves the draft shown again.
+    Q_INVOKABLE void keepDescriptionUnsaved(const QString &key);
     Q_INVOKABLE void startSaveLabels();
     Q_INVOKABLE void startSaveStoryPoints();
     Q_INVOKABLE void startSaveDueDate();

@@ -30,6 +30,9 @@ using namespace Qt::StringLiterals;
 // A page that has not answered the last read by then is let go without it: a hung page must
 // not keep a closed panel.
 constexpr std::chrono::milliseconds lastEditBound {3000};
+// A send waits for the page as long as it answers; one that has not become ready by then, after
+// the send, counts as gone.
+constexpr std::chrono::milliseconds sendReadyBound {20000};
 // How long a last read waits before it asks a page again for keys still on their way to it, and
 // how often it looks whether the keys given to the page are in.
 constexpr std::chrono::milliseconds keysWait {50};
@@ -389,8 +392,10 @@ QCoro::Task<TipTapCoordinator::PageRead> TipTapCoordinator::readPage()
     const EditorPage::Result result =
         co_await m_page->evaluate(u"JSON.stringify(window.editorAPI.getADF())"_s);
     // The page's answer holds what was typed into it before it was asked.
-    if (self && result.ok)
+    if (self && result.ok) {
         tellTyped(typed);
+        setStalled(false);
+    }
     if (!result.ok) {
         qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", qUtf8Printable(result.error));
         co_return {};
@@ -476,6 +481,7 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
         m_currentContent = std::move(document);
         m_shownUnknown = false;
         setContentFailure({});
+        setStalled(false);
     } else if (!overtaken && result && !result->ok) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result->error));
         setContentFailure(result->error);
@@ -792,7 +798,33 @@ QVariant TipTapCoordinator::withTypedKeys(const QString &held)
     return ownerForm(typedAtEnd(m_document, typed));
 }
 
-bool TipTapCoordinator::readLastEdit(const QVariant &tag)
+int TipTapCoordinator::readyBound() const
+{
+    return int(sendReadyBound.count());
+}
+
+void TipTapCoordinator::setStalled(bool stalled)
+{
+    if (std::exchange(m_stalled, stalled) != stalled)
+        emit stalledChanged();
+}
+
+void TipTapCoordinator::keepUnsent()
+{
+    qCWarning(lcTipTapEditor, "The editor page did not answer a send: nothing was sent");
+    setStalled(true);
+    showStallNotice();
+}
+
+void TipTapCoordinator::showStallNotice()
+{
+    m_inputNotice =
+        tr("The editor did not take what you typed in time, so it was added at the end of the text. "
+           "Check it before you send it.");
+    emit inputNoticeChanged();
+}
+
+bool TipTapCoordinator::readLastEdit(const QVariant &tag, bool send)
 {
     // A page still being given the owner's document holds none of the user's text.
     if (!m_page || !m_isReady || !m_navigationComplete || m_pushesUnderWay > 0 || !m_contentFailure.isEmpty())
@@ -810,11 +842,11 @@ bool TipTapCoordinator::readLastEdit(const QVariant &tag)
     for (const auto &[typed, spelt] : std::as_const(m_untold))
         untold += spelt;
     tellTyped(m_typedIntoPage);
-    readLastEditFor(tag, std::move(untold));
+    readLastEditFor(tag, std::move(untold), send);
     return true;
 }
 
-QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
+QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, bool send)
 {
     QPointer<TipTapCoordinator> self = this;
     const std::optional<ADFDocument> owners = m_document;
@@ -828,11 +860,18 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
     const quint64 pushes = m_pushesStarted;
     // Told once: by the read, or by the bound if the page does not answer.
     auto told = std::make_shared<bool>(false);
-    // The last read to be told gives the page the owner's document, when it waited.
-    const auto tell = [self, tag, told](const QVariant &document) {
+    // The last read to be told gives the page the owner's document, when it waited. What the
+    // page did not make is no send's: the user is shown it first.
+    const auto tell = [self, tag, told, send](const QVariant &document, bool made) {
         if (!self || std::exchange(*told, true))
             return;
-        emit self->lastEditRead(tag, document);
+        if (made || !send) {
+            emit self->lastEditRead(tag, document);
+        } else {
+            emit self->sendKeptUnsent(tag, document);
+            if (self)
+                self->keepUnsent();
+        }
         if (!self || --self->m_lastEditReads > 0)
             return;
         // Under way before the page counts as usable again: keys held meanwhile go after it.
@@ -849,10 +888,12 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
         m_pushWaitsForKeys = true;
         const QVariant kept = ownerForm(typedAtEnd(owners, std::exchange(m_untaken, QString()) + untold));
         // Told from the event loop, as every read is: the reader has asked by the time it hears.
-        QTimer::singleShot(0, this, [tell, kept] { tell(kept); });
+        QTimer::singleShot(0, this, [tell, kept] { tell(kept, false); });
         co_return;
     }
-    QTimer::singleShot(lastEditBound, this, [tell, seenTyped] { tell(seenTyped); });
+    // A send waits until the page counts as stalled, as keys given to it do.
+    QTimer::singleShot(send ? inputSettleBound : lastEditBound, this,
+                       [tell, seenTyped] { tell(seenTyped, false); });
     const auto text = [](const std::optional<ADFDocument> &document) {
         return document ? document->plainText() : QString();
     };
@@ -882,7 +923,7 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
     if (!self || *told)
         co_return;
     if (!read.answered) {
-        tell(seenTyped);
+        tell(seenTyped, false);
         co_return;
     }
     setTyping({});
@@ -894,7 +935,7 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold)
     }
     if (!shown || m_document != read.document)
         m_pushWaitsForKeys = true;
-    tell(read.document != owners ? ownerForm(read.document) : QVariant());
+    tell(read.document != owners ? ownerForm(read.document) : QVariant(), true);
 }
 
 QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldStep> steps)
@@ -1064,10 +1105,7 @@ void TipTapCoordinator::keepUntakenKeys()
     m_queuedSteps.clear();
     m_untaken += m_typing;
     setTyping({});
-    m_inputNotice =
-        tr("The editor did not take what you typed in time, so it was added at the end of the text. "
-           "Check it before you send it.");
-    emit inputNoticeChanged();
+    showStallNotice();
 }
 
 QCoro::Task<bool> TipTapCoordinator::settleInput()

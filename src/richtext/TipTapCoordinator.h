@@ -56,6 +56,12 @@ class TipTapCoordinator : public QObject
     // What the user must know of the keys given to the page: it stalled, and what it had not
     // taken went to the end of the text instead. Empty otherwise.
     Q_PROPERTY(QString inputNotice READ inputNotice NOTIFY inputNoticeChanged)
+    // The page did not answer a send's read in time, or never became ready for it: it counts as
+    // gone until it answers again. Meanwhile the owner's document, with what was kept of the keys,
+    // is what the user is shown and what a send sends.
+    Q_PROPERTY(bool isStalled READ isStalled NOTIFY stalledChanged)
+    // How long a send waits for a page that is not ready before the page counts as gone, in ms.
+    Q_PROPERTY(int readyBound READ readyBound CONSTANT)
 
 public:
     explicit TipTapCoordinator(QObject *parent = nullptr);
@@ -77,6 +83,11 @@ public:
     bool isReadingLastEdit() const { return m_lastEditReads > 0; }
     bool holdsUntoldText() const;
     QString inputNotice() const { return m_inputNotice; }
+    bool isStalled() const { return m_stalled; }
+    int readyBound() const;
+    // The page is gone for a send: what the owner's document holds now is shown with the notice,
+    // and nothing goes until the user sends again.
+    Q_INVOKABLE void keepUnsent();
 
     const std::optional<ADFDocument> &document() const { return m_document; }
     QVariant documentJson() const;
@@ -136,7 +147,10 @@ public:
     // then. A read that fails tells what was seen typed too. False, and nothing told, when the
     // page takes no edits or is still being given the owner's document: the owner's document
     // holds all there is.
-    Q_INVOKABLE bool readLastEdit(const QVariant &tag);
+    // For a `send`, nothing that the page did not make is told: the read waits for the page as
+    // long as it answers, and a page that stalls or fails tells sendKeptUnsent instead, with what
+    // was kept, which the user is shown (keepUnsent()).
+    Q_INVOKABLE bool readLastEdit(const QVariant &tag, bool send = false);
 
     // Answers the page's search with that id; one without an id is answered as it was asked.
     void provideMentionResults(const QVariantList &results, std::optional<qint64> question = std::nullopt);
@@ -156,6 +170,10 @@ signals:
     void untoldTextChanged();
     void inputNoticeChanged();
     void lastEditRead(const QVariant &tag, const QVariant &document);
+    // The page could not be read for the send of `tag`: the owner keeps `document` (undefined when
+    // its own holds it all) and sends nothing.
+    void sendKeptUnsent(const QVariant &tag, const QVariant &document);
+    void stalledChanged();
     // `document` now holds what the page read back.
     void documentWritten();
     // The page reported an edit, and `document` holds it.
@@ -186,10 +204,13 @@ private:
     // The page did not take the keys given to it: they go to the end of the text instead (a
     // reader's, or the owner's document, which the page is given then), and the user is told.
     void keepUntakenKeys();
+    // Tells the user that what the page did not take went to the end of the text.
+    void showStallNotice();
     // Waits until the page has taken every input given to it, and is not waiting for an answer
     // they asked for; within a bound. False when the page did not take them.
     QCoro::Task<bool> settleInput();
-    QCoro::Task<> readLastEditFor(QVariant tag, QString untold);
+    QCoro::Task<> readLastEditFor(QVariant tag, QString untold, bool send);
+    void setStalled(bool stalled);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
     // Records whether the page took the owner's document; a page that did not takes no edits.
@@ -258,6 +279,7 @@ private:
     // Keys given to the page that it did not take in time, for a reader or the owner to keep.
     QString m_untaken;
     QString m_inputNotice;
+    bool m_stalled = false;
 };
 
 } // namespace quillmere

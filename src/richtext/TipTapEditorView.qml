@@ -25,6 +25,11 @@ Item {
     signal submit()
     // The page's document as readLastEdit(tag) found it, undefined when adfContent held it all.
     signal lastEditRead(var tag, var document)
+    // The page was gone for the send of `tag` (sendLastEdit): nothing is to be sent; `document`
+    // is what was kept, shown with a notice, undefined when adfContent holds it already.
+    signal sendKeptUnsent(var tag, var document)
+    // Ctrl+Enter pressed before the page took the keys: the owner sends as its button does.
+    signal sendAsked()
 
     // The page takes edits: it reported ready, its load finished, it has taken the document
     // sent to it and is not being read for the issue left. Until then clicks and keys stay here:
@@ -39,8 +44,12 @@ Item {
     // which keepLastEdit() reads.
     readonly property bool holdsTypedText: keyHolder.holdsText || coordinator.holdsUntoldText
 
-    // The page is read once more (readLastEdit): the editor must stay until that is done.
-    readonly property bool readingLastEdit: coordinator.isReadingLastEdit
+    // The page is read once more (readLastEdit), or a send waits for it: the editor must stay
+    // until that is done.
+    readonly property bool readingLastEdit: coordinator.isReadingLastEdit || root.waitingSends.length > 0
+
+    // The tags of sends (sendLastEdit) waiting for the page to be ready and take the keys.
+    property var waitingSends: []
 
     // The keys go to this editor: to its page, or to what holds them for the page.
     readonly property bool editorFocused: web.activeFocus || keyHolder.activeFocus
@@ -69,6 +78,9 @@ Item {
         }
         if (root.pageUsable && !keyHolder.handingOver && (keyHolder.holdsInput || keyHolder.activeFocus))
             root.handOver()
+        // Once this change is through: the read makes the page unusable again.
+        if (root.pageUsable)
+            waitingSendsRead.start()
     }
 
     // Puts the caret at the end of the document. The keys typed are held here until the page
@@ -103,7 +115,10 @@ Item {
         root.contentChanged()
     }
 
-    Component.onDestruction: root.keepTyped()
+    Component.onDestruction: {
+        root.keepTyped()
+        root.keepWaitingSendsUnsent()
+    }
 
     // Everything typed goes with `tag` to lastEditRead, before the owner lets the editor go,
     // gives it another document or sends it: what is held here at once, and what the page took
@@ -115,7 +130,74 @@ Item {
             root.keepTyped()
         else if (keyHolder.holdsInput)
             root.handOver()
+        // Another document takes the box: sends waiting for the page are left with the draft,
+        // which is shown again.
+        root.keepWaitingSendsUnsent()
         return coordinator.readLastEdit(tag)
+    }
+
+    // As keepLastEdit(), for a send: nothing the page did not make is sent unseen. A page not
+    // ready yet is waited for, with the keys held for it shown in the box, and read once it has
+    // them; one that is gone tells sendKeptUnsent instead, with what was kept put in the box and
+    // a notice. A page already counted as gone is not waited for: the box shows what is sent.
+    // False when adfContent holds it all, and nothing is told.
+    function sendLastEdit(tag): bool {
+        if (coordinator.isStalled || root.contentFailure !== "") {
+            root.keepTyped()
+            return false
+        }
+        if (keyHolder.handingOver || root.pageUsable) {
+            if (keyHolder.holdsInput)
+                root.handOver()
+            return coordinator.readLastEdit(tag, true)
+        }
+        if (!keyHolder.holdsInput && !coordinator.holdsUntoldText)
+            return false
+        root.waitingSends = root.waitingSends.concat([tag])
+        if (!readyWait.running)
+            readyWait.start()
+        return true
+    }
+
+    // The page took the keys held for the sends waiting: it is read for each.
+    function readForWaitingSends() {
+        const tags = root.waitingSends
+        if (tags.length === 0 || !(root.pageUsable || keyHolder.handingOver))
+            return
+        readyWait.stop()
+        for (const tag of tags) {
+            if (!coordinator.readLastEdit(tag, true))
+                root.lastEditRead(tag, undefined)
+        }
+        root.waitingSends = []
+    }
+
+    // The sends waiting for the page go unsent, with what was typed kept in adfContent.
+    function keepWaitingSendsUnsent() {
+        const tags = root.waitingSends
+        if (tags.length === 0)
+            return
+        readyWait.stop()
+        root.keepTyped()
+        root.waitingSends = []
+        for (const tag of tags)
+            root.sendKeptUnsent(tag, undefined)
+    }
+
+    Timer {
+        id: waitingSendsRead
+        interval: 0
+        onTriggered: root.readForWaitingSends()
+    }
+
+    // A page that does not become ready for a send is gone: the user is shown what was kept.
+    Timer {
+        id: readyWait
+        interval: coordinator.readyBound
+        onTriggered: {
+            root.keepWaitingSendsUnsent()
+            coordinator.keepUnsent()
+        }
     }
 
     // Gives the page the caret and the keys held so far. Keys typed meanwhile are held again
@@ -141,7 +223,8 @@ Item {
 
         page: editorPage
         userService: root.userService
-        editable: root.isEditable
+        // A page ready while a send waits for it takes the keys held for that send first.
+        editable: root.isEditable || root.waitingSends.length > 0
         document: root.adfContent
         mediaFiles: root.mediaContext ? root.mediaContext.attachmentsByMediaId : ({})
 
@@ -149,6 +232,7 @@ Item {
         onContentEdited: root.contentChanged()
         onSubmitted: root.submit()
         onLastEditRead: (tag, document) => root.lastEditRead(tag, document)
+        onSendKeptUnsent: (tag, document) => root.sendKeptUnsent(tag, document)
         onTypedIntoPage: {
             // Keys held meanwhile follow, unless the page is being read or given a document
             // first: they go once it is usable again.
@@ -299,8 +383,7 @@ Item {
             // keys held before it, it follows them there.
             if (enter && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) && !keyHolder.handingOver) {
                 event.accepted = true
-                root.keepTyped()
-                root.submit()
+                root.sendAsked()
                 return
             }
             // Every other key is held as it came.
@@ -334,7 +417,8 @@ Item {
                                         : ""
         readonly property bool shown: (keyHolder.handingOver && keyHolder.handed !== "")
                                       || (!root.pageUsable
-                                          && (!keyHolder.pageShown || keyHolder.holdsInput || keyHolder.kept !== "" || waiting.failure !== ""))
+                                          && (!keyHolder.pageShown || keyHolder.holdsInput || keyHolder.kept !== "" || waiting.failure !== ""
+                                              || coordinator.inputNotice !== ""))
         // The caret waits at the end, where the page shows it too.
         readonly property bool atEnd: caret.block < 0 && (keyHolder.activeFocus || keyHolder.holdsInput || keyHolder.kept !== "")
         // What the box shows, as text.

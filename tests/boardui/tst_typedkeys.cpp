@@ -135,10 +135,12 @@ private slots:
                 comment ? session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key)) : update,
                 {.delay = std::chrono::milliseconds(5000)});
             QTest::keyClick(session.window(), Qt::Key_Return, Qt::ControlModifier);
-            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, testBound(10000));
-            // The box shows what is on its way while the page is not there.
+            // The box shows what is on its way while the page is not there; the send waits for it.
             QVERIFY(
                 propertyOf(shown(session, QStringLiteral("heldKeys")), "text").toString().endsWith(typed));
+            if (late && !pageReady)
+                late->release();
+            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, testBound(30000));
             QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
             auto *question = session.window()->findChild<QQuickWindow *>(QStringLiteral("quitConfirmation"));
             QVERIFY(question);
@@ -159,7 +161,10 @@ private slots:
             clickShown(session, comment ? QStringLiteral("addComment") : QStringLiteral("saveDescription"));
             if (then.endsWith(u"ORB-4"))
                 selectCard(session, QStringLiteral("ORB-4"));
-            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, testBound(10000));
+            // A page not ready is waited for.
+            if (late && !pageReady)
+                late->release();
+            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, testBound(30000));
             QCOMPARE(postedComments(session, QStringLiteral("ORB-4")), QStringList());
         } else {
             if (then == u"Escape")

@@ -1,0 +1,245 @@
+#include "ADFDocument.h"
+#include "CommentComposer.h"
+#include "CreateIssueViewModel.h"
+#include "IssueDetailViewModel.h"
+#include "LateEditorPage.h"
+#include "MainWindowTestCase.h"
+#include "QuitDriving.h"
+#include "SheetDriving.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QtQuickTest/quicktest.h>
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+void press(QQuickWindow *window, const QString &step)
+{
+    if (step.startsWith(u'<') && step.endsWith(u'>')) {
+        const QKeyCombination key = QKeySequence::fromString(step.mid(1, step.size() - 2))[0];
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+    } else {
+        typeInto(window, step);
+    }
+}
+
+QString plainText(const QJsonValue &document)
+{
+    return document.isObject() ? JsonReader(document).decode<ADFDocument>().plainText() : QString();
+}
+
+// A line longer than the box is wide, then Home: the caret goes to the start of its last line on
+// screen, not of the paragraph.
+const QString longLine = u"Eine lange Zeile, die im Kasten umbricht, weil sie viel mehr Wörter hat, als "
+                         u"in eine Zeile passen, und noch einige mehr, damit sie es sicher tut, ende"_s;
+const QStringList homeOnAWrappedLine {longLine, u"<Home>"_s, u"X"_s};
+const QString afterWrappedHome = u"^Eine lange Zeile, .* X\\w.*ende$"_s;
+// A list typed, then Ctrl+Home and Ctrl+End: the end is inside its last item.
+const QStringList endAfterAList {u"- eins"_s, u"<Return>"_s,   u"zwei"_s, u"<Ctrl+Home>"_s,
+                                 u"X"_s,      u"<Ctrl+End>"_s, u"!"_s};
+const QString afterListEnd = u"^Xeins\nzwei!$"_s;
+// Two lines, Enter between them.
+const QStringList enter {u"Hallo Welt"_s, u"<Return>"_s, u"zwei"_s};
+const QString afterEnter = u"^Hallo Welt\nzwei$"_s;
+
+} // namespace
+
+// A comment, a description or a new issue sent from an editor whose page is late reaches Jira as
+// the page makes it of the keys typed: the send waits for the page however long it takes, and a
+// page that is gone sends nothing; the user sees what was kept and sends it again.
+class TestSendAfterThePage : public MainWindowTestCase
+{
+    Q_OBJECT
+
+private:
+    // The held keys in the page, and the page usable.
+    static bool keysAreIn(QQuickItem *box)
+    {
+        QQuickItem *holder = box ? box->findChild<QQuickItem *>(u"editorKeyHolder"_s) : nullptr;
+        return holder && box->property("pageUsable").toBool() && !holder->property("handingOver").toBool();
+    }
+
+private slots:
+    void sendGetsWhatThePageMakes_data()
+    {
+        // "comment" (ORB-8's box), "description" (ORB-40's, empty) or "sheet" (after the summary).
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("send");
+        // "not ready": the page says nothing until after the send; "slow": it is ready and
+        // answers each read 4 s late; "stalled": ready, and it answers no more.
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("keys");
+        // What Jira gets, as a pattern; with a stalled page, nothing until the user sends again.
+        QTest::addColumn<QString>("sent");
+        const QString comment = u"comment"_s;
+        const QString description = u"description"_s;
+        QTest::newRow("Add Comment, not ready, Home on a wrapped line")
+            << comment << u"Add Comment"_s << u"not ready"_s << homeOnAWrappedLine << afterWrappedHome;
+        QTest::newRow("Ctrl+Enter, not ready, Ctrl+End after a list")
+            << comment << u"Ctrl+Enter"_s << u"not ready"_s << endAfterAList << afterListEnd;
+        QTest::newRow("Save, not ready, Home on a wrapped line")
+            << description << u"Save"_s << u"not ready"_s << homeOnAWrappedLine << afterWrappedHome;
+        QTest::newRow("Create, not ready, Ctrl+End after a list")
+            << u"sheet"_s << u"Create"_s << u"not ready"_s << endAfterAList << afterListEnd;
+        QTest::newRow("Add Comment, slow, Enter")
+            << comment << u"Add Comment"_s << u"slow"_s << enter << afterEnter;
+        QTest::newRow("Save, slow, Enter") << description << u"Save"_s << u"slow"_s << enter << afterEnter;
+        QTest::newRow("Sign Out then Wait, slow, Enter")
+            << comment << u"Sign Out then Wait"_s << u"slow"_s << enter << afterEnter;
+        QTest::newRow("Add Comment, stalled, Enter")
+            << comment << u"Add Comment"_s << u"stalled"_s << enter << QString();
+        QTest::newRow("Save, stalled, Enter")
+            << description << u"Save"_s << u"stalled"_s << enter << QString();
+    }
+
+    void sendGetsWhatThePageMakes()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, send);
+        QFETCH(QString, page);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, sent);
+        const QString key = editor == u"comment" ? u"ORB-8"_s : u"ORB-40"_s;
+        const QString editorName = editor == u"comment" ? u"commentEditorView"_s : u"descriptionEditorView"_s;
+        DemoSession session(chosenBoard());
+        QPointer<QQuickWindow> window = session.window();
+        QQuickItem *box = nullptr;
+        if (editor == u"sheet") {
+            QVERIFY(session.waitForBoard());
+            window = sheetOpenedWithCtrlN(session);
+            QVERIFY(window);
+            box = findItemByName(window->contentItem(), u"descriptionEditor"_s);
+        } else {
+            openIssue(session, key);
+            if (editor == u"comment")
+                clickShown(session, u"commentPlaceholder"_s);
+            else
+                clickShown(session, u"descriptionReader"_s, true);
+            box = shown(session, editorName);
+        }
+        QVERIFY(box);
+        QPointer<LateEditorPage> late;
+        if (page == u"not ready") {
+            late = new LateEditorPage(box);
+            QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        } else {
+            QString why;
+            QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editorName)).isEmpty(),
+                                      qPrintable(why), 30000);
+            late = new LateEditorPage(box);
+            late->release();
+            late->slowDown(page == u"slow" ? 4000ms : 600000ms);
+        }
+        if (editor == u"sheet") {
+            waitUntilLoaded(window);
+            typeInto(window, u"Titel"_s);
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        for (const QString &step : keys)
+            press(window, step);
+
+        const QString update = session.site.platformPattern(u"issue/"_s + key);
+        const QString created = session.site.platformPattern(u"issue"_s);
+        const auto sentTexts = [&]() -> QStringList {
+            if (editor == u"comment")
+                return postedComments(session, key);
+            QStringList texts;
+            if (editor == u"description") {
+                for (const auto &request : session.server.receivedRequests("PUT", update))
+                    texts.append(plainText(request.json()[u"fields"][u"description"]));
+            } else {
+                for (const auto &request : session.server.receivedRequests("POST", created))
+                    texts.append(plainText(request.json()[u"fields"][u"description"]));
+            }
+            return texts;
+        };
+        const auto pressSend = [&] {
+            if (send == u"Ctrl+Enter") {
+                QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+            } else if (editor == u"sheet") {
+                QQuickItem *create = findItemByName(window->contentItem(), u"createButton"_s);
+                QVERIFY(create);
+                QTRY_VERIFY(create->isEnabled());
+                clickItem(window, create);
+            } else {
+                clickShown(session, editor == u"comment" ? u"addComment"_s : u"saveDescription"_s);
+            }
+        };
+        if (editor == u"sheet")
+            fillRequiredFields(window->property("viewModel").value<CreateIssueViewModel *>(), session.site);
+        pressSend();
+        if (QTest::currentTestFailed())
+            return;
+
+        const auto signedOut = [&session] {
+            return session.app().appState()->authManager()->authState().kind() == AuthState::Kind::LoggedOut;
+        };
+        if (send == u"Sign Out then Wait") {
+            // The send waiting for the page is a change on its way: signing out asks.
+            clickShown(session, u"signOutButton"_s);
+            auto *asking = session.window()->findChild<QQuickWindow *>(u"signOutConfirmation"_s);
+            QVERIFY(asking);
+            QTRY_VERIFY(asking->isVisible() || signedOut());
+            QVERIFY2(!signedOut(), "signed out at once");
+            QQuickItem *wait = findItemByName(asking->contentItem(), u"waitThenQuitButton"_s);
+            QVERIFY(wait);
+            clickItem(asking, wait);
+        }
+
+        if (page == u"not ready") {
+            // Meanwhile nothing goes, the box shows what was typed, and leaving asks.
+            QQuickItem *held = box->findChild<QQuickItem *>(u"heldKeys"_s);
+            QVERIFY(held);
+            QTRY_VERIFY(held->isVisible());
+            QVERIFY2(held->property("text").toString().contains(keys.constLast()),
+                     qPrintable(held->property("text").toString()));
+            QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(question(session)->isVisible() || leaving(session));
+            QVERIFY2(!leaving(session), "the application quit at once");
+            QQuickItem *stay = findItemByName(question(session)->contentItem(), u"keepOpenButton"_s);
+            QVERIFY(stay);
+            clickItem(question(session), stay);
+            QTRY_VERIFY(!question(session)->isVisible());
+            QCOMPARE(sentTexts(), QStringList());
+            late->release();
+        }
+
+        if (page == u"stalled") {
+            // Gone: the box shows what was kept, says so, and nothing goes until the user sends it.
+            QQuickItem *notice = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((notice = box->findChild<QQuickItem *>(u"editorInputNotice"_s))
+                                         && notice->isVisible(),
+                                     30000);
+            QQuickItem *held = box->findChild<QQuickItem *>(u"heldKeys"_s);
+            QVERIFY(held);
+            QTRY_VERIFY(held->isVisible());
+            const QString shownText = held->property("text").toString();
+            QVERIFY2(shownText.contains(u"Hallo Welt"_s) && shownText.contains(u"zwei"_s),
+                     qPrintable(shownText));
+            QCOMPARE(sentTexts(), QStringList());
+            pressSend();
+            QTRY_COMPARE_WITH_TIMEOUT(sentTexts().size(), 1, 20000);
+            QCOMPARE(QString(sentTexts().constFirst()).replace(u"\n"_s, QString()),
+                     QString(shownText).replace(u"\n"_s, QString()));
+            return;
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(sentTexts().size(), 1, 30000);
+        QVERIFY2(QRegularExpression(sent).match(sentTexts().constFirst()).hasMatch(),
+                 qPrintable(sentTexts().constFirst()));
+        if (send == u"Sign Out then Wait")
+            QTRY_VERIFY_WITH_TIMEOUT(signedOut(), 20000);
+        else
+            QCOMPARE(sentTexts().size(), 1);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return MainWindowTestCase::exec<TestSendAfterThePage>(argc, argv);
+}
+#include "tst_sendafterthepage.moc"
