@@ -66,6 +66,9 @@ ColumnLayout {
         function onLeavingIssue() {
             (editorLoader.item as DescriptionEditor)?.keepLastEdit(section.viewModel.issueKey)
         }
+        function onPuttingAwayDescription(key: string) {
+            (editorLoader.item as DescriptionEditor)?.keepLastEdit(key)
+        }
     }
 
     // The section reads as one area: a double click anywhere on it, on its header as on the

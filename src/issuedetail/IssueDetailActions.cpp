@@ -258,9 +258,12 @@ QCoro::Task<> IssueDetailViewModel::uploadAttachments()
     const bool gone = isGone(key);
     for (const PendingAttachmentListModel::Entry &file : std::as_const(failed)) {
         // Listed again, with why, on its issue's panel, also when it is shown again later.
-        if (held)
+        if (held) {
             m_pendingAttachments->append(file.attachment, file.error);
-        else if (!gone && refusals.contains(file.attachment.id))
+            // Left and shown again meanwhile, the panel says why as it would have.
+            if (!isShown(key, generation) && refusals.contains(file.attachment.id))
+                setSaveError(file.error);
+        } else if (!gone && refusals.contains(file.attachment.id))
             m_keptFiles[key].append(file);
         const auto refusal = refusals.constFind(file.attachment.id);
         if (refusal != refusals.constEnd())
@@ -392,20 +395,37 @@ void IssueDetailViewModel::settleEarlierUpload(const QString &key, const QString
         } else if (shown) {
             setSaveError(message);
         } else {
-            // Listed again, with why, once its issue is shown.
-            PendingAttachment file;
-            file.filename = filename;
-            file.data = data;
-            m_keptFiles[key].append({file, message});
+            // Listed again, with why, once its issue is shown: in place of the same file kept
+            // with its outcome not known.
+            QList<PendingAttachmentListModel::Entry> &kept = m_keptFiles[key];
+            const auto same = std::find_if(kept.begin(), kept.end(), [&](const auto &file) {
+                return file.attachment.filename == filename && file.attachment.data == data;
+            });
+            if (same != kept.end()) {
+                same->error = message;
+            } else {
+                PendingAttachment file;
+                file.filename = filename;
+                file.data = data;
+                kept.append({file, message});
+            }
         }
         emit writeNotMade(key, QStringLiteral("File Not Attached"),
                           QStringLiteral("Failed to upload %1 to %2: %3").arg(filename, key, reason),
                           issueGone);
         return;
     }
-    // The issue's next upload settles a file listed for another issue.
-    if (!shown)
+    // A file kept for its issue that arrived after all waits no more; one listed for another
+    // issue is settled by that issue's next upload.
+    if (!shown) {
+        const auto kept = m_keptFiles.find(key);
+        if (kept != m_keptFiles.end())
+            kept->removeIf([&](const PendingAttachmentListModel::Entry &file) {
+                return file.attachment.filename == filename
+                    && m_services.attachmentService.takeEarlierUpload(key, filename, file.attachment.data);
+            });
         return;
+    }
     for (const PendingAttachmentListModel::Entry &file : m_pendingAttachments->entries()) {
         const PendingAttachment &attachment = file.attachment;
         if (attachment.filename == filename

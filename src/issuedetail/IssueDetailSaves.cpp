@@ -213,12 +213,17 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
             markGone(key, generation);
         else if (isShown(key, generation))
             setSaveError(said);
+        else if (!isOutcomeUnknown(failure))
+            giveBack(key, {fieldKey, value.toJson(), said});
         qCCritical(lcIssueDetailViewModel, "Failed to save field %s on %s: %s", qUtf8Printable(fieldKey),
                    qUtf8Printable(key), qUtf8Printable(APIError::describe(failure)));
         assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
         co_return;
     }
     record(AnalyticsEvent::fieldEdited, oneProperty(QStringLiteral("field"), fieldKey));
+    // A draft put away by Escape that this save sent is in Jira now.
+    if (fieldKey == QLatin1String("description") && m_putAwayDescriptions.value(key) == sentDescription)
+        m_putAwayDescriptions.remove(key);
     const bool typedMeanwhile =
         fieldKey == QLatin1String("description") && descriptionEditedSince(sentDescription);
     if (isShown(key, generation) && !typedMeanwhile)
@@ -281,10 +286,13 @@ void IssueDetailViewModel::settleReadBack(const QString &key, const std::optiona
     for (const UnsettledChange &change : changes) {
         if (change.told().isEmpty())
             continue;
-        if (!read)
+        if (!read) {
             emit writeNotMade(key, change.noticeTitle(), change.noticeText(key, goneReason(key)), true);
-        else if (!change.isMadeIn(*read).value_or(true))
+        } else if (!change.isMadeIn(*read).value_or(true)) {
             emit writeNotMade(key, change.noticeTitle(), change.notMadeNotice(key), false);
+            if (!shown && !change.editedField().isEmpty())
+                giveBack(key, {change.editedField(), change.sentValue(), change.notMadeText()});
+        }
     }
     if (!read) {
         markGone(key, generation);
@@ -308,9 +316,13 @@ void IssueDetailViewModel::settleReadBack(const QString &key, const std::optiona
     for (const UnsettledChange &change : changes) {
         if (change.told().isEmpty())
             continue;
-        if (!change.isMadeIn(*read).value_or(true))
+        if (!change.isMadeIn(*read).value_or(true)) {
             setSaveError(change.notMadeText());
-        else if (m_saveError == shownMessage(change.told()))
+            // Left and shown again meanwhile, its editor is closed: it opens with what was sent.
+            const EditingField editor = editorOf(change.editedField());
+            if (editor != None && m_editingField != editor)
+                giveBack(key, {change.editedField(), change.sentValue(), change.notMadeText()});
+        } else if (m_saveError == shownMessage(change.told()))
             setSaveError(std::nullopt);
     }
     notifyIssueUpdated(read, key, generation);

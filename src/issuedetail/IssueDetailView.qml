@@ -46,18 +46,21 @@ Item {
     }
 
     // Ends the editor open in the panel as its Cancel does (a field's Cancel waits for its
-    // save); false when no editor is shown. A picker leaves its field marked as edited with no
-    // editor on screen: that is passed by.
+    // save); the description's is put away with its draft, as closing the panel keeps it. False
+    // when no editor is shown. A picker leaves its field marked as edited with no editor on
+    // screen: that is passed by.
     function endEditing(): bool {
         const field = detail.viewModel.editingField
         switch (field) {
-        case IssueDetailViewModel.Summary:
         case IssueDetailViewModel.Description:
+            detail.viewModel.putAwayDescription()
+            return true
+        case IssueDetailViewModel.Summary:
         case IssueDetailViewModel.Labels:
         case IssueDetailViewModel.FixVersions:
         case IssueDetailViewModel.StoryPoints:
         case IssueDetailViewModel.DueDate:
-            if (field === IssueDetailViewModel.Description || !detail.viewModel.isSaving)
+            if (!detail.viewModel.isSaving)
                 detail.cancelEditing()
             return true
         default:

@@ -125,6 +125,9 @@ void IssueDetailViewModel::letGo(const QString &key)
     // What is still on its way for it writes nothing now.
     ++m_generation;
     m_keptDescriptions.remove(key);
+    m_putAwayDescriptions.remove(key);
+    m_unsavedEdits.remove(key);
+    m_keptFiles.remove(key);
     m_services.unsettledChanges.drop(key);
     assign(m_issueKey, std::optional<QString>(), &IssueDetailViewModel::issueKeyChanged);
     setIssue(std::nullopt);
@@ -151,8 +154,11 @@ void IssueDetailViewModel::resetForAnotherIssue()
     assign(m_userSearchResults, QList<JiraUser>(), &IssueDetailViewModel::userSearchResultsChanged);
     ++m_userSearchGeneration;
     m_pendingAttachments->clear();
-    for (const PendingAttachmentListModel::Entry &file : m_keptFiles.take(*m_issueKey))
+    for (const PendingAttachmentListModel::Entry &file : m_keptFiles.take(*m_issueKey)) {
         m_pendingAttachments->append(file.attachment, file.error);
+        if (file.error)
+            setSaveError(file.error);
+    }
     m_composer->showIssue(*m_issueKey);
 }
 
@@ -164,20 +170,37 @@ void IssueDetailViewModel::keepDrafts()
         m_keptDescriptions.insert(*m_issueKey, m_draftDescription);
     else
         m_keptDescriptions.remove(*m_issueKey);
+    // A file listed with why it did not arrive waits for its issue, as one refused elsewhere does.
+    for (const PendingAttachmentListModel::Entry &file : m_pendingAttachments->entries())
+        if (file.error)
+            m_keptFiles[*m_issueKey].append(file);
 }
 
 void IssueDetailViewModel::restoreDrafts(const QString &key)
 {
-    const auto found = m_keptDescriptions.constFind(key);
-    if (found == m_keptDescriptions.cend() || !m_issue)
+    if (!m_issue)
         return;
-    const std::optional<ADFDocument> description = *found;
-    m_keptDescriptions.erase(found);
-    // A description saved meanwhile, from here or elsewhere, needs no editor again.
-    if (!m_editingField && description != m_issue->fields->description) {
-        setDraftDescription(description);
-        setEditingField(Description);
+    const auto found = m_keptDescriptions.constFind(key);
+    if (found != m_keptDescriptions.cend()) {
+        const std::optional<ADFDocument> description = *found;
+        m_keptDescriptions.erase(found);
+        // A description saved meanwhile, from here or elsewhere, needs no editor again.
+        if (!m_editingField && description != m_issue->fields->description) {
+            setDraftDescription(description);
+            setEditingField(Description);
+        }
     }
+    const auto unsaved = m_unsavedEdits.find(key);
+    if (unsaved == m_unsavedEdits.end())
+        return;
+    const UnsavedEdit edit = unsaved->takeFirst();
+    if (unsaved->isEmpty())
+        m_unsavedEdits.erase(unsaved);
+    // The description's editor may be open on its kept draft already: it is the same edit.
+    if (m_editingField == editorOf(edit.fieldKey))
+        setSaveError(edit.reason);
+    else
+        reopen(edit);
 }
 
 QCoro::Task<> IssueDetailViewModel::reload()
@@ -315,6 +338,21 @@ void IssueDetailViewModel::startEditing(EditingField field)
         setSaveError(unreadableDescriptionMessage());
         return;
     }
+    fillDrafts(field);
+    // A description put away by Escape is edited on from where it was left.
+    const auto putAway = m_putAwayDescriptions.constFind(m_issue->key);
+    if (field == Description && putAway != m_putAwayDescriptions.cend()) {
+        setDraftDescription(*putAway);
+        m_putAwayDescriptions.erase(putAway);
+    }
+    // The editor shows once its drafts are in place: it opens on them, and the control that
+    // takes its keys is the one they call for (a day's button, or "Set Date" when there is none).
+    setEditingField(field);
+    setSaveError(std::nullopt);
+}
+
+void IssueDetailViewModel::fillDrafts(EditingField field)
+{
     const JiraIssue issue = *m_issue;
     switch (field) {
     case None:
@@ -369,10 +407,6 @@ void IssueDetailViewModel::startEditing(EditingField field)
         loadTransitions();
         break;
     }
-    // The editor shows once its drafts are in place: it opens on them, and the control that
-    // takes its keys is the one they call for (a day's button, or "Set Date" when there is none).
-    setEditingField(field);
-    setSaveError(std::nullopt);
 }
 
 void IssueDetailViewModel::closeUneditableDescription()
@@ -574,10 +608,16 @@ void IssueDetailViewModel::keepLastDescriptionEdit(const QString &key, const QVa
 {
     if (!document.isValid())
         return;
-    if (m_issueKey != key)
-        m_keptDescriptions.insert(key, descriptionFromQml(document));
-    else if (m_editingField == Description || m_descriptionSavesWaiting.contains(key))
-        setDraftDescription(descriptionFromQml(document));
+    const std::optional<ADFDocument> read = descriptionFromQml(document);
+    const bool editing =
+        m_issueKey == key && (m_editingField == Description || m_descriptionSavesWaiting.contains(key));
+    if (editing)
+        setDraftDescription(read);
+    const auto putAway = m_putAwayDescriptions.find(key);
+    if (putAway != m_putAwayDescriptions.end())
+        *putAway = read;
+    else if (m_issueKey != key)
+        m_keptDescriptions.insert(key, read);
 }
 
 QVariantList IssueDetailViewModel::assignableUserList() const

@@ -229,6 +229,9 @@ public:
     {
         startEditing(field);
     }
+    // Escape in the description editor: it closes, and what was typed, also what its page has not
+    // told yet, is kept with the issue for the next edit of its description.
+    Q_INVOKABLE void putAwayDescription();
     // The editor could not take the description: editing ends with nothing sent, and says why.
     Q_INVOKABLE void closeUneditableDescription();
     Q_INVOKABLE void startSaveField(const QString &fieldKey, const QVariant &value);
@@ -349,6 +352,9 @@ signals:
     // Another issue is about to be shown, or the panel closes: the editors put what was typed
     // and is not in their drafts yet into them, so that it is kept with the issue left.
     void leavingIssue();
+    // The description editor of `issueKey` closes with its draft kept: what its page has not told
+    // yet goes to that draft.
+    void puttingAwayDescription(const QString &issueKey);
     // A write to `issueKey` (a comment, a file, an edit, a status change, a delete or an archive)
     // was refused, was found not made when its outcome was not known, or `issueGone` took it away;
     // the panel says so while it shows that issue, and `message` says it wherever the user is.
@@ -468,6 +474,22 @@ private:
     // composer keeps its own.
     void keepDrafts();
     void restoreDrafts(const QString &key);
+    // A field's save that was not made, with why: given back to the user in that field's editor.
+    struct UnsavedEdit
+    {
+        QString fieldKey;
+        QJsonValue sent;
+        QString reason;
+    };
+    // The inline editor of `fieldKey`; None for a field set by a pick.
+    EditingField editorOf(const QString &fieldKey) const;
+    // The save of `edit` to `key` was not made: its editor opens with what was sent and why while
+    // the issue is shown with no editor open, else when the issue is shown next.
+    void giveBack(const QString &key, const UnsavedEdit &edit);
+    // Opens the editor of `edit` on the shown issue with what was sent in it, saying why.
+    void reopen(const UnsavedEdit &edit);
+    // The drafts of `field`'s editor from the shown issue, with the option lists it offers.
+    void fillDrafts(EditingField field);
     // The description editor holds more than the save that just ended sent: it stays open.
     bool descriptionEditedSince(const std::optional<ADFDocument> &sent) const;
     void record(const QString &event, const QVariantMap &properties = {});
@@ -551,6 +573,10 @@ private:
     CommentComposer *m_composer;
     // Unsaved description edits of issues left, by issue key.
     QHash<QString, std::optional<ADFDocument>> m_keptDescriptions;
+    // Description drafts of editors closed by Escape, by issue key: the next edit starts from it.
+    QHash<QString, std::optional<ADFDocument>> m_putAwayDescriptions;
+    // Saves not made, by issue key, oldest first, given back as the issue is shown.
+    QHash<QString, QList<UnsavedEdit>> m_unsavedEdits;
     // Saves of descriptions waiting for their editor's last read (holdDescriptionSave).
     QHash<QString, std::shared_ptr<void>> m_descriptionSavesWaiting;
     // Issues Jira answered 404 for.

@@ -41,6 +41,10 @@ public:
     // quitting meanwhile asks first.
     void keepHeld(std::shared_ptr<void> change) { m_held = std::move(change); }
 
+    // An edit's field and the value it sent; empty for any other change.
+    const QString &editedField() const { return m_fieldKey; }
+    const QJsonValue &sentValue() const { return m_sent; }
+
     // Whether `issue`, as Jira holds it now, holds the change; none for a change made on the board.
     std::optional<bool> isMadeIn(const JiraIssue &issue) const;
     // Jira answered 404 for the issue: a delete is made; anything else finds the issue gone.

@@ -432,6 +432,68 @@ private slots:
         QVERIFY(!shown(session, QStringLiteral("writeNoticeText")));
     }
 
+    void aRefusedFileIsListedWhenItsIssueIsOpenedAgain_data()
+    {
+        // Cards opened ("close": the panel closed with Escape) while the upload is on its way,
+        // and once its refusal was told over the main window and closed there.
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        const QString there = QStringLiteral("ORB-8");
+        QTest::newRow("ORB-8 and back before the refusal") << QStringList {there, key} << QStringList();
+        QTest::newRow("ORB-8 before, back after") << QStringList {there} << QStringList {key};
+        QTest::newRow("panel closed before, ORB-8 and back after")
+            << QStringList {QStringLiteral("close")} << QStringList {there, key};
+    }
+
+    // A file for ORB-14 that Jira refuses late, after the user left ORB-14: whenever they open it
+    // again, the file is listed there to upload again, and the panel says why.
+    void aRefusedFileIsListedWhenItsIssueIsOpenedAgain()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        DemoSession session(chosenBoard());
+        openIssue(session, key);
+        if (QTest::currentTestFailed())
+            return;
+        const QString refused = session.site.platformPattern(QStringLiteral("issue/%1/attachments").arg(key));
+        session.server.injectFault("POST", refused,
+                                   {.status = 400, .delay = std::chrono::milliseconds(testBound(2000))});
+        QTemporaryDir folder;
+        startWrite(session, true, folder);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!session.server.receivedRequests("POST", refused).isEmpty());
+        const auto go = [&](const QStringList &places) {
+            for (const QString &place : places) {
+                if (place == u"close") {
+                    QTest::keyClick(session.window(), Qt::Key_Escape);
+                    QTRY_VERIFY(!session.board()->selectedIssueKey());
+                } else {
+                    turnTo(session, place);
+                }
+            }
+        };
+        go(before);
+        if (QTest::currentTestFailed())
+            return;
+        if (!after.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!noticeText(session).isEmpty(), testBound(15000));
+            click(session, QStringLiteral("writeNoticeClose"));
+            QTRY_VERIFY(!shown(session, QStringLiteral("writeNoticeText")));
+            go(after);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), key);
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(session, QStringLiteral("pendingFileName")), uploaded,
+                                  testBound(15000));
+        const QString said = shownText(session, QStringLiteral("saveErrorText"));
+        QVERIFY2(said.startsWith(QStringLiteral("Failed to upload %1: ").arg(uploaded)), qPrintable(said));
+        QVERIFY(noticeText(session).isEmpty());
+        QCOMPARE(session.server.receivedRequests("POST", refused).size(), 1);
+    }
+
     void aWriteToAnIssueDeletedMeanwhileEndsTheWait_data()
     {
         QTest::addColumn<bool>("upload"); // else a comment

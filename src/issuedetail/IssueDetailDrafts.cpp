@@ -1,0 +1,96 @@
+#include "IssueDetailLog.h"
+#include "IssueDetailViewModel.h"
+#include "JsonReader.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace quillmere {
+
+void IssueDetailViewModel::putAwayDescription()
+{
+    if (m_editingField != Description || !m_issueKey)
+        return;
+    const QString key = *m_issueKey;
+    m_putAwayDescriptions.insert(key, m_draftDescription);
+    // The editor's page is read once more before the editor goes.
+    emit puttingAwayDescription(key);
+    setEditingField(std::nullopt);
+    setSaveError(std::nullopt);
+}
+
+IssueDetailViewModel::EditingField IssueDetailViewModel::editorOf(const QString &fieldKey) const
+{
+    static const QHash<QString, EditingField> editors {
+        {QStringLiteral("summary"), Summary}, {QStringLiteral("description"), Description},
+        {QStringLiteral("labels"), Labels},   {QStringLiteral("fixVersions"), FixVersions},
+        {QStringLiteral("duedate"), DueDate},
+    };
+    if (fieldKey == m_estimationFieldId)
+        return StoryPoints;
+    return editors.value(fieldKey, None);
+}
+
+void IssueDetailViewModel::giveBack(const QString &key, const UnsavedEdit &edit)
+{
+    if (m_issue && m_issue->key == key && !m_editingField)
+        reopen(edit);
+    else
+        m_unsavedEdits[key].append(edit);
+}
+
+void IssueDetailViewModel::reopen(const UnsavedEdit &edit)
+{
+    const EditingField field = editorOf(edit.fieldKey);
+    // A pick has no editor to hold it: the panel says why, and the picker offers it again.
+    if (field == None || (field == Description && isDescriptionUnreadable())) {
+        setSaveError(edit.reason);
+        return;
+    }
+    fillDrafts(field);
+    const QJsonValue &sent = edit.sent;
+    switch (field) {
+    case Summary:
+        setDraftSummary(sent.toString());
+        break;
+    case Description:
+        try {
+            setDraftDescription(sent.isObject() ? std::optional(JsonReader(sent).decode<ADFDocument>())
+                                                : std::nullopt);
+        } catch (const std::exception &error) {
+            qCWarning(lcIssueDetailViewModel, "Could not give the description back: %s", error.what());
+        }
+        break;
+    case Labels: {
+        QStringList labels;
+        for (const QJsonValue &label : sent.toArray())
+            labels.append(label.toString());
+        setDraftLabels(labels);
+        break;
+    }
+    case StoryPoints:
+        setDraftStoryPoints(sent.isDouble() ? storyPointsText(sent.toDouble()) : QString());
+        break;
+    case DueDate: {
+        const std::optional<QDateTime> date =
+            parseDueDate(sent.isString() ? std::optional(sent.toString()) : std::nullopt);
+        if (date)
+            setDraftDueDate(*date);
+        setDraftHasDueDate(date.has_value());
+        break;
+    }
+    case FixVersions: {
+        QSet<QString> ids;
+        for (const QJsonValue &version : sent.toArray())
+            ids.insert(version.toObject().value(QLatin1String("id")).toString());
+        setSelectedVersionIds(ids);
+        break;
+    }
+    default:
+        break;
+    }
+    setEditingField(field);
+    setSaveError(edit.reason);
+}
+
+} // namespace quillmere

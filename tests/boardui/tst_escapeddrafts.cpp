@@ -1,0 +1,97 @@
+#include "ADFDocument.h"
+#include "BoardViewModel.h"
+#include "IssueDetailViewModel.h"
+#include "MainWindowTestCase.h"
+
+#include <QtQuickTest/quicktest.h>
+
+using namespace quillmere;
+
+// Escape in the detail panel's description editor puts the edit away with what was typed; its
+// Cancel throws it away.
+class TestEscapedDrafts : public MainWindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void escapeKeepsTheDescriptionDraftAndCancelDiscardsIt_data()
+    {
+        // How each edit ends, in turn, the pencil opening the editor again between them.
+        QTest::addColumn<QStringList>("endings");
+        // Cards opened after the last ending, ORB-6 last, before the pencil is clicked again.
+        QTest::addColumn<QStringList>("between");
+        QTest::addColumn<bool>("kept");
+        const QString escape = QStringLiteral("Escape");
+        const QString cancel = QStringLiteral("cancelDescription");
+        const QStringList there {QStringLiteral("ORB-8"), QStringLiteral("ORB-6")};
+        QTest::newRow("Escape") << QStringList {escape} << QStringList() << true;
+        QTest::newRow("Escape, ORB-8 and back") << QStringList {escape} << there << true;
+        QTest::newRow("Cancel") << QStringList {cancel} << QStringList() << false;
+        QTest::newRow("Escape, then Cancel") << QStringList {escape, cancel} << there << false;
+    }
+
+    // The pencil, " neu" typed at the end of the description, and the edit ended with Escape or
+    // with Cancel. Escape closes the editor and keeps what was typed: the next edit of the
+    // description starts from it, also after another issue was shown, and Save saves it. Cancel
+    // throws the draft away: the next edit starts from the description. Nothing is sent meanwhile.
+    void escapeKeepsTheDescriptionDraftAndCancelDiscardsIt()
+    {
+        QFETCH(QStringList, endings);
+        QFETCH(QStringList, between);
+        QFETCH(bool, kept);
+        DemoSession session(chosenBoard());
+        openIssue(session, QStringLiteral("ORB-6"));
+        if (QTest::currentTestFailed())
+            return;
+        const QString editor = QStringLiteral("descriptionEditorView");
+        const QString update = session.site.platformPattern(QStringLiteral("issue/ORB-6"));
+        clickShown(session, QStringLiteral("editDescription"));
+        clickBelowTheText(session, editor);
+        const QString described = editorText(session, editor);
+        type(session, QStringLiteral(" neu"));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(" neu"), 30000);
+        IssueDetailViewModel *detail = detailViewModel(session);
+        for (qsizetype ending = 0; ending < endings.size(); ++ending) {
+            if (endings.at(ending) == u"Escape")
+                QTest::keyClick(session.window(), Qt::Key_Escape);
+            else
+                clickShown(session, endings.at(ending));
+            QTRY_COMPARE(int(detail->editingFieldValue()), int(IssueDetailViewModel::None));
+            QTRY_VERIFY(shown(session, QStringLiteral("descriptionReader")));
+            if (ending + 1 < endings.size()) {
+                clickShown(session, QStringLiteral("editDescription"));
+                QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(" neu"), 30000);
+            }
+        }
+        QCOMPARE(session.board()->property("selectedIssueKey").toString(), QStringLiteral("ORB-6"));
+        for (const QString &key : std::as_const(between))
+            selectCard(session, key);
+        QTRY_VERIFY(shown(session, QStringLiteral("descriptionReader")));
+        QCOMPARE(int(detail->editingFieldValue()), int(IssueDetailViewModel::None));
+
+        clickShown(session, QStringLiteral("editDescription"));
+        QTRY_VERIFY_WITH_TIMEOUT(!editorText(session, editor).isEmpty(), 30000);
+        if (kept) {
+            QTRY_VERIFY2_WITH_TIMEOUT(editorText(session, editor).endsWith(" neu"),
+                                      qPrintable(editorText(session, editor)), 30000);
+        } else {
+            QVERIFY2(!editorText(session, editor).contains(" neu"), qPrintable(editorText(session, editor)));
+            QCOMPARE(editorText(session, editor), described);
+        }
+        QVERIFY(session.server.receivedRequests("PUT", update).isEmpty());
+        if (!kept)
+            return;
+        clickShown(session, QStringLiteral("saveDescription"));
+        QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 10000);
+        const QJsonValue description = session.server.receivedRequests("PUT", update)
+                                           .first()
+                                           .json()[QLatin1String("fields")][QLatin1String("description")];
+        QVERIFY(ADFDocument::fromJson(JsonReader(description)).plainText().endsWith(QLatin1String(" neu")));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return MainWindowTestCase::exec<TestEscapedDrafts>(argc, argv);
+}
+#include "tst_escapeddrafts.moc"
