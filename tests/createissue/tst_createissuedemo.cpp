@@ -7,6 +7,7 @@
 #include "LateEditorPage.h"
 #include "PendingAttachmentListModel.h"
 #include "SheetDriving.h"
+#include "TestBounds.h"
 #include "TipTapCoordinator.h"
 #include "VideoDownload.h"
 #include "WebEngineStartup.h"
@@ -670,8 +671,8 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent_data()
     QTest::newRow("ready page, Create at once") << u"ready"_s;
 }
 
-// Keys typed into the description before its page is ready are the description: Create sends
-// them, quitting meanwhile asks for the new issue, and a sheet that comes back after a refusal
+// Keys typed into the description before its page is ready are the description: Create waits for
+// the page and sends what it makes of them, quitting meanwhile asks for the new issue, and a sheet that comes back after a refusal
 // shows them and sends them once more, once.
 void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
 {
@@ -726,10 +727,19 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
         QCOMPARE(sentDescription(0), typed);
         return;
     }
+    // Create waits for the page and sends what it makes of the keys: nothing goes before it is there.
+    const auto createOnceThePageIsThere = [&] {
+        clickShown(sheet, shownItem(sheet, u"createButton"_s));
+        QVERIFY(model->isSubmitting());
+        QCOMPARE(session.server.receivedRequests("POST", create).size(), 0);
+        late->release();
+        QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("POST", create).size(), 1, testBound(30000));
+    };
     if (then == u"quit") {
         session.server.injectFault("POST", create, {.delay = std::chrono::milliseconds(5000)});
-        clickShown(sheet, shownItem(sheet, u"createButton"_s));
-        QTRY_COMPARE(session.server.receivedRequests("POST", create).size(), 1);
+        createOnceThePageIsThere();
+        if (QTest::currentTestFailed())
+            return;
         QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier);
         auto *question = session.window()->findChild<QQuickWindow *>(u"quitConfirmation"_s);
         QVERIFY(question);
@@ -746,17 +756,15 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
         return;
     }
     session.server.injectFault("POST", create, {.status = 400, .delay = std::chrono::milliseconds(2000)});
-    clickShown(sheet, shownItem(sheet, u"createButton"_s));
-    QTRY_COMPARE(session.server.receivedRequests("POST", create).size(), 1);
+    createOnceThePageIsThere();
+    if (QTest::currentTestFailed())
+        return;
     sheet->close();
     QTRY_VERIFY(!sheet->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), testBound(10000));
     QCOMPARE(sentDescription(0), typed);
-    // The box still shows what waits for the page; the page, there at last, shows it once.
-    QCOMPARE(propertyOf(shownItem(sheet, u"heldKeys"_s), "text"), QVariant(typed));
-    if (late)
-        late->release();
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), typed, 30000);
+    // The sheet comes back with the page showing what was typed, once.
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), typed, testBound(30000));
     clickShown(sheet, shownItem(sheet, u"createButton"_s));
     QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("POST", create).size(), 2, 10000);
     QCOMPARE(sentDescription(1), typed);
