@@ -672,8 +672,8 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent_data()
 }
 
 // Keys typed into the description before its page is ready are the description: Create waits for
-// the page and sends what it makes of them, quitting meanwhile asks for the new issue, and a sheet that comes back after a refusal
-// shows them and sends them once more, once.
+// the page and sends what it makes of them, quitting meanwhile asks for the new issue, and a sheet
+// that comes back after a refusal shows them and sends them once more, once.
 void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
 {
     QFETCH(QString, then);
