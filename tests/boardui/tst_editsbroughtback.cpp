@@ -151,11 +151,12 @@ private slots:
         const QMetaEnum outcomes = QMetaEnum::fromType<Outcome>();
         // Each field kind once, the summary and the description both ways.
         const QList<std::pair<Field, Outcome>> rows {
-            {Summary, Refused},     {Summary, NotMade},     {Labels, NotMade},      {StoryPoints, Refused},
-            {DueDate, NotMade},     {FixVersions, Refused}, {Description, Refused}, {Description, NotMade},
+            {Summary, Refused}, {Summary, NotMade},     {Labels, NotMade},      {StoryPoints, Refused},
+            {DueDate, NotMade}, {FixVersions, Refused}, {Description, Refused}, {Description, NotMade},
         };
         for (const auto &[field, outcome] : rows)
-            QTest::addRow("%s, %s", fields.valueToKey(field), outcomes.valueToKey(outcome)) << field << outcome;
+            QTest::addRow("%s, %s", fields.valueToKey(field), outcomes.valueToKey(outcome))
+                << field << outcome;
     }
 
     // The field is edited on ORB-14's panel and saved; the user opens ORB-8 while the answer is on

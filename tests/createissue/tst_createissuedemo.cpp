@@ -733,7 +733,8 @@ void TestCreateIssueDemo::keysTypedBeforeTheDescriptionPageIsReadyAreSent()
         QVERIFY(model->isSubmitting());
         QCOMPARE(session.server.receivedRequests("POST", create).size(), 0);
         late->release();
-        QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("POST", create).size(), 1, testBound(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("POST", create).size(), 1,
+                                  testBound(30000));
     };
     if (then == u"quit") {
         session.server.injectFault("POST", create, {.delay = std::chrono::milliseconds(5000)});

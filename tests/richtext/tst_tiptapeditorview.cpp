@@ -540,9 +540,10 @@ private slots:
 
         QMetaObject::invokeMethod(view, "focusEditor");
         auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(web->hasActiveFocus()
-                                     || (editor.window.activeFocusItem() && web->isAncestorOf(editor.window.activeFocusItem())),
-                                 testBound(15000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            web->hasActiveFocus()
+                || (editor.window.activeFocusItem() && web->isAncestorOf(editor.window.activeFocusItem())),
+            testBound(15000));
         // The page has taken each key once it answers the F24 sent after it, as the application
         // sends one.
         const auto settle = [&] {
