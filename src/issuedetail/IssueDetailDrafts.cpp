@@ -12,9 +12,10 @@ void IssueDetailViewModel::putAwayDescription()
     if (m_editingField != Description || !m_issueKey)
         return;
     const QString key = *m_issueKey;
-    m_putAwayDescriptions.insert(key, m_draftDescription);
-    // The editor's page is read once more before the editor goes.
+    // The editor puts what it still holds into the draft first: keys typed before its page was
+    // ready are in it only then. Its page's last read, when there is one, comes later.
     emit puttingAwayDescription(key);
+    m_putAwayDescriptions.insert(key, m_draftDescription);
     setEditingField(std::nullopt);
     setSaveError(std::nullopt);
 }

@@ -1,6 +1,7 @@
 #include "ADFDocument.h"
 #include "BoardViewModel.h"
 #include "IssueDetailViewModel.h"
+#include "LateEditorPage.h"
 #include "MainWindowTestCase.h"
 
 #include <QtQuickTest/quicktest.h>
@@ -20,14 +21,18 @@ private slots:
         QTest::addColumn<QStringList>("endings");
         // Cards opened after the last ending, ORB-6 last, before the pencil is clicked again.
         QTest::addColumn<QStringList>("between");
+        // The keys go in while the editor's page is not ready yet: Escape comes before it is.
+        QTest::addColumn<bool>("latePage");
         QTest::addColumn<bool>("kept");
         const QString escape = QStringLiteral("Escape");
         const QString cancel = QStringLiteral("cancelDescription");
         const QStringList there {QStringLiteral("ORB-8"), QStringLiteral("ORB-6")};
-        QTest::newRow("Escape") << QStringList {escape} << QStringList() << true;
-        QTest::newRow("Escape, ORB-8 and back") << QStringList {escape} << there << true;
-        QTest::newRow("Cancel") << QStringList {cancel} << QStringList() << false;
-        QTest::newRow("Escape, then Cancel") << QStringList {escape, cancel} << there << false;
+        QTest::newRow("Escape") << QStringList {escape} << QStringList() << false << true;
+        QTest::newRow("Escape, ORB-8 and back") << QStringList {escape} << there << false << true;
+        QTest::newRow("Escape before the page is ready")
+            << QStringList {escape} << QStringList() << true << true;
+        QTest::newRow("Cancel") << QStringList {cancel} << QStringList() << false << false;
+        QTest::newRow("Escape, then Cancel") << QStringList {escape, cancel} << there << false << false;
     }
 
     // The pencil, " neu" typed at the end of the description, and the edit ended with Escape or
@@ -38,6 +43,7 @@ private slots:
     {
         QFETCH(QStringList, endings);
         QFETCH(QStringList, between);
+        QFETCH(bool, latePage);
         QFETCH(bool, kept);
         DemoSession session(chosenBoard());
         openIssue(session, QStringLiteral("ORB-6"));
@@ -46,16 +52,33 @@ private slots:
         const QString editor = QStringLiteral("descriptionEditorView");
         const QString update = session.site.platformPattern(QStringLiteral("issue/ORB-6"));
         clickShown(session, QStringLiteral("editDescription"));
-        clickBelowTheText(session, editor);
-        const QString described = editorText(session, editor);
-        type(session, QStringLiteral(" neu"));
-        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(" neu"), 30000);
+        QString described;
+        if (latePage) {
+            QTRY_VERIFY(shown(session, editor));
+            QPointer<LateEditorPage> late = new LateEditorPage(shown(session, editor));
+            QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+            QTest::keyClick(session.window(), Qt::Key_End, Qt::ControlModifier);
+            type(session, QStringLiteral(" neu"));
+            QTRY_VERIFY(
+                propertyOf(shown(session, QStringLiteral("heldKeys")), "text").toString().endsWith(" neu"));
+            QTest::keyClick(session.window(), Qt::Key_Escape);
+            QTRY_VERIFY(!shown(session, QStringLiteral("descriptionEditor")));
+            if (late)
+                late->release();
+        } else {
+            clickBelowTheText(session, editor);
+            described = editorText(session, editor);
+            type(session, QStringLiteral(" neu"));
+            QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(" neu"), 30000);
+        }
         IssueDetailViewModel *detail = detailViewModel(session);
         for (qsizetype ending = 0; ending < endings.size(); ++ending) {
-            if (endings.at(ending) == u"Escape")
-                QTest::keyClick(session.window(), Qt::Key_Escape);
-            else
-                clickShown(session, endings.at(ending));
+            if (ending > 0 || !latePage) {
+                if (endings.at(ending) == u"Escape")
+                    QTest::keyClick(session.window(), Qt::Key_Escape);
+                else
+                    clickShown(session, endings.at(ending));
+            }
             QTRY_COMPARE(int(detail->editingFieldValue()), int(IssueDetailViewModel::None));
             QTRY_VERIFY(shown(session, QStringLiteral("descriptionReader")));
             if (ending + 1 < endings.size()) {
