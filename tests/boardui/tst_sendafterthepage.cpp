@@ -17,16 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void press(QQuickWindow *window, const QString &step)
-{
-    if (step.startsWith(u'<') && step.endsWith(u'>')) {
-        const QKeyCombination key = QKeySequence::fromString(step.mid(1, step.size() - 2))[0];
-        QTest::keyClick(window, key.key(), key.keyboardModifiers());
-    } else {
-        typeInto(window, step);
-    }
-}
-
 QString plainText(const QJsonValue &document)
 {
     return document.isObject() ? JsonReader(document).decode<ADFDocument>().plainText() : QString();

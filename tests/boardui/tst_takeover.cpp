@@ -30,16 +30,6 @@ QString madeAfter(const QString &text)
     return u"Oh, "_s + text + u"\nHallo Welt\nzweite Zeile"_s;
 }
 
-void press(QQuickWindow *window, const QString &step)
-{
-    if (step.startsWith(u'<') && step.endsWith(u'>')) {
-        const QKeyCombination key = QKeySequence::fromString(step.mid(1, step.size() - 2))[0];
-        QTest::keyClick(window, key.key(), key.keyboardModifiers());
-    } else {
-        typeInto(window, step);
-    }
-}
-
 } // namespace
 
 // Keys typed into an editor before its page is ready go into the page once it is, and what the

@@ -17,23 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One step of the user's keys into the window: "<Name>" presses the key of that name, as key
-// sequences spell it ("<Ctrl+V>", "<Left>"); "{text}" is an input method's commit of the text
-// (a dead key and its letter); any other text types its characters.
-void press(QQuickWindow *window, const QString &step)
-{
-    if (step.size() > 2 && step.startsWith(u'{') && step.endsWith(u'}')) {
-        QInputMethodEvent commit;
-        commit.setCommitString(step.mid(1, step.size() - 2));
-        QCoreApplication::sendEvent(window->focusObject(), &commit);
-    } else if (step.startsWith(u'<') && step.endsWith(u'>')) {
-        const QKeyCombination key = QKeySequence::fromString(step.mid(1, step.size() - 2))[0];
-        QTest::keyClick(window, key.key(), key.keyboardModifiers());
-    } else {
-        typeInto(window, step);
-    }
-}
-
 QString plainText(const QJsonValue &document)
 {
     return document.isObject() ? JsonReader(document).decode<ADFDocument>().plainText() : QString();

@@ -8,6 +8,8 @@
 
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -97,6 +99,23 @@ inline void typeInto(QQuickWindow *window, const QString &text)
         QTest::sendKeyEvent(QTest::Release, shown, key, QString(character), Qt::NoModifier);
         if (!shown)
             return;
+    }
+}
+
+// One step of the user's keys into the window: "<Name>" presses the key of that name, as key
+// sequences spell it ("<Ctrl+V>", "<Left>"); "{text}" is an input method's commit of the text
+// (a dead key and its letter); any other text types its characters.
+inline void press(QQuickWindow *window, const QString &step)
+{
+    if (step.size() > 2 && step.startsWith(u'{') && step.endsWith(u'}')) {
+        QInputMethodEvent commit;
+        commit.setCommitString(step.mid(1, step.size() - 2));
+        QCoreApplication::sendEvent(window->focusObject(), &commit);
+    } else if (step.startsWith(u'<') && step.endsWith(u'>')) {
+        const QKeyCombination key = QKeySequence::fromString(step.mid(1, step.size() - 2))[0];
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+    } else {
+        typeInto(window, step);
     }
 }
 
