@@ -7,8 +7,8 @@
 #include "JsonReader.h"
 
 #include <QGuiApplication>
-#include <QJsonObject>
 #include <QInputMethodEvent>
+#include <QJsonObject>
 #include <QKeySequence>
 #include <QPointer>
 #include <QQuickItem>
