@@ -482,7 +482,7 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
         m_shownUnknown = false;
         setContentFailure({});
         setStalled(false);
-    } else if (!overtaken && result && !result->ok) {
+    } else if (!overtaken && result && !result->ok && !m_pageEnded) {
         qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result->error));
         setContentFailure(result->error);
     }
@@ -816,6 +816,28 @@ void TipTapCoordinator::keepUnsent()
     showStallNotice();
 }
 
+void TipTapCoordinator::pageEnded()
+{
+    qCWarning(lcTipTapEditor, "The editor page's renderer ended: what it took is kept");
+    m_pageEnded = true;
+    // Nothing more goes to it: keys stay in the view, and a send sends what the box shows.
+    if (std::exchange(m_isReady, false))
+        emit isReadyChanged();
+    // What the page was seen to take and never told goes at the end of the owner's document.
+    QString untold;
+    for (const auto &[typed, spelt] : std::as_const(m_untold))
+        untold += spelt;
+    tellTyped(m_typedIntoPage);
+    if (!untold.isEmpty()) {
+        m_document = typedAtEnd(m_document, untold);
+        ++m_ownerDocuments;
+        emit documentChanged();
+        emit documentWritten();
+        emit contentEdited();
+    }
+    keepUnsent();
+}
+
 void TipTapCoordinator::showStallNotice()
 {
     m_inputNotice =
@@ -950,8 +972,10 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
     qsizetype given = 0;
     bool taken = true;
     try {
-        if (m_page && !script.isEmpty())
-            co_await runInPage(std::move(script), "Failed to type into the editor: %s");
+        // Undo groups the keys as the user typed them, however long the page takes them.
+        if (m_page)
+            co_await runInPage(u"window.editorAPI.takingHeldKeys(true);"_s + script,
+                               "Failed to type into the editor: %s");
         // Each batch is the owner's once the page has it; keys given meanwhile are the next.
         for (;;) {
             if (!self || !taken)
@@ -975,6 +999,8 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
     }
     if (!self)
         co_return;
+    if (m_page)
+        evaluateUnawaited(u"window.editorAPI.takingHeldKeys(false)"_s, "Failed to type into the editor: %s");
     if (!taken && m_page)
         keepUntakenKeys();
     if (given > 0)

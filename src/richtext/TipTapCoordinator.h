@@ -88,6 +88,9 @@ public:
     // The page is gone for a send: what the owner's document holds now is shown with the notice,
     // and nothing goes until the user sends again.
     Q_INVOKABLE void keepUnsent();
+    // The page's renderer ended: the page is gone for good, as keepUnsent() tells, with what it
+    // was seen to take put at the end of the owner's document.
+    Q_INVOKABLE void pageEnded();
 
     const std::optional<ADFDocument> &document() const { return m_document; }
     QVariant documentJson() const;
@@ -280,6 +283,7 @@ private:
     QString m_untaken;
     QString m_inputNotice;
     bool m_stalled = false;
+    bool m_pageEnded = false;
 };
 
 } // namespace quillmere

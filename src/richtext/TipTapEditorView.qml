@@ -314,6 +314,11 @@ Item {
                 request.action = WebEngineNavigationRequest.IgnoreRequest
         }
         onNewWindowRequested: request => {}
+        // A page whose renderer crashed answers nothing: what waits for it stops waiting.
+        onRenderProcessTerminated: {
+            coordinator.pageEnded()
+            editorPage.rendererEnded()
+        }
 
         Component.onCompleted: {
             channel.registerObject("editorBridge", coordinator.bridge)

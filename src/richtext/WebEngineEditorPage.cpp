@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace quillmere {
 
@@ -26,12 +27,23 @@ WebEngineEditorPage::WebEngineEditorPage(QObject *parent)
 
 WebEngineEditorPage::~WebEngineEditorPage()
 {
+    failWaiting(u"The editor page was closed"_s);
+}
+
+void WebEngineEditorPage::rendererEnded()
+{
+    m_rendererEnded = true;
+    failWaiting(u"The editor page's renderer ended"_s);
+}
+
+void WebEngineEditorPage::failWaiting(const QString &why)
+{
     // No answer comes any more. The waiting scripts fail, from the event loop: their callers may
     // be going away together with this page.
-    for (const QPointer<PendingEvaluation> &pending : std::as_const(m_pending)) {
+    for (const QPointer<PendingEvaluation> &pending : std::exchange(m_pending, {})) {
         if (!pending)
             continue;
-        pending->result = Result {false, {}, u"The editor page was closed"_s};
+        pending->result = Result {false, {}, why};
         QMetaObject::invokeMethod(
             pending, [pending = pending.data()] { emit pending->done(); }, Qt::QueuedConnection);
     }
@@ -145,6 +157,8 @@ EditorPage::Result WebEngineEditorPage::resultOf(const QVariant &answer)
 
 QCoro::Task<EditorPage::Result> WebEngineEditorPage::evaluate(QString script)
 {
+    if (m_rendererEnded)
+        co_return Result {false, {}, u"The editor page's renderer ended"_s};
     const int requestId = ++m_nextRequest;
     // Not the page's: the answer's wake-up goes through it, and an answer that came just before
     // the page closed still reaches this call. This call deletes it.

@@ -54,6 +54,8 @@ public:
     static Result resultOf(const QVariant &answer);
 
     Q_INVOKABLE void complete(int requestId, const QVariant &answer);
+    // The view's renderer ended (it crashed or was killed): no script is answered any more.
+    Q_INVOKABLE void rendererEnded();
     // Holds the page's answers back by `delay`, as a busy machine does: the tests' slow page.
     void setAnswerDelay(std::chrono::milliseconds delay) { m_answerDelay = delay; }
 
@@ -70,12 +72,14 @@ private:
     // The text `event` of the view's window puts into the page, if it is one the view takes.
     QString typedText(QEvent *event) const;
     void answer(int requestId, const QVariant &answer);
+    void failWaiting(const QString &why);
     // The item inside the view that takes its keys and hands them to the page.
     QQuickItem *inputItem() const;
 
     QHash<int, QPointer<PendingEvaluation>> m_pending;
     int m_nextRequest = 0;
     std::chrono::milliseconds m_answerDelay {0};
+    bool m_rendererEnded = false;
     bool m_inWindow = false;
     QPointer<QQuickItem> m_view;
     // The window whose keys are watched: they reach the page after its filters.

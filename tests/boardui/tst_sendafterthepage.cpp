@@ -6,10 +6,14 @@
 #include "MainWindowTestCase.h"
 #include "QuitDriving.h"
 #include "SheetDriving.h"
+#include "TestBounds.h"
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtQuickTest/quicktest.h>
+
+#include <csignal>
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
@@ -46,11 +50,38 @@ class TestSendAfterThePage : public MainWindowTestCase
     Q_OBJECT
 
 private:
-    // The held keys in the page, and the page usable.
-    static bool keysAreIn(QQuickItem *box)
+    // The renderer of the box's page ends, as one that crashed does.
+    static void closePage(QQuickItem *box)
     {
-        QQuickItem *holder = box ? box->findChild<QQuickItem *>(u"editorKeyHolder"_s) : nullptr;
-        return holder && box->property("pageUsable").toBool() && !holder->property("handingOver").toBool();
+        QQuickItem *view = box->findChild<QQuickItem *>(u"editorWebView"_s);
+        QVERIFY(view);
+        const qint64 pid = view->property("renderProcessPid").toLongLong();
+        QVERIFY(pid > 0);
+        const QMetaObject *type = view->metaObject();
+        QByteArray signal;
+        for (int index = 0; index < type->methodCount() && signal.isEmpty(); ++index) {
+            if (type->method(index).name() == "renderProcessTerminated")
+                signal = QByteArray::number(QSIGNAL_CODE) + type->method(index).methodSignature();
+        }
+        QSignalSpy ended(view, signal.constData());
+        QVERIFY(ended.isValid());
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), testBound(10000));
+    }
+
+    // The text the box shows once its page is gone, with the notice that says so; empty when it
+    // does not show both.
+    static QString keptShown(QQuickItem *box)
+    {
+        QQuickItem *notice = nullptr;
+        QQuickItem *held = box->findChild<QQuickItem *>(u"heldKeys"_s);
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                notice = box->findChild<QQuickItem *>(u"editorInputNotice"_s);
+                return notice && notice->isVisible() && held && held->isVisible();
+            },
+            testBound(30000));
+        return shown ? held->property("text").toString() : QString();
     }
 
 private slots:
@@ -60,7 +91,8 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("send");
         // "not ready": the page says nothing until after the send; "slow": it is ready and
-        // answers each read 4 s late; "stalled": ready, and it answers no more.
+        // answers each read 4 s late; "stalled": ready, and it answers no more; "closed": ready,
+        // and its renderer ends before the send.
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("keys");
         // What Jira gets, as a pattern; with a stalled page, nothing until the user sends again.
@@ -84,6 +116,10 @@ private slots:
             << comment << u"Add Comment"_s << u"stalled"_s << enter << QString();
         QTest::newRow("Save, stalled, Enter")
             << description << u"Save"_s << u"stalled"_s << enter << QString();
+        QTest::newRow("Add Comment, closed, Enter")
+            << comment << u"Add Comment"_s << u"closed"_s << enter << QString();
+        QTest::newRow("Create, closed, Enter")
+            << u"sheet"_s << u"Create"_s << u"closed"_s << enter << QString();
     }
 
     void sendGetsWhatThePageMakes()
@@ -117,12 +153,17 @@ private slots:
             late = new LateEditorPage(box);
             QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
         } else {
-            QString why;
-            QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editorName)).isEmpty(),
-                                      qPrintable(why), 30000);
+            if (editor == u"sheet") {
+                QTRY_VERIFY_WITH_TIMEOUT(box->property("pageUsable").toBool(), testBound(30000));
+            } else {
+                QString why;
+                QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editorName)).isEmpty(),
+                                          qPrintable(why), testBound(30000));
+            }
             late = new LateEditorPage(box);
             late->release();
-            late->slowDown(page == u"slow" ? 4000ms : 600000ms);
+            if (page != u"closed")
+                late->slowDown(page == u"slow" ? 4000ms : 600000ms);
         }
         if (editor == u"sheet") {
             waitUntilLoaded(window);
@@ -131,6 +172,16 @@ private slots:
         }
         for (const QString &step : keys)
             press(window, step);
+        // A page closed is told at once: what the user sends next is what the box shows.
+        QString shownBeforeTheSend;
+        if (page == u"closed") {
+            closePage(box);
+            if (QTest::currentTestFailed())
+                return;
+            shownBeforeTheSend = keptShown(box);
+            QVERIFY2(shownBeforeTheSend.contains(u"Hallo Welt"_s) && shownBeforeTheSend.contains(u"zwei"_s),
+                     qPrintable(shownBeforeTheSend));
+        }
 
         const QString update = session.site.platformPattern(u"issue/"_s + key);
         const QString created = session.site.platformPattern(u"issue"_s);
@@ -200,21 +251,16 @@ private slots:
 
         if (page == u"stalled") {
             // Gone: the box shows what was kept, says so, and nothing goes until the user sends it.
-            QQuickItem *notice = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((notice = box->findChild<QQuickItem *>(u"editorInputNotice"_s))
-                                         && notice->isVisible(),
-                                     30000);
-            QQuickItem *held = box->findChild<QQuickItem *>(u"heldKeys"_s);
-            QVERIFY(held);
-            QTRY_VERIFY(held->isVisible());
-            const QString shownText = held->property("text").toString();
-            QVERIFY2(shownText.contains(u"Hallo Welt"_s) && shownText.contains(u"zwei"_s),
-                     qPrintable(shownText));
+            shownBeforeTheSend = keptShown(box);
+            QVERIFY2(shownBeforeTheSend.contains(u"Hallo Welt"_s) && shownBeforeTheSend.contains(u"zwei"_s),
+                     qPrintable(shownBeforeTheSend));
             QCOMPARE(sentTexts(), QStringList());
             pressSend();
-            QTRY_COMPARE_WITH_TIMEOUT(sentTexts().size(), 1, 20000);
+        }
+        if (page == u"stalled" || page == u"closed") {
+            QTRY_COMPARE_WITH_TIMEOUT(sentTexts().size(), 1, testBound(20000));
             QCOMPARE(QString(sentTexts().constFirst()).replace(u"\n"_s, QString()),
-                     QString(shownText).replace(u"\n"_s, QString()));
+                     QString(shownBeforeTheSend).replace(u"\n"_s, QString()));
             return;
         }
 

@@ -1,9 +1,9 @@
 // The editor page: one TipTap editor over an ADF document, driven by the application through
 // window.editorAPI and talking back through window.webkit.messageHandlers.editorBridge.
-import { Editor } from '@tiptap/core'
+import { Editor, Extension } from '@tiptap/core'
 import { GapCursor } from '@tiptap/pm/gapcursor'
 import { closeHistory } from '@tiptap/pm/history'
-import { Selection, TextSelection } from '@tiptap/pm/state'
+import { Plugin, Selection, TextSelection } from '@tiptap/pm/state'
 import { adfToEditor, editorToADF } from './converter.js'
 import { editorExtensions, setMediaFiles } from './extensions.js'
 
@@ -101,10 +101,24 @@ const suggestion = {
   }),
 }
 
+// While the page takes keys the application held, every change counts as made when the first
+// one was: undo then groups them by the pauses the application marks (endUndoStep), as it did
+// when the user typed them, not by how long a busy machine took to give each one.
+let heldKeysTime = null
+const heldKeysUndo = Extension.create({
+  name: 'heldKeysUndo',
+  addProseMirrorPlugins: () => [new Plugin({
+    filterTransaction: (transaction) => {
+      if (heldKeysTime !== null) transaction.setTime(heldKeysTime)
+      return true
+    },
+  })],
+})
+
 const placeholder = new URLSearchParams(window.location.search).get('placeholder') || ''
 const editor = new Editor({
   element: document.getElementById('editor'),
-  extensions: editorExtensions({ placeholder, suggestion }),
+  extensions: [...editorExtensions({ placeholder, suggestion }), heldKeysUndo],
   content: adfToEditor(null),
   onUpdate: () => post('contentChanged'),
   editorProps: {
@@ -197,6 +211,8 @@ window.editorAPI = {
   // What is typed next is a step of its own for undo, as after a pause in the typing: keys the
   // application held go in at once, and it marks where the user paused.
   endUndoStep: () => editor.view.dispatch(closeHistory(editor.state.tr)),
+  // Keys the application held go in from now until takingHeldKeys(false).
+  takingHeldKeys: (taking) => { heldKeysTime = taking ? Date.now() : null },
   // Takes in where the browser put the caret and what it changed, which the editor otherwise
   // reads a moment later.
   readCaret: () => editor.view.domObserver.flush(),

@@ -440,3 +440,36 @@ for (const { name, set, key, keyCode, ctrlKey, typed, expected } of caretKeyCase
     }
   })
 }
+
+// Keys the application held, given to the page while a busy machine keeps it waiting between
+// them ("late"): undo takes back what the user typed together, and stops only where the
+// application marks a pause; keys the user types into the page with a pause between are two steps.
+const heldUndoCases = [
+  { name: 'held keys given late are one step', held: true, steps: ['abc', 'late', 'X'], afterUndo: doc() },
+  { name: 'a pause marked among held keys', held: true, steps: ['abc', 'pause', 'X'], afterUndo: doc(p(text('abc'))) },
+  { name: 'keys typed after a pause', held: false, steps: ['abc', 'late', 'X'], afterUndo: doc(p(text('abc'))) },
+]
+
+for (const { name, held, steps, afterUndo } of heldUndoCases) {
+  test(`undo of ${name}`, async () => {
+    const page = await openPage()
+    const now = Date.now
+    let clock = now()
+    Date.now = () => clock
+    try {
+      page.api.focus()
+      if (held) page.api.takingHeldKeys(true)
+      for (const step of steps) {
+        if (step === 'pause') page.api.endUndoStep()
+        if (step === 'late' || step === 'pause') clock += 2000
+        else page.type(step)
+      }
+      if (held) page.api.takingHeldKeys(false)
+      page.pressCtrl('z')
+      assert.deepEqual(page.api.getADF(), afterUndo)
+    } finally {
+      Date.now = now
+      page.close()
+    }
+  })
+}
