@@ -243,8 +243,9 @@ Item {
             keyHolder.handingOver = false
             keyHolder.handed = ""
             keyHolder.handedDocument = null
-            // A dead key still waiting for its letter would be lost on the way to the page.
-            if (keyHolder.activeFocus && !keyHolder.composing)
+            // A dead key still waiting for its letter would be lost on the way to the page, and
+            // keys are lost in a page whose renderer ended.
+            if (keyHolder.activeFocus && !keyHolder.composing && coordinator.isReady)
                 web.forceActiveFocus()
         }
     }
@@ -318,6 +319,9 @@ Item {
         onRenderProcessTerminated: {
             coordinator.pageEnded()
             editorPage.rendererEnded()
+            // Keys typed from now on are held and shown here, not lost in the ended page.
+            if (web.activeFocus)
+                keyHolder.forceActiveFocus()
         }
 
         Component.onCompleted: {

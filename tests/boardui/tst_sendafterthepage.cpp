@@ -178,9 +178,12 @@ private slots:
             closePage(box);
             if (QTest::currentTestFailed())
                 return;
+            // Keys typed after it are kept with the rest.
+            press(window, u" drei"_s);
             shownBeforeTheSend = keptShown(box);
-            QVERIFY2(shownBeforeTheSend.contains(u"Hallo Welt"_s) && shownBeforeTheSend.contains(u"zwei"_s),
-                     qPrintable(shownBeforeTheSend));
+            QVERIFY2(shownBeforeTheSend.contains(u"Hallo Welt"_s)
+                         && shownBeforeTheSend.contains(u"zwei drei"_s),
+                     qPrintable(QString(shownBeforeTheSend).replace(u'\n', u'|')));
         }
 
         const QString update = session.site.platformPattern(u"issue/"_s + key);
