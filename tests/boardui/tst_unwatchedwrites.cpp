@@ -173,8 +173,9 @@ private slots:
         click(session, QStringLiteral("writeNoticeShow"));
         QTRY_VERIFY_WITH_TIMEOUT((sheet = sheetWindow()), testBound(10000));
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
-        QTRY_COMPARE_WITH_TIMEOUT(propertyOf(shownItem(sheet, QStringLiteral("summaryField")), "text").toString(),
-                                  summary, testBound(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            propertyOf(shownItem(sheet, QStringLiteral("summaryField")), "text").toString(), summary,
+            testBound(10000));
         QVERIFY2(sheetError().startsWith("Failed to create issue: ") && sheetError().endsWith(madeHere),
                  qPrintable(sheetError()));
         QVERIFY(!shown(session, QStringLiteral("writeNoticeText")));
@@ -324,8 +325,9 @@ private slots:
                  qPrintable(noticeText(session)));
         click(session, QStringLiteral("writeNoticeShow"));
         QTRY_VERIFY_WITH_TIMEOUT((sheet = sheetWindow()), testBound(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(propertyOf(shownItem(sheet, QStringLiteral("summaryField")), "text").toString(),
-                                  first, testBound(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            propertyOf(shownItem(sheet, QStringLiteral("summaryField")), "text").toString(), first,
+            testBound(10000));
         QVERIFY(keyWithSummary(session, first).isEmpty());
         QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern("issue")).size(), 2);
     }
