@@ -207,4 +207,15 @@ QStringList MainWindowTestCase::postedComments(const DemoSession &session, const
     return texts;
 }
 
+QStringList MainWindowTestCase::savedDescriptions(const DemoSession &session, const QString &key)
+{
+    QStringList texts;
+    for (const auto &request : session.server.receivedRequests(
+             "PUT", session.site.platformPattern(QStringLiteral("issue/%1").arg(key))))
+        texts.append(ADFDocument::fromJson(
+                         JsonReader(request.json()[QLatin1String("fields")][QLatin1String("description")]))
+                         .plainText());
+    return texts;
+}
+
 } // namespace quillmere

@@ -82,6 +82,8 @@ protected:
 
     // The comments posted to `key`, by the text of their bodies.
     static QStringList postedComments(const DemoSession &session, const QString &key);
+    // The descriptions saved to `key`, by their text.
+    static QStringList savedDescriptions(const DemoSession &session, const QString &key);
 
 private slots:
     void initTestCase();

@@ -101,14 +101,32 @@ protected:
         QString before;
     };
 
+    // Opens `editor` as a user does: the comment box of `key`, its description with a double
+    // click on it, or the create sheet's description, whose window `window` is then. The box, or
+    // null.
+    static QQuickItem *openEditor(DemoSession &session, const QString &editor, const QString &key,
+                                  QPointer<QQuickWindow> &window)
+    {
+        window = session.window();
+        if (editor == u"sheet") {
+            if (!session.waitForBoard() || !(window = sheetOpenedWithCtrlN(session)))
+                return nullptr;
+            return findItemByName(window->contentItem(), QStringLiteral("descriptionEditor"));
+        }
+        openIssue(session, key);
+        if (!QTest::currentTestFailed())
+            clickShown(session,
+                       editor == u"comment" ? QStringLiteral("commentPlaceholder")
+                                            : QStringLiteral("descriptionReader"),
+                       editor != u"comment");
+        return QTest::currentTestFailed() ? nullptr : shown(session, editor + QStringLiteral("EditorView"));
+    }
+
     // Opens the create sheet with its description's page made late, and types the summary
     // "Titel".
     static void openLateSheet(DemoSession &session, TakingEditor &taking)
     {
-        QVERIFY(session.waitForBoard());
-        taking.window = sheetOpenedWithCtrlN(session);
-        QVERIFY(taking.window);
-        taking.box = findItemByName(taking.window->contentItem(), QStringLiteral("descriptionEditor"));
+        taking.box = openEditor(session, QStringLiteral("sheet"), {}, taking.window);
         QVERIFY(taking.box);
         taking.late = new LateEditorPage(taking.box);
         QVERIFY2(taking.late->isHolding(), "the page was ready before it could be made late");

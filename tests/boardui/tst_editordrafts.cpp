@@ -85,12 +85,9 @@ private slots:
         QVERIFY(isReachable(session, shown(session, editor)));
 
         clickShown(session, QStringLiteral("saveDescription"));
-        const QString update = session.site.platformPattern(QStringLiteral("issue/ORB-6"));
-        QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 10000);
-        const QJsonValue description = session.server.receivedRequests("PUT", update)
-                                           .first()
-                                           .json()[QLatin1String("fields")][QLatin1String("description")];
-        QVERIFY(ADFDocument::fromJson(JsonReader(description)).plainText().endsWith(QLatin1String(" neu")));
+        QTRY_COMPARE_WITH_TIMEOUT(savedDescriptions(session, QStringLiteral("ORB-6")).size(), 1, 10000);
+        QVERIFY(
+            savedDescriptions(session, QStringLiteral("ORB-6")).constFirst().endsWith(QLatin1String(" neu")));
     }
 };
 

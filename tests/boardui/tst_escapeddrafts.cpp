@@ -50,7 +50,6 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QString editor = QStringLiteral("descriptionEditorView");
-        const QString update = session.site.platformPattern(QStringLiteral("issue/ORB-6"));
         clickShown(session, QStringLiteral("editDescription"));
         QString described;
         if (latePage) {
@@ -101,15 +100,13 @@ private slots:
             QVERIFY2(!editorText(session, editor).contains(" neu"), qPrintable(editorText(session, editor)));
             QCOMPARE(editorText(session, editor), described);
         }
-        QVERIFY(session.server.receivedRequests("PUT", update).isEmpty());
+        QVERIFY(savedDescriptions(session, QStringLiteral("ORB-6")).isEmpty());
         if (!kept)
             return;
         clickShown(session, QStringLiteral("saveDescription"));
-        QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1, 10000);
-        const QJsonValue description = session.server.receivedRequests("PUT", update)
-                                           .first()
-                                           .json()[QLatin1String("fields")][QLatin1String("description")];
-        QVERIFY(ADFDocument::fromJson(JsonReader(description)).plainText().endsWith(QLatin1String(" neu")));
+        QTRY_COMPARE_WITH_TIMEOUT(savedDescriptions(session, QStringLiteral("ORB-6")).size(), 1, 10000);
+        QVERIFY(
+            savedDescriptions(session, QStringLiteral("ORB-6")).constFirst().endsWith(QLatin1String(" neu")));
     }
 };
 

@@ -117,13 +117,8 @@ private slots:
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(taking.box), testBound(30000));
             clickShown(session, u"saveDescription"_s);
-            const QString update = session.site.platformPattern(u"issue/"_s + key);
-            QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("PUT", update).isEmpty(),
-                                     testBound(20000));
-            const auto requests = session.server.receivedRequests("PUT", update);
-            QCOMPARE(requests.size(), 1);
-            const QJsonValue description = requests.constFirst().json()[u"fields"][u"description"];
-            QCOMPARE(JsonReader(description).decode<ADFDocument>().plainText(), sent);
+            QTRY_VERIFY_WITH_TIMEOUT(!savedDescriptions(session, key).isEmpty(), testBound(20000));
+            QCOMPARE(savedDescriptions(session, key), QStringList {sent});
         }
     }
 };

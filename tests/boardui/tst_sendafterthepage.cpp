@@ -3,9 +3,9 @@
 #include "CreateIssueViewModel.h"
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
-#include "MainWindowTestCase.h"
 #include "QuitDriving.h"
 #include "SheetDriving.h"
+#include "TakeoverTestCase.h"
 #include "TestBounds.h"
 
 #include <QPointer>
@@ -45,7 +45,7 @@ const QString afterEnter = u"^Hallo Welt\nzwei$"_s;
 // A comment, a description or a new issue sent from an editor whose page is late reaches Jira as
 // the page makes it of the keys typed: the send waits for the page however long it takes, and a
 // page that is gone sends nothing; the user sees what was kept and sends it again.
-class TestSendAfterThePage : public MainWindowTestCase
+class TestSendAfterThePage : public TakeoverTestCase
 {
     Q_OBJECT
 
@@ -132,21 +132,8 @@ private slots:
         const QString key = editor == u"comment" ? u"ORB-8"_s : u"ORB-40"_s;
         const QString editorName = editor == u"comment" ? u"commentEditorView"_s : u"descriptionEditorView"_s;
         DemoSession session(chosenBoard());
-        QPointer<QQuickWindow> window = session.window();
-        QQuickItem *box = nullptr;
-        if (editor == u"sheet") {
-            QVERIFY(session.waitForBoard());
-            window = sheetOpenedWithCtrlN(session);
-            QVERIFY(window);
-            box = findItemByName(window->contentItem(), u"descriptionEditor"_s);
-        } else {
-            openIssue(session, key);
-            if (editor == u"comment")
-                clickShown(session, u"commentPlaceholder"_s);
-            else
-                clickShown(session, u"descriptionReader"_s, true);
-            box = shown(session, editorName);
-        }
+        QPointer<QQuickWindow> window;
+        QQuickItem *box = openEditor(session, editor, key, window);
         QVERIFY(box);
         QPointer<LateEditorPage> late;
         if (page == u"not ready") {
@@ -186,19 +173,15 @@ private slots:
                      qPrintable(QString(shownBeforeTheSend).replace(u'\n', u'|')));
         }
 
-        const QString update = session.site.platformPattern(u"issue/"_s + key);
         const QString created = session.site.platformPattern(u"issue"_s);
         const auto sentTexts = [&]() -> QStringList {
             if (editor == u"comment")
                 return postedComments(session, key);
+            if (editor == u"description")
+                return savedDescriptions(session, key);
             QStringList texts;
-            if (editor == u"description") {
-                for (const auto &request : session.server.receivedRequests("PUT", update))
-                    texts.append(plainText(request.json()[u"fields"][u"description"]));
-            } else {
-                for (const auto &request : session.server.receivedRequests("POST", created))
-                    texts.append(plainText(request.json()[u"fields"][u"description"]));
-            }
+            for (const auto &request : session.server.receivedRequests("POST", created))
+                texts.append(plainText(request.json()[u"fields"][u"description"]));
             return texts;
         };
         const auto pressSend = [&] {

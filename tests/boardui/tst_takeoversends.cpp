@@ -71,13 +71,8 @@ private slots:
             clickShown(session, u"saveDescription"_s);
             if (escape)
                 QTest::keyClick(window, Qt::Key_Escape);
-            const QString update = session.site.platformPattern(u"issue/"_s + key);
-            QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("PUT", update).isEmpty(),
-                                     testBound(20000));
-            QCOMPARE(session.server.receivedRequests("PUT", update).size(), 1);
-            const QJsonValue sent =
-                session.server.receivedRequests("PUT", update).constFirst().json()[u"fields"][u"description"];
-            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), madeAfter(before));
+            QTRY_VERIFY_WITH_TIMEOUT(!savedDescriptions(session, key).isEmpty(), testBound(20000));
+            QCOMPARE(savedDescriptions(session, key), QStringList {madeAfter(before)});
         }
     }
 
@@ -154,13 +149,8 @@ private slots:
                                         .json()[u"fields"][u"description"];
             QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), madeOfHeldKeys());
         } else {
-            const QString update = session.site.platformPattern(u"issue/"_s + key);
-            QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("PUT", update).isEmpty(),
-                                     testBound(20000));
-            QCOMPARE(session.server.receivedRequests("PUT", update).size(), 1);
-            const QJsonValue sent =
-                session.server.receivedRequests("PUT", update).constFirst().json()[u"fields"][u"description"];
-            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), madeAfter(taking.before));
+            QTRY_VERIFY_WITH_TIMEOUT(!savedDescriptions(session, key).isEmpty(), testBound(20000));
+            QCOMPARE(savedDescriptions(session, key), QStringList {madeAfter(taking.before)});
         }
         if (leave == u"Quit")
             QTRY_VERIFY_WITH_TIMEOUT(leaving(session), testBound(20000));

@@ -2,8 +2,8 @@
 #include "BoardViewModel.h"
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
-#include "MainWindowTestCase.h"
 #include "SheetDriving.h"
+#include "TakeoverTestCase.h"
 #include "TestBounds.h"
 
 #include <QClipboard>
@@ -26,7 +26,7 @@ QString plainText(const QJsonValue &document)
 
 // Keys typed into the detail panel's editors while their pages are late are kept with the issue
 // they were typed for and sent once, whatever the user does next.
-class TestTypedKeys : public MainWindowTestCase
+class TestTypedKeys : public TakeoverTestCase
 {
     Q_OBJECT
 
@@ -102,15 +102,7 @@ private slots:
 
         const QString update = session.site.platformPattern(QStringLiteral("issue/") + key);
         const auto sent = [&]() -> QStringList {
-            if (comment)
-                return postedComments(session, key);
-            QStringList texts;
-            for (const auto &request : session.server.receivedRequests("PUT", update))
-                texts.append(
-                    ADFDocument::fromJson(
-                        JsonReader(request.json()[QLatin1String("fields")][QLatin1String("description")]))
-                        .plainText());
-            return texts;
+            return comment ? postedComments(session, key) : savedDescriptions(session, key);
         };
         if (then == u"Ctrl+Enter, quit") {
             session.server.injectFault(
@@ -294,22 +286,8 @@ private slots:
         QFETCH(QString, pictured);
         const QString key = editor == u"comment" ? u"ORB-8"_s : u"ORB-40"_s;
         DemoSession session(chosenBoard());
-        QPointer<QQuickWindow> window = session.window();
-        QQuickItem *box = nullptr;
-        if (editor == u"sheet") {
-            QVERIFY(session.waitForBoard());
-            window = sheetOpenedWithCtrlN(session);
-            QVERIFY(window);
-            box = findItemByName(window->contentItem(), u"descriptionEditor"_s);
-        } else {
-            openIssue(session, key);
-            // The description opens with a double click on it.
-            if (editor == u"comment")
-                clickShown(session, u"commentPlaceholder"_s);
-            else
-                clickShown(session, u"descriptionReader"_s, true);
-            box = shown(session, editor + u"EditorView"_s);
-        }
+        QPointer<QQuickWindow> window;
+        QQuickItem *box = openEditor(session, editor, key, window);
         QVERIFY(box);
         QPointer<LateEditorPage> late = new LateEditorPage(box);
         QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
@@ -346,13 +324,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(postedComments(session, key), QStringList {sent}, testBound(10000));
         } else if (editor == u"description") {
             clickShown(session, u"saveDescription"_s);
-            const QString update = session.site.platformPattern(u"issue/"_s + key);
-            QTRY_COMPARE_WITH_TIMEOUT(session.server.receivedRequests("PUT", update).size(), 1,
-                                      testBound(10000));
-            QCOMPARE(plainText(session.server.receivedRequests("PUT", update)
-                                   .constFirst()
-                                   .json()[u"fields"][u"description"]),
-                     sent);
+            QTRY_COMPARE_WITH_TIMEOUT(savedDescriptions(session, key).size(), 1, testBound(10000));
+            QCOMPARE(savedDescriptions(session, key).constFirst(), sent);
         } else {
             auto *model = window->property("viewModel").value<CreateIssueViewModel *>();
             fillRequiredFields(model, session.site);
