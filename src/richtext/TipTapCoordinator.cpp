@@ -824,18 +824,28 @@ void TipTapCoordinator::pageEnded()
     if (std::exchange(m_isReady, false))
         emit isReadyChanged();
     // What the page was seen to take and never told goes at the end of the owner's document.
+    if (const QString untold = tellAllTyped(); !untold.isEmpty())
+        keepAtEnd(untold);
+    keepUnsent();
+}
+
+QString TipTapCoordinator::tellAllTyped()
+{
     QString untold;
     for (const auto &[typed, spelt] : std::as_const(m_untold))
         untold += spelt;
     tellTyped(m_typedIntoPage);
-    if (!untold.isEmpty()) {
-        m_document = typedAtEnd(m_document, untold);
-        ++m_ownerDocuments;
-        emit documentChanged();
-        emit documentWritten();
-        emit contentEdited();
-    }
-    keepUnsent();
+    return untold;
+}
+
+void TipTapCoordinator::keepAtEnd(const QString &typed)
+{
+    m_document = typedAtEnd(m_document, typed);
+    ++m_ownerDocuments;
+    m_shownUnknown = true;
+    emit documentChanged();
+    emit documentWritten();
+    emit contentEdited();
 }
 
 void TipTapCoordinator::showStallNotice()
@@ -860,11 +870,7 @@ bool TipTapCoordinator::readLastEdit(const QVariant &tag, bool send)
     ++m_ownerDocuments;
     // This read takes everything typed so far to the owner; should the page not answer, what
     // was seen typed into it is kept as the held keys are.
-    QString untold;
-    for (const auto &[typed, spelt] : std::as_const(m_untold))
-        untold += spelt;
-    tellTyped(m_typedIntoPage);
-    readLastEditFor(tag, std::move(untold), send);
+    readLastEditFor(tag, tellAllTyped(), send);
     return true;
 }
 
@@ -1012,12 +1018,7 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
         // document. Without one, the owner keeps what it did not take.
         if (m_lastEditReads == 0) {
             if (!m_untaken.isEmpty()) {
-                m_document = typedAtEnd(m_document, std::exchange(m_untaken, QString()));
-                ++m_ownerDocuments;
-                m_shownUnknown = true;
-                emit documentChanged();
-                emit documentWritten();
-                emit contentEdited();
+                keepAtEnd(std::exchange(m_untaken, QString()));
                 m_pushWaitsForKeys = true;
             }
             if (std::exchange(m_pushWaitsForKeys, false))

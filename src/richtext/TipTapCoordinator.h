@@ -209,6 +209,11 @@ private:
     void keepUntakenKeys();
     // Tells the user that what the page did not take went to the end of the text.
     void showStallNotice();
+    // Everything typed into the page so far counts as told: what it was seen to take and has
+    // not told yet comes back.
+    QString tellAllTyped();
+    // `typed` goes at the end of the owner's document, which the owner is told.
+    void keepAtEnd(const QString &typed);
     // Waits until the page has taken every input given to it, and is not waiting for an answer
     // they asked for; within a bound. False when the page did not take them.
     QCoro::Task<bool> settleInput();
