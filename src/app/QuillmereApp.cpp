@@ -17,6 +17,7 @@ QuillmereApp::QuillmereApp(std::unique_ptr<QSettings> defaults, AuthEndpoints en
     , m_windowStateManager(m_defaults.get())
 {
     configureAnalytics(m_analytics, *m_defaults, m_configuration);
+    QCoreApplication::instance()->installEventFilter(&m_readOnlyTextShortcuts);
 }
 
 QuillmereApp::~QuillmereApp() = default;

@@ -8,6 +8,7 @@
 #include "AuthEndpoints.h"
 #include "CloudSiteManager.h"
 #include "OAuthManager.h"
+#include "ReadOnlyTextShortcuts.h"
 #include "SingleInstance.h"
 #include "SoftwareUpdater.h"
 #include "TokenStore.h"
@@ -71,6 +72,7 @@ private:
     AnalyticsClient m_analytics;
     AppCommands m_commands;
     WindowStateManager m_windowStateManager;
+    ReadOnlyTextShortcuts m_readOnlyTextShortcuts;
     WebAuthenticationSession::UrlOpener m_urlOpener = WebAuthenticationSession::openInDefaultBrowser;
 
     std::unique_ptr<TokenStore> m_tokenStore;

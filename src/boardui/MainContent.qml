@@ -286,15 +286,19 @@ Item {
 
     // A press on the board or the panel takes the keyboard from a control of the sidebar or the
     // toolbar picked with the mouse before, which would take the next key (Up picks another
-    // project, Space opens its list) while the user works on the board. The press goes on to what
-    // is under the pointer, and what takes the focus on it (an editor, a field) has it then.
+    // project, Space opens its list) while the user works on the board, and from a text of an
+    // issue the press is not on, whose selection it ends. The press goes on to what is under the
+    // pointer, and what takes the focus on it (an editor, a field, a text) has it then.
     MouseArea {
         id: pressWatch
         anchors.fill: parent
         acceptedButtons: Qt.AllButtons
         onPressed: mouse => {
             const point = pressWatch.mapToItem(boardArea, mouse.x, mouse.y)
-            if (boardArea.contains(point) && !content.holdsFocus(boardArea))
+            const text = content.Window.activeFocusItem as TextEdit
+            const leavesText = !!text && text.readOnly
+                               && !text.contains(pressWatch.mapToItem(text, mouse.x, mouse.y))
+            if (boardArea.contains(point) && (leavesText || !content.holdsFocus(boardArea)))
                 boardArea.forceActiveFocus(Qt.MouseFocusReason)
             mouse.accepted = false
         }

@@ -1,5 +1,8 @@
 #include "WindowSystemInput.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <cstdlib>
@@ -72,11 +75,17 @@ void WindowSystemInput::key(const char *name)
 {
     if (!m_display)
         return;
-    const KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(name));
-    if (code == 0)
-        return;
-    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    QList<KeyCode> chord;
+    for (const QByteArray &part : QByteArray(name).split('+')) {
+        const KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(part.constData()));
+        if (code == 0)
+            return;
+        chord.append(code);
+    }
+    for (const KeyCode code : std::as_const(chord))
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    for (auto code = chord.crbegin(); code != chord.crend(); ++code)
+        XTestFakeKeyEvent(m_display, *code, False, CurrentTime);
     sync();
 }
 

@@ -26,7 +26,8 @@ public:
     void click(QPoint point);
     // `notches` down the page when positive, up when negative.
     void wheel(QPoint point, int notches);
-    // A key by its X name, e.g. "s", "BackSpace", "Escape".
+    // A key by its X name, e.g. "s", "BackSpace", "Escape"; or a chord of them joined by "+",
+    // held down in turn and let go in reverse, e.g. "Control_L+Alt_L+s".
     void key(const char *name);
 
 private:
