@@ -819,14 +819,16 @@ void TipTapCoordinator::keepUnsent()
 void TipTapCoordinator::pageEnded()
 {
     qCWarning(lcTipTapEditor, "The editor page's renderer ended: what it took is kept");
-    m_pageEnded = true;
+    if (!std::exchange(m_pageEnded, true))
+        emit endedChanged();
     // Nothing more goes to it: keys stay in the view, and a send sends what the box shows.
     if (std::exchange(m_isReady, false))
         emit isReadyChanged();
     // What the page was seen to take and never told goes at the end of the owner's document.
     if (const QString untold = tellAllTyped(); !untold.isEmpty())
         keepAtEnd(untold);
-    keepUnsent();
+    setStalled(true);
+    showStallNotice();
 }
 
 QString TipTapCoordinator::tellAllTyped()
@@ -850,9 +852,10 @@ void TipTapCoordinator::keepAtEnd(const QString &typed)
 
 void TipTapCoordinator::showStallNotice()
 {
-    m_inputNotice =
-        tr("The editor did not take what you typed in time, so it was added at the end of the text. "
-           "Check it before you send it.");
+    m_inputNotice = m_pageEnded
+        ? tr("The editor stopped working. What you typed is kept here: check it and send it again.")
+        : tr("The editor did not take what you typed in time, so it was added at the end of the text. "
+             "Check it before you send it.");
     emit inputNoticeChanged();
 }
 

@@ -60,6 +60,8 @@ class TipTapCoordinator : public QObject
     // gone until it answers again. Meanwhile the owner's document, with what was kept of the keys,
     // is what the user is shown and what a send sends.
     Q_PROPERTY(bool isStalled READ isStalled NOTIFY stalledChanged)
+    // The page's renderer ended: the box holds the owner's document from now on.
+    Q_PROPERTY(bool hasEnded READ hasEnded NOTIFY endedChanged)
     // How long a send waits for a page that is not ready before the page counts as gone, in ms.
     Q_PROPERTY(int readyBound READ readyBound CONSTANT)
 
@@ -84,11 +86,12 @@ public:
     bool holdsUntoldText() const;
     QString inputNotice() const { return m_inputNotice; }
     bool isStalled() const { return m_stalled; }
+    bool hasEnded() const { return m_pageEnded; }
     int readyBound() const;
     // The page is gone for a send: what the owner's document holds now is shown with the notice,
     // and nothing goes until the user sends again.
     Q_INVOKABLE void keepUnsent();
-    // The page's renderer ended: the page is gone for good, as keepUnsent() tells, with what it
+    // The page's renderer ended: the page is gone for good, and the user is told so, with what it
     // was seen to take put at the end of the owner's document.
     Q_INVOKABLE void pageEnded();
 
@@ -177,6 +180,7 @@ signals:
     // its own holds it all) and sends nothing.
     void sendKeptUnsent(const QVariant &tag, const QVariant &document);
     void stalledChanged();
+    void endedChanged();
     // `document` now holds what the page read back.
     void documentWritten();
     // The page reported an edit, and `document` holds it.
@@ -207,7 +211,8 @@ private:
     // The page did not take the keys given to it: they go to the end of the text instead (a
     // reader's, or the owner's document, which the page is given then), and the user is told.
     void keepUntakenKeys();
-    // Tells the user that what the page did not take went to the end of the text.
+    // Tells the user that what the page did not take went to the end of the text, or, once the
+    // page ended, that the editor stopped and what was typed is kept in the box.
     void showStallNotice();
     // Everything typed into the page so far counts as told: what it was seen to take and has
     // not told yet comes back.

@@ -427,7 +427,7 @@ Item {
         readonly property bool shown: (keyHolder.handingOver && keyHolder.handed !== "")
                                       || (!root.pageUsable
                                           && (!keyHolder.pageShown || keyHolder.holdsInput || keyHolder.kept !== "" || waiting.failure !== ""
-                                              || coordinator.inputNotice !== ""))
+                                              || coordinator.inputNotice !== "" || coordinator.hasEnded))
         // The caret waits at the end, where the page shows it too.
         readonly property bool atEnd: caret.block < 0 && (keyHolder.activeFocus || keyHolder.holdsInput || keyHolder.kept !== "")
         // What the box shows, as text.
@@ -436,7 +436,8 @@ Item {
                                      : waiting.failure + "\n\n" + typedDocument.shownText
 
         anchors.fill: web
-        visible: waiting.shown && (waiting.failure !== "" || typedDocument.shown !== null)
+        // An ended page's box stays this one, with the placeholder while it is empty.
+        visible: waiting.shown && (waiting.failure !== "" || typedDocument.shown !== null || coordinator.hasEnded)
         color: SystemColors.palette.base
 
         TypedDocument {
@@ -473,6 +474,16 @@ Item {
                     wrapMode: Text.Wrap
                     font.pixelSize: 13
                     color: SystemColors.palette.text
+                }
+                Text {
+                    objectName: "endedPlaceholder"
+                    width: parent.width
+                    visible: coordinator.hasEnded && typedDocument.shown === null && waiting.failure === ""
+                    text: root.placeholder
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: SystemColors.tertiary
                 }
                 ADFRendererView {
                     width: parent.width

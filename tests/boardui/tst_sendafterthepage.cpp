@@ -84,6 +84,16 @@ private:
         return shown ? held->property("text").toString() : QString();
     }
 
+    // What the notice under the box reads.
+    static QString noticeShown(QQuickItem *box)
+    {
+        QQuickItem *notice = box->findChild<QQuickItem *>(u"editorInputNotice"_s);
+        QQuickItem *text = notice
+            ? findItem(notice, [](QQuickItem *item) { return item->inherits("QQuickText"); })
+            : nullptr;
+        return text && text->isVisible() ? text->property("text").toString() : QString();
+    }
+
 private slots:
     void sendGetsWhatThePageMakes_data()
     {
@@ -171,6 +181,10 @@ private slots:
             QVERIFY2(shownBeforeTheSend.contains(u"Hallo Welt"_s)
                          && shownBeforeTheSend.contains(u"zwei drei"_s),
                      qPrintable(QString(shownBeforeTheSend).replace(u'\n', u'|')));
+            // The notice says what happened: nothing was late, the editor is gone.
+            QCOMPARE(noticeShown(box),
+                     u"The editor stopped working. What you typed is kept here: check it "
+                     u"and send it again."_s);
         }
 
         const QString created = session.site.platformPattern(u"issue"_s);
@@ -247,6 +261,14 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(sentTexts().size(), 1, testBound(20000));
             QCOMPARE(QString(sentTexts().constFirst()).replace(u"\n"_s, QString()),
                      QString(shownBeforeTheSend).replace(u"\n"_s, QString()));
+            // The comment box the sent text left, its editor gone, still says what it is for.
+            if (page == u"closed" && editor == u"comment") {
+                QQuickItem *placeholder = box->findChild<QQuickItem *>(u"endedPlaceholder"_s);
+                QVERIFY(placeholder);
+                QTRY_VERIFY_WITH_TIMEOUT(placeholder->isVisible(), testBound(10000));
+                QCOMPARE(placeholder->property("text").toString(), u"Write a comment..."_s);
+                QVERIFY(box->contains(box->mapFromItem(placeholder, QPointF(1, 1))));
+            }
             return;
         }
 
