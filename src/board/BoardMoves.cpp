@@ -348,10 +348,43 @@ void BoardViewModel::failMove(qint64 boardId, const MoveIssueError &error,
                               std::optional<UnsettledMove> unsettled)
 {
     tellMoveFailure(boardId, error);
-    if (unsettled && error.isOutcomeUnknown()) {
-        m_issueActions.markOutcomeUnknown(unsettled->change());
-        m_unsettledMoves.append({m_loadGeneration, std::move(*unsettled), error.underlying()});
-    }
+    if (unsettled && error.isOutcomeUnknown())
+        keepUnsettled(std::move(*unsettled), error.underlying());
+}
+
+void BoardViewModel::keepUnsettled(UnsettledMove move, std::exception_ptr failure)
+{
+    m_issueActions.markOutcomeUnknown(move.change());
+    m_unsettledMoves.append({m_loadGeneration, std::move(move), std::move(failure)});
+    m_readBackSchedule.restart();
+    m_readBackTimer.stop();
+    scheduleReadBack();
+}
+
+void BoardViewModel::setRefreshesForMoves(bool refreshing)
+{
+    m_refreshesForMoves = refreshing;
+    if (!refreshing)
+        return;
+    m_readBackSchedule.restart();
+    m_readBackTimer.stop();
+    scheduleReadBack();
+}
+
+void BoardViewModel::scheduleReadBack()
+{
+    if (isLive() && !m_readBackTimer.isActive() && !m_unsettledMoves.isEmpty())
+        m_readBackTimer.start(m_readBackSchedule.wait());
+}
+
+QCoro::Task<> BoardViewModel::readBackOnSchedule()
+{
+    QPointer<BoardViewModel> self(this);
+    co_await readBackMoves(m_refreshesForMoves);
+    if (!self)
+        co_return;
+    m_readBackSchedule.lookedAgain();
+    scheduleReadBack();
 }
 
 void BoardViewModel::settleMoves(quint64 generation)

@@ -107,6 +107,8 @@ BoardViewModel::BoardViewModel(BoardService &boardService, BoardIssueActions &is
     , m_columnModel(new BoardColumnListModel(this))
     , m_heapRelease(new QTimer(this))
 {
+    m_readBackTimer.setSingleShot(true);
+    connect(&m_readBackTimer, &QTimer::timeout, this, [this] { readBackOnSchedule(); });
     m_heapRelease->setSingleShot(true);
     m_heapRelease->setInterval(2000);
     connect(m_heapRelease, &QTimer::timeout, this, [] { releaseFreedHeap(); });
@@ -330,6 +332,7 @@ void BoardViewModel::stop()
 {
     m_stopped = true;
     m_unsettledMoves.clear();
+    m_readBackTimer.stop();
     ++m_loadGeneration;
     m_loadCancellation.cancel();
     m_readBackCancellation.cancel();
@@ -339,6 +342,11 @@ void BoardViewModel::stop()
 }
 
 QCoro::Task<> BoardViewModel::readBackMoves()
+{
+    return readBackMoves(true);
+}
+
+QCoro::Task<> BoardViewModel::readBackMoves(bool refreshShown)
 {
     if (m_readingBack || !isLive())
         co_return;
@@ -353,10 +361,12 @@ QCoro::Task<> BoardViewModel::readBackMoves()
         if (!isLive() || m_loadUnderWay)
             break;
         // A move found made shows where Jira put it.
-        if (hasColumns() && boardId == m_boardId)
-            co_await refresh();
-        else
+        if (hasColumns() && boardId == m_boardId) {
+            if (refreshShown)
+                co_await refresh();
+        } else {
             co_await readBackMovesOn(boardId);
+        }
         if (!self)
             co_return;
     }

@@ -13,6 +13,7 @@
 #include "JiraTransition.h"
 #include "MoveIssueError.h"
 #include "RankMove.h"
+#include "RelookSchedule.h"
 #include "Swimlane.h"
 #include "SwimlaneStrategy.h"
 #include "UndecodableIssue.h"
@@ -24,6 +25,7 @@
 #include <QObject>
 #include <QPair>
 #include <QSet>
+#include <QTimer>
 #include <QVariant>
 #include <QtQmlIntegration>
 
@@ -145,6 +147,11 @@ public:
     // shown. Waits for nothing while a load is under way; that load settles what it can. Never
     // throws.
     QCoro::Task<> readBackMoves();
+    // Such moves are read back by themselves on the schedule of the lookups for lost writes,
+    // from the moment they are held, wherever the user is: a board not on screen is read. The
+    // board on screen settles its own at its next load, or, while `refreshing` (the user waits
+    // to quit), is refreshed on that schedule too, which then starts again.
+    void setRefreshesForMoves(bool refreshing);
 
     // Puts an edited issue in place of the board's copy, moving it when its status belongs to
     // another column.
@@ -309,9 +316,16 @@ private:
     // show their issues: one not made is told as the failed move it is, one made goes quietly,
     // and so does one the board cannot tell.
     void settleMovesBy(const QList<BoardColumn> &columns, const std::function<bool(const HeldMove &)> &isDue);
+    // readBackMoves(), the board on screen left to its next load unless `refreshShown`.
+    QCoro::Task<> readBackMoves(bool refreshShown);
     // Reads the board `boardId`, not the one on screen, and settles the moves made on it before
     // the read began.
     QCoro::Task<> readBackMovesOn(qint64 boardId);
+    // Holds a move whose outcome is not known until a read of its board settles it; looking
+    // starts soon again.
+    void keepUnsettled(UnsettledMove move, std::exception_ptr failure);
+    void scheduleReadBack();
+    QCoro::Task<> readBackOnSchedule();
     void recordUsage(const QString &event, const QString &source);
     // Works out what the views show from the columns, the filter, the expiry and the lanes on
     // the board service's worker, and shows it when no newer change came meanwhile.
@@ -388,6 +402,9 @@ private:
     CancellationToken m_loadCancellation; // the newest load's
     qint64 m_boardId = 0; // the board the columns are of, while there are any
     bool m_readingBack = false; // readBackMoves() is under way
+    QTimer m_readBackTimer;
+    RelookSchedule m_readBackSchedule;
+    bool m_refreshesForMoves = false;
     // The read-back of a board not on screen: a load ends it, since the two would share the board
     // service's notes of what it read.
     CancellationToken m_readBackCancellation;

@@ -70,8 +70,6 @@ MainViewModel::MainViewModel(const Services &services, QObject *parent)
     connect(m_boardViewModel, &BoardViewModel::issueOutcomeUnknown, m_issueDetailViewModel,
             &IssueDetailViewModel::readBackLater);
     connect(&m_autoRefreshTimer, &QTimer::timeout, this, &MainViewModel::onAutoRefreshTimeout);
-    m_readBackTimer.setSingleShot(true);
-    connect(&m_readBackTimer, &QTimer::timeout, this, &MainViewModel::onReadBackTimeout);
     connect(&m_services.settings, &AppSettings::autoRefreshEnabledChanged, this,
             &MainViewModel::onAutoRefreshSettingsChanged);
     connect(&m_services.settings, &AppSettings::autoRefreshIntervalChanged, this,
@@ -326,17 +324,12 @@ void MainViewModel::stopAutoRefresh()
 
 void MainViewModel::setWaitingToQuit(bool waiting)
 {
-    m_readBackTimer.stop();
-    if (!waiting || m_stopped)
-        return;
-    m_readBackSchedule.restart();
-    m_readBackTimer.start(m_readBackSchedule.wait());
+    m_boardViewModel->setRefreshesForMoves(waiting && !m_stopped);
 }
 
 void MainViewModel::stop()
 {
     stopAutoRefresh();
-    m_readBackTimer.stop();
     m_stopped = true;
     // Nothing is told over the window any more: what the session's end cancels is not the user's
     // to hear of, and the notices may be gone by then.
@@ -534,14 +527,6 @@ void MainViewModel::onAutoRefreshTimeout()
     }
     qCInfo(lcBoard, "Auto-refreshing board");
     m_boardViewModel->startRefresh();
-}
-
-void MainViewModel::onReadBackTimeout()
-{
-    qCInfo(lcBoard, "Reading back the changes waited for to quit");
-    m_boardViewModel->readBackMoves();
-    m_readBackSchedule.lookedAgain();
-    m_readBackTimer.start(m_readBackSchedule.wait());
 }
 
 void MainViewModel::onAutoRefreshSettingsChanged()

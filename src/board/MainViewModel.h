@@ -7,7 +7,6 @@
 #include "JiraField.h"
 #include "JiraProject.h"
 #include "JiraUser.h"
-#include "RelookSchedule.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -133,10 +132,10 @@ public:
     Q_INVOKABLE void stopAutoRefresh();
     const QTimer &autoRefreshTimer() const { return m_autoRefreshTimer; }
 
-    // While the user waits to quit, the board's moves whose outcome is not known are read back on
-    // the schedule of the lookups for lost writes, whether the auto-refresh is on or not: quitting
-    // goes ahead once they are all found. The panel's changes are read back on that schedule by
-    // the session's UnsettledChanges, waiting or not.
+    // While the user waits to quit, the board on screen is refreshed for its moves whose outcome
+    // is not known on the schedule of the lookups for lost writes, whether the auto-refresh is on
+    // or not: quitting goes ahead once they are all found. Moves made on other boards, and the
+    // panel's changes, are read back on that schedule waiting or not.
     void setWaitingToQuit(bool waiting);
 
     // Ends the session: timers stop, loads under way write nothing, and nothing loads again.
@@ -222,7 +221,6 @@ private:
     void updateStoryPointsField();
     void onAutoRefreshTimeout();
     void onAutoRefreshSettingsChanged();
-    void onReadBackTimeout();
 
     Services m_services;
     IssueServiceActions m_issueActions;
@@ -253,8 +251,6 @@ private:
 
     QTimer m_autoRefreshTimer;
     bool m_autoRefreshWanted = false;
-    QTimer m_readBackTimer;
-    RelookSchedule m_readBackSchedule;
 };
 
 } // namespace quillmere

@@ -1,6 +1,8 @@
 #include "BoardFixtures.h"
 #include "BoardTestSupport.h"
 #include "BoardViewModel.h"
+#include "RelookSchedule.h"
+#include "TestBounds.h"
 #include "UnsettledMove.h"
 
 #include <QSignalSpy>
@@ -72,6 +74,9 @@ class MoveReadBackTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The lookups come ten times sooner: a test waits a second, not ten, for the first.
+    void initTestCase() { RelookSchedule::setPaceForTests(10); }
+
     void aMoveIsJudgedByWhereItsBoardShowsTheIssue_data()
     {
         QTest::addColumn<QString>("kind"); // "transition" of A to In Progress, or a "rank"
@@ -141,8 +146,9 @@ private slots:
 
     // A drag of A to In Progress whose transition is answered 502: the board may show A back in To
     // Do while Jira made the move. Showing another board settles nothing; the read-back judges
-    // the move by its own board, read without being shown when another is on screen. One not
-    // made is told; one made, or one the board cannot tell, goes quietly.
+    // the move by its own board: with another on screen, that board is read by itself on the
+    // lookups' schedule without being shown; shown, it is refreshed when asked (as waiting to
+    // quit does). One not made is told; one made, or one the board cannot tell, goes quietly.
     void aMoveIsReadBackOnTheBoardItWasMadeOn()
     {
         QFETCH(bool, switched);
@@ -162,6 +168,8 @@ private slots:
         actions.fail(1, APIError::serverError(502, std::nullopt, true));
         QVERIFY(board.moveOutcomeUnknown());
         QVERIFY(actions.holding());
+        QSignalSpy toldAway(&board, &BoardViewModel::moveFailedAway);
+        fixture.serveBoard(5, boardOf(jira));
 
         if (switched) {
             fixture.settings->setSelectedBoardId(6);
@@ -171,12 +179,11 @@ private slots:
             QVERIFY2(actions.holding(), "showing another board settled the move");
             // The alert went with its board, untold: whether the move was made is told once known.
             QVERIFY(!board.moveError());
+            QTRY_VERIFY2_WITH_TIMEOUT(!actions.holding(), "the move is still held", testBound(15000));
+        } else {
+            run(board.readBackMoves());
+            QVERIFY2(!actions.holding(), "the move is still held");
         }
-        QSignalSpy toldAway(&board, &BoardViewModel::moveFailedAway);
-        fixture.serveBoard(5, boardOf(jira));
-        run(board.readBackMoves());
-
-        QVERIFY2(!actions.holding(), "the move is still held");
         QCOMPARE(actions.notMade, expected == u"not made" ? 1 : 0);
         // Told on the board while it is shown, else over the window with the issue named.
         if (expected == u"not made" && switched) {

@@ -16,9 +16,10 @@ using namespace quillmere;
 
 // A move on the ORB board, a drag to another column or a rank from the card's menu, that Jira does
 // not make while the user has gone on to another project's board, loaded or failed to load: refused
-// late, or answered 504 and found not made once "Wait and Quit" reads it back. The main window
-// tells it wherever the user is, naming the issue; a click beside the notice leaves it, and only
-// its own button or Escape closes it. On the move's own board the board's alert does the same.
+// late, or answered 504 and found not made when the application reads it back by itself, or once
+// "Wait and Quit" does. The main window tells it wherever the user is, naming the issue; a click
+// beside the notice leaves it, and only its own button or Escape closes it. On the move's own board
+// the board's alert does the same.
 class TestMovesAway : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,11 @@ class TestMovesAway : public QObject
 private:
     static inline const QString dragged = QStringLiteral("ORB-14");
     static inline const QString notMade = QStringLiteral("Jira did not make the change; try again.");
+    // How Jira answers the move: refused late with 400, or answered 504 and read back, by itself
+    // or once the user chose "Wait and Quit".
+    static inline const QString refused = QStringLiteral("refused");
+    static inline const QString lost = QStringLiteral("lost");
+    static inline const QString lostThenQuit = QStringLiteral("lost, Wait and Quit");
 
     static QQuickItem *button(const DemoSession &session, const QString &text)
     {
@@ -108,30 +114,36 @@ private slots:
         QTest::addColumn<QString>("kind"); // "drag" to another column, or "rank" from the card's menu
         QTest::addColumn<QString>("away"); // on screen when it is told: "none" (its own board),
                                            // another board "loaded" or "failed" to load
-        QTest::addColumn<bool>("waited"); // 504 and "Wait and Quit", else refused late with 400
+        QTest::addColumn<QString>("answer"); // refused, lost or lostThenQuit
         QTest::addColumn<QString>("closeBy"); // the button's text, or "Escape"
 
         QTest::newRow("rank 504, other board failed to load, Wait and Quit, Escape")
             << "rank"
-            << "failed" << true << "Escape";
-        QTest::newRow("drag 504, other board loaded, Wait and Quit, Close") << "drag"
-                                                                            << "loaded" << true << "Close";
+            << "failed" << lostThenQuit << "Escape";
+        QTest::newRow("drag 504, other board loaded, Wait and Quit, Close")
+            << "drag"
+            << "loaded" << lostThenQuit << "Close";
+        QTest::newRow("drag 504, other board loaded, Close") << "drag"
+                                                             << "loaded" << lost << "Close";
+        QTest::newRow("rank 504, other board failed to load, Escape") << "rank"
+                                                                      << "failed" << lost << "Escape";
         QTest::newRow("rank refused, other board loaded, Close") << "rank"
-                                                                 << "loaded" << false << "Close";
+                                                                 << "loaded" << refused << "Close";
         QTest::newRow("drag refused, other board failed to load, Escape") << "drag"
-                                                                          << "failed" << false << "Escape";
+                                                                          << "failed" << refused << "Escape";
         QTest::newRow("drag refused on its own board, OK") << "drag"
-                                                           << "none" << false << "OK";
+                                                           << "none" << refused << "OK";
         QTest::newRow("rank refused on its own board, Escape") << "rank"
-                                                               << "none" << false << "Escape";
+                                                               << "none" << refused << "Escape";
     }
 
     void aMoveNotMadeIsToldWhereverTheUserIs()
     {
         QFETCH(QString, kind);
         QFETCH(QString, away);
-        QFETCH(bool, waited);
+        QFETCH(QString, answer);
         QFETCH(QString, closeBy);
+        const bool answerLost = answer != refused;
         DemoSession session(
             {{"selectedProjectKey", "ORB"}, {"selectedBoardId", 1}, {"autoRefreshEnabled", false}});
         quickenLookups(session);
@@ -145,10 +157,11 @@ private slots:
         const QString write = kind == u"drag"
             ? session.site.platformPattern(QStringLiteral("issue/%1/transitions").arg(key))
             : session.site.agilePattern(QStringLiteral("issue/rank"));
+        const QString movedBoard = session.site.agilePattern(QStringLiteral("board/1/.*"));
 
         // A rank is sent once more before its outcome counts as not known.
-        const int sent = waited && kind == u"rank" ? 2 : 1;
-        if (waited) {
+        const int sent = answerLost && kind == u"rank" ? 2 : 1;
+        if (answerLost) {
             // Answered 504 before Jira acts, every read failing after it: the board says the move
             // is not confirmed, and the user clicks OK.
             session.server.injectFault(method, write, {.status = 504}, sent);
@@ -162,25 +175,34 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests(method, write).isEmpty(), testBound(15000));
-        if (waited) {
+        if (answerLost) {
             QTRY_VERIFY_WITH_TIMEOUT(session.board()->moveOutcomeUnknown(), testBound(30000));
             QQuickItem *ok = nullptr;
             QTRY_VERIFY((ok = button(session, QStringLiteral("OK"))));
             clickItem(window, ok);
             QTRY_VERIFY(!shown(session, QStringLiteral("moveAlertText")));
+            // Jira answers again, but not yet for ORB's board.
             session.server.clearFaults();
+            session.server.injectFault("GET", movedBoard, {.status = 503}, 100000);
         }
         if (away != u"none") {
             showAnotherBoard(session, away == u"loaded");
             if (QTest::currentTestFailed())
                 return;
         }
-        if (waited) {
+        if (answer == lostThenQuit) {
             // Jira is down again as the user quits, and back while the question waits.
             session.server.injectFault("GET", QStringLiteral(".*"), {.status = 503}, 100000);
             askThenWaitToQuit(session);
             if (QTest::currentTestFailed())
                 return;
+            session.server.clearFaults();
+        } else if (answer == lost) {
+            // ORB's board is looked at while another is shown, and once it answers the move is
+            // settled there, the user doing nothing more.
+            const qsizetype refusedReads = session.server.receivedRequests("GET", movedBoard).size();
+            QTRY_VERIFY_WITH_TIMEOUT(session.server.receivedRequests("GET", movedBoard).size() > refusedReads,
+                                     testBound(15000));
             session.server.clearFaults();
         }
 
@@ -190,7 +212,7 @@ private slots:
         const auto told = [&] { return shownText(session, textName); };
         QTRY_VERIFY_WITH_TIMEOUT(!told().isEmpty() || leaving(session), testBound(15000));
         QVERIFY2(!leaving(session), "the application quit with the move not made");
-        if (waited) {
+        if (answerLost) {
             QTRY_VERIFY(!question(session)->isVisible());
             QVERIFY2(told().endsWith(notMade), qPrintable(told()));
         } else {

@@ -63,6 +63,12 @@ private:
         QCOMPARE(session.server.receivedRequests("POST", write).size(), 1);
     }
 
+    // The reads of ORB's board, which ORB-14 was dragged on.
+    static QString movedBoard(const DemoSession &session)
+    {
+        return session.site.agilePattern(QStringLiteral("board/1/.*"));
+    }
+
     // OK clicked in the board's alert.
     static void clickOk(const DemoSession &session)
     {
@@ -169,10 +175,11 @@ private slots:
         QCOMPARE(statusOf(session), QStringLiteral("10001"));
     }
 
-    // The drag is answered 502 before Jira acts; Jira answers again and the user goes on to
-    // another project's board, which does not show ORB-14. Quitting still asks, and "Wait and
-    // Quit" reads ORB-14's own board back: the application stays, the question goes and the
-    // main window says the move of ORB-14 was not made.
+    // The drag is answered 502 before Jira acts; Jira answers again, but not yet for ORB's board,
+    // and the user goes on to another project's board, which does not show ORB-14. Quitting
+    // still asks, and "Wait and Quit" reads ORB-14's own board back once it answers: the
+    // application stays, the question goes and the main window says the move of ORB-14 was not
+    // made.
     void aDragNotMadeOnABoardLeftIsToldWhileWaitingToQuit()
     {
         DemoSession session(
@@ -183,6 +190,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         session.server.clearFaults();
+        session.server.injectFault("GET", movedBoard(session), {.status = 503}, 100000);
         auto *main = qobject_cast<MainViewModel *>(session.app().appState()->mainViewModel());
         QVERIFY(main);
         main->startSelectProject(QStringLiteral("NOVA"));
@@ -194,6 +202,7 @@ private slots:
         quitWaiting(session);
         if (QTest::currentTestFailed())
             return;
+        session.server.clearFaults();
         const auto told = [&] {
             QQuickItem *text = shownItem(session, QStringLiteral("writeNoticeText"));
             return text ? text->property("text").toString() : QString();
@@ -209,8 +218,9 @@ private slots:
     }
 
     // The drag is answered 502 before Jira acts, and the user clicks OK in "Move Not Confirmed".
-    // Jira answers again; the user shows another project's board, then ORB's again, whose load
-    // finds the move not made: the card is back in its column, and the board says so.
+    // The user shows another project's board, then ORB's again, and Jira answers for ORB's board
+    // again as it loads: the load finds the move not made, the card is back in its column, and
+    // the board says so.
     void aDragNotMadeIsToldOnItsBoardShownAgain()
     {
         DemoSession session(
@@ -230,6 +240,7 @@ private slots:
         clickOk(session);
         QTRY_VERIFY(alertTitle().isEmpty());
         session.server.clearFaults();
+        session.server.injectFault("GET", movedBoard(session), {.status = 503}, 100000);
 
         choose(session, QStringLiteral("projectPicker"), QStringLiteral("Nova Sync Service (NOVA)"));
         if (QTest::currentTestFailed())
@@ -244,6 +255,8 @@ private slots:
         choose(session, QStringLiteral("projectPicker"), QStringLiteral("Orbelle App (ORB)"));
         if (QTest::currentTestFailed())
             return;
+        QTRY_VERIFY_WITH_TIMEOUT(session.board()->isLoadUnderWay(), testBound(15000));
+        session.server.clearFaults();
         QTRY_VERIFY_WITH_TIMEOUT(session.board()->issueData(key).isValid() && !session.board()->isLoading(),
                                  testBound(15000));
 

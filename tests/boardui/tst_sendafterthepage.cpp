@@ -100,7 +100,8 @@ private slots:
         // "comment" (ORB-8's box), "description" (ORB-40's, empty) or "sheet" (after the summary).
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("send");
-        // "not ready": the page says nothing until after the send; "slow": it is ready and
+        // "not ready": the page says nothing until after the send; "never ready": nor after
+        // it; "slow": it is ready and
         // answers each read 4 s late; "stalled": ready, and it answers no more; "closed": ready,
         // and its renderer ends before the send.
         QTest::addColumn<QString>("page");
@@ -126,6 +127,11 @@ private slots:
             << comment << u"Add Comment"_s << u"stalled"_s << enter << QString();
         QTest::newRow("Save, stalled, Enter")
             << description << u"Save"_s << u"stalled"_s << enter << QString();
+        // Waiting to quit ends with the application open once the send is kept unsent.
+        QTest::newRow("Save then Wait and Quit, stalled, Enter")
+            << description << u"Save then Wait and Quit"_s << u"stalled"_s << enter << QString();
+        QTest::newRow("Create then Wait and Quit, never ready, Enter")
+            << u"sheet"_s << u"Create then Wait and Quit"_s << u"never ready"_s << enter << QString();
         QTest::newRow("Add Comment, closed, Enter")
             << comment << u"Add Comment"_s << u"closed"_s << enter << QString();
         QTest::newRow("Create, closed, Enter")
@@ -139,6 +145,7 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QStringList, keys);
         QFETCH(QString, sent);
+        const bool waitsToQuit = send.endsWith(u" then Wait and Quit"_s);
         const QString key = editor == u"comment" ? u"ORB-8"_s : u"ORB-40"_s;
         const QString editorName = editor == u"comment" ? u"commentEditorView"_s : u"descriptionEditorView"_s;
         DemoSession session(chosenBoard());
@@ -146,7 +153,7 @@ private slots:
         QQuickItem *box = openEditor(session, editor, key, window);
         QVERIFY(box);
         QPointer<LateEditorPage> late;
-        if (page == u"not ready") {
+        if (page == u"not ready" || page == u"never ready") {
             late = new LateEditorPage(box);
             QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
         } else {
@@ -230,6 +237,14 @@ private slots:
             QVERIFY(wait);
             clickItem(asking, wait);
         }
+        if (waitsToQuit) {
+            QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(question(session)->isVisible() || leaving(session));
+            QVERIFY2(!leaving(session), "the application quit at once");
+            chooseWaitThenQuit(session);
+            if (QTest::currentTestFailed())
+                return;
+        }
 
         if (page == u"not ready") {
             // Meanwhile nothing goes, the box shows what was typed, and leaving asks.
@@ -249,15 +264,20 @@ private slots:
             late->release();
         }
 
-        if (page == u"stalled") {
+        if (page == u"stalled" || page == u"never ready") {
             // Gone: the box shows what was kept, says so, and nothing goes until the user sends it.
             shownBeforeTheSend = keptShown(box);
             QVERIFY2(shownBeforeTheSend.contains(u"Hallo Welt"_s) && shownBeforeTheSend.contains(u"zwei"_s),
                      qPrintable(shownBeforeTheSend));
             QCOMPARE(sentTexts(), QStringList());
+            if (waitsToQuit) {
+                QTRY_VERIFY_WITH_TIMEOUT(!question(session)->isVisible() || leaving(session),
+                                         testBound(10000));
+                QVERIFY2(!leaving(session), "the application quit with the send kept unsent");
+            }
             pressSend();
         }
-        if (page == u"stalled" || page == u"closed") {
+        if (page == u"stalled" || page == u"never ready" || page == u"closed") {
             QTRY_COMPARE_WITH_TIMEOUT(sentTexts().size(), 1, testBound(20000));
             QCOMPARE(QString(sentTexts().constFirst()).replace(u"\n"_s, QString()),
                      QString(shownBeforeTheSend).replace(u"\n"_s, QString()));

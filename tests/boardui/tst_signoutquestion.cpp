@@ -80,15 +80,17 @@ private:
         QVERIFY(shownText(session, QStringLiteral("saveErrorText")).contains("not known"));
     }
 
-    // Sign Out clicked where `from` says: the toolbar's button, or the settings' Account tab's.
-    static void clickSignOut(const DemoSession &session, const QString &from)
+    static QQuickWindow *settingsWindow(const DemoSession &session)
     {
-        if (from == u"toolbar") {
-            click(session, QStringLiteral("signOutButton"));
-            return;
-        }
-        click(session, QStringLiteral("settingsButton"));
-        auto *settings = session.window()->findChild<QQuickWindow *>(QStringLiteral("settingsWindow"));
+        return session.window()->findChild<QQuickWindow *>(QStringLiteral("settingsWindow"));
+    }
+
+    // The settings' Account tab, in the window the toolbar's button opens unless it is open.
+    static void showAccountSettings(const DemoSession &session)
+    {
+        if (!settingsWindow(session) || !settingsWindow(session)->isVisible())
+            click(session, QStringLiteral("settingsButton"));
+        QQuickWindow *settings = settingsWindow(session);
         QVERIFY(settings);
         QTRY_VERIFY(settings->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(settings));
@@ -97,6 +99,19 @@ private:
                          return item->objectName() == u"tab:Account" && item->isVisible();
                      })));
         clickItem(settings, tab);
+    }
+
+    // Sign Out clicked where `from` says: the toolbar's button, or the settings' Account tab's.
+    static void clickSignOut(const DemoSession &session, const QString &from)
+    {
+        if (from == u"toolbar") {
+            click(session, QStringLiteral("signOutButton"));
+            return;
+        }
+        showAccountSettings(session);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *settings = settingsWindow(session);
         QQuickItem *button = nullptr;
         QTRY_VERIFY((button = findItem(settings->contentItem(), [](QQuickItem *item) {
                          return item->objectName() == u"signOutButton" && item->isVisible()
@@ -369,21 +384,29 @@ private slots:
         QTest::addColumn<QString>("kind");
         // "Sign Out Now" and a sign-in to the same site, or "Quit Now".
         QTest::addColumn<QString>("then");
+        // A file for ORB-14 refused after the user left it is told over the main window, and
+        // still open as they sign out from the settings window.
+        QTest::addColumn<bool>("noticeOpen");
         QTest::newRow("comment, sign out now") << "comment"
-                                               << "sign out";
+                                               << "sign out" << false;
         QTest::newRow("upload, sign out now") << "upload"
-                                              << "sign out";
+                                              << "sign out" << false;
+        QTest::newRow("comment, a notice open, sign out now") << "comment"
+                                                              << "sign out" << true;
         QTest::newRow("comment, quit now") << "comment"
-                                           << "quit";
+                                           << "quit" << false;
     }
 
     // A comment or a file on its way to ORB-14, with ORB-8 shown by then, when the user leaves
-    // without waiting: the write ends with the session, untold. Signed in again, no notice says it
-    // was not made; quitting tears the application down with the write still on its way.
+    // without waiting: the write ends with the session, untold, and so does a notice still open.
+    // Signed in again, no notice is shown, and a comment sent then is asked about as the only
+    // write on its way, which Jira may have made; quitting tears the application down with the
+    // write still on its way.
     void aWriteOnItsWayEndsUntoldWithTheSession()
     {
         QFETCH(QString, kind);
         QFETCH(QString, then);
+        QFETCH(bool, noticeOpen);
         DemoSession session(
             {{"selectedProjectKey", "ORB"}, {"selectedBoardId", 1}, {"autoRefreshEnabled", false}});
         openOnTheBoard(session, key);
@@ -393,6 +416,12 @@ private slots:
         QVERIFY(main);
         IssueDetailViewModel &detail = *main->issueDetailViewModel();
         QTRY_VERIFY(detail.issue());
+        if (noticeOpen) {
+            // Opened before the notice holds the main window.
+            showAccountSettings(session);
+            if (QTest::currentTestFailed())
+                return;
+        }
         const QString write = session.site.platformPattern(
             QStringLiteral("issue/%1/%2")
                 .arg(key, kind == u"upload" ? QStringLiteral("attachments") : QStringLiteral("comment")));
@@ -409,10 +438,24 @@ private slots:
         } else {
             posted = test::capture(detail.addCommentTo(key, textDocument(QStringLiteral("On its way"))));
         }
+        std::optional<QCoro::Task<test::Outcome<void>>> refused;
+        if (noticeOpen) {
+            const QString attachments =
+                session.site.platformPattern(QStringLiteral("issue/%1/attachments").arg(key));
+            session.server.injectFault("POST", attachments,
+                                       {.status = 400, .delay = std::chrono::milliseconds(testBound(2000))});
+            PendingAttachment file;
+            file.filename = QStringLiteral("refused.txt");
+            file.data = UploadData(QByteArray("Refused after the user left"));
+            detail.pendingAttachments()->append(file);
+            refused = test::capture(detail.uploadAttachments());
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("POST", write).isEmpty(), testBound(15000));
         click(session, QStringLiteral("card:ORB-8"));
         QTRY_COMPARE(shownText(session, QStringLiteral("issueKey")), QStringLiteral("ORB-8"));
         AppState &state = *session.app().appState();
+        if (noticeOpen)
+            QTRY_VERIFY_WITH_TIMEOUT(shown(session, QStringLiteral("writeNoticeText")), testBound(15000));
 
         if (then == u"quit") {
             session.window()->requestActivate();
@@ -426,7 +469,7 @@ private slots:
             QTRY_VERIFY(leaving(session));
             return;
         }
-        clickSignOut(session, QStringLiteral("toolbar"));
+        clickSignOut(session, noticeOpen ? QStringLiteral("settings") : QStringLiteral("toolbar"));
         QTRY_VERIFY(signOutQuestion(session) && signOutQuestion(session)->isVisible());
         choose(session, QStringLiteral("quitNowButton"));
         QTRY_VERIFY(signedOut(session));
@@ -440,6 +483,26 @@ private slots:
         QVERIFY(session.waitForBoard());
         QVERIFY2(!state.writeNotices()->hasNotice(), qPrintable(state.writeNotices()->message()));
         QVERIFY(!shown(session, QStringLiteral("writeNoticeText")));
+
+        // The ended session's write counts for nothing in this one's question.
+        main = qobject_cast<MainViewModel *>(state.mainViewModel());
+        QVERIFY(main);
+        const QString next = session.site.platformPattern(QStringLiteral("issue/ORB-8/comment"));
+        session.server.injectFault("POST", next, {.delay = std::chrono::milliseconds(testBound(60000))});
+        const auto sentNext = test::capture(main->issueDetailViewModel()->addCommentTo(
+            QStringLiteral("ORB-8"), textDocument(QStringLiteral("Next"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("POST", next).isEmpty(), testBound(15000));
+        session.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(session.window()));
+        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
+        QVERIFY2(!leaving(session), "the application quit at once");
+        QVERIFY2(questionText(session).contains("may have reached Jira, but Jira has not confirmed it"),
+                 qPrintable(questionText(session)));
+        QQuickItem *now = findItemByName(question(session)->contentItem(), QStringLiteral("quitNowButton"));
+        QVERIFY(now);
+        clickItem(question(session), now);
+        QTRY_VERIFY(leaving(session));
     }
 
     void theSitePickersCancelAsksAsSignOutDoes_data()

@@ -56,7 +56,10 @@ namespace {
 // Makes what loads asynchronously only when stepped: a panel held half made.
 struct HeldIncubation : QQmlIncubationController
 {
+    // One object.
     void step() { incubateFor(0); }
+    // As many as a window makes in a frame.
+    void frame() { incubateFor(16); }
 };
 
 // The detail view on a real view model over the sample site, in a window of its own.
@@ -1282,8 +1285,8 @@ private slots:
         HeldIncubation incubation;
         Panel panel(QString(), &incubation);
         panel.window->setProperty("issueKey", u"ORB-8"_s);
-        QVERIFY(
-            QTest::qWaitFor([&] { return panel.model.issue() && !panel.model.isLoadingComments(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return panel.model.issue() && !panel.model.isLoadingComments(); },
+                                testBound(30000)));
         // A row still being made has not been laid out: it and its parts have no size yet.
         const auto drawn = [](const QQuickItem *item) {
             for (const QQuickItem *part = item; part; part = part->parentItem()) {
@@ -1298,20 +1301,20 @@ private slots:
                 incubation.step();
                 return drawn(pressed = panel.named(button));
             },
-            30000));
+            testBound(30000)));
         QVERIFY2(incubation.incubatingObjectCount() > 0, "the panel was made before the click");
 
         panel.click(pressed);
         QVERIFY2(panel.named(editor), "the click did not make the editor");
         panel.type(u"a b c"_s);
         QVERIFY(!panel.editorReady(editor));
-        // The rest of the panel made meanwhile leaves the keys with the editor.
+        // The rest of the panel made meanwhile, over frames, leaves the keys with the editor.
         QVERIFY(QTest::qWaitFor(
             [&] {
-                incubation.step();
+                incubation.frame();
                 return incubation.incubatingObjectCount() == 0;
             },
-            30000));
+            testBound(30000)));
         panel.type(u" d e"_s);
 
         const auto lastLine = [&] {
@@ -1327,7 +1330,7 @@ private slots:
                          incubation.step();
                          return lastLine().endsWith(u"a b c d e"_s);
                      },
-                     30000),
+                     testBound(30000)),
                  qPrintable(u"the editor holds \"%1\", the keys go to %2"_s.arg(
                      lastLine(), panel.window->activeFocusItem()->objectName())));
     }
@@ -1690,17 +1693,17 @@ private slots:
         // The caret goes after the last text.
         panel.clickNamed(QStringLiteral("editDescription"));
         QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(QStringLiteral("descriptionEditorView")); },
-                                testBound(60000)));
+                                testBound(30000)));
         panel.type(QStringLiteral("!"));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const std::optional<ADFDocument> &draft = panel.model.draftDescription();
                 return draft && draft->content.last().plainText() == QLatin1String("Paragraph 20000!");
             },
-            testBound(60000)));
+            testBound(30000)));
         panel.clickNamed(QStringLiteral("saveDescription"));
         QVERIFY(QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); },
-                                testBound(60000)));
+                                testBound(30000)));
         QCOMPARE(panel.model.saveError(), std::nullopt);
 
         const QList<QJsonValue> updates = panel.updates(QStringLiteral("ORB-951"));
