@@ -64,6 +64,14 @@ inline void failReadsOnceWritten(DemoSession &session, const QByteArray &method)
                      });
 }
 
+// Ctrl+Q in `window`, which asks first rather than quitting.
+inline void askToQuit(const DemoSession &session, QQuickWindow *window)
+{
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(question(session)->isVisible() || leaving(session));
+    QVERIFY2(!leaving(session), "the application quit at once");
+}
+
 // "Wait and Quit" clicked in the quit question, which then says it waits.
 inline void chooseWaitThenQuit(const DemoSession &session)
 {

@@ -83,9 +83,7 @@ private:
     // Ctrl+Q, and "Wait and Quit" in the question it asks.
     static void quitWaiting(const DemoSession &session)
     {
-        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
-        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
-        QVERIFY2(!leaving(session), "the application quit at once");
+        askToQuit(session, session.window());
         chooseWaitThenQuit(session);
     }
 

@@ -238,9 +238,7 @@ private slots:
             clickItem(asking, wait);
         }
         if (waitsToQuit) {
-            QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
-            QTRY_VERIFY(question(session)->isVisible() || leaving(session));
-            QVERIFY2(!leaving(session), "the application quit at once");
+            askToQuit(session, window);
             chooseWaitThenQuit(session);
             if (QTest::currentTestFailed())
                 return;
@@ -253,9 +251,7 @@ private slots:
             QTRY_VERIFY(held->isVisible());
             QVERIFY2(held->property("text").toString().contains(keys.constLast()),
                      qPrintable(held->property("text").toString()));
-            QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
-            QTRY_VERIFY(question(session)->isVisible() || leaving(session));
-            QVERIFY2(!leaving(session), "the application quit at once");
+            askToQuit(session, window);
             QQuickItem *stay = findItemByName(question(session)->contentItem(), u"keepOpenButton"_s);
             QVERIFY(stay);
             clickItem(question(session), stay);

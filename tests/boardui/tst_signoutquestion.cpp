@@ -494,9 +494,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("POST", next).isEmpty(), testBound(15000));
         session.window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(session.window()));
-        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
-        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
-        QVERIFY2(!leaving(session), "the application quit at once");
+        askToQuit(session, session.window());
         QVERIFY2(questionText(session).contains("may have reached Jira, but Jira has not confirmed it"),
                  qPrintable(questionText(session)));
         QQuickItem *now = findItemByName(question(session)->contentItem(), QStringLiteral("quitNowButton"));

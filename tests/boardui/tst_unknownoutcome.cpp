@@ -179,9 +179,7 @@ private slots:
                                  30000);
         QCOMPARE(session.server.receivedRequests(method, write).size(), sends);
 
-        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
-        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
-        QVERIFY2(!leaving(session), "the application quit at once");
+        askToQuit(session, session.window());
         QCOMPARE(questionText(session),
                  name + " may have reached Jira, but Jira has not confirmed it. Quitting now may lose it.");
         chooseWaitThenQuit(session);
@@ -277,9 +275,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(board.moveOutcomeUnknown(), 30000);
         QCOMPARE(session.server.receivedRequests(method, write).size(), drag ? 1 : 2);
 
-        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
-        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
-        QVERIFY2(!leaving(session), "the application quit at once");
+        askToQuit(session, window);
         chooseWaitThenQuit(session);
         if (QTest::currentTestFailed())
             return;
@@ -398,9 +394,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
-        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
-        QVERIFY2(!leaving(session), "the application quit at once");
+        askToQuit(session, session.window());
         chooseWaitThenQuit(session);
         if (QTest::currentTestFailed())
             return;
@@ -491,9 +485,7 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(shownMessage().contains("not known"), 30000);
 
-        QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
-        QTRY_VERIFY(question(session)->isVisible() || leaving(session));
-        QVERIFY2(!leaving(session), "the application quit at once");
+        askToQuit(session, session.window());
         chooseWaitThenQuit(session);
         if (QTest::currentTestFailed())
             return;

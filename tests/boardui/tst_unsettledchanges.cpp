@@ -260,9 +260,7 @@ private slots:
             // The question names the change: quitting now is no silent loss.
             session.window()->requestActivate();
             QVERIFY(QTest::qWaitForWindowActive(session.window()));
-            QTest::keyClick(session.window(), Qt::Key_Q, Qt::ControlModifier);
-            QTRY_VERIFY(question(session)->isVisible() || leaving(session));
-            QVERIFY2(!leaving(session), "the application quit at once");
+            askToQuit(session, session.window());
             QVERIFY2(questionText(session).contains(key), qPrintable(questionText(session)));
             chooseWaitThenQuit(session);
             if (QTest::currentTestFailed())

@@ -137,10 +137,13 @@ class TestWindowShortcuts : public MainWindowTestCase
         return settled ? point : QPointF(-1, -1);
     }
 
-    // The description's first words, selected by a drag across them (a double click edits it);
-    // its first run of text.
-    QQuickItem *selectTheFirstWords(const DemoSession &session)
+    // ORB-8 in the panel with its description's first words selected by a drag across them (a
+    // double click edits it); the description's first run of text, or null.
+    QQuickItem *openWithTheFirstWordsSelected(const DemoSession &session)
     {
+        openOnDisplay(session, QStringLiteral("ORB-8"));
+        if (QTest::currentTestFailed())
+            return nullptr;
         const QPointF start = settledPoint(session, Place::DescriptionText, session.window());
         QQuickItem *text = readOnlyText(shown(session, QStringLiteral("descriptionReader")));
         if (!text)
@@ -284,10 +287,7 @@ private slots:
     void aSelectedTextStillCopies()
     {
         DemoSession session(chosenBoard());
-        openOnDisplay(session, QStringLiteral("ORB-8"));
-        if (QTest::currentTestFailed())
-            return;
-        QQuickItem *text = selectTheFirstWords(session);
+        QQuickItem *text = openWithTheFirstWordsSelected(session);
         QVERIFY(text);
         const QString selected = text->property("selectedText").toString();
         QGuiApplication::clipboard()->clear();
@@ -302,10 +302,7 @@ private slots:
     void aClickBesideTheTextTakesTheKeyboardFromIt()
     {
         DemoSession session(chosenBoard());
-        openOnDisplay(session, QStringLiteral("ORB-8"));
-        if (QTest::currentTestFailed())
-            return;
-        QQuickItem *text = selectTheFirstWords(session);
+        QQuickItem *text = openWithTheFirstWordsSelected(session);
         QVERIFY(text);
         const QRect textArea = text->mapRectToScene(QRectF(0, 0, text->width(), 16)).toRect();
         const QColor highlight = text->property("selectionColor").value<QColor>();
