@@ -47,7 +47,7 @@ Rectangle {
             frame.replyCanStart(key, comment)
     }
 
-    // Ctrl+Enter pressed before the page took the keys.
+    // Ctrl+Enter pressed in the editor.
     signal postAsked()
 
     // Posts everything typed for the issue `key`, shown, to it, also what the page has not told
@@ -69,7 +69,6 @@ Rectangle {
         placeholder: qsTr("Write a comment...")
         userService: frame.userService
         onAdfContentChanged: frame.composer.commentContent = editor.adfContent
-        onSubmit: frame.composer.startSubmitComment()
         onSendAsked: frame.postAsked()
         onSendKeptUnsent: (tag, document) => frame.composer.keepUnsentEdit(tag, document)
         onLastEditRead: (tag, document) => {

@@ -34,7 +34,7 @@ Rectangle {
         editor.keepLastEdit({issue: key, save: false})
     }
 
-    // Ctrl+Enter pressed before the page took the keys.
+    // Ctrl+Enter pressed in the editor.
     signal saveAsked()
 
     // Saves everything typed for the issue `key`, also what the page has not told yet: the save
@@ -56,7 +56,6 @@ Rectangle {
         userService: frame.userService
         mediaContext: frame.mediaContext
         onAdfContentChanged: frame.viewModel.draftDescription = editor.adfContent
-        onSubmit: frame.viewModel.startSaveDescription()
         onSendAsked: frame.saveAsked()
         onSendKeptUnsent: (tag, document) => {
             frame.viewModel.keepLastDescriptionEdit(tag.issue, document)

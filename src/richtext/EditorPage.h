@@ -36,11 +36,16 @@ public:
         Q_UNUSED(event);
         return false;
     }
+    // The application gave up on the page: scripts waiting for it fail, and it is given and
+    // asked nothing more.
+    virtual void end() { }
 
 signals:
-    // Text the user typed or pasted into the page, as it reached the page's view: the page
-    // tells its edit only later.
-    void userTyped(const QString &text);
+    // What the user typed or pasted into the page, as it reached the page's view, spelt as
+    // HeldInput spells held keys: the page tells its edit only later. A key comes with its
+    // number among the keys given to the page, as the page counts them in its answers
+    // (window.__quillmereKeys); an input method's commit with 0.
+    void userTyped(const QString &spelt, quint64 key = 0);
 };
 
 } // namespace quillmere

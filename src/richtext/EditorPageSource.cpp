@@ -78,24 +78,19 @@ QString EditorPageSource::bridgeScript()
 )"_s;
 }
 
-QString EditorPageSource::submitShortcutScript()
-{
-    return uR"(document.addEventListener('keydown', function (e) {
-  if ((e.metaKey || e.ctrlKey) && (e.key === 'Enter' || e.keyCode === 13)) {
-    e.preventDefault();
-    window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editorBridge
-      && window.webkit.messageHandlers.editorBridge.postMessage({ type: 'submit' });
-  }
-}, true);
-)"_s;
-}
-
 QString EditorPageSource::inputFenceScript()
 {
     // F24 (key code 135) comes from the application after keys it gave the page: the page has
     // taken them when it sees it. It answers with whether it waits for an answer they asked for.
-    return uR"(window.addEventListener('keydown', function (e) {
-  if (e.keyCode !== 135) return;
+    // Every other key is counted, as the application counts the keys it gives the page: a read of
+    // the page tells how many were in (window.__quillmereKeys). An input method's keys (229) are
+    // not given as keys.
+    return uR"(window.__quillmereKeys = 0;
+window.addEventListener('keydown', function (e) {
+  if (e.keyCode !== 135) {
+    if (e.keyCode !== 229) window.__quillmereKeys += 1;
+    return;
+  }
   e.preventDefault();
   e.stopImmediatePropagation();
   var fence = window.__quillmereFences = (window.__quillmereFences || 0) + 1;

@@ -14,7 +14,6 @@ class EditorPageSource : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool hasBundledPage READ hasBundledPage CONSTANT)
     Q_PROPERTY(QString bridgeScript READ bridgeScript CONSTANT)
-    Q_PROPERTY(QString submitShortcutScript READ submitShortcutScript CONSTANT)
     Q_PROPERTY(QString inputFenceScript READ inputFenceScript CONSTANT)
 
 public:
@@ -32,8 +31,6 @@ public:
     // The web channel's client and window.webkit.messageHandlers.editorBridge over it, which
     // queues messages until the channel is up. Injected at document creation.
     static QString bridgeScript();
-    // Ctrl+Enter (or Meta+Enter) posts {type: 'submit'}. Injected when the document is ready.
-    static QString submitShortcutScript();
     // The key that follows the inputs the application gives the page posts {type: 'inputFence'}
     // with how many it saw and whether the page waits for an answer. Injected with the bridge.
     static QString inputFenceScript();

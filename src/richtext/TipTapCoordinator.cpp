@@ -173,20 +173,35 @@ PushScript pushScript(const std::optional<ADFDocument> &document, quint64 push)
     return sliced;
 }
 
-// The page's document from its JSON text.
+// The page's document from its JSON text, and how many keys the page had been given.
 struct ReadDocument
 {
     std::optional<ADFDocument> document;
+    std::optional<quint64> keys;
+    // The page holds no document.
+    bool empty = false;
     QString error;
 };
 
 ReadDocument readDocument(const QString &text)
 {
+    ReadDocument read;
     try {
-        return {decodeJson<ADFDocument>(text.toUtf8()), {}};
+        const QByteArray json = text.toUtf8();
+        const QJsonObject answer = QJsonDocument::fromJson(json).object();
+        if (!answer.contains(u"adf"_s) || !answer.value(u"keys"_s).isDouble()) {
+            read.document = decodeJson<ADFDocument>(json);
+            return read;
+        }
+        read.keys = quint64(answer.value(u"keys"_s).toDouble());
+        const QJsonValue document = answer.value(u"adf"_s);
+        read.empty = document.isNull();
+        if (!read.empty)
+            read.document = JsonReader(document).decode<ADFDocument>();
     } catch (const DecodingError &error) {
-        return {std::nullopt, error.description()};
+        read.error = error.description();
     }
+    return read;
 }
 
 bool isInteger(const QVariant &value)
@@ -247,7 +262,7 @@ bool TipTapCoordinator::holdsUntoldText() const
 {
     return HeldInput::spellsText(m_typing)
         || std::any_of(m_untold.cbegin(), m_untold.cend(),
-                       [](const auto &typed) { return HeldInput::spellsText(typed.second); });
+                       [](const Untold &typed) { return HeldInput::spellsText(typed.spelt); });
 }
 
 void TipTapCoordinator::setTyping(const QString &typing)
@@ -258,24 +273,27 @@ void TipTapCoordinator::setTyping(const QString &typing)
         emit untoldTextChanged();
 }
 
-void TipTapCoordinator::noteTyped(const QString &text)
+void TipTapCoordinator::noteTyped(const QString &spelt, quint64 key)
 {
-    // Spelt as held keys are: a text of lines goes in as the paste it is.
-    const QString spelt = text.contains(u'\n') || text.contains(u'\r')
-        ? HeldInput::pasteMark + HeldInput::pasted(text) + HeldInput::pasteMark
-        : HeldInput::pasted(text);
     if (spelt.isEmpty())
         return;
+    // A page given up on takes nothing more: what reaches it is the box's.
+    if (m_stalled) {
+        keepAtEnd(spelt);
+        return;
+    }
     const bool held = holdsUntoldText();
-    m_untold.append({++m_typedIntoPage, spelt});
+    m_untold.append({++m_typedIntoPage, key, spelt});
     if (held != holdsUntoldText())
         emit untoldTextChanged();
 }
 
-void TipTapCoordinator::tellTyped(quint64 typed)
+void TipTapCoordinator::tellTyped(quint64 typed, std::optional<quint64> keysTaken)
 {
     const bool held = holdsUntoldText();
-    m_untold.removeIf([typed](const auto &untold) { return untold.first <= typed; });
+    m_untold.removeIf([typed, keysTaken](const Untold &untold) {
+        return keysTaken && untold.key > 0 ? untold.key <= *keysTaken : untold.typed <= typed;
+    });
     if (held != holdsUntoldText())
         emit untoldTextChanged();
 }
@@ -387,26 +405,35 @@ QCoro::Task<TipTapCoordinator::PageRead> TipTapCoordinator::readPage()
         qCCritical(lcTipTapEditor, "WebView not available for getADFContent");
         co_return {};
     }
+    // Nothing a page given up on answers is taken.
+    if (m_stalled)
+        co_return {};
     QPointer<TipTapCoordinator> self = this;
     const quint64 typed = m_typedIntoPage;
-    const EditorPage::Result result =
-        co_await m_page->evaluate(u"JSON.stringify(window.editorAPI.getADF())"_s);
-    // The page's answer holds what was typed into it before it was asked.
-    if (self && result.ok) {
-        tellTyped(typed);
-        setStalled(false);
-    }
+    // With how many keys the page had been given by then: keys typed after the question may be
+    // in the answer too.
+    const EditorPage::Result result = co_await m_page->evaluate(
+        u"JSON.stringify({keys: window.__quillmereKeys || 0, adf: window.editorAPI.getADF() || null})"_s);
+    if (!self || m_stalled)
+        co_return {};
     if (!result.ok) {
         qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", qUtf8Printable(result.error));
         co_return {};
     }
-    if (result.value.typeId() != QMetaType::QString || result.value.toString() == "null"_L1)
+    if (result.value.typeId() != QMetaType::QString || result.value.toString() == "null"_L1) {
+        tellTyped(typed);
         co_return {true, std::nullopt};
+    }
     // A named future: temporaries inside a co_await expression are destroyed twice by this
     // compiler.
     QFuture<ReadDocument> reading =
         QtConcurrent::run(documentConverter(), readDocument, result.value.toString());
     const ReadDocument read = co_await reading;
+    if (!self || m_stalled)
+        co_return {};
+    tellTyped(typed, read.keys);
+    if (read.empty)
+        co_return {true, std::nullopt};
     if (!read.document) {
         qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", qUtf8Printable(read.error));
         co_return {};
@@ -420,6 +447,9 @@ QCoro::Task<> TipTapCoordinator::setADFContent(std::optional<ADFDocument> docume
         qCCritical(lcTipTapEditor, "WebView not available for setADFContent");
         co_return;
     }
+    // The box shows the owner's document once the page is given up on.
+    if (m_stalled)
+        co_return;
     if (!m_isReady) {
         m_pendingContent = document;
         m_hasPending = true;
@@ -440,7 +470,7 @@ QCoro::Task<> TipTapCoordinator::setADFContent(std::optional<ADFDocument> docume
 
 QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document)
 {
-    if (!m_page)
+    if (!m_page || m_stalled)
         co_return;
     QPointer<TipTapCoordinator> self = this;
     // Under way from here: keys wait while the document is written and sent.
@@ -473,18 +503,20 @@ QCoro::Task<> TipTapCoordinator::pushContent(std::optional<ADFDocument> document
     }
     if (!self)
         co_return;
-    // What the page holds after an overtaken push is for the newer one to tell.
-    if (!overtaken && !push.error.isEmpty()) {
-        qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(push.error));
-        setContentFailure(push.error);
-    } else if (shown) {
-        m_currentContent = std::move(document);
-        m_shownUnknown = false;
-        setContentFailure({});
-        setStalled(false);
-    } else if (!overtaken && result && !result->ok && !m_pageEnded) {
-        qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result->error));
-        setContentFailure(result->error);
+    // What the page holds after an overtaken push is for the newer one to tell, and nothing
+    // of a page given up on is.
+    if (!m_stalled) {
+        if (!overtaken && !push.error.isEmpty()) {
+            qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(push.error));
+            setContentFailure(push.error);
+        } else if (shown) {
+            m_currentContent = std::move(document);
+            m_shownUnknown = false;
+            setContentFailure({});
+        } else if (!overtaken && result && !result->ok) {
+            qCCritical(lcTipTapEditor, "Failed to set ADF content: %s", qUtf8Printable(result->error));
+            setContentFailure(result->error);
+        }
     }
     if (--m_pushesUnderWay == 0)
         emit pushingContentChanged();
@@ -584,26 +616,6 @@ QCoro::Task<> TipTapCoordinator::readEdit()
     }
 }
 
-QCoro::Task<> TipTapCoordinator::readSubmit()
-{
-    try {
-        QPointer<TipTapCoordinator> self = this;
-        const quint64 readNumber = ++m_readsStarted;
-        const bool shownKnown = !m_shownUnknown;
-        const std::optional<ADFDocument> read = co_await getADFContent();
-        // Without the page's document, or with a page that does not hold the owner's, there is
-        // nothing trustworthy to submit.
-        if (!self || !read || !m_contentFailure.isEmpty() || !shownKnown || m_shownUnknown)
-            co_return;
-        // A newer read than this one may be the owner's already: it stays.
-        if (takeRead(readNumber))
-            adoptPageDocument(*read);
-        emit submitted();
-    } catch (const std::exception &error) {
-        qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", error.what());
-    }
-}
-
 void TipTapCoordinator::navigationFinished(bool succeeded, const QString &error)
 {
     if (!succeeded) {
@@ -611,7 +623,7 @@ void TipTapCoordinator::navigationFinished(bool succeeded, const QString &error)
         return;
     }
     qCDebug(lcTipTapEditor, "WebView finished loading");
-    if (m_isReady && m_page) {
+    if (m_isReady && m_page && !m_stalled) {
         pushPending();
         pushMediaFiles();
     }
@@ -630,6 +642,9 @@ void TipTapCoordinator::handleMessage(const QString &json)
 
 void TipTapCoordinator::handleMessage(const QVariant &body)
 {
+    // A page given up on may go on, late: nothing it says is the box's any more.
+    if (m_stalled)
+        return;
     const QVariantMap message = body.toMap();
     const QVariant typeValue = message.value(u"type"_s);
     if (body.typeId() != QMetaType::QVariantMap || typeValue.typeId() != QMetaType::QString) {
@@ -657,9 +672,6 @@ void TipTapCoordinator::handleMessage(const QVariant &body)
     } else if (type == "contentChanged"_L1) {
         if (m_navigationComplete)
             readEdit();
-    } else if (type == "submit"_L1) {
-        if (m_navigationComplete)
-            readSubmit();
     } else if (type == "mentionSearch"_L1) {
         const QVariant query = payload.value(u"query"_s);
         const QVariant id = payload.value(u"id"_s);
@@ -769,6 +781,9 @@ void TipTapCoordinator::commitMention(int index)
 
 QString TipTapCoordinator::focusAndType(HeldInput *held, bool placeCaret, int caretBlock)
 {
+    // A page given up on takes nothing: the keys stay held, and the box shows them.
+    if (m_stalled)
+        return {};
     QString script;
     if (placeCaret)
         script = caretBlock < 0 ? u"window.editorAPI.focus();"_s
@@ -803,39 +818,54 @@ int TipTapCoordinator::readyBound() const
     return int(sendReadyBound.count());
 }
 
-void TipTapCoordinator::setStalled(bool stalled)
-{
-    if (std::exchange(m_stalled, stalled) != stalled)
-        emit stalledChanged();
-}
-
 void TipTapCoordinator::keepUnsent()
 {
     qCWarning(lcTipTapEditor, "The editor page did not answer a send: nothing was sent");
-    setStalled(true);
+    giveUpPage();
+    // Also when the owner has just taken what was kept, which clears an earlier notice.
     showStallNotice();
 }
 
 void TipTapCoordinator::pageEnded()
 {
     qCWarning(lcTipTapEditor, "The editor page's renderer ended: what it took is kept");
-    if (!std::exchange(m_pageEnded, true))
-        emit endedChanged();
+    m_pageEnded = true;
+    giveUpPage();
+}
+
+void TipTapCoordinator::letGo()
+{
+    for (const std::function<void()> &atBound : std::exchange(m_readBounds, {}))
+        atBound();
+}
+
+void TipTapCoordinator::giveUpPage()
+{
+    if (m_stalled)
+        return;
+    m_stalled = true;
+    if (m_page)
+        m_page->end();
     // Nothing more goes to it: keys stay in the view, and a send sends what the box shows.
+    m_queuedSteps.clear();
     if (std::exchange(m_isReady, false))
         emit isReadyChanged();
-    // What the page was seen to take and never told goes at the end of the owner's document.
-    if (const QString untold = tellAllTyped(); !untold.isEmpty())
-        keepAtEnd(untold);
-    setStalled(true);
+    // What it was given or seen to take and never told is the box's, at the end of the text:
+    // a last read under way takes it, else the owner's document.
+    const QString typing = m_typing;
+    setTyping({});
+    m_untaken += typing + tellAllTyped();
+    if (m_lastEditReads == 0 && !m_untaken.isEmpty())
+        keepAtEnd(std::exchange(m_untaken, QString()));
     showStallNotice();
+    emit stalledChanged();
 }
 
 QString TipTapCoordinator::tellAllTyped()
 {
     QString untold;
-    for (const auto &[typed, spelt] : std::as_const(m_untold))
-        untold += spelt;
+    for (const Untold &typed : std::as_const(m_untold))
+        untold += typed.spelt;
     tellTyped(m_typedIntoPage);
     return untold;
 }
@@ -864,6 +894,12 @@ bool TipTapCoordinator::readLastEdit(const QVariant &tag, bool send)
     // A page still being given the owner's document holds none of the user's text.
     if (!m_page || !m_isReady || !m_navigationComplete || m_pushesUnderWay > 0 || !m_contentFailure.isEmpty())
         return false;
+    // A send under way reads the page already, and tells what it read or kept: nothing that the
+    // page did not make goes as a last edit meanwhile.
+    if (!send && m_sendReads > 0)
+        return false;
+    if (send)
+        ++m_sendReads;
     if (++m_lastEditReads == 1)
         emit readingLastEditChanged();
     // The page may show keys no read has brought back: a document the owner gives it next goes
@@ -881,21 +917,17 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, b
 {
     QPointer<TipTapCoordinator> self = this;
     const std::optional<ADFDocument> owners = m_document;
-    // Keys still being given to the page go in first: the page then holds them all. A page that
-    // stops taking them has what it did not take put into the owner's document instead.
-    while (self && m_replays > 0)
-        co_await wakeOn(this, &TipTapCoordinator::replayingChanged, keysWait);
-    if (!self)
-        co_return;
-    const bool keysOnTheirWay = !untold.trimmed().isEmpty();
-    const quint64 pushes = m_pushesStarted;
+    const quint64 readNumber = ++m_lastEditReadsStarted;
     // Told once: by the read, or by the bound if the page does not answer.
     auto told = std::make_shared<bool>(false);
     // The last read to be told gives the page the owner's document, when it waited. What the
     // page did not make is no send's: the user is shown it first.
-    const auto tell = [self, tag, told, send](const QVariant &document, bool made) {
+    const auto tell = [self, tag, told, send, readNumber](const QVariant &document, bool made) {
         if (!self || std::exchange(*told, true))
             return;
+        self->m_readBounds.remove(readNumber);
+        if (send)
+            --self->m_sendReads;
         if (made || !send) {
             emit self->lastEditRead(tag, document);
         } else {
@@ -905,26 +937,49 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, b
         }
         if (!self || --self->m_lastEditReads > 0)
             return;
+        // What a page given up on was given and nobody took is the owner's.
+        if (self->m_stalled && !self->m_untaken.isEmpty())
+            self->keepAtEnd(std::exchange(self->m_untaken, QString()));
         // Under way before the page counts as usable again: keys held meanwhile go after it.
         if (self->m_replays == 0 && std::exchange(self->m_pushWaitsForKeys, false))
             self->setADFContent(self->m_document);
         if (self)
             emit self->readingLastEditChanged();
     };
-    // Past the bound, or when the page cannot be read, what was seen typed into it stays the
-    // owner's.
-    const QVariant seenTyped = untold.isEmpty() ? QVariant() : ownerForm(typedAtEnd(owners, untold));
-    // The page stopped taking the keys: they are this read's, at the end of what the owner had.
-    if (!m_untaken.isEmpty()) {
-        m_pushWaitsForKeys = true;
-        const QVariant kept = ownerForm(typedAtEnd(owners, std::exchange(m_untaken, QString()) + untold));
+    // What the page did not make: what was seen typed into it, then what it was given and did
+    // not take once it was given up on, at the end of what the owner had. A send gives the page
+    // up first: nothing of it is taken after.
+    const auto unmade = [self, owners, untold, send]() -> QVariant {
+        if (self && send)
+            self->giveUpPage();
+        const QString left = untold + (self ? std::exchange(self->m_untaken, QString()) : QString());
+        return !self || left.isEmpty() ? QVariant() : self->ownerForm(typedAtEnd(owners, left));
+    };
+    m_readBounds.insert(readNumber, [tell, unmade] { tell(unmade(), false); });
+    const auto boundPassed = [self, readNumber] {
+        if (const std::function<void()> atBound = self ? self->m_readBounds.take(readNumber) : nullptr)
+            atBound();
+    };
+    // A send is told within the bound of a page that stalls, counted from the send: keys still
+    // going into the page count in it.
+    if (send)
+        QTimer::singleShot(inputSettleBound, this, boundPassed);
+    // Keys still being given to the page go in first: the page then holds them all. A page that
+    // stops taking them is given up on, and what it did not take is this read's.
+    while (self && !*told && m_replays > 0 && !m_stalled)
+        co_await wakeOn(this, &TipTapCoordinator::replayingChanged, keysWait);
+    if (!self || *told)
+        co_return;
+    if (m_stalled) {
+        const QVariant kept = unmade();
         // Told from the event loop, as every read is: the reader has asked by the time it hears.
         QTimer::singleShot(0, this, [tell, kept] { tell(kept, false); });
         co_return;
     }
-    // A send waits until the page counts as stalled, as keys given to it do.
-    QTimer::singleShot(send ? inputSettleBound : lastEditBound, this,
-                       [tell, seenTyped] { tell(seenTyped, false); });
+    if (!send)
+        QTimer::singleShot(lastEditBound, this, boundPassed);
+    const bool keysOnTheirWay = !untold.trimmed().isEmpty();
+    const quint64 pushes = m_pushesStarted;
     const auto text = [](const std::optional<ADFDocument> &document) {
         return document ? document->plainText() : QString();
     };
@@ -954,7 +1009,7 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, b
     if (!self || *told)
         co_return;
     if (!read.answered) {
-        tell(seenTyped, false);
+        tell(unmade(), false);
         co_return;
     }
     setTyping({});
@@ -1008,9 +1063,9 @@ QCoro::Task<> TipTapCoordinator::typeIntoPage(QString script, std::vector<HeldSt
     }
     if (!self)
         co_return;
-    if (m_page)
+    if (m_page && !m_stalled)
         evaluateUnawaited(u"window.editorAPI.takingHeldKeys(false)"_s, "Failed to type into the editor: %s");
-    if (!taken && m_page)
+    if (!taken && m_page && !m_stalled)
         keepUntakenKeys();
     if (given > 0)
         qCDebug(lcTipTapEditor, "Gave %lld held keys to the editor page in %lld ms", qlonglong(given),
@@ -1040,7 +1095,7 @@ QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
     bool checked = true;
     std::size_t run = 0;
     for (std::size_t at = 0; at < steps.size();) {
-        if (!self || !m_page)
+        if (!self || !m_page || m_stalled)
             co_return false;
         const HeldStep &step = steps.at(at);
         const bool pausedBefore = at > 0 && step.pause >= undoStepPause;
@@ -1088,14 +1143,16 @@ QCoro::Task<bool> TipTapCoordinator::giveSteps(std::vector<HeldStep> steps)
             run = 0;
         }
     }
-    co_return !self.isNull() && m_page;
+    co_return !self.isNull() && m_page && !m_stalled;
 }
 
 QCoro::Task<bool> TipTapCoordinator::runInPage(QString script, const char *failureMessage)
 {
+    if (m_stalled)
+        co_return false;
     QPointer<TipTapCoordinator> self = this;
     const EditorPage::Result result = co_await m_page->evaluate(std::move(script));
-    if (!self || !m_page)
+    if (!self || !m_page || m_stalled)
         co_return false;
     if (!result.ok)
         qCCritical(lcTipTapEditor, failureMessage, qUtf8Printable(result.error));
@@ -1127,15 +1184,10 @@ QCoro::Task<> TipTapCoordinator::settleTyping(quint64 ownerDocuments, qsizetype 
 
 void TipTapCoordinator::keepUntakenKeys()
 {
-    if (m_typing.isEmpty())
-        return;
     qCWarning(lcTipTapEditor,
               "The editor page did not take the keys given to it: they go to the end of the text");
     // All given since the page was last read: those it took as well, which it may never show.
-    m_queuedSteps.clear();
-    m_untaken += m_typing;
-    setTyping({});
-    showStallNotice();
+    giveUpPage();
 }
 
 QCoro::Task<bool> TipTapCoordinator::settleInput()
@@ -1149,9 +1201,9 @@ QCoro::Task<bool> TipTapCoordinator::settleInput()
         const QKeyEvent mark(QEvent::KeyPress, inputFenceKey, Qt::NoModifier);
         if (!m_page || !m_page->sendInput(mark))
             co_return false;
-        while (self && m_fencesSeen < fence && !bound.hasExpired())
+        while (self && !m_stalled && m_fencesSeen < fence && !bound.hasExpired())
             co_await wakeOn(this, &TipTapCoordinator::inputFenceSeen, inputFenceWait);
-        if (!self)
+        if (!self || m_stalled)
             co_return false;
         // A page that does not answer takes no more; the next mark counts from what it answers.
         if (m_fencesSeen < fence) {

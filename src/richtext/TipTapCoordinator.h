@@ -8,6 +8,7 @@
 #include "UserService.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -21,7 +22,7 @@ namespace quillmere {
 
 // Connects one editor page to the application: tracks whether the page is ready and loaded,
 // keeps the document that waits for it, pushes documents in and reads them back, answers the
-// page's messages (content changes, submit, @mention search and suggestions) and keeps the
+// page's messages (content changes, @mention search and suggestions) and keeps the
 // owner's document (`document`, the editor view's adfContent) in step with the page.
 class TipTapCoordinator : public QObject
 {
@@ -56,12 +57,11 @@ class TipTapCoordinator : public QObject
     // What the user must know of the keys given to the page: it stalled, and what it had not
     // taken went to the end of the text instead. Empty otherwise.
     Q_PROPERTY(QString inputNotice READ inputNotice NOTIFY inputNoticeChanged)
-    // The page did not answer a send's read in time, or never became ready for it: it counts as
-    // gone until it answers again. Meanwhile the owner's document, with what was kept of the keys,
-    // is what the user is shown and what a send sends.
+    // The page was given up on: it did not answer a send's read or take the keys given to it in
+    // time, never became ready for a send, or its renderer ended. It is ended for good: nothing
+    // it says or answers later is taken, and it is given nothing more. The owner's document, with
+    // what was kept of the keys, is what the user is shown and what a send sends.
     Q_PROPERTY(bool isStalled READ isStalled NOTIFY stalledChanged)
-    // The page's renderer ended: the box holds the owner's document from now on.
-    Q_PROPERTY(bool hasEnded READ hasEnded NOTIFY endedChanged)
     // How long a send waits for a page that is not ready before the page counts as gone, in ms.
     Q_PROPERTY(int readyBound READ readyBound CONSTANT)
 
@@ -86,14 +86,14 @@ public:
     bool holdsUntoldText() const;
     QString inputNotice() const { return m_inputNotice; }
     bool isStalled() const { return m_stalled; }
-    bool hasEnded() const { return m_pageEnded; }
     int readyBound() const;
-    // The page is gone for a send: what the owner's document holds now is shown with the notice,
-    // and nothing goes until the user sends again.
+    // The page is gone for a send: it is given up on, what the owner's document holds now is
+    // shown with the notice, and nothing goes until the user sends again.
     Q_INVOKABLE void keepUnsent();
-    // The page's renderer ended: the page is gone for good, and the user is told so, with what it
-    // was seen to take put at the end of the owner's document.
+    // The page's renderer ended: the page is given up on, and the user is told it stopped.
     Q_INVOKABLE void pageEnded();
+    // The owner lets the editor go: every last read under way is told now, as at its bound.
+    Q_INVOKABLE void letGo();
 
     const std::optional<ADFDocument> &document() const { return m_document; }
     QVariant documentJson() const;
@@ -155,7 +155,8 @@ public:
     // holds all there is.
     // For a `send`, nothing that the page did not make is told: the read waits for the page as
     // long as it answers, and a page that stalls or fails tells sendKeptUnsent instead, with what
-    // was kept, which the user is shown (keepUnsent()).
+    // was kept, which the user is shown (keepUnsent()). While a send's read is under way, no
+    // other read is made: that one tells.
     Q_INVOKABLE bool readLastEdit(const QVariant &tag, bool send = false);
 
     // Answers the page's search with that id; one without an id is answered as it was asked.
@@ -180,13 +181,10 @@ signals:
     // its own holds it all) and sends nothing.
     void sendKeptUnsent(const QVariant &tag, const QVariant &document);
     void stalledChanged();
-    void endedChanged();
     // `document` now holds what the page read back.
     void documentWritten();
     // The page reported an edit, and `document` holds it.
     void contentEdited();
-    // The page asked to submit; `document` is up to date.
-    void submitted();
     // A focusAndType() call is done with.
     void typedIntoPage();
     // The page saw the mark sent after the inputs given to it.
@@ -197,7 +195,6 @@ signals:
 private:
     QCoro::Task<> pushPending();
     QCoro::Task<> readEdit();
-    QCoro::Task<> readSubmit();
     QCoro::Task<> searchMentions(QString query, std::optional<qint64> question, quint64 generation);
     QCoro::Task<> typeIntoPage(QString script, std::vector<HeldStep> steps);
     // Gives the page these keys, pastes and undo steps in order; false when it did not take them.
@@ -208,12 +205,15 @@ private:
     // The page read once the keys given to it (`given` characters of m_typing) are in: the owner
     // takes it, unless the owner set another document meanwhile, which the page is given after.
     QCoro::Task<> settleTyping(quint64 ownerDocuments, qsizetype given);
-    // The page did not take the keys given to it: they go to the end of the text instead (a
-    // reader's, or the owner's document, which the page is given then), and the user is told.
+    // The page did not take the keys given to it: it is given up on, and they go to the end of
+    // the text instead.
     void keepUntakenKeys();
     // Tells the user that what the page did not take went to the end of the text, or, once the
     // page ended, that the editor stopped and what was typed is kept in the box.
     void showStallNotice();
+    // Ends the page for this editor: what it was given or seen to take and has not told goes to
+    // a last read under way, else to the end of the owner's document, and the user is told.
+    void giveUpPage();
     // Everything typed into the page so far counts as told: what it was seen to take and has
     // not told yet comes back.
     QString tellAllTyped();
@@ -223,7 +223,6 @@ private:
     // they asked for; within a bound. False when the page did not take them.
     QCoro::Task<bool> settleInput();
     QCoro::Task<> readLastEditFor(QVariant tag, QString untold, bool send);
-    void setStalled(bool stalled);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
     // Records whether the page took the owner's document; a page that did not takes no edits.
@@ -238,11 +237,12 @@ private:
     void writePageDocument(const ADFDocument &document);
     // The owner's document in the form the owner gave it.
     QVariant ownerForm(const std::optional<ADFDocument> &document) const;
-    void noteTyped(const QString &text);
+    void noteTyped(const QString &spelt, quint64 key);
     void setTyping(const QString &typing);
     // What was typed into the page up to the typing numbered `typed` is in what it answers now,
-    // or is the owner's to keep.
-    void tellTyped(quint64 typed);
+    // or is the owner's to keep; the keys among it up to the one numbered `keysTaken`, when
+    // the page told how many it had taken.
+    void tellTyped(quint64 typed, std::optional<quint64> keysTaken = std::nullopt);
 
     QPointer<EditorPage> m_page;
     QPointer<UserService> m_userService;
@@ -274,9 +274,16 @@ private:
     int m_lastEditReads = 0;
     // What the page shows is not known since readLastEdit(), until a read or a push tells.
     bool m_shownUnknown = false;
-    // Keys typed into the page that no read has brought back, numbered as typed and spelt as
-    // HeldInput spells them.
-    QList<std::pair<quint64, QString>> m_untold;
+    // Keys typed into the page that no read has brought back, spelt as HeldInput spells them:
+    // numbered as typed, and a key as the page counts the keys given to it (0 for an input
+    // method's commit, which the page does not count).
+    struct Untold
+    {
+        quint64 typed = 0;
+        quint64 key = 0;
+        QString spelt;
+    };
+    QList<Untold> m_untold;
     quint64 m_typedIntoPage = 0;
     // Marks sent after inputs given to the page, and the last one it saw.
     quint64 m_fencesSent = 0;
@@ -289,11 +296,18 @@ private:
     std::vector<HeldStep> m_queuedSteps;
     // The owner set a document while keys went into the page: it goes once they are in.
     bool m_pushWaitsForKeys = false;
-    // Keys given to the page that it did not take in time, for a reader or the owner to keep.
+    // Keys given to the page, or seen typed into it, that it had not told when it was given up
+    // on, for a last read under way or the owner to keep.
     QString m_untaken;
     QString m_inputNotice;
     bool m_stalled = false;
+    // The page was given up on as its renderer ended, which the notice says.
     bool m_pageEnded = false;
+    // What each last read under way tells should its bound pass now, by its number.
+    QHash<quint64, std::function<void()>> m_readBounds;
+    quint64 m_lastEditReadsStarted = 0;
+    // Last reads under way for a send.
+    int m_sendReads = 0;
 };
 
 } // namespace quillmere

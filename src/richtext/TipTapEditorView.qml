@@ -6,7 +6,7 @@ import Quillmere.RichText
 
 // The rich-text editor: the editor page in a web view, kept in step with `adfContent`. Edits
 // made in the page are written back to `adfContent`; a document set from outside is sent to
-// the page. Ctrl+Enter submits.
+// the page. Ctrl+Enter asks the owner to send.
 Item {
     id: root
 
@@ -21,14 +21,12 @@ Item {
 
     // After an edit of the page has been written to adfContent.
     signal contentChanged()
-    // After Ctrl+Enter, once adfContent holds the page's document.
-    signal submit()
     // The page's document as readLastEdit(tag) found it, undefined when adfContent held it all.
     signal lastEditRead(var tag, var document)
     // The page was gone for the send of `tag` (sendLastEdit): nothing is to be sent; `document`
     // is what was kept, shown with a notice, undefined when adfContent holds it already.
     signal sendKeptUnsent(var tag, var document)
-    // Ctrl+Enter pressed before the page took the keys: the owner sends as its button does.
+    // Ctrl+Enter pressed: the owner sends as its button does, whether the page answers or not.
     signal sendAsked()
 
     // The page takes edits: it reported ready, its load finished, it has taken the document
@@ -118,6 +116,7 @@ Item {
     Component.onDestruction: {
         root.keepTyped()
         root.keepWaitingSendsUnsent()
+        coordinator.letGo()
     }
 
     // Everything typed goes with `tag` to lastEditRead, before the owner lets the editor go,
@@ -230,7 +229,11 @@ Item {
 
         onDocumentWritten: root.adfContent = coordinator.document
         onContentEdited: root.contentChanged()
-        onSubmitted: root.submit()
+        // Keys typed from now on are held and shown here, not lost in the page given up on.
+        onIsStalledChanged: {
+            if (coordinator.isStalled && web.activeFocus)
+                keyHolder.forceActiveFocus()
+        }
         onLastEditRead: (tag, document) => root.lastEditRead(tag, document)
         onSendKeptUnsent: (tag, document) => root.sendKeptUnsent(tag, document)
         onTypedIntoPage: {
@@ -256,6 +259,7 @@ Item {
         inWindow: root.Window.window !== null
         view: web
         onEvaluationRequested: (requestId, script) => web.runJavaScript(script, answer => editorPage.complete(requestId, answer))
+        onSendAsked: root.sendAsked()
     }
 
     WebChannel {
@@ -316,13 +320,7 @@ Item {
         }
         onNewWindowRequested: request => {}
         // A page whose renderer crashed answers nothing: what waits for it stops waiting.
-        onRenderProcessTerminated: {
-            coordinator.pageEnded()
-            editorPage.rendererEnded()
-            // Keys typed from now on are held and shown here, not lost in the ended page.
-            if (web.activeFocus)
-                keyHolder.forceActiveFocus()
-        }
+        onRenderProcessTerminated: coordinator.pageEnded()
 
         Component.onCompleted: {
             channel.registerObject("editorBridge", coordinator.bridge)
@@ -337,12 +335,6 @@ Item {
                     name: "inputFence",
                     sourceCode: EditorPageSource.inputFenceScript,
                     injectionPoint: WebEngineScript.DocumentCreation,
-                    worldId: WebEngineScript.MainWorld
-                },
-                {
-                    name: "submitShortcut",
-                    sourceCode: EditorPageSource.submitShortcutScript,
-                    injectionPoint: WebEngineScript.DocumentReady,
                     worldId: WebEngineScript.MainWorld
                 }
             ]
@@ -388,9 +380,8 @@ Item {
                 return
             }
             const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
-            // Ctrl+Enter sends what was typed, as it does in the page; while the page takes the
-            // keys held before it, it follows them there.
-            if (enter && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) && !keyHolder.handingOver) {
+            // Ctrl+Enter sends what was typed, as it does in the page.
+            if (enter && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
                 event.accepted = true
                 root.sendAsked()
                 return
@@ -416,7 +407,8 @@ Item {
 
     // Until the page shows what it is given, the box shows it: the document with the keys held
     // here where the page will put them, at its end, and why a page could not be loaded. Nothing
-    // written or typed seems lost, however long the page takes.
+    // written or typed seems lost, however long the page takes. A page given up on shows nothing
+    // more: the box does.
     Rectangle {
         id: waiting
 
@@ -427,7 +419,7 @@ Item {
         readonly property bool shown: (keyHolder.handingOver && keyHolder.handed !== "")
                                       || (!root.pageUsable
                                           && (!keyHolder.pageShown || keyHolder.holdsInput || keyHolder.kept !== "" || waiting.failure !== ""
-                                              || coordinator.inputNotice !== "" || coordinator.hasEnded))
+                                              || coordinator.inputNotice !== "" || coordinator.isStalled))
         // The caret waits at the end, where the page shows it too.
         readonly property bool atEnd: caret.block < 0 && (keyHolder.activeFocus || keyHolder.holdsInput || keyHolder.kept !== "")
         // What the box shows, as text.
@@ -436,8 +428,8 @@ Item {
                                      : waiting.failure + "\n\n" + typedDocument.shownText
 
         anchors.fill: web
-        // An ended page's box stays this one, with the placeholder while it is empty.
-        visible: waiting.shown && (waiting.failure !== "" || typedDocument.shown !== null || coordinator.hasEnded)
+        // A page given up on leaves the box this one, with the placeholder while it is empty.
+        visible: waiting.shown && (waiting.failure !== "" || typedDocument.shown !== null || coordinator.isStalled)
         color: SystemColors.palette.base
 
         TypedDocument {
@@ -478,7 +470,7 @@ Item {
                 Text {
                     objectName: "endedPlaceholder"
                     width: parent.width
-                    visible: coordinator.hasEnded && typedDocument.shown === null && waiting.failure === ""
+                    visible: coordinator.isStalled && typedDocument.shown === null && waiting.failure === ""
                     text: root.placeholder
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

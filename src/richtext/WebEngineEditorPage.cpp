@@ -2,14 +2,11 @@
 
 #include "HeldInput.h"
 
-#include <QClipboard>
 #include <QCoroSignal>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -30,10 +27,10 @@ WebEngineEditorPage::~WebEngineEditorPage()
     failWaiting(u"The editor page was closed"_s);
 }
 
-void WebEngineEditorPage::rendererEnded()
+void WebEngineEditorPage::end()
 {
-    m_rendererEnded = true;
-    failWaiting(u"The editor page's renderer ended"_s);
+    m_ended = true;
+    failWaiting(u"The editor page was given up"_s);
 }
 
 void WebEngineEditorPage::failWaiting(const QString &why)
@@ -83,27 +80,43 @@ void WebEngineEditorPage::watchWindow(QQuickWindow *window)
 
 bool WebEngineEditorPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window) {
-        const QString text = typedText(event);
-        if (!text.isEmpty())
-            emit userTyped(text);
+    if (watched != m_window || (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod)
+        || !viewHasFocus())
+        return false;
+    quint64 keyNumber = 0;
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Ctrl+Enter is the application's, whether the page answers or not.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+            emit sendAsked();
+            return true;
+        }
+        // The mark after the keys given to the page is not counted by it.
+        if (key->key() != Qt::Key_F24)
+            keyNumber = ++m_keysGiven;
     }
+    const QString spelt = typedText(event);
+    if (!spelt.isEmpty())
+        emit userTyped(spelt, keyNumber);
     return false;
+}
+
+bool WebEngineEditorPage::viewHasFocus() const
+{
+    const QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
+    return m_view && focused && (focused == m_view || m_view->isAncestorOf(focused));
 }
 
 QString WebEngineEditorPage::typedText(QEvent *event) const
 {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod)
-        return {};
-    const QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
-    if (!m_view || !focused || (focused != m_view && !m_view->isAncestorOf(focused)))
-        return {};
-    if (event->type() == QEvent::InputMethod)
-        return static_cast<QInputMethodEvent *>(event)->commitString();
+    if (event->type() == QEvent::InputMethod) {
+        // A commit of lines goes in as the paste it is.
+        const QString text = HeldInput::pasted(static_cast<QInputMethodEvent *>(event)->commitString());
+        return text.contains(HeldInput::enter) ? HeldInput::pasteMark + text + HeldInput::pasteMark : text;
+    }
     const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->matches(QKeySequence::Paste))
-        return QGuiApplication::clipboard()->text();
-    return HeldInput::typedBy(*key);
+    return HeldInput::spelling(key->key(), key->modifiers(), key->text());
 }
 
 QQuickItem *WebEngineEditorPage::inputItem() const
@@ -116,7 +129,7 @@ QQuickItem *WebEngineEditorPage::inputItem() const
 
 bool WebEngineEditorPage::sendInput(const QEvent &event)
 {
-    QQuickItem *item = inputItem();
+    QQuickItem *item = m_ended ? nullptr : inputItem();
     if (!item)
         return false;
     if (event.type() != QEvent::KeyPress) {
@@ -128,6 +141,9 @@ bool WebEngineEditorPage::sendInput(const QEvent &event)
     // shortcut (an editing chord goes with an edit command so), then takes the press, then the
     // release.
     const auto &key = static_cast<const QKeyEvent &>(event);
+    // The page counts the keys it is given, all but the application's mark after them.
+    if (key.key() != Qt::Key_F24)
+        ++m_keysGiven;
     for (const QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent step(type, key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
                        key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count(), key.device());
@@ -157,8 +173,8 @@ EditorPage::Result WebEngineEditorPage::resultOf(const QVariant &answer)
 
 QCoro::Task<EditorPage::Result> WebEngineEditorPage::evaluate(QString script)
 {
-    if (m_rendererEnded)
-        co_return Result {false, {}, u"The editor page's renderer ended"_s};
+    if (m_ended)
+        co_return Result {false, {}, u"The editor page was given up"_s};
     const int requestId = ++m_nextRequest;
     // Not the page's: the answer's wake-up goes through it, and an answer that came just before
     // the page closed still reaches this call. This call deletes it.

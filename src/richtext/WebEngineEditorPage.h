@@ -54,13 +54,17 @@ public:
     static Result resultOf(const QVariant &answer);
 
     Q_INVOKABLE void complete(int requestId, const QVariant &answer);
-    // The view's renderer ended (it crashed or was killed): no script is answered any more.
-    Q_INVOKABLE void rendererEnded();
+    // No script is answered any more, and no key given: the renderer ended, or the application
+    // gave up on the page.
+    void end() override;
     // Holds the page's answers back by `delay`, as a busy machine does: the tests' slow page.
     void setAnswerDelay(std::chrono::milliseconds delay) { m_answerDelay = delay; }
 
 signals:
     void evaluationRequested(int requestId, const QString &script);
+    // Ctrl+Enter was pressed in the page: the application sends, as its button does, and the
+    // page never sees it.
+    void sendAsked();
     void inWindowChanged();
     void viewChanged();
 
@@ -69,7 +73,9 @@ protected:
 
 private:
     void watchWindow(QQuickWindow *window);
-    // The text `event` of the view's window puts into the page, if it is one the view takes.
+    // Whether the view takes the window's keys now.
+    bool viewHasFocus() const;
+    // What `event` of the view's window puts into the page, spelt as held keys are.
     QString typedText(QEvent *event) const;
     void answer(int requestId, const QVariant &answer);
     void failWaiting(const QString &why);
@@ -79,7 +85,9 @@ private:
     QHash<int, QPointer<PendingEvaluation>> m_pending;
     int m_nextRequest = 0;
     std::chrono::milliseconds m_answerDelay {0};
-    bool m_rendererEnded = false;
+    bool m_ended = false;
+    // Keys given to the page, from the window or by sendInput(), as its script counts them.
+    quint64 m_keysGiven = 0;
     bool m_inWindow = false;
     QPointer<QQuickItem> m_view;
     // The window whose keys are watched: they reach the page after its filters.

@@ -21,18 +21,23 @@ private slots:
         QTest::addColumn<QStringList>("endings");
         // Cards opened after the last ending, ORB-6 last, before the pencil is clicked again.
         QTest::addColumn<QStringList>("between");
-        // The keys go in while the editor's page is not ready yet: Escape comes before it is.
-        QTest::addColumn<bool>("latePage");
+        // "ready"; "late": the keys go in while the editor's page is not ready yet, and Escape
+        // comes before it is; "quiet": the page takes the keys and has told none of them as
+        // Escape comes, as a busy one may not have.
+        QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("kept");
         const QString escape = QStringLiteral("Escape");
         const QString cancel = QStringLiteral("cancelDescription");
         const QStringList there {QStringLiteral("ORB-8"), QStringLiteral("ORB-6")};
-        QTest::newRow("Escape") << QStringList {escape} << QStringList() << false << true;
-        QTest::newRow("Escape, ORB-8 and back") << QStringList {escape} << there << false << true;
+        const QString ready = QStringLiteral("ready");
+        QTest::newRow("Escape") << QStringList {escape} << QStringList() << ready << true;
+        QTest::newRow("Escape, ORB-8 and back") << QStringList {escape} << there << ready << true;
         QTest::newRow("Escape before the page is ready")
-            << QStringList {escape} << QStringList() << true << true;
-        QTest::newRow("Cancel") << QStringList {cancel} << QStringList() << false << false;
-        QTest::newRow("Escape, then Cancel") << QStringList {escape, cancel} << there << false << false;
+            << QStringList {escape} << QStringList() << QStringLiteral("late") << true;
+        QTest::newRow("Escape before the page told the keys")
+            << QStringList {escape} << there << QStringLiteral("quiet") << true;
+        QTest::newRow("Cancel") << QStringList {cancel} << QStringList() << ready << false;
+        QTest::newRow("Escape, then Cancel") << QStringList {escape, cancel} << there << ready << false;
     }
 
     // The pencil, " neu" typed at the end of the description, and the edit ended with Escape or
@@ -43,7 +48,8 @@ private slots:
     {
         QFETCH(QStringList, endings);
         QFETCH(QStringList, between);
-        QFETCH(bool, latePage);
+        QFETCH(QString, page);
+        const bool latePage = page == u"late";
         QFETCH(bool, kept);
         DemoSession session(chosenBoard());
         openIssue(session, QStringLiteral("ORB-6"));
@@ -67,6 +73,11 @@ private slots:
         } else {
             clickBelowTheText(session, editor);
             described = editorText(session, editor);
+            if (page == u"quiet") {
+                auto *quiet = new LateEditorPage(shown(session, editor));
+                quiet->release();
+                quiet->stall();
+            }
             type(session, QStringLiteral(" neu"));
             QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(" neu"), 30000);
         }

@@ -195,6 +195,10 @@ private slots:
                             u"<Ctrl+I>"_s, u"<Ctrl+U>"_s, u" unten"_s};
         QTest::newRow("undo of what was typed together")
             << QString() << QStringList {u"abc"_s, u"<Left>"_s, u"X"_s, u"<Ctrl+Z>"_s, u"neu"_s};
+        // "slowly": the page takes the held keys as a busy machine gives them, each run well
+        // after the one before: undo still groups them as they were typed.
+        QTest::newRow("undo of what was typed together, taken slowly")
+            << QString() << QStringList {u"slowly"_s, u"abc"_s, u"<Left>"_s, u"X"_s, u"<Ctrl+Z>"_s, u"neu"_s};
         QTest::newRow("undo after a pause")
             << QString() << QStringList {u"abc"_s, u"pause"_s, u"X"_s, u"<Ctrl+Z>"_s, u"<Ctrl+Z>"_s, u"<Ctrl+Shift+Z>"_s};
         QTest::newRow("a paste's place among the keys") << u"X"_s << QStringList {u"abc"_s, u"<Home>"_s, u"<Ctrl+V>"_s, u"Y"_s};
@@ -222,6 +226,8 @@ private slots:
                                  15000);
         // As a person types: each key is done with before the next.
         for (const QString &step : steps) {
+            if (step == u"slowly")
+                continue;
             const bool typed = !step.startsWith(u'<') && !step.startsWith(u'{') && step != u"pause";
             for (const QString &key : typed ? step.split(QString(), Qt::SkipEmptyParts) : QStringList {step}) {
                 press(ready.window, key);
@@ -239,9 +245,13 @@ private slots:
         held.clickWithThePageLate(late, holder);
         if (QTest::currentTestFailed())
             return;
-        for (const QString &step : steps)
-            press(held.window, step);
+        for (const QString &step : steps) {
+            if (step != u"slowly")
+                press(held.window, step);
+        }
         QVERIFY(!held.view->property("pageUsable").toBool());
+        if (steps.contains(u"slowly"_s))
+            late->slowDown(800ms);
         late->release();
         QTRY_VERIFY_WITH_TIMEOUT(held.tookHeldKeys(holder), 30000);
         QCOMPARE(held.document(), typedReady);

@@ -397,7 +397,6 @@ private slots:
     {
         QTest::addColumn<QByteArray>("later");
         QTest::newRow("a later edit") << QByteArray(R"({"type": "contentChanged"})");
-        QTest::newRow("a submit") << QByteArray(R"({"type": "submit"})");
     }
 
     // Reads of the page may come back in another order than they went: the owner keeps the
@@ -443,7 +442,7 @@ private slots:
     }
 
     // A page that could not take the owner's document says why and turns read-only; what it
-    // reports meanwhile is not the owner's, so nothing of it is written back or submitted. The
+    // reports meanwhile is not the owner's, so nothing of it is written back. The
     // next document it takes makes it editable again.
     void aPageThatCannotTakeTheDocumentTakesNoEdits()
     {
@@ -460,13 +459,10 @@ private slots:
         // What the page holds instead: the empty editor, and a key typed into it.
         page->answerRead(pushed(paragraphDocument("X")));
         QSignalSpy written(coordinator.get(), &TipTapCoordinator::documentWritten);
-        QSignalSpy submitted(coordinator.get(), &TipTapCoordinator::submitted);
         message(*coordinator, R"({"type": "contentChanged"})");
-        message(*coordinator, R"({"type": "submit"})");
         QVERIFY(markerReachedThePage());
         QCOMPARE(coordinator->document(), paragraphDocument("loaded"));
         QVERIFY(written.isEmpty());
-        QVERIFY(submitted.isEmpty());
 
         page->answers.remove("window.editorAPI.setADF");
         coordinator->setDocument(paragraphDocument("another"));
@@ -485,7 +481,6 @@ private slots:
 
         // Before the load ends, changes are ignored: the page is not even read.
         message(*coordinator, R"({"type": "contentChanged"})");
-        message(*coordinator, R"({"type": "submit"})");
         QVERIFY(page->scriptsStartingWith("JSON.stringify").isEmpty());
 
         coordinator->navigationFinished(true);
@@ -694,7 +689,7 @@ private slots:
     }
 
     // A read that fails, finds nothing or brings something that is not ADF never touches the
-    // owner's document, and never submits it.
+    // owner's document.
     void failedReadsChangeNothing_data()
     {
         QTest::addColumn<bool>("ok");
@@ -716,32 +711,12 @@ private slots:
         page->answers.insert("JSON.stringify", {ok, value, "ReferenceError: editorAPI"});
         QSignalSpy written(coordinator.get(), &TipTapCoordinator::documentWritten);
         QSignalSpy edited(coordinator.get(), &TipTapCoordinator::contentEdited);
-        QSignalSpy submitted(coordinator.get(), &TipTapCoordinator::submitted);
         message(*coordinator, R"({"type": "contentChanged"})");
-        message(*coordinator, R"({"type": "submit"})");
-        QTRY_COMPARE(page->scriptsStartingWith("JSON.stringify").size(), 2);
+        QTRY_COMPARE(page->scriptsStartingWith("JSON.stringify").size(), 1);
         QVERIFY(markerReachedThePage());
         QCOMPARE(coordinator->document(), paragraphDocument("keep me"));
         QVERIFY(written.isEmpty());
         QVERIFY(edited.isEmpty());
-        QVERIFY(submitted.isEmpty());
-    }
-
-    void submitWritesThenSubmits()
-    {
-        coordinator->setDocument(paragraphDocument("old"));
-        coordinator->navigationFinished(true);
-        message(*coordinator, R"({"type": "ready"})");
-        page->answerRead(pushed(paragraphDocument("typed")));
-        QList<std::optional<ADFDocument>> atSubmit;
-        connect(coordinator.get(), &TipTapCoordinator::submitted, this,
-                [&] { atSubmit.append(coordinator->document()); });
-        message(*coordinator, R"({"type": "submit"})");
-        QTRY_COMPARE(atSubmit.size(), 1);
-        QCOMPARE(atSubmit.at(0), paragraphDocument("typed"));
-        // Unchanged since: it still submits.
-        message(*coordinator, R"({"type": "submit"})");
-        QTRY_COMPARE(atSubmit.size(), 2);
     }
 
     void editabilityOnlyAfterReady()
@@ -1007,7 +982,7 @@ private slots:
     }
 
     // The coordinator's reads and writes end when the page closes under them, also when the
-    // coordinator goes with it; a read that was cut off submits nothing.
+    // coordinator goes with it; a read that was cut off writes nothing.
     void closedPageEndsTheCoordinatorsScripts_data()
     {
         QTest::addColumn<bool>("withCoordinator");
@@ -1021,12 +996,11 @@ private slots:
         auto *webPage = new WebEngineEditorPage(coordinator.get());
         coordinator->setPage(webPage);
         QSignalSpy requested(webPage, &WebEngineEditorPage::evaluationRequested);
-        QSignalSpy submitted(coordinator.get(), &TipTapCoordinator::submitted);
         QSignalSpy written(coordinator.get(), &TipTapCoordinator::documentWritten);
         coordinator->setDocument(paragraphDocument("mine"));
         coordinator->navigationFinished(true);
         message(*coordinator, R"({"type": "ready"})");
-        message(*coordinator, R"({"type": "submit"})");
+        message(*coordinator, R"({"type": "contentChanged"})");
         std::optional<test::Outcome<std::optional<ADFDocument>>> read;
         std::optional<test::Outcome<void>> pushed;
         keepOutcome(coordinator->getADFContent(), &read);
@@ -1042,7 +1016,6 @@ private slots:
         QTRY_VERIFY(read && pushed);
         QVERIFY(read->value && pushed->value);
         QCOMPARE(*read->value, std::nullopt);
-        QVERIFY(submitted.isEmpty());
         QVERIFY(written.isEmpty());
         if (withCoordinator)
             return;

@@ -227,7 +227,7 @@ private slots:
     }
 
     // The page in the web engine: a document goes in, typing changes it, the edit comes back
-    // with everything it did not touch, and Ctrl+Enter submits.
+    // with everything it did not touch, and Ctrl+Enter asks the owner to send.
     void editsInTheWebEngine()
     {
         QVERIFY(EditorPageSource::hasBundledPage());
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(coordinator->currentContent()->toJson().toObject(), original);
 
         QSignalSpy changed(view, SIGNAL(contentChanged()));
-        QSignalSpy submitted(view, SIGNAL(submit()));
+        QSignalSpy sendAsked(view, SIGNAL(sendAsked()));
         auto *web = view->findChild<QQuickItem *>(u"editorWebView"_s);
         QVERIFY(web);
         web->forceActiveFocus();
@@ -283,8 +283,9 @@ private slots:
         expected.insert("content", content);
         QCOMPARE(object(view->property("adfContent")), expected);
 
+        // Ctrl+Enter is the application's: the owner is asked to send what the page holds.
         QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(submitted.size(), 1, 10000);
+        QCOMPARE(sendAsked.size(), 1);
         QCOMPARE(object(view->property("adfContent")), expected);
 
         // A document set from outside replaces the page's; emptied, the page shows the placeholder.
