@@ -1,0 +1,284 @@
+#include "IssueDetailViewModel.h"
+#include "QuitDriving.h"
+#include "RendererDriving.h"
+#include "TakeoverTestCase.h"
+#include "TestBounds.h"
+#include "WebEngineEditorPage.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtQuickTest/quicktest.h>
+
+#include <optional>
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+// An editor's page the application gave up on, stopped or ended while the user typed and sent:
+// nothing of it acts later, the box holds and sends the one text it shows, once, and a send left
+// when the user goes to another issue stays with its issue.
+class TestGivenUpPages : public TakeoverTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void aPageGivenUpOnActsNoMore_data()
+    {
+        // "comment" (ORB-8's box) or "description".
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("send");
+        // "stopped while typing": the renderer of the ready page stops once "Zweiter" is in the
+        // box, then " Versuch" is typed and sent; "stopped taking held keys": it stops while the
+        // keys typed before the page was ready go in, which are sent; "killed after Enter": it
+        // stops once "Zweiter" is in the box, then Enter and "Versuch" are typed, and it ends.
+        QTest::addColumn<QString>("stop");
+        // What the box keeps once the page is given up on, its lines joined by "|", as a pattern.
+        QTest::addColumn<QString>("kept");
+        const QString comment = u"comment"_s;
+        const QString typing = u"stopped while typing"_s;
+        const QString heldKeysGoingIn = u"stopped taking held keys"_s;
+        const QString zweiterVersuch = u"^Zweiter Versuch$"_s;
+        const QString allHeldKeys = u"^(?=.*Oh, )(?=.*Hallo Welt)(?=.*zweite Zeile)"_s;
+        QTest::newRow("Add Comment, stopped while typing")
+            << comment << u"Add Comment"_s << typing << zweiterVersuch;
+        QTest::newRow("Ctrl+Enter, stopped while typing")
+            << comment << u"Ctrl+Enter"_s << typing << zweiterVersuch;
+        QTest::newRow("Save, stopped while typing")
+            << u"description"_s << u"Save"_s << typing << zweiterVersuch;
+        QTest::newRow("Add Comment, stopped taking held keys")
+            << comment << u"Add Comment"_s << heldKeysGoingIn << allHeldKeys;
+        QTest::newRow("Save, stopped taking held keys")
+            << u"description"_s << u"Save"_s << heldKeysGoingIn << allHeldKeys;
+        QTest::newRow("Add Comment, killed after Enter")
+            << comment << u"Add Comment"_s << u"killed after Enter"_s << u"^Zweiter\\|+Versuch$"_s;
+    }
+
+    // An editor whose page stops answering is given up on within the send's bound, however far
+    // the keys got: the send shows its wait at once, then the box shows what was kept with a
+    // notice, and nothing goes. The box then holds the one text: what is typed next is shown in
+    // it and sent with it, once, by the next send, and the page going on changes nothing of it.
+    // Keys typed just before the renderer ends are kept as typed, Enter included.
+    void aPageGivenUpOnActsNoMore()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, send);
+        QFETCH(QString, stop);
+        QFETCH(QString, kept);
+        // A description: ORB-40's, empty, or ORB-14's, whose end the held keys go after.
+        const QString key = editor == u"comment"  ? u"ORB-8"_s
+            : stop == u"stopped taking held keys" ? u"ORB-14"_s
+                                                  : u"ORB-40"_s;
+        const QString editorName = editor + u"EditorView"_s;
+        const QString sendButton = editor == u"comment" ? u"addComment"_s : u"saveDescription"_s;
+        DemoSession session(chosenBoard());
+        TakingEditor taking;
+        std::optional<StoppedRenderer> stopped;
+        if (stop == u"stopped taking held keys") {
+            typeWhileThePageTakesKeys(session, editor, key, taking);
+            if (QTest::currentTestFailed())
+                return;
+            stopped.emplace(taking.box);
+        } else {
+            taking.box = openEditor(session, editor, key, taking.window);
+            QVERIFY(taking.box);
+            QString why;
+            QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editorName)).isEmpty(),
+                                      qPrintable(why), testBound(30000));
+            press(taking.window, u"Zweiter"_s);
+            auto *coordinator = taking.box->findChild<TipTapCoordinator *>();
+            QVERIFY(coordinator);
+            QTRY_VERIFY_WITH_TIMEOUT(coordinator->document() && !coordinator->holdsUntoldText()
+                                         && coordinator->document()->plainText() == u"Zweiter"_s,
+                                     testBound(10000));
+            stopped.emplace(taking.box);
+            press(taking.window, stop == u"killed after Enter" ? u"<Return>"_s : u" "_s);
+            press(taking.window, u"Versuch"_s);
+        }
+        QVERIFY(stopped->isStopped());
+        const QPointer<TipTapCoordinator> coordinator = taking.box->findChild<TipTapCoordinator *>();
+        const auto sentTexts = [&] {
+            return editor == u"comment" ? postedComments(session, key) : savedDescriptions(session, key);
+        };
+        const auto pressSend = [&] {
+            if (send == u"Ctrl+Enter")
+                QTest::keyClick(taking.window, Qt::Key_Return, Qt::ControlModifier);
+            else
+                clickShown(session, sendButton);
+        };
+        if (stop == u"killed after Enter") {
+            closePage(taking.box);
+            stopped.reset();
+        } else {
+            pressSend();
+            // Under way at once, whether the page answers or not, as the comment's button shows.
+            QTRY_VERIFY_WITH_TIMEOUT(session.app().appState()->changesInFlight() > 0, testBound(5000));
+            if (editor == u"comment")
+                QVERIFY(propertyOf(shown(session, sendButton), "isSaving").toBool());
+        }
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString keptAtFirst = keptShown(taking.box);
+        QVERIFY2(QRegularExpression(kept).match(QString(keptAtFirst).replace(u'\n', u'|')).hasMatch(),
+                 qPrintable(QString(keptAtFirst).replace(u'\n', u'|')));
+        QCOMPARE(sentTexts(), QStringList());
+
+        // Typed after a click into the box, which the send's button may have taken the keys from.
+        click(session, taking.box);
+        press(taking.window, u" drei"_s);
+        QQuickItem *held = taking.box->findChild<QQuickItem *>(u"heldKeys"_s);
+        QVERIFY(held);
+        QTRY_VERIFY2_WITH_TIMEOUT(held->isVisible() && held->property("text").toString().endsWith(u" drei"_s),
+                                  qPrintable(held->property("text").toString().replace(u'\n', u'|')),
+                                  testBound(5000));
+        const QString shownBeforeTheSend = held->property("text").toString();
+        QCOMPARE(shownBeforeTheSend, keptAtFirst + u" drei"_s);
+        pressSend();
+        QVERIFY(QTest::qWaitFor([&] { return !sentTexts().isEmpty(); }, testBound(20000)));
+        QCOMPARE(QString(sentTexts().constFirst()).remove(u'\n'), QString(shownBeforeTheSend).remove(u'\n'));
+
+        // The page goes on and takes what was on its way to it: nothing of it is the box's.
+        if (stopped && coordinator) {
+            QSignalSpy said(coordinator->bridge(), SIGNAL(messageReceived(QString)));
+            stopped->goOn();
+            QVERIFY(QTest::qWaitFor([&] { return !said.isEmpty() || !coordinator; }, testBound(20000)));
+            QTRY_VERIFY(!coordinator
+                        || (!coordinator->isPushingContent() && !coordinator->isReadingLastEdit()));
+        }
+        QCOMPARE(sentTexts().size(), 1);
+    }
+
+    // Keys typed while a read of the page is on its way to a page too busy to run it, then the
+    // renderer ends once that read is answered: the box keeps each key once, whether the page
+    // took it before it answered or not.
+    void keysTypedAsTheRendererEndsCountOnce()
+    {
+        DemoSession session(chosenBoard());
+        TakingEditor taking;
+        taking.box = openEditor(session, u"comment"_s, u"ORB-8"_s, taking.window);
+        QVERIFY(taking.box);
+        QString why;
+        QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, u"commentEditorView"_s)).isEmpty(),
+                                  qPrintable(why), testBound(30000));
+        auto *coordinator = taking.box->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        auto *page = qobject_cast<WebEngineEditorPage *>(coordinator->page());
+        QVERIFY(page);
+        // What the page says comes a second late: its read is asked once it has stopped.
+        taking.late = new LateEditorPage(taking.box);
+        taking.late->release();
+        taking.late->slowDown(1000ms);
+        QSignalSpy said(coordinator->bridge(), SIGNAL(messageReceived(QString)));
+        QSignalSpy asked(page, &WebEngineEditorPage::evaluationRequested);
+        press(taking.window, u"Hallo We"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), testBound(10000));
+        StoppedRenderer stopped(taking.box);
+        QVERIFY(stopped.isStopped());
+        const auto readAsked = [&asked] {
+            return std::any_of(asked.cbegin(), asked.cend(), [](const QList<QVariant> &request) {
+                return request.at(1).toString().contains(u"getADF"_s);
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readAsked(), testBound(10000));
+        press(taking.window, u"lt"_s);
+        QSignalSpy written(coordinator, &TipTapCoordinator::documentWritten);
+        stopped.goOn();
+        QTRY_VERIFY_WITH_TIMEOUT(!written.isEmpty(), testBound(10000));
+        closePage(taking.box);
+        QCOMPARE(keptShown(taking.box), u"Hallo Welt"_s);
+    }
+
+    void aCommentLeftWhileItsPageIsStoppedStaysWithItsIssue_data()
+    {
+        QTest::addColumn<QString>("send");
+        QTest::newRow("Add Comment") << u"Add Comment"_s;
+        QTest::newRow("Ctrl+Enter") << u"Ctrl+Enter"_s;
+    }
+
+    // A comment sent while its page is stopped, its issue then left for another card before the
+    // send's bound: the send ends with the page given up on, the comment is not posted, neither
+    // then nor when the page goes on, and the issue shows it again as its draft. Quitting then
+    // has nothing to wait for.
+    void aCommentLeftWhileItsPageIsStoppedStaysWithItsIssue()
+    {
+        QFETCH(QString, send);
+        DemoSession session(chosenBoard());
+        openIssue(session, u"ORB-11"_s);
+        clickShown(session, u"commentPlaceholder"_s);
+        QQuickItem *box = shown(session, u"commentEditorView"_s);
+        QVERIFY(box);
+        QString why;
+        QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, u"commentEditorView"_s)).isEmpty(),
+                                  qPrintable(why), testBound(30000));
+        press(session.window(), u"Hallo"_s);
+        auto *coordinator = box->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->document() && !coordinator->holdsUntoldText()
+                                     && coordinator->document()->plainText() == u"Hallo"_s,
+                                 testBound(10000));
+        StoppedRenderer stopped(box);
+        QVERIFY(stopped.isStopped());
+        press(session.window(), u" Welt"_s);
+        if (send == u"Ctrl+Enter")
+            QTest::keyClick(session.window(), Qt::Key_Return, Qt::ControlModifier);
+        else
+            clickShown(session, u"addComment"_s);
+        AppState &state = *session.app().appState();
+        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() > 0, testBound(5000));
+
+        openIssue(session, u"ORB-8"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(30000));
+        stopped.goOn();
+        openIssue(session, u"ORB-11"_s);
+        // In the page, or in the box of the page given up on.
+        const auto boxText = [&] {
+            QQuickItem *held = shown(session, u"commentEditorView/heldKeys"_s);
+            return held ? propertyOf(held, "text").toString() : editorText(session, u"commentEditorView"_s);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(boxText() == u"Hallo Welt"_s, qPrintable(boxText()), testBound(20000));
+        QCOMPARE(postedComments(session, u"ORB-11"_s), QStringList());
+        QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList());
+        clickShown(session, u"addComment"_s);
+        QVERIFY(commentsArrived(session, u"ORB-11"_s, 1));
+        QCOMPARE(postedComments(session, u"ORB-11"_s), QStringList {u"Hallo Welt"_s});
+    }
+
+    // A comment waiting for its page to be ready stays with its issue when another issue takes
+    // the box: it is not posted, neither then nor once the page is ready, and the issue shows
+    // it again as its draft, for Add Comment to post.
+    void aCommentWaitingForThePageStaysWithItsIssue()
+    {
+        DemoSession session(chosenBoard());
+        QPointer<LateEditorPage> late;
+        typeIntoLateCommentBox(session, u"ORB-8"_s, late);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *box = shown(session, u"commentEditorView"_s);
+        clickShown(session, u"addComment"_s);
+        AppState &state = *session.app().appState();
+        QTRY_VERIFY(state.changesInFlight() > 0);
+
+        openIssue(session, u"ORB-11"_s);
+        QVERIFY(late);
+        late->release();
+        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(box), testBound(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
+        QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList());
+        QCOMPARE(postedComments(session, u"ORB-11"_s), QStringList());
+
+        openIssue(session, u"ORB-8"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(lines(session, u"commentEditorView"_s) == madeOfHeldKeys(),
+                                 testBound(20000));
+        clickShown(session, u"addComment"_s);
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
+        QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList {madeOfHeldKeys()});
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return MainWindowTestCase::exec<TestGivenUpPages>(argc, argv);
+}
+#include "tst_givenuppages.moc"
