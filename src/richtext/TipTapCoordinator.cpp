@@ -851,13 +851,16 @@ void TipTapCoordinator::giveUpPage()
     if (std::exchange(m_isReady, false))
         emit isReadyChanged();
     // What it was given or seen to take and never told is the box's, at the end of the text:
-    // a last read under way takes it, else the owner's document.
+    // a last read under way takes it, and the notice comes once the box shows it; else the
+    // owner's document does, now.
     const QString typing = m_typing;
     setTyping({});
     m_untaken += typing + tellAllTyped();
-    if (m_lastEditReads == 0 && !m_untaken.isEmpty())
-        keepAtEnd(std::exchange(m_untaken, QString()));
-    showStallNotice();
+    if (m_lastEditReads == 0) {
+        if (!m_untaken.isEmpty())
+            keepAtEnd(std::exchange(m_untaken, QString()));
+        showStallNotice();
+    }
     emit stalledChanged();
 }
 
@@ -937,9 +940,12 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, b
         }
         if (!self || --self->m_lastEditReads > 0)
             return;
-        // What a page given up on was given and nobody took is the owner's.
-        if (self->m_stalled && !self->m_untaken.isEmpty())
-            self->keepAtEnd(std::exchange(self->m_untaken, QString()));
+        // What a page given up on was given and nobody took is the owner's, and the user is told.
+        if (self->m_stalled) {
+            if (!self->m_untaken.isEmpty())
+                self->keepAtEnd(std::exchange(self->m_untaken, QString()));
+            self->showStallNotice();
+        }
         // Under way before the page counts as usable again: keys held meanwhile go after it.
         if (self->m_replays == 0 && std::exchange(self->m_pushWaitsForKeys, false))
             self->setADFContent(self->m_document);
