@@ -123,7 +123,10 @@ QQuickItem *MainWindowTestCase::shown(const DemoSession &session, const QString 
 void MainWindowTestCase::clickShown(const DemoSession &session, const QString &name, bool twice)
 {
     QQuickItem *target = nullptr;
-    QTRY_VERIFY2_WITH_TIMEOUT((target = shown(session, name)) && isReachable(session, target),
+    // Where the window draws it: an item just made sits where its layout has not put it yet,
+    // maybe under another one just made.
+    QTRY_VERIFY2_WITH_TIMEOUT((target = shown(session, name)) && isReachable(session, target)
+                                  && !QQuickTest::qIsPolishScheduled(session.window()),
                               qPrintable(name), 10000);
     const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     if (twice)
