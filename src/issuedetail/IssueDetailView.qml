@@ -425,23 +425,33 @@ Item {
                 }
             }
 
-            delegate: Item {
-                id: commentSlot
-                required property var comment
+            // The comments' rows are made once the panel is: a row let go while the panel is
+            // still being made would leave the views within it to be made where it is gone.
+            // A delegate set late keeps no row current, where a model set late would make the
+            // first row current and take the keys from an editor opened meanwhile.
+            delegate: content.status === Loader.Ready ? commentSlotComponent : null
 
-                width: scroll.width
-                height: commentRow.implicitHeight
+            Component {
+                id: commentSlotComponent
 
-                CommentRowView {
-                    id: commentRow
-                    x: 16
-                    width: commentSlot.width - 32
+                Item {
+                    id: commentSlot
+                    required property var comment
+
+                    width: scroll.width
                     height: commentRow.implicitHeight
-                    comment: commentSlot.comment
-                    mediaContext: media
-                    canReply: true
-                    onReply: comment => detail.replyAsked(comment)
-                    onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)
+
+                    CommentRowView {
+                        id: commentRow
+                        x: 16
+                        width: commentSlot.width - 32
+                        height: commentRow.implicitHeight
+                        comment: commentSlot.comment
+                        mediaContext: media
+                        canReply: true
+                        onReply: comment => detail.replyAsked(comment)
+                        onMediaActivated: attachment => AttachmentLightboxes.open(attachment, detail.apiClient)
+                    }
                 }
             }
 

@@ -62,6 +62,26 @@ struct HeldIncubation : QQmlIncubationController
     void frame() { incubateFor(16); }
 };
 
+// What the views' QML files are said to have done, beyond debug lines, while it lives: among
+// them Qt's notes on what it could not make, which go past the engine's warnings.
+struct QmlMessages
+{
+    static inline QStringList said;
+    static inline QtMessageHandler previous = nullptr;
+
+    QmlMessages()
+    {
+        said.clear();
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                if (type != QtDebugMsg && message.contains(u".qml"_s))
+                    said.append(message);
+                previous(type, context, message);
+            });
+    }
+    ~QmlMessages() { qInstallMessageHandler(previous); }
+};
+
 // The detail view on a real view model over the sample site, in a window of its own.
 struct Panel : testing::DetailFixture
 {
@@ -1265,6 +1285,51 @@ private slots:
         QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 0);
     }
 
+    // The panel goes to another issue, or goes with its window as it does at Sign Out, while its
+    // comments' rows are still being made: what was left half made ends with its row, and Qt has
+    // nothing to say of it (a view made later where its row is gone, a binding to a gone block).
+    void rowsHalfMadeEndWithTheirIssue_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("steps");
+        for (const QString &next : {u"ORB-9"_s, QString()}) {
+            for (int steps : {1, 4, 16, 32, 64, 96, 112, 120, 128, 136, 144, 160, 192})
+                QTest::addRow("%s after %d steps", next.isEmpty() ? "window gone" : qPrintable(next), steps)
+                    << next << steps;
+        }
+    }
+
+    void rowsHalfMadeEndWithTheirIssue()
+    {
+        QFETCH(QString, next);
+        QFETCH(int, steps);
+        QmlMessages qml;
+        HeldIncubation incubation;
+        Panel panel(QString(), &incubation);
+        panel.window->setProperty("issueKey", u"ORB-8"_s);
+        QVERIFY(QTest::qWaitFor([&] { return panel.model.issue() && !panel.model.isLoadingComments(); },
+                                testBound(30000)));
+        for (int step = 0; step < steps; ++step)
+            incubation.step();
+        QVERIFY2(incubation.incubatingObjectCount() > 0, "the panel was made before it went");
+
+        if (next.isEmpty())
+            panel.window.reset();
+        else
+            panel.window->setProperty("issueKey", next);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                incubation.frame();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return incubation.incubatingObjectCount() == 0
+                    && (next.isEmpty()
+                        || (panel.model.issue() && panel.model.issue()->key == next
+                            && !panel.model.isLoadingComments()));
+            },
+            testBound(30000)));
+        QVERIFY2(qml.said.isEmpty(), qPrintable(qml.said.join(u'\n')));
+    }
+
     void keysReachAnEditorOpenedWhileThePanelIsMade_data()
     {
         QTest::addColumn<QString>("button");
@@ -1302,7 +1367,9 @@ private slots:
                 return drawn(pressed = panel.named(button));
             },
             testBound(30000)));
-        QVERIFY2(incubation.incubatingObjectCount() > 0, "the panel was made before the click");
+        // A comment's Reply is there once the panel is made, and pressed as soon as it is drawn.
+        if (button != u"replyButton")
+            QVERIFY2(incubation.incubatingObjectCount() > 0, "the panel was made before the click");
 
         panel.click(pressed);
         QVERIFY2(panel.named(editor), "the click did not make the editor");
