@@ -356,16 +356,18 @@ void BoardViewModel::keepUnsettled(UnsettledMove move, std::exception_ptr failur
 {
     m_issueActions.markOutcomeUnknown(move.change());
     m_unsettledMoves.append({m_loadGeneration, std::move(move), std::move(failure)});
-    m_readBackSchedule.restart();
-    m_readBackTimer.stop();
-    scheduleReadBack();
+    restartReadBacks();
 }
 
 void BoardViewModel::setRefreshesForMoves(bool refreshing)
 {
     m_refreshesForMoves = refreshing;
-    if (!refreshing)
-        return;
+    if (refreshing)
+        restartReadBacks();
+}
+
+void BoardViewModel::restartReadBacks()
+{
     m_readBackSchedule.restart();
     m_readBackTimer.stop();
     scheduleReadBack();

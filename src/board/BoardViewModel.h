@@ -324,6 +324,8 @@ private:
     // Holds a move whose outcome is not known until a read of its board settles it; looking
     // starts soon again.
     void keepUnsettled(UnsettledMove move, std::exception_ptr failure);
+    // Looks for the held moves soon again, from the start of the schedule.
+    void restartReadBacks();
     void scheduleReadBack();
     QCoro::Task<> readBackOnSchedule();
     void recordUsage(const QString &event, const QString &source);

@@ -92,14 +92,18 @@ bool WebEngineEditorPage::eventFilter(QObject *watched, QEvent *event)
             emit sendAsked();
             return true;
         }
-        // The mark after the keys given to the page is not counted by it.
-        if (key->key() != Qt::Key_F24)
-            keyNumber = ++m_keysGiven;
+        keyNumber = countGiven(*key);
     }
     const QString spelt = typedText(event);
     if (!spelt.isEmpty())
         emit userTyped(spelt, keyNumber);
     return false;
+}
+
+quint64 WebEngineEditorPage::countGiven(const QKeyEvent &key)
+{
+    // The page counts every key it is given but the application's mark after them.
+    return key.key() == Qt::Key_F24 ? 0 : ++m_keysGiven;
 }
 
 bool WebEngineEditorPage::viewHasFocus() const
@@ -141,9 +145,7 @@ bool WebEngineEditorPage::sendInput(const QEvent &event)
     // shortcut (an editing chord goes with an edit command so), then takes the press, then the
     // release.
     const auto &key = static_cast<const QKeyEvent &>(event);
-    // The page counts the keys it is given, all but the application's mark after them.
-    if (key.key() != Qt::Key_F24)
-        ++m_keysGiven;
+    countGiven(key);
     for (const QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent step(type, key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
                        key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count(), key.device());

@@ -73,6 +73,9 @@ protected:
 
 private:
     void watchWindow(QQuickWindow *window);
+    // Counts `key` among the keys given to the page, as its script counts them: its number, or 0
+    // for the mark after them, which is not counted.
+    quint64 countGiven(const QKeyEvent &key);
     // Whether the view takes the window's keys now.
     bool viewHasFocus() const;
     // What `event` of the view's window puts into the page, spelt as held keys are.
