@@ -187,17 +187,12 @@ ReadDocument readDocument(const QString &text)
 {
     ReadDocument read;
     try {
-        const QByteArray json = text.toUtf8();
-        const QJsonObject answer = QJsonDocument::fromJson(json).object();
-        if (!answer.contains(u"adf"_s) || !answer.value(u"keys"_s).isDouble()) {
-            read.document = decodeJson<ADFDocument>(json);
-            return read;
-        }
-        read.keys = quint64(answer.value(u"keys"_s).toDouble());
-        const QJsonValue document = answer.value(u"adf"_s);
+        const JsonReader answer(JsonReader::parse(text.toUtf8()));
+        read.keys = quint64(answer.member("keys").toInt64());
+        const JsonReader document = answer.member("adf");
         read.empty = document.isNull();
         if (!read.empty)
-            read.document = JsonReader(document).decode<ADFDocument>();
+            read.document = document.decode<ADFDocument>();
     } catch (const DecodingError &error) {
         read.error = error.description();
     }

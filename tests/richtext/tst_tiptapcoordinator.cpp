@@ -96,7 +96,16 @@ public:
         return matching;
     }
 
-    void answerRead(const QVariant &value) { answers.insert(u"JSON.stringify"_s, {true, value, {}}); }
+    // The page's answer to a read of its document, `document` being its JSON text or "null": with
+    // how many keys the page had been given, none here.
+    static QString readAnswer(const QString &document)
+    {
+        return u"{\"keys\": 0, \"adf\": %1}"_s.arg(document);
+    }
+    void answerRead(const QString &document)
+    {
+        answers.insert(u"JSON.stringify"_s, {true, readAnswer(document), {}});
+    }
 
 signals:
     void released();
@@ -676,7 +685,7 @@ private slots:
         coordinator->navigationFinished(true);
         QTRY_VERIFY(!coordinator->isPushingContent());
         emit page->userTyped(u"Entwurf"_s);
-        const EditorPage::Result withoutTheKeys {true, pushed(ADFDocument()), {}};
+        const EditorPage::Result withoutTheKeys {true, FakeEditorPage::readAnswer(pushed(ADFDocument())), {}};
         page->readsInTurn = {withoutTheKeys, withoutTheKeys};
         page->answerRead(pushed(paragraphDocument(u"Entwurf"_s)));
         QSignalSpy told(coordinator.get(), &TipTapCoordinator::lastEditRead);
@@ -697,7 +706,7 @@ private slots:
         QTest::newRow("script failed") << false << QVariant();
         QTest::newRow("null") << true << QVariant(u"null"_s);
         QTest::newRow("not a string") << true << QVariant(5);
-        QTest::newRow("not ADF") << true << QVariant(u"{\"type\": \"doc\"}"_s);
+        QTest::newRow("not ADF") << true << QVariant(u"{\"keys\": 0, \"adf\": {\"type\": \"doc\"}}"_s);
         QTest::newRow("not JSON") << true << QVariant(u"{"_s);
     }
 
