@@ -417,6 +417,9 @@ void BoardViewModel::replaceIssue(const JiraIssue &edited)
     const qsizetype position = std::find_if(holding.cbegin(), holding.cend(),
                                             [&](const JiraIssue &held) { return held.key == issue.key; })
         - holding.cbegin();
+    // The panel reads the issue by itself, which leaves out what only the board's read carries
+    // (its epic above all): the card keeps what the board knows of it.
+    issue = keepBoardOnlyFields(std::move(issue), holding.at(position));
 
     const auto &status = issue.fields->status;
     if (status && !m_columns.at(columnIndex).statusIds.contains(status->id)) {

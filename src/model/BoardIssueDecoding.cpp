@@ -63,4 +63,22 @@ JiraIssue keepForBoard(JiraIssue issue)
     }
 }
 
+JiraIssue keepBoardOnlyFields(JiraIssue reread, const JiraIssue &held)
+{
+    static const QStringList boardOnly {QStringLiteral("epic"), QStringLiteral("sprint"),
+                                        QStringLiteral("closedSprints"), QStringLiteral("flagged")};
+    const JiraIssueFields &known = *held.fields;
+    JiraIssueFields &fields = reread.fields.edit();
+    if (!fields.epic)
+        fields.epic = known.epic;
+    if (!fields.sprint)
+        fields.sprint = known.sprint;
+    for (const QString &id : boardOnly) {
+        const auto kept = known.additionalFields.constFind(id);
+        if (kept != known.additionalFields.constEnd() && !fields.additionalFields.contains(id))
+            fields.additionalFields.insert(id, *kept);
+    }
+    return reread;
+}
+
 } // namespace quillmere

@@ -26,4 +26,9 @@ JiraIssue decodeBoardIssue(const JsonReader &json);
 // whole when it cannot be written out.
 JiraIssue keepForBoard(JiraIssue issue);
 
+// `reread`, an issue read by itself (the platform API's read, which leaves out the agile fields:
+// epic, sprint, closedSprints, flagged), with those of `held`, the board's read of it, that it
+// does not carry.
+JiraIssue keepBoardOnlyFields(JiraIssue reread, const JiraIssue &held);
+
 } // namespace quillmere

@@ -725,6 +725,63 @@ private slots:
         board.removeIssue("C");
         QCOMPARE(describeColumns(board.columns()), QStringList({"To Do:B", "Done:A"}));
     }
+
+    void aSavedIssueKeepsWhatOnlyTheBoardsReadCarries_data()
+    {
+        QTest::addColumn<bool>("readWithAnEpic");
+        QTest::newRow("read by itself") << false;
+        QTest::newRow("read with an epic of its own") << true;
+    }
+
+    // The detail panel reads an issue back by itself after a save: the platform API, which
+    // leaves out the agile fields the board read it with. The board keeps those (the card's epic
+    // and flag, its epic lane), and takes the rest of the read, and an epic the read does carry.
+    void aSavedIssueKeepsWhatOnlyTheBoardsReadCarries()
+    {
+        QFETCH(bool, readWithAnEpic);
+        const QString key = QStringLiteral("ORB-8");
+        const auto onBoard = [](const BoardViewModel &board, const QString &key) {
+            for (const BoardColumn &column : board.columns()) {
+                for (const JiraIssue &issue : column.issues) {
+                    if (issue.key == key)
+                        return issue;
+                }
+            }
+            return JiraIssue();
+        };
+        BoardViewModel &board = makeBoard();
+        run(board.loadBoard(1));
+        board.setSwimlaneStrategyName(QStringLiteral("epic"));
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), testBound(5000));
+        const QStringList lanes = shown(*board.columnModel());
+        const JiraIssue held = onBoard(board, key);
+        QVERIFY(held.fields->epic && held.fields->additionalFields.contains(QStringLiteral("flagged")));
+
+        JiraIssue read;
+        run([](IssueService &issues, QString key, JiraIssue &read) -> QCoro::Task<> {
+            try {
+                read = co_await issues.fetchIssue(key);
+            } catch (...) {
+            }
+        }(m_jira->issueService, key, read));
+        QCOMPARE(read.key, key);
+        QVERIFY(!read.fields->epic && !read.fields->additionalFields.contains(QStringLiteral("flagged")));
+        read.fields.edit().summary = QStringLiteral("Saved");
+        JiraEpicLink anotherEpic = *held.fields->epic;
+        anotherEpic.key = QStringLiteral("ORB-2");
+        anotherEpic.name = QStringLiteral("Another epic");
+        if (readWithAnEpic)
+            read.fields.edit().epic = anotherEpic;
+
+        board.replaceIssue(read);
+        const JiraIssue kept = onBoard(board, key);
+        QCOMPARE(kept.fields->summary, QStringLiteral("Saved"));
+        QCOMPARE(kept.fields->epic, readWithAnEpic ? anotherEpic : held.fields->epic);
+        QCOMPARE(kept.fields->additionalFields.value(QStringLiteral("flagged")).toJson(),
+                 held.fields->additionalFields.value(QStringLiteral("flagged")).toJson());
+        QTRY_VERIFY_WITH_TIMEOUT(!board.isWorkingOutView(), testBound(5000));
+        QCOMPARE(shown(*board.columnModel()), lanes);
+    }
 };
 
 QTEST_GUILESS_MAIN(BoardViewModelTest)
