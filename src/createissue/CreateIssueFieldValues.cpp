@@ -1,5 +1,6 @@
 #include "CreateIssueViewModel.h"
 #include "DecodingError.h"
+#include "OneLineText.h"
 #include "QmlRecords.h"
 
 #include <QJsonArray>
@@ -186,8 +187,10 @@ QString CreateIssueViewModel::textValue(const QString &fieldId) const
     return m_additionalFieldValues.value(fieldId).stringValue().value_or(QString());
 }
 
-void CreateIssueViewModel::setTextValue(const QString &text, const QString &fieldId)
+void CreateIssueViewModel::setTextValue(const QString &typed, const QString &fieldId)
 {
+    // A field written as a document takes lines; any other holds one.
+    const QString text = takesDocument(fieldId) ? typed : oneLineText(typed);
     storeAdditionalValue(fieldId, text.isEmpty() ? std::nullopt : std::optional<AnyCodableValue>(text));
 }
 

@@ -197,6 +197,7 @@ Page {
                 TextField {
                     id: summaryField
                     objectName: "summaryField"
+                    validator: OneLineValidator {}
                     focus: true
                     Layout.fillWidth: true
                     placeholderText: qsTr("Summary")

@@ -6,6 +6,7 @@
 #include "IssueService.h"
 #include "JiraAPIClient.h"
 #include "JiraProject.h"
+#include "OneLineText.h"
 #include "QmlRecords.h"
 #include "ShownName.h"
 #include "UserService.h"
@@ -319,8 +320,9 @@ void CreateIssueViewModel::resetParentChoice()
     setSelectedParent(std::nullopt);
 }
 
-void CreateIssueViewModel::setSummary(const QString &summary)
+void CreateIssueViewModel::setSummary(const QString &typed)
 {
+    const QString summary = oneLineText(typed);
     if (m_summary == summary)
         return;
     m_summary = summary;

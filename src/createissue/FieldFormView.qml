@@ -60,10 +60,13 @@ Item {
 
         TextField {
             objectName: "textControl"
+            validator: OneLineValidator {}
             visible: form.fieldType === "text" && !form.multiline
             Layout.fillWidth: true
             placeholderText: qsTr("Value")
-            text: form.textValue
+            // A value of several lines is the text area's: this field, hidden then, would keep
+            // it to one line.
+            text: form.multiline ? "" : form.textValue
             onTextEdited: form.textEdited(text)
         }
 
@@ -86,6 +89,7 @@ Item {
         // under the cursor is never rewritten.
         TextField {
             objectName: "numberControl"
+            validator: OneLineValidator {}
             visible: form.fieldType === "number"
             Layout.fillWidth: true
             placeholderText: qsTr("Value")
@@ -156,6 +160,7 @@ Item {
                 TextField {
                     id: labelInput
                     objectName: "labelInput"
+                    validator: OneLineValidator {}
                     Layout.fillWidth: true
                     placeholderText: qsTr("Add label...")
                     onAccepted: labelsEditor.addLabel()
@@ -204,6 +209,7 @@ Item {
             TextField {
                 id: dateField
                 objectName: "dateControl"
+                validator: OneLineValidator {}
                 visible: dateEditor.hasDate
                 placeholderText: form.dayExample
                 text: form.dateText

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.BoardUI
+import Quillmere.IssueDetail
 
 // The parent choice: a filter, "None" and the candidate issues, the current choice ticked. It
 // loads nothing, stores nothing and does not close itself.
@@ -41,6 +42,7 @@ Popup {
 
         TextField {
             objectName: "parentFilter"
+            validator: OneLineValidator {}
             focus: true
             Layout.fillWidth: true
             Layout.margins: 8

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.BoardUI
+import Quillmere.IssueDetail
 
 // The assignee picker: a search field, "Unassigned" and the users, the current choice checked.
 // It lists `users` while the search text is empty and `searchResults` otherwise; it fetches
@@ -34,6 +35,7 @@ Item {
         TextField {
             id: searchField
             objectName: "searchField"
+            validator: OneLineValidator {}
             // Takes the keys from the moment the picker opens.
             focus: true
             Layout.fillWidth: true

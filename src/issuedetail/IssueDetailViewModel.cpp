@@ -10,6 +10,7 @@
 #include "IssueDetailLog.h"
 #include "IssueService.h"
 #include "MediaIdMapping.h"
+#include "OneLineText.h"
 #include "ShownName.h"
 #include "StoryPointsField.h"
 #include "UsageEventSink.h"
@@ -472,7 +473,7 @@ void IssueDetailViewModel::setSaveError(const std::optional<QString> &message)
 
 void IssueDetailViewModel::setDraftSummary(const QString &text)
 {
-    assign(m_draftSummary, text, &IssueDetailViewModel::draftSummaryChanged);
+    assign(m_draftSummary, oneLineText(text), &IssueDetailViewModel::draftSummaryChanged);
 }
 
 void IssueDetailViewModel::setDraftDescription(const std::optional<ADFDocument> &document)
@@ -487,12 +488,12 @@ void IssueDetailViewModel::setDraftLabels(const QStringList &labels)
 
 void IssueDetailViewModel::setDraftLabelInput(const QString &text)
 {
-    assign(m_draftLabelInput, text, &IssueDetailViewModel::draftLabelInputChanged);
+    assign(m_draftLabelInput, oneLineText(text), &IssueDetailViewModel::draftLabelInputChanged);
 }
 
 void IssueDetailViewModel::setDraftStoryPoints(const QString &text)
 {
-    assign(m_draftStoryPoints, text, &IssueDetailViewModel::draftStoryPointsChanged);
+    assign(m_draftStoryPoints, oneLineText(text), &IssueDetailViewModel::draftStoryPointsChanged);
 }
 
 void IssueDetailViewModel::setDraftDueDate(const QDateTime &date)

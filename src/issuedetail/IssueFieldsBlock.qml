@@ -55,6 +55,7 @@ ColumnLayout {
         editContent: TextField {
             Layout.fillWidth: true
             objectName: "summaryField"
+            validator: OneLineValidator {}
             placeholderText: qsTr("Summary")
             text: block.viewModel.draftSummary
             font.pixelSize: 17

@@ -83,6 +83,7 @@ EditableFieldView {
         }
         TextField {
             objectName: "labelInput"
+            validator: OneLineValidator {}
             Layout.fillWidth: true
             placeholderText: qsTr("Add label...")
             focus: true

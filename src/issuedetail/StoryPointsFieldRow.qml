@@ -69,6 +69,7 @@ EditableFieldView {
         }
         TextField {
             objectName: "storyPointsField"
+            validator: OneLineValidator {}
             Layout.preferredWidth: 80
             placeholderText: qsTr("Points")
             focus: true

@@ -53,6 +53,10 @@ void FakeJiraSite::registerCreateRoutes()
                 errors.insert(
                     id, field.value(QLatin1String("name")).toString() + QStringLiteral(" is required."));
         }
+        // A blank summary is refused above, as the screen requires it.
+        if (const QJsonValue summary = given.value(QLatin1String("summary")); !isBlank(summary))
+            if (const QString refusal = summaryRefusal(summary); !refusal.isEmpty())
+                errors.insert(QStringLiteral("summary"), refusal);
         for (auto it = given.constBegin(); it != given.constEnd(); ++it) {
             const QString &id = it.key();
             if (!screenFields.contains(id)) {

@@ -36,8 +36,8 @@ std::optional<FakeJiraServer::Response> FakeJiraSite::applyFieldUpdate(QJsonObje
             continue;
         }
         const QString id = value.toObject().value(QLatin1String("id")).toString();
-        if (name == QLatin1String("summary") && value.toString().trimmed().isEmpty()) {
-            errors.insert(name, QStringLiteral("You must specify a summary of the issue."));
+        if (name == QLatin1String("summary") && !summaryRefusal(value).isEmpty()) {
+            errors.insert(name, summaryRefusal(value));
         } else if (name == QLatin1String("priority")) {
             const QJsonObject priority = findIn(m_priorities, "id", id);
             if (priority.isEmpty())

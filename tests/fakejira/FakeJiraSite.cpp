@@ -305,6 +305,15 @@ void FakeJiraSite::touch(QJsonObject &fields) const
                   QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz+0000")));
 }
 
+QString FakeJiraSite::summaryRefusal(const QJsonValue &summary)
+{
+    if (summary.toString().trimmed().isEmpty())
+        return QStringLiteral("You must specify a summary of the issue.");
+    if (summary.toString().contains(QRegularExpression(QStringLiteral("[\\r\\n]"))))
+        return QStringLiteral("The summary is invalid because it contains newline characters.");
+    return {};
+}
+
 FakeJiraServer::Response FakeJiraSite::missingIssue() const
 {
     return Response::jiraError(

@@ -137,6 +137,8 @@ private:
     // A rough rendering of a document's blocks, enough to stand for Jira's rendered HTML.
     static QString renderedHtml(const QJsonObject &document);
     Response missingIssue() const;
+    // What Jira says of a summary it refuses, a create's or an edit's; empty for one it takes.
+    static QString summaryRefusal(const QJsonValue &summary);
     int pageSize(const Request &request, int byDefault, int maximum) const;
     static int startAt(const Request &request);
 
