@@ -322,6 +322,34 @@ Item {
         // A page whose renderer crashed answers nothing: what waits for it stops waiting.
         onRenderProcessTerminated: coordinator.pageEnded()
 
+        // The items the web engine draws its page with, hidden here while the view is.
+        property var hiddenItems: []
+        onVisibleChanged: web.hideItemsWithTheView()
+        onChildrenChanged: web.hideItemsWithTheView()
+
+        // When the renderer ends, the web engine takes the item that drew its page out of the
+        // view as it ends the page's view. An item hidden only by the view or an ancestor is
+        // shown again by that, and tells the page's view, half gone by then, which ends the
+        // application. Hidden itself while the view is hidden, it stays hidden.
+        function hideItemsWithTheView() {
+            if (web.visible) {
+                const hidden = web.hiddenItems
+                web.hiddenItems = []
+                for (const item of hidden) {
+                    if (item)
+                        item.visible = true
+                }
+                return
+            }
+            for (let i = 0; i < web.children.length; ++i) {
+                const item = web.children[i]
+                if (web.hiddenItems.indexOf(item) < 0) {
+                    item.visible = false
+                    web.hiddenItems.push(item)
+                }
+            }
+        }
+
         Component.onCompleted: {
             channel.registerObject("editorBridge", coordinator.bridge)
             web.userScripts.collection = [
