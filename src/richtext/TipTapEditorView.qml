@@ -152,11 +152,17 @@ Item {
         }
         if (!keyHolder.holdsInput && !coordinator.holdsUntoldText)
             return false
+        if (root.waitingSends.length === 0)
+            root.sendsWaitingSince = Date.now()
         root.waitingSends = root.waitingSends.concat([tag])
         if (!readyWait.running)
             readyWait.start()
         return true
     }
+
+    // When the first of the sends waiting for the page was pressed: the page is read for them
+    // within what is left of the send's bound.
+    property double sendsWaitingSince: 0
 
     // The page took the keys held for the sends waiting: it is read for each.
     function readForWaitingSends() {
@@ -164,8 +170,10 @@ Item {
         if (tags.length === 0 || !(root.pageUsable || keyHolder.handingOver))
             return
         readyWait.stop()
+        const waited = Math.max(0, Date.now() - root.sendsWaitingSince)
+        const left = Math.max(0, coordinator.sendBound - waited)
         for (const tag of tags) {
-            if (!coordinator.readLastEdit(tag, true))
+            if (!coordinator.readLastEdit(tag, true, left))
                 root.lastEditRead(tag, undefined)
         }
         root.waitingSends = []
@@ -189,10 +197,11 @@ Item {
         onTriggered: root.readForWaitingSends()
     }
 
-    // A page that does not become ready for a send is gone: the user is shown what was kept.
+    // A page that has not taken the keys for a send within the send's bound from the press is
+    // gone, whatever kept it: the user is shown what was kept.
     Timer {
         id: readyWait
-        interval: coordinator.readyBound
+        interval: coordinator.sendBound
         onTriggered: {
             root.keepWaitingSendsUnsent()
             coordinator.keepUnsent()
