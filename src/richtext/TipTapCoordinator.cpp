@@ -30,9 +30,6 @@ using namespace Qt::StringLiterals;
 // A page that has not answered the last read by then is let go without it: a hung page must
 // not keep a closed panel.
 constexpr std::chrono::milliseconds lastEditBound {3000};
-// A send waits for the page as long as it answers; one that has not become ready by then, after
-// the send, counts as gone.
-constexpr std::chrono::milliseconds sendReadyBound {20000};
 // How long a last read waits before it asks a page again for keys still on their way to it, and
 // how often it looks whether the keys given to the page are in.
 constexpr std::chrono::milliseconds keysWait {50};
@@ -808,9 +805,9 @@ QVariant TipTapCoordinator::withTypedKeys(const QString &held)
     return ownerForm(typedAtEnd(m_document, typed));
 }
 
-int TipTapCoordinator::readyBound() const
+int TipTapCoordinator::sendBound() const
 {
-    return int(sendReadyBound.count());
+    return int(inputSettleBound.count());
 }
 
 void TipTapCoordinator::keepUnsent()
@@ -887,7 +884,7 @@ void TipTapCoordinator::showStallNotice()
     emit inputNoticeChanged();
 }
 
-bool TipTapCoordinator::readLastEdit(const QVariant &tag, bool send)
+bool TipTapCoordinator::readLastEdit(const QVariant &tag, bool send, int sendBoundLeft)
 {
     // A page still being given the owner's document holds none of the user's text.
     if (!m_page || !m_isReady || !m_navigationComplete || m_pushesUnderWay > 0 || !m_contentFailure.isEmpty())
@@ -907,11 +904,15 @@ bool TipTapCoordinator::readLastEdit(const QVariant &tag, bool send)
     ++m_ownerDocuments;
     // This read takes everything typed so far to the owner; should the page not answer, what
     // was seen typed into it is kept as the held keys are.
-    readLastEditFor(tag, tellAllTyped(), send);
+    const std::chrono::milliseconds bound = sendBoundLeft < 0
+        ? inputSettleBound
+        : std::min(inputSettleBound, std::chrono::milliseconds(sendBoundLeft));
+    readLastEditFor(tag, tellAllTyped(), send, bound);
     return true;
 }
 
-QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, bool send)
+QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, bool send,
+                                                 std::chrono::milliseconds bound)
 {
     QPointer<TipTapCoordinator> self = this;
     const std::optional<ADFDocument> owners = m_document;
@@ -962,9 +963,9 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, b
             atBound();
     };
     // A send is told within the bound of a page that stalls, counted from the send: keys still
-    // going into the page count in it.
+    // going into the page count in it, and so does the wait for a page that was not ready.
     if (send)
-        QTimer::singleShot(inputSettleBound, this, boundPassed);
+        QTimer::singleShot(bound, this, boundPassed);
     // Keys still being given to the page go in first: the page then holds them all. A page that
     // stops taking them is given up on, and what it did not take is this read's.
     while (self && !*told && m_replays > 0 && !m_stalled)

@@ -62,8 +62,9 @@ class TipTapCoordinator : public QObject
     // it says or answers later is taken, and it is given nothing more. The owner's document, with
     // what was kept of the keys, is what the user is shown and what a send sends.
     Q_PROPERTY(bool isStalled READ isStalled NOTIFY stalledChanged)
-    // How long a send waits for a page that is not ready before the page counts as gone, in ms.
-    Q_PROPERTY(int readyBound READ readyBound CONSTANT)
+    // How long a send waits for the page, from the press, before the page counts as gone, in ms:
+    // for a page not ready yet, the keys going into it and the read of what it made of them.
+    Q_PROPERTY(int sendBound READ sendBound CONSTANT)
 
 public:
     explicit TipTapCoordinator(QObject *parent = nullptr);
@@ -86,7 +87,7 @@ public:
     bool holdsUntoldText() const;
     QString inputNotice() const { return m_inputNotice; }
     bool isStalled() const { return m_stalled; }
-    int readyBound() const;
+    int sendBound() const;
     // The page is gone for a send: it is given up on, what the owner's document holds now is
     // shown with the notice, and nothing goes until the user sends again.
     Q_INVOKABLE void keepUnsent();
@@ -155,9 +156,10 @@ public:
     // holds all there is.
     // For a `send`, nothing that the page did not make is told: the read waits for the page as
     // long as it answers, and a page that stalls or fails tells sendKeptUnsent instead, with what
-    // was kept, which the user is shown (keepUnsent()). While a send's read is under way, no
-    // other read is made: that one tells.
-    Q_INVOKABLE bool readLastEdit(const QVariant &tag, bool send = false);
+    // was kept, which the user is shown (keepUnsent()), within `sendBoundLeft` ms (the send's
+    // bound when negative): what is left of the send's bound, counted from its press. While a
+    // send's read is under way, no other read is made: that one tells.
+    Q_INVOKABLE bool readLastEdit(const QVariant &tag, bool send = false, int sendBoundLeft = -1);
 
     // Answers the page's search with that id; one without an id is answered as it was asked.
     void provideMentionResults(const QVariantList &results, std::optional<qint64> question = std::nullopt);
@@ -222,7 +224,7 @@ private:
     // Waits until the page has taken every input given to it, and is not waiting for an answer
     // they asked for; within a bound. False when the page did not take them.
     QCoro::Task<bool> settleInput();
-    QCoro::Task<> readLastEditFor(QVariant tag, QString untold, bool send);
+    QCoro::Task<> readLastEditFor(QVariant tag, QString untold, bool send, std::chrono::milliseconds bound);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
     // Records whether the page took the owner's document; a page that did not takes no edits.

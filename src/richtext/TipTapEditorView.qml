@@ -152,11 +152,17 @@ Item {
         }
         if (!keyHolder.holdsInput && !coordinator.holdsUntoldText)
             return false
+        if (root.waitingSends.length === 0)
+            root.sendsWaitingSince = Date.now()
         root.waitingSends = root.waitingSends.concat([tag])
         if (!readyWait.running)
             readyWait.start()
         return true
     }
+
+    // When the first of the sends waiting for the page was pressed: the page is read for them
+    // within what is left of the send's bound.
+    property double sendsWaitingSince: 0
 
     // The page took the keys held for the sends waiting: it is read for each.
     function readForWaitingSends() {
@@ -164,8 +170,10 @@ Item {
         if (tags.length === 0 || !(root.pageUsable || keyHolder.handingOver))
             return
         readyWait.stop()
+        const waited = Math.max(0, Date.now() - root.sendsWaitingSince)
+        const left = Math.max(0, coordinator.sendBound - waited)
         for (const tag of tags) {
-            if (!coordinator.readLastEdit(tag, true))
+            if (!coordinator.readLastEdit(tag, true, left))
                 root.lastEditRead(tag, undefined)
         }
         root.waitingSends = []
@@ -189,10 +197,11 @@ Item {
         onTriggered: root.readForWaitingSends()
     }
 
-    // A page that does not become ready for a send is gone: the user is shown what was kept.
+    // A page that has not taken the keys for a send within the send's bound from the press is
+    // gone, whatever kept it: the user is shown what was kept.
     Timer {
         id: readyWait
-        interval: coordinator.readyBound
+        interval: coordinator.sendBound
         onTriggered: {
             root.keepWaitingSendsUnsent()
             coordinator.keepUnsent()
@@ -321,6 +330,34 @@ Item {
         onNewWindowRequested: request => {}
         // A page whose renderer crashed answers nothing: what waits for it stops waiting.
         onRenderProcessTerminated: coordinator.pageEnded()
+
+        // The items the web engine draws its page with, hidden here while the view is.
+        property var hiddenItems: []
+        onVisibleChanged: web.hideItemsWithTheView()
+        onChildrenChanged: web.hideItemsWithTheView()
+
+        // When the renderer ends, the web engine takes the item that drew its page out of the
+        // view as it ends the page's view. An item hidden only by the view or an ancestor is
+        // shown again by that, and tells the page's view, half gone by then, which ends the
+        // application. Hidden itself while the view is hidden, it stays hidden.
+        function hideItemsWithTheView() {
+            if (web.visible) {
+                const hidden = web.hiddenItems
+                web.hiddenItems = []
+                for (const item of hidden) {
+                    if (item)
+                        item.visible = true
+                }
+                return
+            }
+            for (let i = 0; i < web.children.length; ++i) {
+                const item = web.children[i]
+                if (web.hiddenItems.indexOf(item) < 0) {
+                    item.visible = false
+                    web.hiddenItems.push(item)
+                }
+            }
+        }
 
         Component.onCompleted: {
             channel.registerObject("editorBridge", coordinator.bridge)

@@ -8,9 +8,12 @@
 #include "TakeoverTestCase.h"
 #include "TestBounds.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QtQuickTest/quicktest.h>
+
+#include <optional>
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
@@ -48,7 +51,8 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("send");
         // "not ready": the page says nothing until after the send; "never ready": nor after it;
-        // "slow": it is ready and
+        // "stopped before its document": it says it is ready once its renderer has stopped, and
+        // never takes the document it is then given; "slow": it is ready and
         // answers each read 4 s late; "stalled": ready, and it answers no more; "closed": ready,
         // and its renderer ends before the send.
         QTest::addColumn<QString>("page");
@@ -72,6 +76,8 @@ private slots:
             << comment << u"Sign Out then Wait"_s << u"slow"_s << enter << afterEnter;
         QTest::newRow("Add Comment, never ready, Enter")
             << comment << u"Add Comment"_s << u"never ready"_s << enter << QString();
+        QTest::newRow("Add Comment, stopped before its document, Enter")
+            << comment << u"Add Comment"_s << u"stopped before its document"_s << enter << QString();
         QTest::newRow("Add Comment, stalled, Enter")
             << comment << u"Add Comment"_s << u"stalled"_s << enter << QString();
         QTest::newRow("Save, stalled, Enter")
@@ -102,7 +108,10 @@ private slots:
         QQuickItem *box = openEditor(session, editor, key, window);
         QVERIFY(box);
         QPointer<LateEditorPage> late;
-        if (page == u"not ready" || page == u"never ready") {
+        std::optional<StoppedRenderer> stopped;
+        const bool gone =
+            page == u"stalled" || page == u"never ready" || page == u"stopped before its document";
+        if (page == u"not ready" || page == u"never ready" || page == u"stopped before its document") {
             late = new LateEditorPage(box);
             QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
         } else {
@@ -125,6 +134,11 @@ private slots:
         }
         for (const QString &step : keys)
             press(window, step);
+        if (page == u"stopped before its document") {
+            stopped.emplace(box);
+            QVERIFY(stopped->isStopped());
+            late->release();
+        }
         // A page closed is told at once: what the user sends next is what the box shows.
         QString shownBeforeTheSend;
         if (page == u"closed") {
@@ -168,6 +182,8 @@ private slots:
         };
         if (editor == u"sheet")
             fillRequiredFields(window->property("viewModel").value<CreateIssueViewModel *>(), session.site);
+        QElapsedTimer sinceTheSend;
+        sinceTheSend.start();
         pressSend();
         if (QTest::currentTestFailed())
             return;
@@ -209,9 +225,14 @@ private slots:
             late->release();
         }
 
-        if (page == u"stalled" || page == u"never ready") {
-            // Gone: the box shows what was kept, says so, and nothing goes until the user sends it.
+        if (gone) {
+            // Gone within the send's bound from the press, whatever the page's state: the box
+            // shows what was kept, says so, and nothing goes until the user sends it.
             shownBeforeTheSend = keptShown(box);
+            const qint64 told = sinceTheSend.elapsed();
+            const int sendBound = box->findChild<TipTapCoordinator *>()->property("sendBound").toInt();
+            QVERIFY2(sendBound > 0 && told < sendBound + testBound(4000),
+                     qPrintable(u"told %1 ms after the send"_s.arg(told)));
             QVERIFY2(shownBeforeTheSend.contains(u"Hallo Welt"_s) && shownBeforeTheSend.contains(u"zwei"_s),
                      qPrintable(shownBeforeTheSend));
             QCOMPARE(sentTexts(), QStringList());
@@ -222,7 +243,7 @@ private slots:
             }
             pressSend();
         }
-        if (page == u"stalled" || page == u"never ready" || page == u"closed") {
+        if (gone || page == u"closed") {
             QTRY_COMPARE_WITH_TIMEOUT(sentTexts().size(), 1, testBound(20000));
             QCOMPARE(QString(sentTexts().constFirst()).replace(u"\n"_s, QString()),
                      QString(shownBeforeTheSend).replace(u"\n"_s, QString()));

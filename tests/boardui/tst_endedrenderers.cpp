@@ -1,0 +1,135 @@
+#include "IssueDetailViewModel.h"
+#include "RendererDriving.h"
+#include "TakeoverTestCase.h"
+#include "TestBounds.h"
+#include "WebEngineEditorPage.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtQuickTest/quicktest.h>
+
+#include <optional>
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+
+// An editor let go while its page's renderer ends, as an out-of-memory kill or a crash of the
+// renderer ends it: the application goes on, and what was typed is kept as at any other end of
+// the renderer.
+class TestEndedRenderers : public TakeoverTestCase
+{
+    Q_OBJECT
+
+private slots:
+
+    void anEditorLetGoOutlivesItsRenderer_data()
+    {
+        // How the editor is let go: "Escape" and "another card" (ORB-4) from ORB-40's
+        // description, "the panel's ×" from ORB-8's comment box.
+        QTest::addColumn<QString>("close");
+        // The renderer was stopped, as a starved one is, before the last keys were typed.
+        QTest::addColumn<bool>("stopped");
+        // When the renderer ends: "before the close", before the application heard of it; "at
+        // the close"; "during the read", once the page was asked for what it holds.
+        QTest::addColumn<QString>("ended");
+        const QString before = u"before the close"_s;
+        const QString at = u"at the close"_s;
+        const QString during = u"during the read"_s;
+        const auto row = [](const QString &close, bool stopped, const QString &ended) {
+            const QString name = u"%1, %2ended %3"_s.arg(close, stopped ? u"stopped, "_s : QString(), ended);
+            QTest::newRow(qPrintable(name)) << close << stopped << ended;
+        };
+        for (const QString &close : {u"Escape"_s, u"another card"_s, u"the panel's ×"_s}) {
+            row(close, false, before);
+            for (const QString &ended : {before, at, during})
+                row(close, true, ended);
+        }
+        // A page that is not stopped answers the read at once: after a click, before it ends.
+        row(u"Escape"_s, false, at);
+        row(u"Escape"_s, false, during);
+    }
+
+    // "Hallo" typed and told, then " Welt", and the editor let go as the renderer of its page
+    // ends: the application goes on, its next editor works, and the issue's draft holds what
+    // was typed, from the page or kept as the renderer ended.
+    void anEditorLetGoOutlivesItsRenderer()
+    {
+        QFETCH(QString, close);
+        QFETCH(bool, stopped);
+        QFETCH(QString, ended);
+        const QString editor = close == u"the panel's ×" ? u"comment"_s : u"description"_s;
+        const QString key = editor == u"comment" ? u"ORB-8"_s : u"ORB-40"_s;
+        const QString editorName = editor + u"EditorView"_s;
+        DemoSession session(chosenBoard());
+        QPointer<QQuickWindow> window;
+        QPointer<QQuickItem> box = openEditor(session, editor, key, window);
+        QVERIFY(box);
+        QString why;
+        QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editorName)).isEmpty(), qPrintable(why),
+                                  testBound(30000));
+        const QPointer<TipTapCoordinator> coordinator = box->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        press(window, u"Hallo"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->document() && !coordinator->holdsUntoldText()
+                                     && coordinator->document()->plainText() == u"Hallo"_s,
+                                 testBound(10000));
+        std::optional<StoppedRenderer> stop;
+        if (stopped) {
+            stop.emplace(box);
+            QVERIFY(stop->isStopped());
+        }
+        press(window, u" Welt"_s);
+        const pid_t renderer = rendererOf(box);
+        QVERIFY(renderer > 0);
+        auto *page = qobject_cast<WebEngineEditorPage *>(coordinator->page());
+        QVERIFY(page);
+        QSignalSpy asked(page, &WebEngineEditorPage::evaluationRequested);
+
+        const auto end = [renderer] { QCOMPARE(::kill(renderer, SIGKILL), 0); };
+        if (ended == u"before the close")
+            end();
+        if (close == u"Escape") {
+            QTest::keyClick(window, Qt::Key_Escape);
+        } else if (close == u"another card") {
+            selectCard(session, u"ORB-4"_s);
+        } else {
+            clickShown(session, u"closeDetail"_s);
+        }
+        if (ended == u"at the close") {
+            end();
+        } else if (ended == u"during the read") {
+            const auto readAsked = [&asked] {
+                return std::any_of(asked.cbegin(), asked.cend(), [](const QList<QVariant> &request) {
+                    return request.at(1).toString().contains(u"getADF"_s);
+                });
+            };
+            QVERIFY(QTest::qWaitFor(readAsked, testBound(5000)));
+            end();
+        }
+        if (QTest::currentTestFailed())
+            return;
+        // The renderer is gone, the editor let go: the application lives on through both.
+        QTRY_VERIFY_WITH_TIMEOUT(!box, testBound(20000));
+        stop.reset();
+
+        // The issue's draft holds what was typed, in the next editor's page.
+        if (editor == u"description") {
+            if (close == u"another card")
+                openIssue(session, key);
+            if (!shown(session, editorName))
+                clickShown(session, u"editDescription"_s);
+        } else {
+            openIssue(session, key);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(editorText(session, editorName) == u"Hallo Welt"_s,
+                                  qPrintable(editorText(session, editorName)), testBound(30000));
+        QCOMPARE(postedComments(session, key), QStringList());
+        QCOMPARE(savedDescriptions(session, key), QStringList());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return MainWindowTestCase::exec<TestEndedRenderers>(argc, argv);
+}
+#include "tst_endedrenderers.moc"
