@@ -117,6 +117,33 @@ ColumnLayout {
         onTriggered: editorLoader.follow()
     }
 
+    // A box whose page was given up on stays a plain picture only until its text is posted: the
+    // next comment gets a fresh page.
+    Connections {
+        target: block.composer
+        function onCommentPosted(key: string) {
+            // Once the composer has emptied.
+            renewLater.key = key
+            renewLater.start()
+        }
+    }
+    Timer {
+        id: renewLater
+        property string key
+        interval: 0
+        onTriggered: block.renewGivenUpEditor(renewLater.key)
+    }
+    function renewGivenUpEditor(key: string) {
+        const editor = editorLoader.item as CommentEditor
+        if (!editor || !editor.pageGivenUp || editor.issueKey !== key || !block.composer.isCommentEmpty)
+            return
+        const focused = editor.activeFocus
+        editorLoader.letGo()
+        editorLoader.follow()
+        if (focused)
+            (editorLoader.item as CommentEditor)?.focusEditor(-1)
+    }
+
     EmptyValueText {
         objectName: "noComments"
         visible: block.viewModel.comments.count === 0 && !block.viewModel.isLoadingComments

@@ -516,26 +516,44 @@ Item {
         }
     }
 
-    // The page stopped taking what was typed: the user checks where it went.
+    // The page stopped taking what was typed: the user checks where it went. A box whose page was
+    // given up on says that it is plain text now.
     Rectangle {
         id: inputNotice
         objectName: "editorInputNotice"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        visible: coordinator.inputNotice !== ""
-        height: noticeText.implicitHeight + 8
+        visible: coordinator.inputNotice !== "" || coordinator.isStalled
+        height: noticeColumn.implicitHeight + 8
         color: SystemColors.palette.alternateBase
 
-        Text {
-            id: noticeText
+        Column {
+            id: noticeColumn
             anchors.fill: parent
             anchors.margins: 4
-            text: coordinator.inputNotice
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: 12
-            color: SystemColors.palette.text
+            spacing: 2
+
+            Text {
+                id: noticeText
+                width: parent.width
+                visible: coordinator.inputNotice !== ""
+                text: coordinator.inputNotice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: SystemColors.palette.text
+            }
+            Text {
+                objectName: "plainTextNote"
+                width: parent.width
+                visible: coordinator.isStalled
+                text: qsTr("Formatting and mentions are off in this box until its text is sent or kept.")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: SystemColors.secondary
+            }
         }
     }
 

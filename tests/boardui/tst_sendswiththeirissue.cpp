@@ -325,6 +325,56 @@ private slots:
         QVERIFY(shown(session, editorName(editor)));
         QCOMPARE(sentTo(session, editor, u"ORB-8"_s), QStringList());
     }
+
+    // ORB-8's comment box whose renderer ended is a plain picture of its text, and says so; it
+    // serves ORB-8 only. ORB-22 and ORB-8 shown again get fresh working pages, ORB-8's with its
+    // text kept as its draft.
+    void aBoxGivenUpOnServesOnlyItsIssue()
+    {
+        DemoSession session(chosenBoard());
+        QQuickItem *box = openEditorOfOrb8(session, u"comment"_s);
+        QVERIFY(box);
+        const QPointer<QQuickItem> givenUp = box;
+        waitForTheReadyPage(session, u"comment"_s);
+        press(session.window(), u"Hallo"_s);
+        waitUntilTold(box, u"Hallo"_s);
+        closePage(box);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(keptShown(box), u"Hallo"_s);
+        QQuickItem *note = box->findChild<QQuickItem *>(u"plainTextNote"_s);
+        QVERIFY(note && note->isVisible());
+        QVERIFY(propertyOf(note, "text").toString().contains(u"Formatting and mentions are off"_s));
+
+        const auto worksFresh = [&](const QString &key) {
+            QQuickItem *fresh = nullptr;
+            QTRY_VERIFY((fresh = shown(session, u"commentEditorView"_s))
+                        || shown(session, u"commentPlaceholder"_s));
+            if (fresh)
+                click(session, fresh);
+            else
+                clickShown(session, u"commentPlaceholder"_s);
+            fresh = shown(session, u"commentEditorView"_s);
+            QVERIFY2(fresh && fresh != givenUp.data(), qPrintable(key));
+            waitForTheReadyPage(session, u"comment"_s);
+            QVERIFY(!fresh->findChild<TipTapCoordinator *>()->isStalled());
+            QVERIFY(!shown(session, u"commentEditorView/plainTextNote"_s));
+        };
+        selectCard(session, u"ORB-22"_s);
+        QTRY_COMPARE(detailViewModel(session)->issueKey(), std::optional<QString>(u"ORB-22"_s));
+        worksFresh(u"ORB-22"_s);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(detailViewModel(session)->composer()->isCommentEmpty());
+
+        selectCard(session, u"ORB-8"_s);
+        QTRY_COMPARE(detailViewModel(session)->issueKey(), std::optional<QString>(u"ORB-8"_s));
+        worksFresh(u"ORB-8"_s);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), u"Hallo"_s, testBound(10000));
+        QVERIFY(!givenUp);
+    }
 };
 
 int main(int argc, char *argv[])
