@@ -284,6 +284,16 @@ private slots:
             return (draft && draft->plainText().contains(u"K7"_s)) || (shownBox && shownBox == box);
         };
         QVERIFY(!orb22Shows());
+        // ORB-22's own edit of its description is its own editor, not ORB-8's.
+        if (editor == u"description") {
+            clickShown(session, u"editDescription"_s);
+            QQuickItem *own = nullptr;
+            QTRY_VERIFY((own = shown(session, u"descriptionEditorView"_s)));
+            QVERIFY(own != box);
+            QVERIFY(detail->draftDescription() && !detail->draftDescription()->plainText().contains(u"K7"_s));
+            clickShown(session, u"cancelDescription"_s);
+            QTRY_VERIFY(!shown(session, u"descriptionEditorView"_s));
+        }
         selectCard(session, u"ORB-8"_s);
         QTRY_VERIFY_WITH_TIMEOUT(detail->issueKey() == u"ORB-8"_s && !detail->isLoadingIssue(),
                                  testBound(10000));
