@@ -89,13 +89,17 @@ QCoro::Task<> CommentComposer::post(QString key, std::shared_ptr<void> waiting)
 
 void CommentComposer::settle(const QString &key, bool posted)
 {
+    if (posted)
+        emit commentPosted(key);
     if (m_issueKey == key) {
-        assign(m_draft.isSubmitting, false, &CommentComposer::isSubmittingCommentChanged);
+        // The box empties before it takes keys again: what was typed while the comment was on its
+        // way waits for that, and is the next comment.
         if (posted) {
             setCommentContent(std::nullopt);
             assign(m_draft.replyingTo, std::optional<JiraComment>(),
                    &CommentComposer::replyingToCommentChanged);
         }
+        assign(m_draft.isSubmitting, false, &CommentComposer::isSubmittingCommentChanged);
         return;
     }
     const auto kept = m_kept.find(key);
@@ -236,14 +240,26 @@ void CommentComposer::keepLastEdit(const QString &key, const QVariant &document)
         post(key, std::move(waiting));
 }
 
-void CommentComposer::keepUnsentEdit(const QString &key, const QVariant &document)
+void CommentComposer::keepUnsentEdit(const QString &key, const QVariant &document, bool away)
 {
     keepContent(key, document);
     Draft *draft = draftOf(key);
     if (!draft || !draft->postsAfterRead)
         return;
+    if (away) {
+        const QString said =
+            QStringLiteral("Comment not added: the editor did not answer in time. What you typed "
+                           "is kept here: check it and add it again.");
+        if (draft == &m_draft)
+            setCommentError(said);
+        else
+            draft->error = said;
+    }
     // Told while the post still counts as on its way: waiting to leave for it ends.
-    emit postKeptUnsent();
+    emit postKeptUnsent(key, away);
+    draft = draftOf(key);
+    if (!draft)
+        return;
     draft->postsAfterRead = nullptr;
     if (draft == &m_draft)
         assign(m_draft.isSubmitting, false, &CommentComposer::isSubmittingCommentChanged);

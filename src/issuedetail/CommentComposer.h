@@ -67,8 +67,12 @@ public:
     // it goes to that issue's composer, shown or waiting, and a post waiting for it goes.
     Q_INVOKABLE void keepLastEdit(const QString &key, const QVariant &document);
     // As keepLastEdit(), when the editor's page could not be read for the post waiting: the post
-    // is let go unsent, and the user sends what the composer shows again.
-    Q_INVOKABLE void keepUnsentEdit(const QString &key, const QVariant &document);
+    // is let go unsent, and the user sends what the composer shows again. An editor out of sight
+    // (`away`: its issue was left) has no box to say so: the issue's composer says it.
+    Q_INVOKABLE void keepUnsentEdit(const QString &key, const QVariant &document, bool away = false);
+    // What an editor holds for the issue `key` changed: that issue's composer, shown or waiting,
+    // holds it.
+    Q_INVOKABLE void keepContent(const QString &key, const QVariant &document);
     // A post to `key` failed: the failure goes to that issue's composer, shown or waiting.
     void postFailed(const QString &key, const QString &message);
     // A post of `body` to `key` whose outcome was not known turned out made: its failure goes,
@@ -93,8 +97,11 @@ signals:
     void replyingToCommentChanged();
     void isSubmittingCommentChanged();
     void commentErrorChanged();
-    // A post waiting for the editor's read was let go unsent (keepUnsentEdit).
-    void postKeptUnsent();
+    // A post to `key` waiting for the editor's read was let go unsent (keepUnsentEdit), by an
+    // editor out of sight when `away`.
+    void postKeptUnsent(const QString &key, bool away);
+    // A comment was posted to `key`.
+    void commentPosted(const QString &key);
 
 private:
     // What the composer holds for one issue.
@@ -124,8 +131,6 @@ private:
         emit(this->*changed)();
     }
     void setDraft(const Draft &draft);
-    // The editor's read of what was typed for `key`, when it found something new.
-    void keepContent(const QString &key, const QVariant &document);
     void setCommentError(const std::optional<QString> &message);
     // The post to `key` is over: that issue's composer, shown or waiting, empties when the
     // comment was posted and otherwise keeps the document for another try.

@@ -1,25 +1,20 @@
 import QtQuick
-import Quillmere.BoardUI
 import Quillmere.IssueDetail
 import Quillmere.RichText
 
 // The comment composer's rich-text editor in its frame, editing the composer's document;
 // Ctrl+Enter posts it.
-Rectangle {
+IssueEditorFrame {
     id: frame
 
     required property CommentComposer composer
     // For @mentions.
     property UserService userService
+    busy: editor.readingLastEdit
+    pageGivenUp: editor.pageGivenUp
 
     // Text typed that the composer's document does not hold yet: "Add Comment" posts it.
     readonly property bool holdsTypedText: editor.holdsTypedText
-
-    radius: 8
-    color: SystemColors.palette.base
-    border.width: 1
-    border.color: SystemColors.palette.mid
-    clip: true
 
     // The caret goes into the editor, at the end of the document's top-level block `block`, or
     // of the document when it is negative; keys typed before its page is ready wait for it.
@@ -66,11 +61,22 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 1
         isEditable: !frame.composer.isSubmittingComment
+        // Keys typed while the comment is on its way wait here for the box it leaves.
+        takesKeys: !frame.composer.isSubmittingComment
         placeholder: qsTr("Write a comment...")
         userService: frame.userService
-        onAdfContentChanged: frame.composer.commentContent = editor.adfContent
-        onSendAsked: frame.postAsked()
-        onSendKeptUnsent: (tag, document) => frame.composer.keepUnsentEdit(tag, document)
+        // A retired editor's text is its issue's, whichever issue is shown.
+        onAdfContentChanged: {
+            if (frame.retired)
+                frame.composer.keepContent(frame.issueKey, editor.adfContent)
+            else
+                frame.composer.commentContent = editor.adfContent
+        }
+        onSendAsked: {
+            if (!frame.retired)
+                frame.postAsked()
+        }
+        onSendKeptUnsent: (tag, document) => frame.composer.keepUnsentEdit(tag, document, frame.retired)
         onLastEditRead: (tag, document) => {
             const key = typeof tag === "string" ? tag : tag.issue
             frame.composer.keepLastEdit(key, document)
@@ -79,10 +85,13 @@ Rectangle {
         }
     }
     // The composer's document reaches the editor also after the editor wrote its own: a reply
-    // fills it, a post that succeeded or another issue empties it.
+    // fills it, a post that succeeded or another issue empties it. Retired, the editor takes
+    // nothing of the issue shown.
     Binding {
         target: editor
         property: "adfContent"
         value: frame.composer.commentContent
+        when: !frame.retired
+        restoreMode: Binding.RestoreNone
     }
 }

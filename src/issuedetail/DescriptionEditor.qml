@@ -1,11 +1,10 @@
 import QtQuick
-import Quillmere.BoardUI
 import Quillmere.IssueDetail
 import Quillmere.RichText
 
 // The description's rich-text editor in its frame, editing the view model's draft; Ctrl+Enter
 // saves.
-Rectangle {
+IssueEditorFrame {
     id: frame
 
     required property IssueDetailViewModel viewModel
@@ -13,12 +12,8 @@ Rectangle {
     property UserService userService
     // Names the files of the description's pictures.
     property ADFMediaContext mediaContext: null
-
-    radius: 8
-    color: SystemColors.palette.base
-    border.width: 1
-    border.color: SystemColors.palette.mid
-    clip: true
+    busy: editor.readingLastEdit
+    pageGivenUp: editor.pageGivenUp
 
     // The caret goes into the editor; keys typed before its page is ready wait for it.
     function focusEditor() {
@@ -43,7 +38,7 @@ Rectangle {
         if (editor.sendLastEdit({issue: key, save: true}))
             frame.viewModel.holdDescriptionSave(key)
         else
-            frame.viewModel.startSaveDescriptionOf(key)
+            frame.viewModel.startSaveDescriptionOf(key, editor.adfContent)
     }
 
     TipTapEditorView {
@@ -55,27 +50,39 @@ Rectangle {
         placeholder: qsTr("Enter description...")
         userService: frame.userService
         mediaContext: frame.mediaContext
-        onAdfContentChanged: frame.viewModel.draftDescription = editor.adfContent
-        onSendAsked: frame.saveAsked()
+        // A retired editor's text is its issue's edit, whichever issue is shown.
+        onAdfContentChanged: {
+            if (frame.retired)
+                frame.viewModel.keepLastDescriptionEdit(frame.issueKey, editor.adfContent)
+            else
+                frame.viewModel.draftDescription = editor.adfContent
+        }
+        onSendAsked: {
+            if (!frame.retired)
+                frame.saveAsked()
+        }
         onSendKeptUnsent: (tag, document) => {
             frame.viewModel.keepLastDescriptionEdit(tag.issue, document)
-            frame.viewModel.keepDescriptionUnsaved(tag.issue)
+            frame.viewModel.keepDescriptionUnsaved(tag.issue, frame.retired)
         }
         onLastEditRead: (tag, document) => {
             frame.viewModel.keepLastDescriptionEdit(tag.issue, document)
             if (tag.save)
-                frame.viewModel.startSaveDescriptionOf(tag.issue)
+                frame.viewModel.startSaveDescriptionOf(tag.issue, document !== undefined ? document : editor.adfContent)
         }
         // A description the page cannot take is never edited blind: the reader stays.
         onContentFailureChanged: {
-            if (editor.contentFailure !== "")
+            if (editor.contentFailure !== "" && !frame.retired)
                 frame.viewModel.closeUneditableDescription()
         }
     }
-    // The draft reaches the editor also after the editor wrote its own.
+    // The draft reaches the editor also after the editor wrote its own. Retired, the editor
+    // takes nothing of the issue shown.
     Binding {
         target: editor
         property: "adfContent"
         value: frame.viewModel.draftDescription
+        when: !frame.retired
+        restoreMode: Binding.RestoreNone
     }
 }

@@ -38,6 +38,9 @@ ColumnLayout {
     // Answers `comment`: its quotation goes above what was typed, keys still on their way into
     // the editor's page among it, and the caret under it.
     function reply(comment) {
+        // The box is read-only while its comment is on its way.
+        if (block.composer.isSubmittingComment)
+            return
         const editor = editorLoader.item as CommentEditor
         if (editor)
             editor.replyTo(block.viewModel.issueKey, comment)
@@ -54,6 +57,7 @@ ColumnLayout {
     // that is negative.
     function placeCaretInBlock(caretBlock: int) {
         editorLoader.wanted = true
+        editorLoader.follow()
         const editor = editorLoader.item as CommentEditor
         editor.focusEditor(caretBlock)
     }
@@ -69,8 +73,9 @@ ColumnLayout {
             block.composer.startSubmitComment()
     }
 
-    // The editor's page is read once more before the issue is left.
-    readonly property bool readingLastEdit: !!(editorLoader.item as CommentEditor)?.readingLastEdit
+    // The editor's page is read once more, or an editor retired with its issue left is still at
+    // work for it.
+    readonly property bool readingLastEdit: editorLoader.busy
 
     Connections {
         target: editorLoader.item as CommentEditor
@@ -84,11 +89,59 @@ ColumnLayout {
     }
 
     // Keys typed belong to the issue they were typed for, also those the page has not told yet.
+    // An editor with something of its own under way, or whose page was given up on, serves no
+    // other issue: it finishes for its own out of sight, and the issue shown next gets a fresh one.
     Connections {
         target: block.viewModel
         function onLeavingIssue() {
-            (editorLoader.item as CommentEditor)?.keepLastEdit(block.viewModel.issueKey)
+            const editor = editorLoader.item as CommentEditor
+            if (!editor)
+                return
+            editor.keepLastEdit(block.viewModel.issueKey)
+            if (editor.busy || editor.pageGivenUp) {
+                editorLoader.letGo()
+                // Once the issue shown next is in place: the fresh editor starts with its draft.
+                freshEditorLater.start()
+            }
         }
+        function onIssueKeyChanged() {
+            const editor = editorLoader.item as CommentEditor
+            if (editor)
+                editor.issueKey = block.viewModel.issueKey
+        }
+    }
+
+    Timer {
+        id: freshEditorLater
+        interval: 0
+        onTriggered: editorLoader.follow()
+    }
+
+    // A box whose page was given up on stays a plain picture only until its text is posted: the
+    // next comment gets a fresh page.
+    Connections {
+        target: block.composer
+        function onCommentPosted(key: string) {
+            // Once the composer has emptied.
+            renewLater.key = key
+            renewLater.start()
+        }
+    }
+    Timer {
+        id: renewLater
+        property string key
+        interval: 0
+        onTriggered: block.renewGivenUpEditor(renewLater.key)
+    }
+    function renewGivenUpEditor(key: string) {
+        const editor = editorLoader.item as CommentEditor
+        if (!editor || !editor.pageGivenUp || editor.issueKey !== key || !block.composer.isCommentEmpty)
+            return
+        const focused = editor.activeFocus
+        editorLoader.letGo()
+        editorLoader.follow()
+        if (focused)
+            (editorLoader.item as CommentEditor)?.focusEditor(-1)
     }
 
     EmptyValueText {
@@ -148,8 +201,9 @@ ColumnLayout {
         }
 
         // The editor is a web page: it is made when the user starts a comment or a reply fills
-        // the composer, and stays while the panel does.
-        SynchronousLoader {
+        // the composer, and stays while the panel does, serving the next issue while it has
+        // nothing under way.
+        EditorSlot {
             id: editorLoader
             objectName: "commentEditor"
             property bool wanted: false
@@ -161,7 +215,8 @@ ColumnLayout {
             // is made at once, or the box would show nothing while "Add Comment" sends it.
             active: editorLoader.wanted || block.composer.commentContent !== null
             sourceComponent: CommentEditor {}
-            initialProperties: ({composer: block.composer, userService: block.userService})
+            initialProperties: ({composer: block.composer, userService: block.userService,
+                                 issueKey: block.viewModel.issueKey})
 
             Rectangle {
                 objectName: "commentPlaceholder"

@@ -33,16 +33,9 @@ ColumnLayout {
         editor?.focusEditor()
     }
 
-    // The editor's page is read once more before the issue is left: the editor stays, hidden,
-    // until that is done.
-    // Set from the editor, not bound to it: it decides whether the editor is there at all.
-    property bool readingLastEdit: false
-    Connections {
-        target: editorLoader.item as DescriptionEditor
-        function onReadingLastEditChanged() {
-            section.readingLastEdit = (editorLoader.item as DescriptionEditor).readingLastEdit
-        }
-    }
+    // The editor's page is read once more, or an editor closed with its work under way finishes
+    // it, hidden: the panel stays until that is done.
+    readonly property bool readingLastEdit: editorLoader.busy
 
     // Saves the draft, with what the editor's page makes of the keys typed.
     function saveDraft() {
@@ -147,11 +140,12 @@ ColumnLayout {
     }
 
     // The editor is a web page: it exists only while the description is edited, made anew each
-    // time with its inputs. An edit still open when the panel was closed is there as it opens.
-    SynchronousLoader {
+    // time with its inputs, for the issue shown. An edit still open when the panel was closed is
+    // there as it opens. Closed with its work under way, it finishes it out of sight.
+    EditorSlot {
         id: editorLoader
         objectName: "descriptionEditor"
-        active: section.isEditing || section.readingLastEdit
+        active: section.isEditing
         visible: section.isEditing
         Layout.fillWidth: true
         Layout.preferredHeight: 300
@@ -159,6 +153,6 @@ ColumnLayout {
         Layout.maximumHeight: 600
         sourceComponent: DescriptionEditor {}
         initialProperties: ({viewModel: section.viewModel, userService: section.userService,
-                             mediaContext: section.mediaContext})
+                             mediaContext: section.mediaContext, issueKey: section.viewModel.issueKey})
     }
 }

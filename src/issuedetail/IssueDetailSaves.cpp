@@ -181,7 +181,8 @@ QCoro::Task<> IssueDetailViewModel::saveField(QString fieldKey, AnyCodableValue 
 }
 
 QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generation, QString fieldKey,
-                                                    AnyCodableValue value)
+                                                    AnyCodableValue value,
+                                                    std::optional<std::optional<ADFDocument>> description)
 {
     // Jira no longer has the issue: the editor keeps the draft, and nothing is sent.
     if (isGone(key))
@@ -190,9 +191,13 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
     QPointer<IssueDetailViewModel> self(this);
     // The draft as sent: a copy that shares the document, so that an unchanged draft compares
     // equal at once however long it is.
-    const std::optional<ADFDocument> sentDescription = m_draftDescription;
-    assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
-    setSaveError(std::nullopt);
+    const std::optional<ADFDocument> sentDescription = description ? *description : m_draftDescription;
+    // A save of an issue left since it was pressed is not the panel's: the panel shows nothing of it.
+    const bool shownAtStart = isShown(key, generation);
+    if (shownAtStart) {
+        assign(m_isSaving, true, &IssueDetailViewModel::isSavingChanged);
+        setSaveError(std::nullopt);
+    }
     const QHash<QString, AnyCodableValue> fields = oneField(fieldKey, value);
     std::exception_ptr failure;
     try {
@@ -217,13 +222,17 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
             giveBack(key, {fieldKey, value.toJson(), said});
         qCCritical(lcIssueDetailViewModel, "Failed to save field %s on %s: %s", qUtf8Printable(fieldKey),
                    qUtf8Printable(key), qUtf8Printable(APIError::describe(failure)));
-        assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
+        if (shownAtStart)
+            assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
         co_return;
     }
     record(AnalyticsEvent::fieldEdited, oneProperty(QStringLiteral("field"), fieldKey));
     // A draft put away by Escape that this save sent is in Jira now.
     if (fieldKey == QLatin1String("description") && m_putAwayDescriptions.value(key) == sentDescription)
         m_putAwayDescriptions.remove(key);
+    // So is the edit kept for an issue left while its save was on its way.
+    if (fieldKey == QLatin1String("description") && m_keptDescriptions.value(key) == sentDescription)
+        m_keptDescriptions.remove(key);
     const bool typedMeanwhile =
         fieldKey == QLatin1String("description") && descriptionEditedSince(sentDescription);
     if (isShown(key, generation) && !typedMeanwhile)
@@ -232,7 +241,8 @@ QCoro::Task<> IssueDetailViewModel::sendFieldUpdate(QString key, quint64 generat
     if (!self)
         co_return;
     notifyIssueUpdated(reloaded, key, generation);
-    assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
+    if (shownAtStart)
+        assign(m_isSaving, false, &IssueDetailViewModel::isSavingChanged);
 }
 
 std::shared_ptr<void> IssueDetailViewModel::holdEdit(const QString &key, const QString &fieldKey)
@@ -378,6 +388,21 @@ QCoro::Task<> IssueDetailViewModel::saveDescription()
     }
     const QString field = QStringLiteral("description");
     co_await saveField(field, value);
+}
+
+QCoro::Task<> IssueDetailViewModel::saveDescriptionTo(QString key, std::optional<ADFDocument> document)
+{
+    AnyCodableValue value;
+    if (document) {
+        try {
+            value = AnyCodableValue::fromJsonValue(document->toJson());
+        } catch (const std::exception &) {
+            qCCritical(lcIssueDetailViewModel, "Failed to encode the description of %s", qUtf8Printable(key));
+            co_return;
+        }
+    }
+    const QString field = QStringLiteral("description");
+    co_await sendFieldUpdate(key, m_generation, field, value, std::optional(document));
 }
 
 bool IssueDetailViewModel::descriptionEditedSince(const std::optional<ADFDocument> &sent) const

@@ -60,8 +60,17 @@ IssueDetailViewModel::IssueDetailViewModel(const Services &services, QObject *pa
     connect(this, &IssueDetailViewModel::storyPointsFieldChanged, this,
             &IssueDetailViewModel::storyPointsChanged);
     connect(this, &IssueDetailViewModel::issueKeyChanged, this, &IssueDetailViewModel::goneNoticeChanged);
-    connect(m_composer, &CommentComposer::postKeptUnsent, this,
-            [this] { m_services.issueService.markNotMade(); });
+    connect(m_composer, &CommentComposer::postKeptUnsent, this, [this](const QString &key, bool away) {
+        // The box that would say why is out of sight: where the user is, they are told.
+        if (away)
+            emit writeNotMade(
+                key, QStringLiteral("Comment Not Added"),
+                QStringLiteral("The comment to %1 was not added: the editor did not answer in time. "
+                               "What you typed is kept as its draft.")
+                    .arg(key),
+                false);
+        m_services.issueService.markNotMade();
+    });
     connect(&m_services.commentService, &CommentService::unansweredPostSettled, this,
             &IssueDetailViewModel::settleEarlierPost);
     connect(&m_services.attachmentService, &AttachmentService::unansweredUploadSettled, this,
@@ -695,20 +704,42 @@ void IssueDetailViewModel::holdDescriptionSave(const QString &key)
     m_descriptionSavesWaiting.insert(key, holdEdit(key, QStringLiteral("description")));
 }
 
-void IssueDetailViewModel::startSaveDescriptionOf(const QString &key)
+void IssueDetailViewModel::startSaveDescriptionOf(const QString &key, const QVariant &document)
 {
     // The save holds itself as on its way from its start. Pressed, it goes also when the editor
-    // was closed meanwhile, as a save already sent does.
+    // was closed or its issue left meanwhile, as a save already sent does.
     const std::shared_ptr<void> waiting = m_descriptionSavesWaiting.take(key);
-    if (m_issueKey == key && (m_editingField == Description || waiting))
+    if (m_issueKey == key && m_issue && m_editingField == Description && !waiting)
         saveDescription();
+    else if (waiting && document.isValid())
+        saveDescriptionTo(key, descriptionFromQml(document));
+    else if (waiting)
+        saveDescriptionTo(key,
+                          m_issueKey == key
+                              ? m_draftDescription
+                              : m_putAwayDescriptions.value(key, m_keptDescriptions.value(key)));
 }
 
-void IssueDetailViewModel::keepDescriptionUnsaved(const QString &key)
+void IssueDetailViewModel::keepDescriptionUnsaved(const QString &key, bool away)
 {
+    std::shared_ptr<void> waiting = m_descriptionSavesWaiting.take(key);
+    if (!waiting)
+        return;
+    // The box that says why is out of sight: the panel says it while it shows the issue, the
+    // main window otherwise.
+    if (away) {
+        if (shownIssueKey() == key)
+            setSaveError(
+                QStringLiteral("Description not saved: the editor did not answer in time. What you "
+                               "typed is kept: edit the description to check it and save it again."));
+        emit writeNotMade(key, QStringLiteral("Description Not Saved"),
+                          QStringLiteral("The description of %1 was not saved: the editor did not answer in "
+                                         "time. What you typed is kept for its next edit.")
+                              .arg(key),
+                          false);
+    }
     // Told while the save still counts as on its way: waiting to leave for it ends.
-    if (std::shared_ptr<void> waiting = m_descriptionSavesWaiting.take(key))
-        m_services.issueService.markNotMade();
+    m_services.issueService.markNotMade();
 }
 
 void IssueDetailViewModel::startSaveLabels()

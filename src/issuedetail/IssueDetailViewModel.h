@@ -240,13 +240,14 @@ public:
     // Save was pressed and waits for the editor's last read of `key`'s description: the save is
     // a change on its way meanwhile, which quitting and signing out ask about.
     Q_INVOKABLE void holdDescriptionSave(const QString &key);
-    // A Save that waited for the editor's last read: it saves while `key` is still shown, its
-    // editor open or closed by Escape meanwhile; left meanwhile, the edit stays with that issue
-    // and opens again with it.
-    Q_INVOKABLE void startSaveDescriptionOf(const QString &key);
+    // A Save that waited for the editor's last read, with the document read (`document`): it is
+    // saved to `key`, wherever the panel is by then, its editor open, closed by Escape or left with
+    // its issue meanwhile.
+    Q_INVOKABLE void startSaveDescriptionOf(const QString &key, const QVariant &document);
     // A Save that waited for the editor's last read is let go unsent: the editor's page could
-    // not be read, and the user saves the draft shown again.
-    Q_INVOKABLE void keepDescriptionUnsaved(const QString &key);
+    // not be read, and the user saves the draft kept again. An editor out of sight (`away`: its
+    // issue left, or its edit put away) says so through the panel or over the main window.
+    Q_INVOKABLE void keepDescriptionUnsaved(const QString &key, bool away = false);
     Q_INVOKABLE void startSaveLabels();
     Q_INVOKABLE void startSaveStoryPoints();
     Q_INVOKABLE void startSaveDueDate();
@@ -454,7 +455,12 @@ private:
     // Marks the edit of `fieldKey` of `key` as a change on its way until the hold is let go.
     std::shared_ptr<void> holdEdit(const QString &key, const QString &fieldKey);
     // Sends one field update of issue `key` and, after it, reloads the issue and tells the board.
-    QCoro::Task<> sendFieldUpdate(QString key, quint64 generation, QString fieldKey, AnyCodableValue value);
+    // A description saved from an editor of an issue left since carries its document (`description`),
+    // the draft of the issue shown otherwise.
+    QCoro::Task<> sendFieldUpdate(QString key, quint64 generation, QString fieldKey, AnyCodableValue value,
+                                  std::optional<std::optional<ADFDocument>> description = std::nullopt);
+    // Saves `document` as the description of `key`, shown or left since Save was pressed.
+    QCoro::Task<> saveDescriptionTo(QString key, std::optional<ADFDocument> document);
     // Adds comments Jira made on issue `key` to the list, while that issue is shown and does
     // not list them yet.
     void showComments(const QString &key, const QList<JiraComment> &posted);

@@ -13,6 +13,10 @@ Item {
     // The document's ADF JSON, or null.
     property var adfContent: null
     property bool isEditable: true
+    // While false the page takes no keys: what is typed is held and shown here, and goes into the
+    // page once it takes them again (a comment on its way keeps the box read-only, and the keys
+    // typed meanwhile are the next comment's).
+    property bool takesKeys: true
     property string placeholder
     // For @mention suggestions; without it the page is offered nobody.
     property UserService userService
@@ -36,6 +40,9 @@ Item {
     readonly property bool pageUsable: coordinator.isReady && coordinator.navigationComplete
                                        && !coordinator.isPushingContent && !coordinator.isReadingLastEdit
                                        && root.contentFailure === ""
+    // The page is usable and takes the keys typed; those held for a send waiting for it go in
+    // whatever it takes after.
+    readonly property bool pageTakesKeys: root.pageUsable && (root.takesKeys || root.waitingSends.length > 0)
 
     // Text typed that adfContent does not hold yet counts as written: what waits here for the
     // page, which keepTyped() puts into adfContent, and what the page took and has not told yet,
@@ -48,6 +55,9 @@ Item {
 
     // The tags of sends (sendLastEdit) waiting for the page to be ready and take the keys.
     property var waitingSends: []
+
+    // The page was given up on: the box shows the text as a plain picture, for good.
+    readonly property bool pageGivenUp: coordinator.isStalled
 
     // The keys go to this editor: to its page, or to what holds them for the page.
     readonly property bool editorFocused: web.activeFocus || keyHolder.activeFocus
@@ -74,11 +84,18 @@ Item {
             keyHolder.kept = ""
             keyHolder.pageShown = true
         }
-        if (root.pageUsable && !keyHolder.handingOver && (keyHolder.holdsInput || keyHolder.activeFocus))
-            root.handOver()
         // Once this change is through: the read makes the page unusable again.
         if (root.pageUsable)
             waitingSendsRead.start()
+    }
+    onPageTakesKeysChanged: {
+        if (root.pageTakesKeys && !keyHolder.handingOver && (keyHolder.holdsInput || keyHolder.activeFocus))
+            root.handOver()
+    }
+    // Keys typed from now on are held and shown here, not dropped by a page that takes none.
+    onTakesKeysChanged: {
+        if (!root.takesKeys && web.activeFocus)
+            keyHolder.forceActiveFocus()
     }
 
     // Puts the caret at the end of the document. The keys typed are held here until the page
@@ -93,7 +110,7 @@ Item {
     function focusEditorInBlock(block: int) {
         caret.block = block
         keyHolder.forceActiveFocus()
-        if (root.pageUsable && !keyHolder.handingOver)
+        if (root.pageTakesKeys && !keyHolder.handingOver)
             root.handOver()
     }
 
@@ -119,19 +136,17 @@ Item {
         coordinator.letGo()
     }
 
-    // Everything typed goes with `tag` to lastEditRead, before the owner lets the editor go,
-    // gives it another document or sends it: what is held here at once, and what the page took
-    // and has not told yet once the page is read. While the page takes held keys it alone owns
-    // the text: what is held follows them into it, and the page is read once it has them all.
+    // Everything typed goes with `tag` to lastEditRead, before the owner lets the editor go or
+    // sends it: what is held here at once, and what the page took and has not told yet once the
+    // page is read. While the page takes held keys it alone owns the text: what is held follows
+    // them into it, and the page is read once it has them all.
     // False when the page is not read: adfContent holds it all already, and nothing follows.
     function keepLastEdit(tag): bool {
         if (!keyHolder.handingOver)
             root.keepTyped()
         else if (keyHolder.holdsInput)
             root.handOver()
-        // Another document takes the box: sends waiting for the page are left with the draft,
-        // which is shown again.
-        root.keepWaitingSendsUnsent()
+        // Sends waiting for the page still go once it is ready: what the user pressed is done.
         return coordinator.readLastEdit(tag)
     }
 
@@ -248,7 +263,7 @@ Item {
         onTypedIntoPage: {
             // Keys held meanwhile follow, unless the page is being read or given a document
             // first: they go once it is usable again.
-            if (keyHolder.holdsInput && root.pageUsable) {
+            if (keyHolder.holdsInput && root.pageTakesKeys) {
                 root.handOver()
                 return
             }
@@ -431,13 +446,13 @@ Item {
         // once, unless the page is to be read first: those typed after a read was asked for go
         // once it is done.
         onInputHeld: {
-            if (keyHolder.handingOver ? !coordinator.isReadingLastEdit : root.pageUsable)
+            if (keyHolder.handingOver ? !coordinator.isReadingLastEdit : root.pageTakesKeys)
                 root.handOver()
         }
         // A composition ended with nothing to hold: the keyboard goes on to the page.
         onComposingChanged: {
             if (!keyHolder.composing && keyHolder.activeFocus && !keyHolder.handingOver && !keyHolder.holdsInput
-                    && root.pageUsable)
+                    && root.pageTakesKeys)
                 root.handOver()
         }
     }
@@ -454,7 +469,7 @@ Item {
                                         : root.contentFailure !== "" ? qsTr("This text cannot be edited here: %1").arg(root.contentFailure)
                                         : ""
         readonly property bool shown: (keyHolder.handingOver && keyHolder.handed !== "")
-                                      || (!root.pageUsable
+                                      || (!root.pageTakesKeys
                                           && (!keyHolder.pageShown || keyHolder.holdsInput || keyHolder.kept !== "" || waiting.failure !== ""
                                               || coordinator.inputNotice !== "" || coordinator.isStalled))
         // The caret waits at the end, where the page shows it too.
@@ -528,7 +543,7 @@ Item {
     // click pastes the selection there; after, the page places it and pastes itself.
     MouseArea {
         anchors.fill: parent
-        enabled: !root.pageUsable || keyHolder.handingOver
+        enabled: !root.pageTakesKeys || keyHolder.handingOver
         acceptedButtons: Qt.LeftButton | Qt.MiddleButton
         cursorShape: Qt.IBeamCursor
         onPressed: mouse => {
@@ -538,26 +553,44 @@ Item {
         }
     }
 
-    // The page stopped taking what was typed: the user checks where it went.
+    // The page stopped taking what was typed: the user checks where it went. A box whose page was
+    // given up on says that it is plain text now.
     Rectangle {
         id: inputNotice
         objectName: "editorInputNotice"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        visible: coordinator.inputNotice !== ""
-        height: noticeText.implicitHeight + 8
+        visible: coordinator.inputNotice !== "" || coordinator.isStalled
+        height: noticeColumn.implicitHeight + 8
         color: SystemColors.palette.alternateBase
 
-        Text {
-            id: noticeText
+        Column {
+            id: noticeColumn
             anchors.fill: parent
             anchors.margins: 4
-            text: coordinator.inputNotice
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: 12
-            color: SystemColors.palette.text
+            spacing: 2
+
+            Text {
+                id: noticeText
+                width: parent.width
+                visible: coordinator.inputNotice !== ""
+                text: coordinator.inputNotice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: SystemColors.palette.text
+            }
+            Text {
+                objectName: "plainTextNote"
+                width: parent.width
+                visible: coordinator.isStalled
+                text: qsTr("Formatting and mentions are off in this box until its text is sent or kept.")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: SystemColors.secondary
+            }
         }
     }
 

@@ -1,3 +1,4 @@
+#include "BoardViewModel.h"
 #include "IssueDetailViewModel.h"
 #include "QuitDriving.h"
 #include "RendererDriving.h"
@@ -18,7 +19,7 @@ using namespace std::chrono_literals;
 
 // An editor's page the application gave up on, stopped or ended while the user typed and sent:
 // nothing of it acts later, the box holds and sends the one text it shows, once, and a send left
-// when the user goes to another issue stays with its issue.
+// when the user goes to another issue is made to its issue, or told.
 class TestGivenUpPages : public TakeoverTestCase
 {
     Q_OBJECT
@@ -193,7 +194,7 @@ private slots:
         QCOMPARE(keptShown(taking.box), u"Hallo Welt"_s);
     }
 
-    void aCommentLeftWhileItsPageIsStoppedStaysWithItsIssue_data()
+    void aCommentLeftWhileItsPageIsStoppedIsToldAndStaysWithItsIssue_data()
     {
         QTest::addColumn<QString>("send");
         QTest::newRow("Add Comment") << u"Add Comment"_s;
@@ -201,10 +202,11 @@ private slots:
     }
 
     // A comment sent while its page is stopped, its issue then left for another card before the
-    // send's bound: the send ends with the page given up on, the comment is not posted, neither
-    // then nor when the page goes on, and the issue shows it again as its draft. Quitting then
-    // has nothing to wait for.
-    void aCommentLeftWhileItsPageIsStoppedStaysWithItsIssue()
+    // send's bound: the send ends with the page given up on, and the comment is not posted,
+    // neither then nor when the page goes on. The user is told over the main window, naming the
+    // issue, and the issue shows it again as its draft, saying why. Quitting then has nothing to
+    // wait for.
+    void aCommentLeftWhileItsPageIsStoppedIsToldAndStaysWithItsIssue()
     {
         QFETCH(QString, send);
         DemoSession session(chosenBoard());
@@ -233,14 +235,21 @@ private slots:
 
         openIssue(session, u"ORB-8"_s);
         QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(session, u"writeNoticeText"_s), testBound(5000));
+        const QString told = propertyOf(shown(session, u"writeNoticeText"_s), "text").toString();
+        QVERIFY2(told.contains(u"ORB-11"_s), qPrintable(told));
         stopped.goOn();
-        openIssue(session, u"ORB-11"_s);
+        // Show opens the issue the comment was written for.
+        clickShown(session, u"writeNoticeShow"_s);
+        QTRY_COMPARE(session.board()->property("selectedIssueKey").toString(), u"ORB-11"_s);
+        QTRY_VERIFY(!detailViewModel(session)->isLoadingIssue());
         // In the page, or in the box of the page given up on.
         const auto boxText = [&] {
             QQuickItem *held = shown(session, u"commentEditorView/heldKeys"_s);
             return held ? propertyOf(held, "text").toString() : editorText(session, u"commentEditorView"_s);
         };
         QTRY_VERIFY2_WITH_TIMEOUT(boxText() == u"Hallo Welt"_s, qPrintable(boxText()), testBound(20000));
+        QVERIFY(!detailViewModel(session)->composer()->commentErrorText().isEmpty());
         QCOMPARE(postedComments(session, u"ORB-11"_s), QStringList());
         QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList());
         clickShown(session, u"addComment"_s);
@@ -249,16 +258,15 @@ private slots:
     }
 
     // A comment waiting for its page to be ready stays with its issue when another issue takes
-    // the box: it is not posted, neither then nor once the page is ready, and the issue shows
-    // it again as its draft, for Add Comment to post.
-    void aCommentWaitingForThePageStaysWithItsIssue()
+    // the box: it is posted to its issue, once, when the page is ready, and nothing of it goes to
+    // the issue shown. Its issue's box is then empty.
+    void aCommentWaitingForThePageIsPostedToItsIssue()
     {
         DemoSession session(chosenBoard());
         QPointer<LateEditorPage> late;
         typeIntoLateCommentBox(session, u"ORB-8"_s, late);
         if (QTest::currentTestFailed())
             return;
-        QQuickItem *box = shown(session, u"commentEditorView"_s);
         clickShown(session, u"addComment"_s);
         AppState &state = *session.app().appState();
         QTRY_VERIFY(state.changesInFlight() > 0);
@@ -266,17 +274,15 @@ private slots:
         openIssue(session, u"ORB-11"_s);
         QVERIFY(late);
         late->release();
-        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(box), testBound(20000));
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
         QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
-        QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList());
+        QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList {madeOfHeldKeys()});
         QCOMPARE(postedComments(session, u"ORB-11"_s), QStringList());
+        QVERIFY(detailViewModel(session)->composer()->isCommentEmpty());
 
         openIssue(session, u"ORB-8"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(lines(session, u"commentEditorView"_s) == madeOfHeldKeys(),
-                                 testBound(20000));
-        clickShown(session, u"addComment"_s);
-        QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
-        QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList {madeOfHeldKeys()});
+        QVERIFY(detailViewModel(session)->composer()->isCommentEmpty());
+        QCOMPARE(postedComments(session, u"ORB-8"_s).size(), 1);
     }
 };
 

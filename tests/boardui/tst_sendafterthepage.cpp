@@ -107,6 +107,7 @@ private slots:
         QPointer<QQuickWindow> window;
         QQuickItem *box = openEditor(session, editor, key, window);
         QVERIFY(box);
+        const QPointer<QQuickItem> oldBox = box;
         QPointer<LateEditorPage> late;
         std::optional<StoppedRenderer> stopped;
         const bool gone =
@@ -233,6 +234,9 @@ private slots:
             const int sendBound = box->findChild<TipTapCoordinator *>()->property("sendBound").toInt();
             QVERIFY2(sendBound > 0 && told < sendBound + testBound(4000),
                      qPrintable(u"told %1 ms after the send"_s.arg(told)));
+            // It says that it is plain text now.
+            QQuickItem *note = box->findChild<QQuickItem *>(u"plainTextNote"_s);
+            QVERIFY(note && note->isVisible());
             QVERIFY2(shownBeforeTheSend.contains(u"Hallo Welt"_s) && shownBeforeTheSend.contains(u"zwei"_s),
                      qPrintable(shownBeforeTheSend));
             QCOMPARE(sentTexts(), QStringList());
@@ -247,13 +251,18 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(sentTexts().size(), 1, testBound(20000));
             QCOMPARE(QString(sentTexts().constFirst()).replace(u"\n"_s, QString()),
                      QString(shownBeforeTheSend).replace(u"\n"_s, QString()));
-            // The comment box the sent text left, its page given up on, still says what it is for.
+            // The comment box whose page was given up on is a plain picture only until its text is
+            // sent: the next comment gets a fresh working page.
             if (editor == u"comment") {
-                QQuickItem *placeholder = box->findChild<QQuickItem *>(u"endedPlaceholder"_s);
-                QVERIFY(placeholder);
-                QTRY_VERIFY_WITH_TIMEOUT(placeholder->isVisible(), testBound(10000));
-                QCOMPARE(placeholder->property("text").toString(), u"Write a comment..."_s);
-                QVERIFY(box->contains(box->mapFromItem(placeholder, QPointF(1, 1))));
+                QTRY_VERIFY_WITH_TIMEOUT(!oldBox, testBound(10000));
+                QString why;
+                QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editorName)).isEmpty()
+                                              || why.startsWith(u"the keys go"_s),
+                                          qPrintable(why), testBound(30000));
+                QQuickItem *fresh = shown(session, editorName);
+                QVERIFY(fresh && fresh != box);
+                QVERIFY(!fresh->findChild<TipTapCoordinator *>()->isStalled());
+                QVERIFY(!shown(session, editorName + u"/plainTextNote"_s));
             }
             return;
         }
