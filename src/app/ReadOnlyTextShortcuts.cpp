@@ -1,6 +1,7 @@
 #include "ReadOnlyTextShortcuts.h"
 
 #include <QKeyEvent>
+#include <QtQml/qqml.h>
 
 #include <algorithm>
 #include <array>
@@ -35,8 +36,11 @@ bool isOwnKey(const QKeyEvent &key)
 
 bool ReadOnlyTextShortcuts::eventFilter(QObject *receiver, QEvent *event)
 {
-    if (event->type() != QEvent::ShortcutOverride || !receiver->inherits("QQuickTextEdit")
-        || !receiver->property("readOnly").toBool())
+    // Only items the application's QML made are asked what they are: the web engine makes the
+    // items inside its view that take the keyboard itself, in a library built without type
+    // information, where a call on them is not ours to make. Read-only texts are all made in QML.
+    if (event->type() != QEvent::ShortcutOverride || !qmlContext(receiver)
+        || !receiver->inherits("QQuickTextEdit") || !receiver->property("readOnly").toBool())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (isOwnKey(*key))

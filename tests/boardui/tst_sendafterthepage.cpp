@@ -267,11 +267,11 @@ private slots:
             return;
         }
 
-        QTRY_COMPARE_WITH_TIMEOUT(sentTexts().size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(sentTexts().size(), 1, testBound(30000));
         QVERIFY2(QRegularExpression(sent).match(sentTexts().constFirst()).hasMatch(),
                  qPrintable(sentTexts().constFirst()));
         if (send == u"Sign Out then Wait")
-            QTRY_VERIFY_WITH_TIMEOUT(signedOut(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(signedOut(), testBound(20000));
         else
             QCOMPARE(sentTexts().size(), 1);
     }

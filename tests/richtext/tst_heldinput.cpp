@@ -116,6 +116,9 @@ struct EditorWindow
         return QTest::qWaitFor([&] { return !fence.isEmpty(); }, 15000);
     }
 
+    // Whether the page ran `script` without an error.
+    bool run(const QString &script) { return QCoro::waitFor(coordinator->page()->evaluate(script)).ok; }
+
     // The page's document once it has taken every key given to it.
     QJsonObject document()
     {
@@ -224,7 +227,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ready.view->property("editorFocused").toBool()
                                      && !ready.view->findChild<QQuickItem *>(u"editorKeyHolder"_s)->hasActiveFocus(),
                                  15000);
-        // As a person types: each key is done with before the next.
+        // As a person types: each key is done with before the next. The page groups its undo
+        // steps by its clock, and a busy machine takes longer than the page's grouping delay to
+        // give it each key: its clock stands still while the keys go in, as it does for held
+        // keys, and goes on only at the user's pause, so undo groups the keys as they were typed.
+        const QString stopClock = u"window.editorAPI.takingHeldKeys(true)"_s;
+        QVERIFY(ready.run(stopClock));
         for (const QString &step : steps) {
             if (step == u"slowly")
                 continue;
@@ -233,7 +241,10 @@ private slots:
                 press(ready.window, key);
                 QVERIFY(ready.tookKeys());
             }
+            if (step == u"pause")
+                QVERIFY(ready.run(stopClock));
         }
+        QVERIFY(ready.run(u"window.editorAPI.takingHeldKeys(false)"_s));
         const QJsonObject typedReady = ready.document();
         ready.window.hide();
 

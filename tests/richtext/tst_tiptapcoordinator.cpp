@@ -318,25 +318,28 @@ private slots:
     {
         message(*coordinator, R"({"type": "ready"})");
         coordinator->navigationFinished(true);
-        QTRY_VERIFY(!coordinator->isPushingContent());
+        QTRY_VERIFY_WITH_TIMEOUT(!coordinator->isPushingContent(), testBound(5000));
         ADFDocument long_;
         for (int i = 0; i < 3000; ++i)
             long_.content.append(ADFNode::paragraph({ADFNode::text(QString(u'a').repeated(100))}));
         page->holdAnswers = true;
         coordinator->setDocument(long_);
-        QTRY_COMPARE(page->scriptsStartingWith("(window.__quillmereIncoming").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page->scriptsStartingWith("(window.__quillmereIncoming").size(), 1,
+                                  testBound(5000));
         QVERIFY(coordinator->isPushingContent());
         coordinator->setDocument(paragraphDocument("newer"));
-        QTRY_VERIFY(
-            page->scripts.last().startsWith("window.editorAPI.setADF(" + pushed(paragraphDocument("newer"))));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page->scripts.last().startsWith("window.editorAPI.setADF(" + pushed(paragraphDocument("newer"))),
+            testBound(5000));
         page->holdAnswers = false;
         emit page->released();
 
-        QTRY_VERIFY(!coordinator->isPushingContent());
+        QTRY_VERIFY_WITH_TIMEOUT(!coordinator->isPushingContent(), testBound(5000));
         QCOMPARE(coordinator->currentContent(), paragraphDocument("newer"));
         QVERIFY(page->scriptsStartingWith("window.__quillmereIncoming").size() > 1);
         QVERIFY(page->scriptsStartingWith("window.editorAPI.setADF(JSON.parse").isEmpty());
-        QTRY_COMPARE(page->scriptsStartingWith("delete window.__quillmereIncoming").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page->scriptsStartingWith("delete window.__quillmereIncoming").size(), 1,
+                                  testBound(5000));
     }
 
     // A document written for the page at once goes on before an earlier one whose writing ended
