@@ -554,14 +554,15 @@ Item {
     }
 
     // The page stopped taking what was typed: the user checks where it went. A box whose page was
-    // given up on says that it is plain text now.
+    // given up on says that it is plain text now, once it shows what was kept: a last read under
+    // way still takes what the page was given.
     Rectangle {
         id: inputNotice
         objectName: "editorInputNotice"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        visible: coordinator.inputNotice !== "" || coordinator.isStalled
+        visible: coordinator.inputNotice !== "" || (coordinator.isStalled && !coordinator.isReadingLastEdit)
         height: noticeColumn.implicitHeight + 8
         color: SystemColors.palette.alternateBase
 
