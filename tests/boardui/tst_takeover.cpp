@@ -112,7 +112,11 @@ private slots:
             letGo();
             if (session.board()->selectedIssueKey() != key)
                 selectCard(session, key);
-            QTRY_VERIFY_WITH_TIMEOUT(pageSettled(box = shown(session, editor)), testBound(30000));
+            // An editor left with its page still at work finishes for its issue out of sight:
+            // what it read reaches the issue's box once it is done.
+            QTRY_VERIFY_WITH_TIMEOUT(pageSettled(box = shown(session, editor))
+                                         && lines(session, editor) == sent,
+                                     testBound(30000));
             QCOMPARE(lines(session, editor), sent);
             clickShown(session, u"addComment"_s);
         }
