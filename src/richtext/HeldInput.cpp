@@ -55,21 +55,33 @@ bool HeldInput::holdsText() const
 bool HeldInput::takesOverShortcut(int key, int modifiers)
 {
     const QKeyEvent event(QEvent::ShortcutOverride, key, Qt::KeyboardModifiers(modifiers));
-    static constexpr QKeySequence::StandardKey editing[] {
-        QKeySequence::Cut,           QKeySequence::Copy,          QKeySequence::Paste,
-        QKeySequence::Undo,          QKeySequence::Redo,          QKeySequence::SelectAll,
-        QKeySequence::Bold,          QKeySequence::Italic,        QKeySequence::Underline,
-        QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::MoveToNextWord,
-        QKeySequence::MoveToPreviousWord, QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
-        QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
-        QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
+    static constexpr QKeySequence::StandardKey editing[] {QKeySequence::Cut,
+                                                          QKeySequence::Copy,
+                                                          QKeySequence::Paste,
+                                                          QKeySequence::Undo,
+                                                          QKeySequence::Redo,
+                                                          QKeySequence::SelectAll,
+                                                          QKeySequence::Bold,
+                                                          QKeySequence::Italic,
+                                                          QKeySequence::Underline,
+                                                          QKeySequence::DeleteStartOfWord,
+                                                          QKeySequence::DeleteEndOfWord,
+                                                          QKeySequence::MoveToNextWord,
+                                                          QKeySequence::MoveToPreviousWord,
+                                                          QKeySequence::SelectNextWord,
+                                                          QKeySequence::SelectPreviousWord,
+                                                          QKeySequence::MoveToStartOfDocument,
+                                                          QKeySequence::MoveToEndOfDocument,
+                                                          QKeySequence::SelectStartOfDocument,
+                                                          QKeySequence::SelectEndOfDocument};
     if (std::any_of(std::begin(editing), std::end(editing),
                     [&event](QKeySequence::StandardKey standard) { return event.matches(standard); }))
         return true;
     // Ctrl+Shift+V pastes without the marks; Ctrl+Y is redo too.
     const auto pressed = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
     const auto control = Qt::ControlModifier;
-    return (key == Qt::Key_V && pressed == (control | Qt::ShiftModifier)) || (key == Qt::Key_Y && pressed == control)
+    return (key == Qt::Key_V && pressed == (control | Qt::ShiftModifier))
+        || (key == Qt::Key_Y && pressed == control)
         || (key == Qt::Key_Z && pressed == (control | Qt::ShiftModifier));
 }
 
@@ -78,7 +90,8 @@ QString HeldInput::spelling(int key, Qt::KeyboardModifiers pressed, const QStrin
     // A paste is the clipboard's text, marked so.
     const QKeyEvent event(QEvent::KeyPress, key, pressed, text);
     const auto control = Qt::ControlModifier;
-    if (event.matches(QKeySequence::Paste) || (key == Qt::Key_V && pressed == (control | Qt::ShiftModifier))) {
+    if (event.matches(QKeySequence::Paste)
+        || (key == Qt::Key_V && pressed == (control | Qt::ShiftModifier))) {
         const QString clipboard = pasted(QGuiApplication::clipboard()->text());
         return clipboard.isEmpty() ? QString() : pasteMark + clipboard + pasteMark;
     }
@@ -140,11 +153,12 @@ QString HeldInput::typedBy(const QKeyEvent &key)
 QString HeldInput::spelledAfter(const QString &spelt) const
 {
     // Backspace right after a character typed takes it back, unless that character replaced a
-    // selection, which the Backspace must not bring back.
-    if (spelt == backspace && !m_keys.isEmpty() && !isStep(m_keys.back())) {
+    // selection, which the Backspace must not bring back, or went with a send.
+    const qsizetype ownFrom = m_sendSteps >= 0 ? m_sendKeys : 0;
+    if (spelt == backspace && m_keys.size() > ownFrom && !isStep(m_keys.back())) {
         const qsizetype typed = m_keys.size() > 1 && m_keys.back().isLowSurrogate() ? 2 : 1;
         const qsizetype before = m_keys.size() - typed - 1;
-        if (before < 0 || !isSelecting(m_keys.at(before)))
+        if (m_keys.size() - typed >= ownFrom && (before < 0 || !isSelecting(m_keys.at(before))))
             return m_keys.chopped(typed);
     }
     return m_keys + spelt;
@@ -185,7 +199,8 @@ bool HeldInput::isModifier(int key)
 void HeldInput::keyPressEvent(QKeyEvent *event)
 {
     // Escape is the panel's or the dialog's; keys with no meaning at all are nobody's.
-    if ((event->key() == Qt::Key_Escape && !m_holdsEscape) || event->key() == 0 || event->key() == Qt::Key_unknown) {
+    if ((event->key() == Qt::Key_Escape && !m_holdsEscape) || event->key() == 0
+        || event->key() == Qt::Key_unknown) {
         event->ignore();
         return;
     }
@@ -220,7 +235,9 @@ void HeldInput::inputMethodEvent(QInputMethodEvent *event)
             continue;
         }
         const QString text(character);
-        hold({std::make_shared<QKeyEvent>(QEvent::KeyPress, character.toUpper().unicode(), Qt::NoModifier, text), {}},
+        hold({std::make_shared<QKeyEvent>(QEvent::KeyPress, character.toUpper().unicode(), Qt::NoModifier,
+                                          text),
+              {}},
              text);
     }
     // After what it committed is held: the keyboard then follows that to the page.
@@ -260,8 +277,16 @@ void HeldInput::pasteSelection()
     hold({nullptr, selection}, pasteMark + selection + pasteMark);
 }
 
+void HeldInput::markSend()
+{
+    m_sendSteps = m_steps.empty() ? -1 : qsizetype(m_steps.size());
+    m_sendKeys = m_keys.size();
+    emit keysChanged();
+}
+
 QString HeldInput::take()
 {
+    m_sendSteps = -1;
     QString spelt;
     takeSteps(&spelt);
     return spelt;
@@ -269,11 +294,17 @@ QString HeldInput::take()
 
 std::vector<HeldStep> HeldInput::takeSteps(QString *spelt)
 {
+    const bool forSend = m_sendSteps >= 0;
+    const auto taken = forSend ? m_sendSteps : qsizetype(m_steps.size());
+    const qsizetype spelled = forSend ? m_sendKeys : m_keys.size();
+    m_sendSteps = -1;
     if (spelt)
-        *spelt = m_keys;
-    std::vector<HeldStep> steps = std::exchange(m_steps, {});
-    if (!steps.empty() || !m_keys.isEmpty()) {
-        m_keys.clear();
+        *spelt = m_keys.first(spelled);
+    std::vector<HeldStep> steps(std::make_move_iterator(m_steps.begin()),
+                                std::make_move_iterator(m_steps.begin() + taken));
+    m_steps.erase(m_steps.begin(), m_steps.begin() + taken);
+    if (taken > 0 || spelled > 0 || forSend) {
+        m_keys.remove(0, spelled);
         emit keysChanged();
     }
     return steps;

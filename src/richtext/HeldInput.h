@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-#include <QElapsedTimer>
 
 #include <chrono>
 #include <memory>
@@ -54,6 +53,9 @@ class HeldInput : public QQuickItem
     // An input method composes here (a dead key waits for its letter): what it commits is held
     // here too, so the keyboard stays here until then.
     Q_PROPERTY(bool composing READ isComposing NOTIFY composingChanged)
+    // A send was pressed while keys were held: those are its, for the page to take before it is
+    // read; what is typed after the press stays held until the box takes keys again.
+    Q_PROPERTY(bool holdsForSend READ holdsForSend NOTIFY keysChanged)
 
 public:
     static constexpr QChar enter = u'\n';
@@ -92,16 +94,21 @@ public:
     bool holdsInput() const { return !m_steps.empty(); }
     bool holdsText() const;
     bool isComposing() const { return m_composing; }
+    bool holdsForSend() const { return m_sendSteps > 0; }
 
     // Whether a chord is the page's own (an editing key) rather than the application's shortcut:
     // the page takes it over any shortcut, as the web view does.
     Q_INVOKABLE static bool takesOverShortcut(int key, int modifiers);
     // Holds the middle click's paste: the text the window's selection holds now.
     Q_INVOKABLE void pasteSelection();
+    // What is held now goes with the send just pressed: takeSteps() gives the page that much
+    // and no more, and what follows waits for the next.
+    Q_INVOKABLE void markSend();
     // Everything held, spelt as text, which is then held no more: the owner keeps it without
-    // the page.
+    // the page, all of it, as the user typed it.
     Q_INVOKABLE QString take();
-    // Everything held, for the page; `spelt` gets its text form.
+    // Everything held, for the page, or what a send pressed meanwhile takes; `spelt` gets its
+    // text form.
     std::vector<HeldStep> takeSteps(QString *spelt = nullptr);
 
     // Whether keys so spelt hold typed or pasted text that is more than blanks.
@@ -140,6 +147,10 @@ private:
     std::vector<HeldStep> m_steps;
     // Since the last step held.
     QElapsedTimer m_sinceStep;
+    // How many of the steps held first, and how much of m_keys, a send pressed meanwhile takes;
+    // -1 without one.
+    qsizetype m_sendSteps = -1;
+    qsizetype m_sendKeys = 0;
     bool m_holdsEscape = false;
     bool m_composing = false;
 };

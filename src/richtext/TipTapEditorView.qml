@@ -44,6 +44,12 @@ Item {
     // whatever it takes after.
     readonly property bool pageTakesKeys: root.pageUsable && (root.takesKeys || root.waitingSends.length > 0)
 
+    // The page takes what is held now: while it takes no keys of its own, only what a send
+    // waiting for it was pressed after; what was typed after the press waits for the next.
+    function takesHeldKeys(): bool {
+        return root.pageTakesKeys && (root.takesKeys || keyHolder.holdsForSend)
+    }
+
     // Text typed that adfContent does not hold yet counts as written: what waits here for the
     // page, which keepTyped() puts into adfContent, and what the page took and has not told yet,
     // which keepLastEdit() reads.
@@ -89,7 +95,7 @@ Item {
             waitingSendsRead.start()
     }
     onPageTakesKeysChanged: {
-        if (root.pageTakesKeys && !keyHolder.handingOver && (keyHolder.holdsInput || keyHolder.activeFocus))
+        if (root.takesHeldKeys() && !keyHolder.handingOver && (keyHolder.holdsInput || keyHolder.activeFocus))
             root.handOver()
     }
     // Keys typed from now on are held and shown here, not dropped by a page that takes none.
@@ -110,7 +116,7 @@ Item {
     function focusEditorInBlock(block: int) {
         caret.block = block
         keyHolder.forceActiveFocus()
-        if (root.pageTakesKeys && !keyHolder.handingOver)
+        if (root.takesHeldKeys() && !keyHolder.handingOver)
             root.handOver()
     }
 
@@ -169,6 +175,7 @@ Item {
             return false
         if (root.waitingSends.length === 0)
             root.sendsWaitingSince = Date.now()
+        keyHolder.markSend()
         root.waitingSends = root.waitingSends.concat([tag])
         if (!readyWait.running)
             readyWait.start()
@@ -263,7 +270,7 @@ Item {
         onTypedIntoPage: {
             // Keys held meanwhile follow, unless the page is being read or given a document
             // first: they go once it is usable again.
-            if (keyHolder.holdsInput && root.pageTakesKeys) {
+            if (keyHolder.holdsInput && root.takesHeldKeys()) {
                 root.handOver()
                 return
             }
@@ -271,8 +278,8 @@ Item {
             keyHolder.handed = ""
             keyHolder.handedDocument = null
             // A dead key still waiting for its letter would be lost on the way to the page, and
-            // keys are lost in a page whose renderer ended.
-            if (keyHolder.activeFocus && !keyHolder.composing && coordinator.isReady)
+            // keys are lost in a page whose renderer ended or that takes none now.
+            if (keyHolder.activeFocus && !keyHolder.composing && coordinator.isReady && root.takesKeys)
                 web.forceActiveFocus()
         }
     }
@@ -446,13 +453,14 @@ Item {
         // once, unless the page is to be read first: those typed after a read was asked for go
         // once it is done.
         onInputHeld: {
-            if (keyHolder.handingOver ? !coordinator.isReadingLastEdit : root.pageTakesKeys)
+            if (keyHolder.handingOver ? !coordinator.isReadingLastEdit && (root.takesKeys || keyHolder.holdsForSend)
+                                      : root.takesHeldKeys())
                 root.handOver()
         }
         // A composition ended with nothing to hold: the keyboard goes on to the page.
         onComposingChanged: {
             if (!keyHolder.composing && keyHolder.activeFocus && !keyHolder.handingOver && !keyHolder.holdsInput
-                    && root.pageTakesKeys)
+                    && root.takesHeldKeys())
                 root.handOver()
         }
     }

@@ -200,21 +200,31 @@ private slots:
     void keysTypedAfterThePressAreTheNextDraft_data()
     {
         QTest::addColumn<QString>("send");
-        QTest::newRow("Add Comment") << u"Add Comment"_s;
-        QTest::newRow("Ctrl+Enter") << u"Ctrl+Enter"_s;
-        QTest::newRow("reply") << u"reply"_s;
+        // "ready", or "not ready": the page says nothing until the keys after the press are typed.
+        QTest::addColumn<QString>("page");
+        for (const QString &page : {u"ready"_s, u"not ready"_s}) {
+            for (const QString &send : {u"Add Comment"_s, u"Ctrl+Enter"_s, u"reply"_s})
+                QTest::addRow("%s, %s", qPrintable(send), qPrintable(page)) << send << page;
+        }
     }
 
     // A comment takes 1.5 s to reach Jira; meanwhile the user clicks into the box and types on.
     // Jira gets what the box held at the press, once, and what was typed after stays in the box
-    // as the next comment.
+    // as the next comment, also when the page takes both only after the press.
     void keysTypedAfterThePressAreTheNextDraft()
     {
         QFETCH(QString, send);
+        QFETCH(QString, page);
         DemoSession session(chosenBoard());
         QQuickItem *box = openEditorOfOrb8(session, send == u"reply" ? u"reply"_s : u"comment"_s);
         QVERIFY(box);
-        waitForTheReadyPage(session, u"comment"_s);
+        QPointer<LateEditorPage> late;
+        if (page == u"not ready") {
+            late = new LateEditorPage(box);
+            QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+        } else {
+            waitForTheReadyPage(session, u"comment"_s);
+        }
         FakeJiraServer::Fault slow;
         slow.delay = 1500ms;
         session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s), slow);
@@ -227,6 +237,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() > 0, testBound(5000));
         click(session, box);
         press(session.window(), u"Zweiter Kommentar"_s);
+        if (late) {
+            // The box shows both while the page is away.
+            QQuickItem *held = shown(session, u"commentEditorView/heldKeys"_s);
+            QVERIFY(held);
+            const QString waiting = propertyOf(held, "text").toString();
+            QVERIFY2(waiting.endsWith(u"Erster KommentarZweiter Kommentar"_s), qPrintable(waiting));
+            late->release();
+        }
 
         QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
         QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(10000));
