@@ -352,12 +352,18 @@ private slots:
                     << u"quitNowButton"_s << renderer << atOnce;
         }
         QTest::newRow("Cancel, the page goes on") << u"keepOpenButton"_s << u"goes on"_s << true;
+        QTest::newRow("Wait and Sign Out, the page goes on")
+            << u"waitThenQuitButton"_s << u"goes on"_s << true;
+        QTest::newRow("Wait and Sign Out, the page stays held")
+            << u"waitThenQuitButton"_s << u"stays held"_s << true;
     }
 
     // A comment typed in ORB-8, its renderer held, Add Comment and ORB-4 clicked at once: the
     // retired editor's send waits for its page when the user signs out. The question counts it.
     // Signed out, nothing of the ended session acts when the page goes on or ends: nothing reaches
     // Jira, nothing is told, and nothing is left on its way. Cancel keeps the send, made once.
+    // Waiting signs out once the send is made; a page that stays held past the send's bound
+    // leaves the user signed in, told that the comment was not added.
     void signingOutWhileARetiredSendWaits()
     {
         QFETCH(QString, choice);
@@ -396,6 +402,24 @@ private slots:
         QQuickItem *chosen = findItemByName(asking->contentItem(), choice);
         QVERIFY(chosen);
         clickItem(asking, chosen);
+        if (choice == u"waitThenQuitButton") {
+            if (renderer == u"goes on") {
+                stopped.goOn();
+                QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
+                QTRY_VERIFY_WITH_TIMEOUT(signedOut(), testBound(20000));
+                QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList {u"Kurz notiert"_s});
+                return;
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(shown(session, u"writeNoticeText"_s) || signedOut(), testBound(30000));
+            QVERIFY2(!signedOut(), "signed out with the comment not added");
+            QCOMPARE(shownText(session, u"writeNoticeTitle"_s), u"Comment Not Added"_s);
+            QVERIFY2(shownText(session, u"writeNoticeText"_s).contains(u"ORB-8"_s),
+                     qPrintable(shownText(session, u"writeNoticeText"_s)));
+            QTRY_VERIFY(!asking->isVisible());
+            QCOMPARE(state.changesInFlight(), 0);
+            QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList());
+            return;
+        }
         QTRY_VERIFY(!asking->isVisible());
 
         if (choice == u"keepOpenButton") {
