@@ -12,6 +12,7 @@ IssueEditorFrame {
     property UserService userService
     busy: editor.readingLastEdit
     pageGivenUp: editor.pageGivenUp
+    noticeHeight: editor.noticeHeight
 
     // Text typed that the composer's document does not hold yet: "Add Comment" posts it.
     readonly property bool holdsTypedText: editor.holdsTypedText

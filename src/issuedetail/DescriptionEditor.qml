@@ -14,6 +14,7 @@ IssueEditorFrame {
     property ADFMediaContext mediaContext: null
     busy: editor.readingLastEdit
     pageGivenUp: editor.pageGivenUp
+    noticeHeight: editor.noticeHeight
 
     // The caret goes into the editor; keys typed before its page is ready wait for it.
     function focusEditor() {

@@ -19,6 +19,9 @@ Item {
     property Item item: null
     // The editor shown or a retired one still has work under way: the slot must stay.
     readonly property bool busy: shelf.children.length > 0 || ((slot.item as IssueEditorFrame)?.busy ?? false)
+    // How tall the notice under the shown editor's text is: the slot's height is asked for above
+    // it, or a notice that wraps to several lines in a narrow panel covers the text.
+    readonly property real noticeHeight: (slot.item as IssueEditorFrame)?.noticeHeight ?? 0
 
     function follow() {
         if (slot.active === (slot.item !== null))

@@ -208,9 +208,9 @@ ColumnLayout {
             objectName: "commentEditor"
             property bool wanted: false
             Layout.fillWidth: true
-            Layout.preferredHeight: 100
-            Layout.minimumHeight: 100
-            Layout.maximumHeight: 200
+            Layout.preferredHeight: 100 + editorLoader.noticeHeight
+            Layout.minimumHeight: 100 + editorLoader.noticeHeight
+            Layout.maximumHeight: 200 + editorLoader.noticeHeight
             // A draft kept while the panel was closed is there as the panel opens: the editor
             // is made at once, or the box would show nothing while "Add Comment" sends it.
             active: editorLoader.wanted || block.composer.commentContent !== null

@@ -148,9 +148,9 @@ ColumnLayout {
         active: section.isEditing
         visible: section.isEditing
         Layout.fillWidth: true
-        Layout.preferredHeight: 300
-        Layout.minimumHeight: 300
-        Layout.maximumHeight: 600
+        Layout.preferredHeight: 300 + editorLoader.noticeHeight
+        Layout.minimumHeight: 300 + editorLoader.noticeHeight
+        Layout.maximumHeight: 600 + editorLoader.noticeHeight
         sourceComponent: DescriptionEditor {}
         initialProperties: ({viewModel: section.viewModel, userService: section.userService,
                              mediaContext: section.mediaContext, issueKey: section.viewModel.issueKey})

@@ -14,6 +14,8 @@ Rectangle {
     property bool busy: false
     // Its page was given up on: the box is a plain picture of its text, for its issue only.
     property bool pageGivenUp: false
+    // How tall the notice under its text is: the slot grows by it, so the text keeps its room.
+    property real noticeHeight: 0
 
     radius: 8
     color: SystemColors.palette.base

@@ -65,6 +65,10 @@ Item {
     // The page was given up on: the box shows the text as a plain picture, for good.
     readonly property bool pageGivenUp: coordinator.isStalled
 
+    // How tall the notice at the bottom of the box is while it shows: it takes that much of the
+    // box from the text, which the owner gives back by making the box taller.
+    readonly property real noticeHeight: inputNotice.visible ? inputNotice.height : 0
+
     // The keys go to this editor: to its page, or to what holds them for the page.
     readonly property bool editorFocused: web.activeFocus || keyHolder.activeFocus
 

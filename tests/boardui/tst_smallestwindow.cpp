@@ -3,12 +3,16 @@
 #include "LongErrorMessage.h"
 #include "MainViewModel.h"
 #include "MainWindowTestCase.h"
+#include "RendererDriving.h"
+#include "TipTapCoordinator.h"
 #include "WheelTurns.h"
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QtQuickTest/quicktest.h>
+
+#include <optional>
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
@@ -283,6 +287,103 @@ private slots:
             QVERIFY2(inSight(panel, shown(session, name)), qPrintable(name + u" out of the panel's sight"_s));
         QVERIFY(sceneRect(error).top() >= sceneRect(panel).top());
         QCOMPARE(composer.commentContent()->plainText(), u"Kept draft"_s);
+    }
+
+    void aBoxGivenUpOnShowsItsTextInTheSmallestWindow_data()
+    {
+        // "ended": the page's renderer ends; "held": it stops, and Add Comment waits for it past
+        // the send's bound.
+        QTest::addColumn<QString>("page");
+        QTest::newRow("the page ended") << u"ended"_s;
+        QTest::newRow("the page held through a send") << u"held"_s;
+    }
+
+    // The comment box whose page was given up on, in the smallest window: the notice under it,
+    // why and that formatting and mentions are off, wraps to several lines in the panel's width,
+    // and the text the box keeps is read whole above it, inside the box.
+    void aBoxGivenUpOnShowsItsTextInTheSmallestWindow()
+    {
+        QFETCH(QString, page);
+        DemoSession session(chosenBoard());
+        openInTheSmallestWindow(session, u"ORB-8"_s);
+        if (QTest::currentTestFailed())
+            return;
+        scrollPanelTo(session, [&] { return shown(session, u"commentPlaceholder"_s); });
+        if (QTest::currentTestFailed())
+            return;
+        clickShown(session, u"commentPlaceholder"_s);
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = shown(session, u"commentEditorView"_s)));
+        QString why;
+        QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, u"commentEditorView"_s)).isEmpty(),
+                                  qPrintable(why), 30000);
+        const QString typed = u"Kurz notiert\nzweite Zeile"_s;
+        type(session, typed);
+        auto *coordinator = box->findChild<TipTapCoordinator *>();
+        QVERIFY(coordinator);
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->document() && !coordinator->holdsUntoldText()
+                                     && coordinator->document()->plainText() == typed,
+                                 10000);
+        std::optional<StoppedRenderer> stopped;
+        if (page == u"ended") {
+            closePage(box);
+        } else {
+            stopped.emplace(box);
+            QVERIFY(stopped->isStopped());
+            scrollPanelTo(session, [&] { return shown(session, u"addComment"_s); });
+            clickShown(session, u"addComment"_s);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(keptShown(box), typed);
+        QVERIFY(!noticeShown(box).isEmpty());
+        QQuickItem *note = box->findChild<QQuickItem *>(u"plainTextNote"_s);
+        QVERIFY(note && note->isVisible());
+        scrollPanelTo(session, [&] { return box; });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(QQuickTest::qWaitForPolish(session.window()));
+
+        QQuickItem *notice = box->findChild<QQuickItem *>(u"editorInputNotice"_s);
+        const QRectF boxRect = sceneRect(box).adjusted(-0.5, -0.5, 0.5, 0.5);
+        QVERIFY2(boxRect.contains(sceneRect(notice)), "the notice runs out of the box");
+        QVERIFY2(note->height() > 1.5 * QFontMetricsF(note->property("font").value<QFont>()).height(),
+                 "the notice has the room of one line: this is not the width it wraps in");
+        // Each line of the kept text is a block the box makes while it has room to show it:
+        // both are made, inside what the box shows and clear of the notice, and drawn.
+        QQuickItem *held = box->findChild<QQuickItem *>(u"heldKeys"_s);
+        QVERIFY(held);
+        const auto keptLines = [&] {
+            QList<QQuickItem *> lines;
+            std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+                if (item->inherits("QQuickTextEdit") && item->isVisible() && item->height() > 0)
+                    lines.append(item);
+                for (QQuickItem *child : item->childItems())
+                    collect(child);
+            };
+            collect(held);
+            return lines;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            keptLines().size() == 2,
+            qPrintable(u"the box makes %1 of the 2 lines it keeps, in %2 px above its notice"_s
+                           .arg(keptLines().size())
+                           .arg(sceneRect(notice).top() - sceneRect(box).top())),
+            5000);
+        for (QQuickItem *text : keptLines()) {
+            QRectF room(QPointF(), session.window()->size());
+            for (QQuickItem *around = text->parentItem(); around; around = around->parentItem()) {
+                if (around->clip())
+                    room = room.intersected(sceneRect(around));
+            }
+            const QRectF line = sceneRect(text);
+            QVERIFY2(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(line),
+                     qPrintable(u"the box shows %1 px of a kept line %2 px tall"_s
+                                    .arg(room.intersected(line).height())
+                                    .arg(line.height())));
+            QVERIFY2(!line.intersects(sceneRect(notice)), "the notice covers the kept text");
+            QVERIFY2(inkOf(session, text) > 40, "the kept text is not drawn");
+        }
     }
 
     // Reply on the first comment, with the composer below the fold: the panel brings the

@@ -323,6 +323,12 @@ private slots:
                      QStringLiteral("\u201c%1\u201d was not created in ORB: ").arg(first))
                      && noticeText(session).endsWith(madeHere),
                  qPrintable(noticeText(session)));
+        // The sheet leaves the screen before the main window hears that it closed: until then
+        // Show is drawn disabled, since the form cannot come back over an open sheet. The user
+        // clicks it once it is drawn enabled.
+        QTRY_VERIFY_WITH_TIMEOUT(shown(session, QStringLiteral("writeNoticeShow"))
+                                     && shown(session, QStringLiteral("writeNoticeShow"))->isEnabled(),
+                                 testBound(10000));
         click(session, QStringLiteral("writeNoticeShow"));
         QTRY_VERIFY_WITH_TIMEOUT((sheet = sheetWindow()), testBound(10000));
         QTRY_COMPARE_WITH_TIMEOUT(
