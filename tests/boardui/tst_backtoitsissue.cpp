@@ -8,6 +8,7 @@
 #include "TestBounds.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QtQuickTest/quicktest.h>
 
 using namespace quillmere;
@@ -24,8 +25,14 @@ class TestBackToItsIssue : public TakeoverTestCase
 
     // Typed after coming back: a run of underscores that the window draws as a line.
     static QString typedAfter() { return u" Neu"_s + QString(24, u'_'); }
-    // What ORB-8's text ends with once both reads are in.
-    static QString bothInTurn() { return u" K71 K72"_s + typedAfter(); }
+    // What ORB-8's text ends with once both are in.
+    static QString bothInTurn() { return u"zweite Zeile"_s + typedAfter(); }
+    // Both in turn, once each.
+    static bool holdsBothInTurn(const QString &text)
+    {
+        return text.startsWith(u"Oh, "_s) && text.endsWith(bothInTurn()) && text.count(u"Hallo Welt"_s) == 1
+            && text.count(u"Neu"_s) == 1;
+    }
 
     static QString editorName(const QString &editor)
     {
@@ -102,34 +109,31 @@ private slots:
         QFETCH(QString, then);
         const QString name = editorName(editor);
         DemoSession session(chosenBoard());
-        openIssue(session, u"ORB-8"_s);
-        clickShown(session, editor == u"description" ? u"editDescription"_s : u"commentPlaceholder"_s);
-        const QPointer<QQuickItem> left = shown(session, name);
-        QVERIFY(left);
-        QString why;
-        QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, name)).isEmpty(), qPrintable(why),
-                                  testBound(30000));
-        if (editor == u"description")
-            press(session.window(), u"<Ctrl+End>"_s);
-        press(session.window(), u" K71"_s);
-        auto *coordinator = left->findChild<TipTapCoordinator *>();
-        QTRY_VERIFY_WITH_TIMEOUT(coordinator->document() && !coordinator->holdsUntoldText()
-                                     && coordinator->document()->plainText().endsWith(u" K71"_s),
-                                 testBound(10000));
-        // From now on the page answers late: " K72" and the read that leaving asks for come in
-        // after the user is back and types, within the read's bound.
-        auto *late = new LateEditorPage(left);
-        late->release();
-        late->slowDown(2500ms);
-        press(session.window(), u" K72"_s);
+        // Typed before the page was ready; the page takes the keys a step every 700 ms, and the
+        // read that leaving asks for waits for them all and answers as late.
+        TakingEditor taking;
+        typeBeforeThePage(session, editor, u"ORB-8"_s, taking);
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<QQuickItem> left = taking.box;
+        taking.late->slowDown(700ms);
+        QSignalSpy taken(left->findChild<TipTapCoordinator *>(), &TipTapCoordinator::inputFenceSeen);
+        taking.late->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), testBound(20000));
 
-        // Back within a second.
+        // Back within a second, and typing once the box's page is ready.
         selectCard(session, u"ORB-22"_s);
         showIssue(session, u"ORB-8"_s);
         if (QTest::currentTestFailed())
             return;
+        // The description's edit put away is taken up again with the pencil.
+        if (editor == u"description" && !shown(session, name))
+            clickShown(session, u"editDescription"_s);
         QQuickItem *box = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((box = shown(session, name)), testBound(10000));
+        auto *coordinator = box->findChild<TipTapCoordinator *>();
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->isReady() && coordinator->navigationComplete(),
+                                 testBound(10000));
         QVERIFY(box != left);
         click(session, box);
         press(session.window(), u"<Ctrl+End>"_s);
@@ -137,11 +141,13 @@ private slots:
         QVERIFY2(left && left->property("readingLastEdit").toBool(),
                  "the editor left was done before the user could type");
 
-        // The keys are in sight as typed, while the page left is still read.
-        QTRY_VERIFY2_WITH_TIMEOUT(boxText(session, editor).endsWith(typedAfter()),
-                                  qPrintable(boxText(session, editor)), testBound(10000));
-        QTRY_VERIFY2_WITH_TIMEOUT(drawsTheLine(session.window(), box), "the box does not draw the keys",
-                                  testBound(10000));
+        // The keys are in sight as typed, while the page left is still read. Waited for with
+        // qWaitFor: a box that lost them fails at the bound, not at three times it.
+        QVERIFY2(QTest::qWaitFor([&] { return boxText(session, editor).endsWith(typedAfter()); },
+                                 testBound(10000)),
+                 qPrintable(boxText(session, editor)));
+        QVERIFY2(QTest::qWaitFor([&] { return drawsTheLine(session.window(), box); }, testBound(10000)),
+                 "the box does not draw the keys");
 
         AppState &state = *session.app().appState();
         if (then == u"sends") {
@@ -170,19 +176,19 @@ private slots:
                 const QString shownNow = boxText(session, editor);
                 if (then == u"types on" && !shownNow.isEmpty() && !shownNow.contains(typedAfter()))
                     lost = shownNow;
-                return pageSettled(box = shown(session, name)) && !left
-                    && lines(session, name).endsWith(bothInTurn().trimmed());
+                return !lost.isEmpty()
+                    || pageSettled(box = shown(session, name)) && !left
+                    && holdsBothInTurn(lines(session, name));
             };
-            QTRY_VERIFY2_WITH_TIMEOUT(bothShown(),
-                                      qPrintable(u"box: "_s + boxText(session, editor) + u"\ndraft: "_s
-                                                 + draftOfOrb8(session, editor)),
-                                      testBound(30000));
+            QVERIFY2(QTest::qWaitFor(bothShown, testBound(30000)),
+                     qPrintable(u"box: "_s + boxText(session, editor) + u"\ndraft: "_s
+                                + draftOfOrb8(session, editor)));
             QVERIFY2(lost.isEmpty(), qPrintable(u"the box lost the keys: "_s + lost));
-            QVERIFY2(draftOfOrb8(session, editor).endsWith(bothInTurn()),
-                     qPrintable(draftOfOrb8(session, editor)));
-            QCOMPARE(draftOfOrb8(session, editor).count(u"K72"_s), 1);
+            QVERIFY2(holdsBothInTurn(draftOfOrb8(session, editor)), qPrintable(draftOfOrb8(session, editor)));
             QCOMPARE(sentTo(session, editor, u"ORB-8"_s), QStringList());
-            QVERIFY(drawsTheLine(session.window(), box));
+            // With the caret still at the end, the box draws them there.
+            if (then == u"types on")
+                QVERIFY(drawsTheLine(session.window(), box));
             clickShown(session, editor == u"description" ? u"saveDescription"_s : u"addComment"_s);
         }
 
@@ -191,8 +197,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
         const QStringList sent = sentTo(session, editor, u"ORB-8"_s);
         QCOMPARE(sent.size(), 1);
-        QVERIFY2(sent.constFirst().endsWith(bothInTurn()), qPrintable(sent.constFirst()));
-        QCOMPARE(sent.constFirst().count(u"K72"_s), 1);
+        QVERIFY2(holdsBothInTurn(sent.constFirst()), qPrintable(sent.constFirst()));
         QCOMPARE(sentTo(session, editor, u"ORB-22"_s), QStringList());
     }
 };
