@@ -231,6 +231,14 @@ void CommentComposer::keepContent(const QString &key, const QVariant &document)
         m_kept[key].content = content;
 }
 
+QVariant CommentComposer::contentOf(const QString &key) const
+{
+    if (m_issueKey == key)
+        return jsonOrNull(m_draft.content);
+    const auto kept = m_kept.constFind(key);
+    return jsonOrNull(kept == m_kept.cend() ? std::optional<ADFDocument>() : kept->content);
+}
+
 void CommentComposer::keepLastEdit(const QString &key, const QVariant &document)
 {
     keepContent(key, document);

@@ -73,6 +73,8 @@ public:
     // What an editor holds for the issue `key` changed: that issue's composer, shown or waiting,
     // holds it.
     Q_INVOKABLE void keepContent(const QString &key, const QVariant &document);
+    // What that issue's composer, shown or waiting, holds now; null when nothing.
+    Q_INVOKABLE QVariant contentOf(const QString &key) const;
     // A post to `key` failed: the failure goes to that issue's composer, shown or waiting.
     void postFailed(const QString &key, const QString &message);
     // A post of `body` to `key` whose outcome was not known turned out made: its failure goes,

@@ -11,6 +11,12 @@ IssueEditorFrame {
     // For @mentions.
     property UserService userService
     busy: editor.readingLastEdit
+    // Retired, it puts what it holds after what the earlier editor left as its issue's text.
+    onFollowsEarlierChanged: {
+        if (!frame.followsEarlier && frame.retired)
+            editor.adfContent = frame.composer.contentOf(frame.issueKey)
+        editor.heldBack = frame.followsEarlier
+    }
     pageGivenUp: editor.pageGivenUp
     noticeHeight: editor.noticeHeight
 
@@ -29,7 +35,7 @@ IssueEditorFrame {
     // Everything typed for the issue `key` goes to that issue's composer, also what the page
     // has not told yet, which arrives after another issue took the box.
     function keepLastEdit(key: string) {
-        editor.keepLastEdit(key)
+        editor.keepLastEdit({issue: key})
     }
 
     // What was typed for the issue `key` is read first, keys still going into the page among
@@ -78,11 +84,17 @@ IssueEditorFrame {
                 frame.postAsked()
         }
         onSendKeptUnsent: (tag, document) => frame.composer.keepUnsentEdit(tag, document, frame.retired)
+        // A post's tag is its issue's key. Retired, a keep is only its issue's text: a post asked
+        // meanwhile in that issue's fresh box waits for that box's own read.
         onLastEditRead: (tag, document) => {
             const key = typeof tag === "string" ? tag : tag.issue
-            frame.composer.keepLastEdit(key, document)
-            if (typeof tag !== "string")
-                frame.replyCanStart(key, tag.reply)
+            const reply = typeof tag === "string" ? undefined : tag.reply
+            if (frame.retired && typeof tag !== "string" && reply === undefined)
+                frame.composer.keepContent(key, document)
+            else
+                frame.composer.keepLastEdit(key, document)
+            if (reply !== undefined)
+                frame.replyCanStart(key, reply)
         }
     }
     // The composer's document reaches the editor also after the editor wrote its own: a reply

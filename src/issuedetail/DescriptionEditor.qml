@@ -13,6 +13,15 @@ IssueEditorFrame {
     // Names the files of the description's pictures.
     property ADFMediaContext mediaContext: null
     busy: editor.readingLastEdit
+    // Retired, it puts what it holds after what the earlier editor left as its issue's edit.
+    onFollowsEarlierChanged: {
+        if (!frame.followsEarlier && frame.retired) {
+            const edit = frame.viewModel.lastDescriptionEdit(frame.issueKey)
+            if (edit !== undefined)
+                editor.adfContent = edit
+        }
+        editor.heldBack = frame.followsEarlier
+    }
     pageGivenUp: editor.pageGivenUp
     noticeHeight: editor.noticeHeight
 

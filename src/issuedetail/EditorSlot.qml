@@ -7,7 +7,8 @@ import QtQuick
 // An editor belongs for its whole life to the issue it was made for. Let go while it still has
 // something of its own under way (its page being read, a send waiting for the page), it is
 // retired: out of sight, without the keyboard and bound to nothing shown, it finishes for its own
-// issue, and goes once it is done. The issue shown next gets a fresh editor.
+// issue, and goes once it is done. The issue shown next gets a fresh editor; shown again while
+// its retired editor is still at work, it gets one that holds what is typed until that one is done.
 Item {
     id: slot
 
@@ -29,6 +30,7 @@ Item {
         if (slot.active) {
             const made = slot.sourceComponent.createObject(slot, slot.initialProperties)
             made.anchors.fill = slot
+            made.followsEarlier = Qt.binding(() => slot.atWorkBefore(made))
             slot.item = made
         } else {
             slot.letGo()
@@ -55,6 +57,20 @@ Item {
         gone.height = height
         gone.retired = true
         gone.parent = shelf
+    }
+
+    // Whether an editor retired before `frame` for the same issue is still at work: what it reads
+    // is that issue's text before anything typed into `frame`.
+    function atWorkBefore(frame): bool {
+        const retired = shelf.children
+        for (let i = 0; i < retired.length; ++i) {
+            const earlier = retired[i] as IssueEditorFrame
+            if (earlier === frame)
+                return false
+            if (earlier && earlier.issueKey === frame.issueKey)
+                return true
+        }
+        return false
     }
 
     onActiveChanged: slot.follow()

@@ -1,6 +1,7 @@
 #include "IssueDetailLog.h"
 #include "IssueDetailViewModel.h"
 #include "JsonReader.h"
+#include "SharedADFDocument.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,6 +19,20 @@ void IssueDetailViewModel::putAwayDescription()
     m_putAwayDescriptions.insert(key, m_draftDescription);
     setEditingField(std::nullopt);
     setSaveError(std::nullopt);
+}
+
+QVariant IssueDetailViewModel::lastDescriptionEdit(const QString &key) const
+{
+    const auto shared = [](const std::optional<ADFDocument> &document) {
+        return document ? QVariant::fromValue(shareDocument(*document)) : QVariant::fromValue(nullptr);
+    };
+    if (m_issueKey == key && (m_editingField == Description || m_descriptionSavesWaiting.contains(key)))
+        return shared(m_draftDescription);
+    if (const auto putAway = m_putAwayDescriptions.constFind(key); putAway != m_putAwayDescriptions.cend())
+        return shared(*putAway);
+    if (const auto kept = m_keptDescriptions.constFind(key); kept != m_keptDescriptions.cend())
+        return shared(*kept);
+    return {};
 }
 
 IssueDetailViewModel::EditingField IssueDetailViewModel::editorOf(const QString &fieldKey) const

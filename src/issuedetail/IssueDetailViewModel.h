@@ -330,6 +330,9 @@ public:
     // The description editor's last read of what was typed for `key`, undefined when it found
     // nothing new: the draft of that edit, shown or kept.
     Q_INVOKABLE void keepLastDescriptionEdit(const QString &key, const QVariant &document);
+    // What the draft of the edit of `key` holds now, shown or kept, as keepLastDescriptionEdit()
+    // left it; undefined when there is no such edit.
+    Q_INVOKABLE QVariant lastDescriptionEdit(const QString &key) const;
     QVariantList assignableUserList() const;
     QVariantList userSearchResultList() const;
     QVariantList availableVersionList() const;

@@ -12,6 +12,9 @@ Rectangle {
     property bool retired: false
     // Something of its own is under way: its page is read once more, or a send waits for it.
     property bool busy: false
+    // An editor retired earlier for the same issue is still at work: what it reads comes first,
+    // and what this one holds follows once it is done.
+    property bool followsEarlier: false
     // Its page was given up on: the box is a plain picture of its text, for its issue only.
     property bool pageGivenUp: false
     // How tall the notice under its text is: the slot grows by it, so the text keeps its room.

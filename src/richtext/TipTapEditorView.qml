@@ -17,6 +17,10 @@ Item {
     // page once it takes them again (a comment on its way keeps the box read-only, and the keys
     // typed meanwhile are the next comment's).
     property bool takesKeys: true
+    // While true the page is left alone: another editor of the same text is still at work on it,
+    // and what that one tells comes first. Keys typed are held and shown here, and sends and keeps
+    // wait; they go in after it once this is false, with adfContent holding what it told.
+    property bool heldBack: false
     property string placeholder
     // For @mention suggestions; without it the page is offered nobody.
     property UserService userService
@@ -39,7 +43,7 @@ Item {
     // replace what was typed.
     readonly property bool pageUsable: coordinator.isReady && coordinator.navigationComplete
                                        && !coordinator.isPushingContent && !coordinator.isReadingLastEdit
-                                       && root.contentFailure === ""
+                                       && root.contentFailure === "" && !root.heldBack
     // The page is usable and takes the keys typed; those held for a send waiting for it go in
     // whatever it takes after.
     readonly property bool pageTakesKeys: root.pageUsable && (root.takesKeys || root.waitingSends.length > 0)
@@ -58,9 +62,12 @@ Item {
     // The page is read once more (readLastEdit), or a send waits for it: the editor must stay
     // until that is done.
     readonly property bool readingLastEdit: coordinator.isReadingLastEdit || root.waitingSends.length > 0
+                                            || root.waitingKeeps.length > 0
 
     // The tags of sends (sendLastEdit) waiting for the page to be ready and take the keys.
     property var waitingSends: []
+    // The tags of keeps (keepLastEdit) asked while held back.
+    property var waitingKeeps: []
 
     // The page was given up on: the box shows the text as a plain picture, for good.
     readonly property bool pageGivenUp: coordinator.isStalled
@@ -107,6 +114,22 @@ Item {
         if (!root.takesKeys && web.activeFocus)
             keyHolder.forceActiveFocus()
     }
+    // Once no longer held back, the keeps asked meanwhile take what is held, after what adfContent
+    // holds by then.
+    onHeldBackChanged: {
+        if (root.heldBack) {
+            if (web.activeFocus)
+                keyHolder.forceActiveFocus()
+            return
+        }
+        const tags = root.waitingKeeps
+        if (tags.length === 0)
+            return
+        root.keepTyped()
+        root.waitingKeeps = []
+        for (const tag of tags)
+            root.lastEditRead(tag, undefined)
+    }
 
     // Puts the caret at the end of the document. The keys typed are held here until the page
     // has its caret there and everything held before, so none reaches another control, or the
@@ -152,6 +175,11 @@ Item {
     // them into it, and the page is read once it has them all.
     // False when the page is not read: adfContent holds it all already, and nothing follows.
     function keepLastEdit(tag): bool {
+        // Held back, what is held would go after a text that is not its issue's yet.
+        if (root.heldBack) {
+            root.waitingKeeps = root.waitingKeeps.concat([tag])
+            return true
+        }
         if (!keyHolder.handingOver)
             root.keepTyped()
         else if (keyHolder.holdsInput)
@@ -170,12 +198,14 @@ Item {
             root.keepTyped()
             return false
         }
-        if (keyHolder.handingOver || root.pageUsable) {
+        if (!root.heldBack && (keyHolder.handingOver || root.pageUsable)) {
             if (keyHolder.holdsInput)
                 root.handOver()
             return coordinator.readLastEdit(tag, true)
         }
-        if (!keyHolder.holdsInput && !coordinator.holdsUntoldText)
+        // Held back, the send waits also with nothing typed here: the text it sends is not all
+        // here yet.
+        if (!root.heldBack && !keyHolder.holdsInput && !coordinator.holdsUntoldText)
             return false
         if (root.waitingSends.length === 0)
             root.sendsWaitingSince = Date.now()
