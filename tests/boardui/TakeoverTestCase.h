@@ -45,7 +45,7 @@ protected:
     {
         openIssue(session, key);
         clickShown(session, QStringLiteral("commentPlaceholder"));
-        QQuickItem *box = shown(session, QStringLiteral("commentEditorView"));
+        QQuickItem *box = shownOnceMade(session, QStringLiteral("commentEditorView"));
         QVERIFY(box);
         late = new LateEditorPage(box);
         QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
@@ -119,7 +119,8 @@ protected:
                        editor == u"comment" ? QStringLiteral("commentPlaceholder")
                                             : QStringLiteral("descriptionReader"),
                        editor != u"comment");
-        return QTest::currentTestFailed() ? nullptr : shown(session, editor + QStringLiteral("EditorView"));
+        return QTest::currentTestFailed() ? nullptr
+                                          : shownOnceMade(session, editor + QStringLiteral("EditorView"));
     }
 
     // Opens the create sheet with its description's page made late, and types the summary
@@ -156,7 +157,7 @@ protected:
             taking.before = JsonReader(description).decode<ADFDocument>().plainText();
             QVERIFY(!taking.before.isEmpty());
             clickShown(session, QStringLiteral("editDescription"));
-            taking.box = shown(session, QStringLiteral("descriptionEditorView"));
+            taking.box = shownOnceMade(session, QStringLiteral("descriptionEditorView"));
             QVERIFY(taking.box);
             taking.late = new LateEditorPage(taking.box);
             QVERIFY2(taking.late->isHolding(), "the page was ready before it could be made late");
