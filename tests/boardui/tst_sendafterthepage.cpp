@@ -183,10 +183,8 @@ private slots:
         };
         if (editor == u"sheet")
             fillRequiredFields(window->property("viewModel").value<CreateIssueViewModel *>(), session.site);
-        // A page not ready has loaded all the same and said so, which is held: the send's bound,
-        // counted from the press, then meets its taking the keys, not a busy machine's loading it.
         if (page == u"not ready")
-            QTRY_VERIFY_WITH_TIMEOUT(late->holdsMessages(), testBound(30000));
+            waitForTheHeldReady(late);
         QElapsedTimer sinceTheSend;
         sinceTheSend.start();
         pressSend();
