@@ -13,6 +13,11 @@
 
 namespace quillmere {
 
+namespace {
+// A Loader's status once its item is made: Loader.Ready.
+constexpr int panelMade = 1;
+} // namespace
+
 void MainWindowTestCase::initTestCase()
 {
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
@@ -106,6 +111,11 @@ void MainWindowTestCase::openIssue(const DemoSession &session, const QString &ke
     IssueDetailViewModel *detail = detailViewModel(session);
     QTRY_VERIFY_WITH_TIMEOUT(detail->issueKey() == key && !detail->isLoadingIssue()
                                  && !detail->isLoadingComments(),
+                             testBound(10000));
+    // The panel's rows are made over the frames after it opens: its boxes are clicked once it is
+    // done, and stay where they are.
+    QTRY_VERIFY_WITH_TIMEOUT(propertyOf(item(session, QStringLiteral("issueContentLoader")), "status").toInt()
+                                 == panelMade,
                              testBound(10000));
     QVERIFY(QQuickTest::qWaitForPolish(session.window()));
 }
