@@ -5,12 +5,18 @@
 #include "EditorPage.h"
 #include "IssueDetailViewModel.h"
 #include "MainViewModel.h"
+#include "TestBounds.h"
 #include "TipTapCoordinator.h"
 
 #include <QQuickStyle>
 #include <QtQuickTest/quicktest.h>
 
 namespace quillmere {
+
+namespace {
+// A Loader's status once its item is made: Loader.Ready.
+constexpr int panelMade = 1;
+} // namespace
 
 void MainWindowTestCase::initTestCase()
 {
@@ -103,8 +109,14 @@ void MainWindowTestCase::openIssue(const DemoSession &session, const QString &ke
     QVERIFY(QTest::qWaitForWindowActive(session.window()));
     selectCard(session, key);
     IssueDetailViewModel *detail = detailViewModel(session);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        detail->issueKey() == key && !detail->isLoadingIssue() && !detail->isLoadingComments(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(detail->issueKey() == key && !detail->isLoadingIssue()
+                                 && !detail->isLoadingComments(),
+                             testBound(10000));
+    // The panel's rows are made over the frames after it opens: its boxes are clicked once it is
+    // done, and stay where they are.
+    QTRY_VERIFY_WITH_TIMEOUT(propertyOf(item(session, QStringLiteral("issueContentLoader")), "status").toInt()
+                                 == panelMade,
+                             testBound(10000));
     QVERIFY(QQuickTest::qWaitForPolish(session.window()));
 }
 
@@ -127,12 +139,19 @@ void MainWindowTestCase::clickShown(const DemoSession &session, const QString &n
     // maybe under another one just made.
     QTRY_VERIFY2_WITH_TIMEOUT((target = shown(session, name)) && isReachable(session, target)
                                   && !QQuickTest::qIsPolishScheduled(session.window()),
-                              qPrintable(name), 10000);
+                              qPrintable(name), testBound(10000));
     const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     if (twice)
         QTest::mouseDClick(session.window(), Qt::LeftButton, {}, centre);
     else
         QTest::mouseClick(session.window(), Qt::LeftButton, {}, centre);
+}
+
+QQuickItem *MainWindowTestCase::shownOnceMade(const DemoSession &session, const QString &path)
+{
+    QQuickItem *found = nullptr;
+    QTest::qWaitFor([&] { return (found = shown(session, path)) != nullptr; }, testBound(5000));
+    return found;
 }
 
 void MainWindowTestCase::clickInTurn(const DemoSession &session, const QStringList &names)
@@ -194,7 +213,7 @@ QString MainWindowTestCase::editorText(const DemoSession &session, const QString
 
 void MainWindowTestCase::clickBelowTheText(const DemoSession &session, const QString &editorName)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!editorText(session, editorName).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editorText(session, editorName).isEmpty(), testBound(30000));
     QQuickItem *box = shown(session, editorName);
     QTest::mouseClick(session.window(), Qt::LeftButton, {},
                       box->mapToScene(QPointF(box->width() / 2, box->height() - 6)).toPoint());

@@ -63,6 +63,9 @@ protected:
     static QQuickItem *shown(const DemoSession &session, const QString &path);
     // Clicks the named item in its middle, once it is shown in the window.
     static void clickShown(const DemoSession &session, const QString &name, bool twice = false);
+    // The item `path` names, once it is shown within the bound, as after the click that makes it:
+    // on a busy machine the window may take its next frames to show it. Null if it is not.
+    static QQuickItem *shownOnceMade(const DemoSession &session, const QString &path);
     // Clicks the named items in turn; a name twice in a row is a double click.
     static void clickInTurn(const DemoSession &session, const QStringList &names);
     // The text's keys; "\n" is Return, "\b" Backspace.

@@ -39,13 +39,23 @@ protected:
         return editorText(session, editor).replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
     }
 
-    // Opens the comment box of `key` with its page made late, and types the held keys there.
+    // Waits until the late page has loaded and said that it is ready, which it holds: the
+    // application still finds it not ready, and a send pressed next, bounded from its press,
+    // meets the page's taking of the keys, not a busy machine's loading of it.
+    static void waitForTheHeldReady(const QPointer<LateEditorPage> &late)
+    {
+        QVERIFY(late);
+        QTRY_VERIFY2_WITH_TIMEOUT(late->holdsMessages(), "the late page never loaded", testBound(30000));
+    }
+
+    // Opens the comment box of `key` with its page made late, and types the held keys there; the
+    // page has loaded meanwhile, and is held.
     static void typeIntoLateCommentBox(const DemoSession &session, const QString &key,
                                        QPointer<LateEditorPage> &late)
     {
         openIssue(session, key);
         clickShown(session, QStringLiteral("commentPlaceholder"));
-        QQuickItem *box = shown(session, QStringLiteral("commentEditorView"));
+        QQuickItem *box = shownOnceMade(session, QStringLiteral("commentEditorView"));
         QVERIFY(box);
         late = new LateEditorPage(box);
         QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
@@ -55,6 +65,7 @@ protected:
                                      .toString()
                                      .contains(QStringLiteral("Oh, ")),
                                  testBound(5000));
+        waitForTheHeldReady(late);
     }
 
     // The held keys are in the page, and the page is usable.
@@ -119,7 +130,8 @@ protected:
                        editor == u"comment" ? QStringLiteral("commentPlaceholder")
                                             : QStringLiteral("descriptionReader"),
                        editor != u"comment");
-        return QTest::currentTestFailed() ? nullptr : shown(session, editor + QStringLiteral("EditorView"));
+        return QTest::currentTestFailed() ? nullptr
+                                          : shownOnceMade(session, editor + QStringLiteral("EditorView"));
     }
 
     // Opens the create sheet with its description's page made late, and types the summary
@@ -135,7 +147,8 @@ protected:
     }
 
     // Types the held keys into `editor` before its page is ready: the comment box or the
-    // description of `key`, or the create sheet's description (after the summary "Titel").
+    // description of `key`, or the create sheet's description (after the summary "Titel"). The
+    // page has loaded meanwhile, and is held.
     static void typeBeforeThePage(DemoSession &session, const QString &editor, const QString &key,
                                   TakingEditor &taking)
     {
@@ -156,7 +169,7 @@ protected:
             taking.before = JsonReader(description).decode<ADFDocument>().plainText();
             QVERIFY(!taking.before.isEmpty());
             clickShown(session, QStringLiteral("editDescription"));
-            taking.box = shown(session, QStringLiteral("descriptionEditorView"));
+            taking.box = shownOnceMade(session, QStringLiteral("descriptionEditorView"));
             QVERIFY(taking.box);
             taking.late = new LateEditorPage(taking.box);
             QVERIFY2(taking.late->isHolding(), "the page was ready before it could be made late");
@@ -167,6 +180,7 @@ protected:
             return;
         for (const QString &step : heldKeys())
             press(taking.window, step);
+        waitForTheHeldReady(taking.late);
     }
 
     // As typeBeforeThePage(), then the page is made to take the keys slowly, and has taken the

@@ -212,7 +212,7 @@ private slots:
         DemoSession session(chosenBoard());
         openIssue(session, u"ORB-11"_s);
         clickShown(session, u"commentPlaceholder"_s);
-        QQuickItem *box = shown(session, u"commentEditorView"_s);
+        QQuickItem *box = shownOnceMade(session, u"commentEditorView"_s);
         QVERIFY(box);
         QString why;
         QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, u"commentEditorView"_s)).isEmpty(),

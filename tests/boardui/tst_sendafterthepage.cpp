@@ -183,6 +183,8 @@ private slots:
         };
         if (editor == u"sheet")
             fillRequiredFields(window->property("viewModel").value<CreateIssueViewModel *>(), session.site);
+        if (page == u"not ready")
+            waitForTheHeldReady(late);
         QElapsedTimer sinceTheSend;
         sinceTheSend.start();
         pressSend();

@@ -349,7 +349,7 @@ private slots:
     {
         message(*coordinator, R"({"type": "ready"})");
         coordinator->navigationFinished(true);
-        QTRY_VERIFY(!coordinator->isPushingContent());
+        QTRY_VERIFY_WITH_TIMEOUT(!coordinator->isPushingContent(), testBound(5000));
         // A long document read back keeps the thread busy: the earlier one's writing waits its
         // turn, and the push waits for it.
         ADFDocument long_;
@@ -361,20 +361,20 @@ private slots:
         QCoreApplication::sendPostedEvents();
         coordinator->setDocument(paragraphDocument(u"earlier"_s));
         HeldConversion held;
-        QTRY_VERIFY(held.isHolding());
+        QTRY_VERIFY_WITH_TIMEOUT(held.isHolding(), testBound(5000));
 
         coordinator->setDocument(paragraphDocument(u"newer"_s));
         QTRY_VERIFY_WITH_TIMEOUT(
             !page->scriptsStartingWith("window.editorAPI.setADF(" + pushed(paragraphDocument(u"newer"_s)))
                  .isEmpty(),
-            10000);
+            testBound(10000));
         held.release();
-        QTRY_VERIFY(!coordinator->isPushingContent());
+        QTRY_VERIFY_WITH_TIMEOUT(!coordinator->isPushingContent(), testBound(5000));
         QVERIFY(page->scriptsStartingWith("window.editorAPI.setADF")
                     .last()
                     .startsWith("window.editorAPI.setADF(" + pushed(paragraphDocument(u"newer"_s))));
         QCOMPARE(coordinator->currentContent(), paragraphDocument(u"newer"_s));
-        QTRY_VERIFY(read);
+        QTRY_VERIFY_WITH_TIMEOUT(read, testBound(5000));
     }
 
     // A document is written for the page and read back from it on a thread of its own: the call
@@ -384,7 +384,7 @@ private slots:
     {
         message(*coordinator, R"({"type": "ready"})");
         coordinator->navigationFinished(true);
-        QTRY_VERIFY(!coordinator->isPushingContent());
+        QTRY_VERIFY_WITH_TIMEOUT(!coordinator->isPushingContent(), testBound(5000));
         const qsizetype sent = page->scriptsStartingWith("(window.__quillmereIncoming").size();
         // Long enough that the thread cannot be done with it before the call returns.
         ADFDocument long_;
@@ -394,7 +394,7 @@ private slots:
         coordinator->setDocument(long_);
         QVERIFY(coordinator->isPushingContent());
         QCOMPARE(page->scriptsStartingWith("(window.__quillmereIncoming").size(), sent);
-        QTRY_VERIFY(!coordinator->isPushingContent());
+        QTRY_VERIFY_WITH_TIMEOUT(!coordinator->isPushingContent(), testBound(5000));
         QCOMPARE(coordinator->currentContent(), long_);
 
         page->answerRead(pushed(long_));
@@ -629,7 +629,7 @@ private slots:
             page->holdAnswers = false;
             emit page->released();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, testBound(10000));
         QVERIFY(!coordinator->isReadingLastEdit());
         QCOMPARE(told.constFirst().at(0), QVariant(u"ORB-8"_s));
         const QVariant document = told.constFirst().at(1);
@@ -694,7 +694,7 @@ private slots:
         QSignalSpy told(coordinator.get(), &TipTapCoordinator::lastEditRead);
 
         QVERIFY(coordinator->readLastEdit(u"ORB-8"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, testBound(10000));
         QCOMPARE(ADFDocument::fromJson(JsonReader(QJsonValue::fromVariant(told.constFirst().at(1)))),
                  paragraphDocument(u"Entwurf"_s));
         QCOMPARE(page->scriptsStartingWith(u"JSON.stringify"_s).size(), 3);
@@ -897,7 +897,7 @@ private slots:
 
         message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "per"}})");
         QTRY_COMPARE_WITH_TIMEOUT(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(),
-                                  1, 10000);
+                                  1, testBound(10000));
         const QString script = page->scripts.last();
         const QByteArray json = script.mid(script.indexOf('(') + 1).chopped(1).toUtf8();
         const QJsonArray results = QJsonDocument::fromJson(json).array();
@@ -911,7 +911,7 @@ private slots:
         fixture.failPlatform("GET", u"user/search"_s, 400);
         message(*coordinator, R"({"type": "mentionSearch"})");
         QTRY_COMPARE_WITH_TIMEOUT(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(),
-                                  2, 10000);
+                                  2, testBound(10000));
         QCOMPARE(page->scripts.last(), u"window.editorAPI.provideMentionResults([])"_s);
         QCOMPARE(fixture.platformRequests("GET", u"user/search"_s).last().queryValue("query"), u""_s);
     }
@@ -932,10 +932,11 @@ private slots:
         const auto held = std::chrono::milliseconds(400);
         fixture.server.injectFault("GET", fixture.site.platformPattern(u"user/search"_s), {.delay = held});
         message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "a", "id": 1}})");
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.platformRequests("GET", u"user/search"_s).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.platformRequests("GET", u"user/search"_s).size(), 1,
+                                  testBound(10000));
         message(*coordinator, R"({"type": "mentionSearch", "payload": {"query": "an", "id": 2}})");
         QTRY_COMPARE_WITH_TIMEOUT(page->scriptsStartingWith("window.editorAPI.provideMentionResults").size(),
-                                  1, 10000);
+                                  1, testBound(10000));
         QCOMPARE(
             page->scripts.last(),
             u"window.editorAPI.provideMentionResults([{\"accountId\":\"an\",\"displayName\":\"an\"}], 2)"_s);
