@@ -66,20 +66,7 @@ class TestBackToItsIssue : public TakeoverTestCase
     // pixels in one row longer than any word of the sample site's texts.
     static bool drawsTheLine(QQuickWindow *window, QQuickItem *box)
     {
-        if (!QQuickTest::qWaitForPolish(window))
-            return false;
-        const QImage drawn = window->grabWindow();
-        const QRect area = pixelsOf(box, drawn).intersected(drawn.rect());
-        const int longest = int(100 * drawn.devicePixelRatio());
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            int run = 0;
-            for (int x = area.left(); x <= area.right(); ++x) {
-                run = qGray(drawn.pixel(x, y)) < 110 ? run + 1 : 0;
-                if (run >= longest)
-                    return true;
-            }
-        }
-        return false;
+        return QQuickTest::qWaitForPolish(window) && drawsDarkLine(window->grabWindow(), box, 100);
     }
 
     static void showIssue(const DemoSession &session, const QString &key)
@@ -177,8 +164,8 @@ private slots:
                 if (then == u"types on" && !shownNow.isEmpty() && !shownNow.contains(typedAfter()))
                     lost = shownNow;
                 return !lost.isEmpty()
-                    || pageSettled(box = shown(session, name)) && !left
-                    && holdsBothInTurn(lines(session, name));
+                    || (pageSettled(box = shown(session, name)) && !left
+                        && holdsBothInTurn(lines(session, name)));
             };
             QVERIFY2(QTest::qWaitFor(bothShown, testBound(30000)),
                      qPrintable(u"box: "_s + boxText(session, editor) + u"\ndraft: "_s

@@ -4,6 +4,7 @@
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
 #include "MainWindowTestCase.h"
+#include "ScenePictures.h"
 #include "TipTapCoordinator.h"
 
 #include <QClipboard>
@@ -66,25 +67,7 @@ private:
     // pixels in one row, longer than any letter or word the sample site's texts draw.
     static bool drawsUnderscores(QQuickWindow *window, QQuickItem *item)
     {
-        if (!QQuickTest::qWaitForPolish(window))
-            return false;
-        const QImage drawn = window->grabWindow();
-        const qreal ratio = drawn.devicePixelRatio();
-        const QRect area =
-            QRectF(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).topLeft() * ratio,
-                   item->size() * ratio)
-                .toRect()
-                .intersected(drawn.rect());
-        const int longest = int(80 * ratio);
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            int run = 0;
-            for (int x = area.left(); x <= area.right(); ++x) {
-                run = qGray(drawn.pixel(x, y)) < 110 ? run + 1 : 0;
-                if (run >= longest)
-                    return true;
-            }
-        }
-        return false;
+        return QQuickTest::qWaitForPolish(window) && drawsDarkLine(window->grabWindow(), item, 80);
     }
 
 private slots:
