@@ -213,7 +213,20 @@ ColumnLayout {
             Layout.maximumHeight: 200 + editorLoader.noticeHeight
             // A draft kept while the panel was closed is there as the panel opens: the editor
             // is made at once, or the box would show nothing while "Add Comment" sends it.
-            active: editorLoader.wanted || block.composer.commentContent !== null
+            // Made for a draft, the box stays once it is posted, as a clicked one does: what is
+            // typed on meanwhile is the next comment.
+            active: editorLoader.wanted
+            function wantForDraft() {
+                if (block.composer.commentContent !== null)
+                    editorLoader.wanted = true
+            }
+            Component.onCompleted: editorLoader.wantForDraft()
+            Connections {
+                target: block.composer
+                function onCommentContentChanged() {
+                    editorLoader.wantForDraft()
+                }
+            }
             sourceComponent: CommentEditor {}
             initialProperties: ({composer: block.composer, userService: block.userService,
                                  issueKey: block.viewModel.issueKey})

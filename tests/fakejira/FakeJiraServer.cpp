@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 
 namespace quillmere {
@@ -259,6 +260,13 @@ void FakeJiraServer::clearFaults()
     m_faults.clear();
 }
 
+void FakeJiraServer::releaseHeldAnswers()
+{
+    const QList<std::function<void()>> held = std::exchange(m_heldAnswers, {});
+    for (const auto &answer : held)
+        answer();
+}
+
 QList<FakeJiraServer::Request> FakeJiraServer::receivedRequests(const QByteArray &method,
                                                                 const QString &pathPattern) const
 {
@@ -323,7 +331,8 @@ bool FakeJiraServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     if (fault && !fault->retryAfter.isEmpty())
         response.withHeader("Retry-After", fault->retryAfter);
 
-    respond(httpRequest, socket, response, fault ? fault->delay : std::chrono::milliseconds(0));
+    respond(httpRequest, socket, response, fault ? fault->delay : std::chrono::milliseconds(0),
+            fault && fault->held);
     return true;
 }
 
@@ -367,7 +376,7 @@ std::optional<FakeJiraServer::Fault> FakeJiraServer::takeFault(const Request &re
 }
 
 void FakeJiraServer::respond(const QHttpServerRequest &request, QTcpSocket *socket, const Response &response,
-                             std::chrono::milliseconds delay)
+                             std::chrono::milliseconds delay, bool held)
 {
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     auto write = [responder, response, connection = QPointer<QTcpSocket>(socket)] {
@@ -387,7 +396,9 @@ void FakeJiraServer::respond(const QHttpServerRequest &request, QTcpSocket *sock
         responder->writeHeader("Content-Length", QByteArray::number(response.body.size()));
         responder->writeBody(response.body);
     };
-    if (delay.count() > 0)
+    if (held)
+        m_heldAnswers.append(write);
+    else if (delay.count() > 0)
         QTimer::singleShot(delay, this, write);
     else
         write();

@@ -127,6 +127,8 @@ public:
         // With a status: Jira's reason in the error body, "Injected failure" when empty. Jira's
         // own can run to hundreds of lines.
         QString errorMessage;
+        // The answer waits until releaseHeldAnswers(): a test puts its arrival where it wants.
+        bool held = false;
     };
 
     explicit FakeJiraServer(QObject *parent = nullptr);
@@ -152,6 +154,8 @@ public:
     // same route queue up in the order they were injected.
     void injectFault(const QByteArray &method, const QString &pathPattern, const Fault &fault, int calls = 1);
     void clearFaults();
+    // Sends the answers held back by faults so far, in the order their requests came.
+    void releaseHeldAnswers();
 
     const QList<Request> &receivedRequests() const { return m_received; }
     // The received requests for one method and path pattern, in order.
@@ -185,7 +189,7 @@ private:
     Handler findRoute(Request &request) const;
     std::optional<Fault> takeFault(const Request &request);
     void respond(const QHttpServerRequest &request, QTcpSocket *socket, const Response &response,
-                 std::chrono::milliseconds delay);
+                 std::chrono::milliseconds delay, bool held = false);
 
     quint16 m_port = 0;
     quint16 m_mediaPort = 0;
@@ -193,6 +197,7 @@ private:
     QList<Route> m_routes;
     QList<PendingFault> m_faults;
     QList<Request> m_received;
+    QList<std::function<void()>> m_heldAnswers;
 };
 
 } // namespace quillmere

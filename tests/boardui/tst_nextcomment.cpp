@@ -1,0 +1,144 @@
+#include "AppState.h"
+#include "BoardViewModel.h"
+#include "CommentComposer.h"
+#include "IssueDetailViewModel.h"
+#include "TakeoverTestCase.h"
+#include "TestBounds.h"
+
+#include <QtQuickTest/quicktest.h>
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+
+// Comments written one after the other in ORB-8's box: the next one, typed straight on at a
+// person's pace while the last is on its way and as it lands, stays in the box, shown there, and
+// is what the next Add Comment sends.
+class TestNextComment : public TakeoverTestCase
+{
+    Q_OBJECT
+
+    // Types `text` a key at a time, as a person does.
+    static void typeAtAPersonsPace(const DemoSession &session, const QString &text)
+    {
+        for (const QChar character : text) {
+            press(session.window(), QString(character));
+            QTest::qWait(70);
+        }
+    }
+
+    static QQuickItem *commentBox(const DemoSession &session)
+    {
+        return shownOnceMade(session, u"commentEditorView"_s);
+    }
+
+    // When the first key of the next comment comes: "before" (0.2 s before the answer lands),
+    // "at" (as it lands) or "after" (0.5 s after).
+    static void addTimings(const QString &send)
+    {
+        for (const QString &typed : {u"before"_s, u"at"_s, u"after"_s})
+            QTest::addRow("%s, %s", qPrintable(send), qPrintable(typed)) << send << typed;
+    }
+
+private slots:
+    void nextCommentInAClickedBox_data()
+    {
+        QTest::addColumn<QString>("send");
+        QTest::addColumn<QString>("typed");
+        addTimings(u"Add Comment"_s);
+        addTimings(u"Ctrl+Enter"_s);
+    }
+
+    // The box made by a click on its placeholder.
+    void nextCommentInAClickedBox()
+    {
+        QFETCH(QString, send);
+        QFETCH(QString, typed);
+        typeTheNextComment(u"clicked"_s, send, typed);
+    }
+
+    void nextCommentInABoxMadeForADraft_data()
+    {
+        QTest::addColumn<QString>("send");
+        QTest::addColumn<QString>("typed");
+        addTimings(u"Add Comment"_s);
+    }
+
+    // The box made for the draft kept while the panel was closed with Escape, clicked into.
+    void nextCommentInABoxMadeForADraft()
+    {
+        QFETCH(QString, send);
+        QFETCH(QString, typed);
+        typeTheNextComment(u"kept"_s, send, typed);
+    }
+
+private:
+    static void typeTheNextComment(const QString &box, const QString &send, const QString &typed)
+    {
+        DemoSession session(chosenBoard());
+        openIssue(session, u"ORB-8"_s);
+        clickShown(session, u"commentPlaceholder"_s);
+        QQuickItem *editor = commentBox(session);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(30000));
+        press(session.window(), u"Erster Kommentar"_s);
+        CommentComposer *composer = detailViewModel(session)->composer();
+        if (box == u"kept") {
+            QTRY_VERIFY_WITH_TIMEOUT(!composer->isCommentEmpty(), testBound(10000));
+            press(session.window(), u"<Escape>"_s);
+            press(session.window(), u"<Escape>"_s);
+            QTRY_VERIFY(!session.board()->selectedIssueKey());
+            openIssue(session, u"ORB-8"_s);
+            editor = commentBox(session);
+            QVERIFY(editor);
+            QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(30000));
+            clickBelowTheText(session, u"commentEditorView"_s);
+            QString why;
+            QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, u"commentEditorView"_s)).isEmpty(),
+                                      qPrintable(why), testBound(10000));
+        }
+
+        // Jira has the comment at once; its answer waits until the test lets it go.
+        FakeJiraServer::Fault held;
+        held.held = true;
+        session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s), held);
+        if (send == u"Ctrl+Enter")
+            press(session.window(), u"<Ctrl+Return>"_s);
+        else
+            clickShown(session, u"addComment"_s);
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
+        if (send == u"Add Comment")
+            click(session, editor);
+
+        const QString next = u"Zweiter Kommentar"_s;
+        if (typed == u"before") {
+            typeAtAPersonsPace(session, next.left(3));
+            session.server.releaseHeldAnswers();
+            typeAtAPersonsPace(session, next.mid(3));
+        } else {
+            session.server.releaseHeldAnswers();
+            if (typed == u"after") {
+                QTRY_VERIFY_WITH_TIMEOUT(!composer->isSubmittingComment(), testBound(10000));
+                QTest::qWait(500);
+            }
+            typeAtAPersonsPace(session, next);
+        }
+
+        AppState &state = *session.app().appState();
+        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(10000));
+        editor = commentBox(session);
+        QVERIFY2(editor, "the box went back to its placeholder");
+        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), next, testBound(10000));
+        QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList {u"Erster Kommentar"_s});
+
+        clickShown(session, u"addComment"_s);
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 2));
+        QCOMPARE(postedComments(session, u"ORB-8"_s).constLast(), next);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return MainWindowTestCase::exec<TestNextComment>(argc, argv);
+}
+#include "tst_nextcomment.moc"
