@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ADFDocument.h"
 #include "IssueDetailLog.h"
 #include "JsonReader.h"
+#include "SharedADFDocument.h"
 
 #include <QJSValue>
 #include <QJsonValue>
@@ -53,6 +55,16 @@ std::optional<Record> fromQml(const QVariant &value)
         qCWarning(lcIssueDetailViewModel) << "Ignored a record that does not decode:" << error.what();
         return std::nullopt;
     }
+}
+
+// A description from QML: ADF JSON, or the document itself as a SharedADFDocument.
+inline std::optional<ADFDocument> descriptionFromQml(const QVariant &document)
+{
+    if (document.metaType() == QMetaType::fromType<SharedADFDocument>()) {
+        const SharedADFDocument shared = document.value<SharedADFDocument>();
+        return shared ? std::optional(*shared) : std::nullopt;
+    }
+    return fromQml<ADFDocument>(document);
 }
 
 } // namespace quillmere

@@ -1,3 +1,4 @@
+#include "DetailQmlRecords.h"
 #include "IssueDetailLog.h"
 #include "IssueDetailViewModel.h"
 #include "JsonReader.h"
@@ -19,6 +20,36 @@ void IssueDetailViewModel::putAwayDescription()
     m_putAwayDescriptions.insert(key, m_draftDescription);
     setEditingField(std::nullopt);
     setSaveError(std::nullopt);
+}
+
+void IssueDetailViewModel::keepLastDescriptionEdit(const QString &key, const QVariant &document)
+{
+    if (!document.isValid())
+        return;
+    const std::optional<ADFDocument> read = descriptionFromQml(document);
+    const bool editing =
+        m_issueKey == key && (m_editingField == Description || m_descriptionSavesWaiting.contains(key));
+    if (editing)
+        setDraftDescription(read);
+    if (const auto putAway = m_putAwayDescriptions.find(key); putAway != m_putAwayDescriptions.end())
+        *putAway = read;
+    else if (m_issueKey != key || !m_issue)
+        m_keptDescriptions.insert(key, read);
+    else if (!editing && read != m_issue->fields->description)
+        keepEditShownAgain(read);
+}
+
+void IssueDetailViewModel::keepEditShownAgain(const std::optional<ADFDocument> &description)
+{
+    // The issue was shown again before its page told what was typed: the edit comes back as
+    // it would have with the issue, in its editor, or for the pencil while another field is
+    // edited.
+    if (m_editingField) {
+        m_putAwayDescriptions.insert(*m_issueKey, description);
+        return;
+    }
+    setDraftDescription(description);
+    setEditingField(Description);
 }
 
 QVariant IssueDetailViewModel::lastDescriptionEdit(const QString &key) const

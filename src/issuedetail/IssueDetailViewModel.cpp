@@ -25,16 +25,6 @@ namespace quillmere {
 
 namespace {
 
-// A description from QML: ADF JSON, or the document itself as a SharedADFDocument.
-std::optional<ADFDocument> descriptionFromQml(const QVariant &document)
-{
-    if (document.metaType() == QMetaType::fromType<SharedADFDocument>()) {
-        const SharedADFDocument shared = document.value<SharedADFDocument>();
-        return shared ? std::optional(*shared) : std::nullopt;
-    }
-    return fromQml<ADFDocument>(document);
-}
-
 std::optional<QString> nonEmpty(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional(text);
@@ -612,22 +602,6 @@ QVariant IssueDetailViewModel::draftDescriptionValue() const
 void IssueDetailViewModel::setDraftDescriptionValue(const QVariant &document)
 {
     setDraftDescription(descriptionFromQml(document));
-}
-
-void IssueDetailViewModel::keepLastDescriptionEdit(const QString &key, const QVariant &document)
-{
-    if (!document.isValid())
-        return;
-    const std::optional<ADFDocument> read = descriptionFromQml(document);
-    const bool editing =
-        m_issueKey == key && (m_editingField == Description || m_descriptionSavesWaiting.contains(key));
-    if (editing)
-        setDraftDescription(read);
-    const auto putAway = m_putAwayDescriptions.find(key);
-    if (putAway != m_putAwayDescriptions.end())
-        *putAway = read;
-    else if (m_issueKey != key)
-        m_keptDescriptions.insert(key, read);
 }
 
 QVariantList IssueDetailViewModel::assignableUserList() const

@@ -483,6 +483,9 @@ private:
     // composer keeps its own.
     void keepDrafts();
     void restoreDrafts(const QString &key);
+    // The last read of an edit of the issue shown, left before its page told it and not taken up
+    // again since: it is that edit's draft.
+    void keepEditShownAgain(const std::optional<ADFDocument> &description);
     // A field's save that was not made, with why: given back to the user in that field's editor.
     struct UnsavedEdit
     {

@@ -1,10 +1,15 @@
 #include "ADFDocument.h"
 #include "BoardViewModel.h"
+#include "IssueDetailViewModel.h"
 #include "MainWindowTestCase.h"
+#include "RendererDriving.h"
+#include "TestBounds.h"
+#include "TipTapCoordinator.h"
 
 #include <QtQuickTest/quicktest.h>
 
 using namespace quillmere;
+using namespace Qt::StringLiterals;
 
 // What was typed into the detail panel's editors is kept with its issue, shown again and sent
 // once, whatever the user does next and however late the editor's page is.
@@ -88,6 +93,63 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(savedDescriptions(session, QStringLiteral("ORB-6")).size(), 1, 10000);
         QVERIFY(
             savedDescriptions(session, QStringLiteral("ORB-6")).constFirst().endsWith(QLatin1String(" neu")));
+    }
+
+    void descriptionTypedIntoAStoppedPageIsSaved_data()
+    {
+        // How ORB-8 is left: "close button" or "another card" (ORB-22).
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("close button") << u"close button"_s;
+        QTest::newRow("another card") << u"another card"_s;
+    }
+
+    // ORB-8's description typed into its ready page while the page's renderer is stopped, as a
+    // busy machine starves it; ORB-8 left and shown again at once, the renderer going on only
+    // after the wait for the page left has passed, the edit taken up and typed on: the box shows
+    // both, and Save saves both, in turn, once.
+    void descriptionTypedIntoAStoppedPageIsSaved()
+    {
+        QFETCH(QString, leave);
+        const QString editor = u"descriptionEditorView"_s;
+        DemoSession session(chosenBoard());
+        openIssue(session, u"ORB-8"_s);
+        clickShown(session, u"editDescription"_s);
+        clickBelowTheText(session, editor);
+        QString why;
+        QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editor)).isEmpty(), qPrintable(why),
+                                  testBound(30000));
+        StoppedRenderer stopped(shown(session, editor));
+        QVERIFY(stopped.isStopped());
+        type(session, u" Hin"_s);
+
+        if (leave == u"close button") {
+            clickShown(session, u"closeDetail"_s);
+            QTRY_VERIFY(!session.board()->selectedIssueKey());
+        } else {
+            selectCard(session, u"ORB-22"_s);
+        }
+        selectCard(session, u"ORB-8"_s);
+        IssueDetailViewModel *detail = detailViewModel(session);
+        QTRY_VERIFY_WITH_TIMEOUT(detail->issueKey() == u"ORB-8"_s && !detail->isLoadingIssue(), testBound(10000));
+        QTest::qWait(5000);
+        stopped.goOn();
+        if (!shown(session, editor))
+            clickShown(session, u"editDescription"_s);
+        QQuickItem *box = shownOnceMade(session, editor);
+        QVERIFY(box);
+        auto *coordinator = box->findChild<TipTapCoordinator *>();
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->isReady() && coordinator->navigationComplete(), testBound(10000));
+        click(session, box);
+        QTest::keyClick(session.window(), Qt::Key_End, Qt::ControlModifier);
+        type(session, u" Her"_s);
+
+        QTRY_VERIFY2_WITH_TIMEOUT(editorText(session, editor).endsWith(u" Hin Her"_s),
+                                  qPrintable(editorText(session, editor).right(80)), testBound(30000));
+        clickShown(session, u"saveDescription"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(savedDescriptions(session, u"ORB-8"_s).size(), 1, testBound(30000));
+        const QString saved = savedDescriptions(session, u"ORB-8"_s).constFirst();
+        QVERIFY2(saved.endsWith(u" Hin Her"_s), qPrintable(saved));
+        QCOMPARE(savedDescriptions(session, u"ORB-22"_s), QStringList());
     }
 };
 
