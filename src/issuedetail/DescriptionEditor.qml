@@ -73,7 +73,7 @@ IssueEditorFrame {
         }
         onSendKeptUnsent: (tag, document) => {
             frame.viewModel.keepLastDescriptionEdit(tag.issue, document)
-            frame.viewModel.keepDescriptionUnsaved(tag.issue, frame.retired)
+            frame.viewModel.keepDescriptionUnsaved(tag.issue, frame.outOfSight)
         }
         onLastEditRead: (tag, document) => {
             frame.viewModel.keepLastDescriptionEdit(tag.issue, document)

@@ -10,6 +10,9 @@ Rectangle {
     property string issueKey
     // Out of sight, finishing its work for its issue: it takes nothing of the issue shown.
     property bool retired: false
+    // Retired, or in a panel closed while its work goes on: what it has to say of that work is
+    // said where the user is.
+    readonly property bool outOfSight: frame.retired || !frame.visible
     // Something of its own is under way: its page is read once more, or a send waits for it.
     property bool busy: false
     // An editor retired earlier for the same issue is still at work: what it reads comes first,
