@@ -33,6 +33,17 @@ bool isBlank(const std::optional<ADFDocument> &document)
     return !document || document->plainText().trimmed().isEmpty();
 }
 
+// `first` with the blocks of `then` after its own.
+std::optional<ADFDocument> followedBy(const std::optional<ADFDocument> &first,
+                                      const std::optional<ADFDocument> &then)
+{
+    if (!first || !then)
+        return first ? first : then;
+    ADFDocument both = *first;
+    both.content += then->content;
+    return both;
+}
+
 } // namespace
 
 CommentComposer::CommentComposer(Post post, HoldPost holdPost, QObject *parent)
@@ -91,24 +102,45 @@ void CommentComposer::settle(const QString &key, bool posted)
 {
     if (posted)
         emit commentPosted(key);
-    if (m_issueKey == key) {
+    Draft *draft = draftOf(key);
+    if (!draft)
+        return;
+    // What was typed after the press and kept apart is the next comment, or follows the one
+    // not made.
+    const std::optional<ADFDocument> typedAfter = std::exchange(draft->typedAfterPost, std::nullopt);
+    const std::optional<ADFDocument> left = posted ? typedAfter : followedBy(draft->content, typedAfter);
+    if (draft == &m_draft) {
         // The box empties before it takes keys again: what was typed while the comment was on its
         // way waits for that, and is the next comment.
-        if (posted) {
-            setCommentContent(std::nullopt);
+        setCommentContent(left);
+        if (posted)
             assign(m_draft.replyingTo, std::optional<JiraComment>(),
                    &CommentComposer::replyingToCommentChanged);
-        }
         assign(m_draft.isSubmitting, false, &CommentComposer::isSubmittingCommentChanged);
         return;
     }
-    const auto kept = m_kept.find(key);
-    if (kept == m_kept.end())
+    if (posted && !left) {
+        m_kept.remove(key);
         return;
+    }
+    draft->content = left;
     if (posted)
-        m_kept.erase(kept);
-    else
-        kept->isSubmitting = false;
+        draft->replyingTo.reset();
+    draft->isSubmitting = false;
+}
+
+void CommentComposer::keepTypedAfterPost(const QString &key, const QVariant &document)
+{
+    const std::optional<ADFDocument> typed = fromQml<ADFDocument>(document);
+    Draft *draft = draftOf(key);
+    if (!typed)
+        return;
+    // A post settled meanwhile leaves the draft free: it is the text that follows.
+    if (!draft || !draft->isSubmitting) {
+        keepContent(key, jsonOrNull(followedBy(draft ? draft->content : std::nullopt, typed)));
+        return;
+    }
+    draft->typedAfterPost = followedBy(draft->typedAfterPost, typed);
 }
 
 void CommentComposer::postFailed(const QString &key, const QString &message)

@@ -73,6 +73,9 @@ public:
     // What an editor holds for the issue `key` changed: that issue's composer, shown or waiting,
     // holds it.
     Q_INVOKABLE void keepContent(const QString &key, const QVariant &document);
+    // What was typed for `key` after its post was pressed, kept apart from it: the issue's next
+    // comment once the post is settled, after the comment when it was not made.
+    Q_INVOKABLE void keepTypedAfterPost(const QString &key, const QVariant &document);
     // What that issue's composer, shown or waiting, holds now; null when nothing.
     Q_INVOKABLE QVariant contentOf(const QString &key) const;
     // A post to `key` failed: the failure goes to that issue's composer, shown or waiting.
@@ -116,6 +119,8 @@ private:
         // Jira meanwhile, and quitting or signing out asks first.
         std::shared_ptr<void> postsAfterRead;
         std::optional<QString> error;
+        // Typed after the post was pressed (keepTypedAfterPost).
+        std::optional<ADFDocument> typedAfterPost;
     };
 
     // What the composer holds for `key`, shown or waiting; null when nothing.

@@ -83,6 +83,7 @@ IssueEditorFrame {
             if (!frame.retired)
                 frame.postAsked()
         }
+        onTypedAfterSend: (tag, document) => frame.composer.keepTypedAfterPost(typeof tag === "string" ? tag : tag.issue, document)
         onSendKeptUnsent: (tag, document) => frame.composer.keepUnsentEdit(tag, document, frame.outOfSight)
         // A post's tag is its issue's key. Retired, a keep is only its issue's text: a post asked
         // meanwhile in that issue's fresh box waits for that box's own read.

@@ -292,6 +292,19 @@ QString HeldInput::take()
     return spelt;
 }
 
+QString HeldInput::takeAfterSend()
+{
+    if (m_sendSteps < 0)
+        return {};
+    const QString after = m_keys.mid(m_sendKeys);
+    if (qsizetype(m_steps.size()) == m_sendSteps)
+        return after;
+    m_steps.erase(m_steps.begin() + m_sendSteps, m_steps.end());
+    m_keys.truncate(m_sendKeys);
+    emit keysChanged();
+    return after;
+}
+
 std::vector<HeldStep> HeldInput::takeSteps(QString *spelt)
 {
     const bool forSend = m_sendSteps >= 0;

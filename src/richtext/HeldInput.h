@@ -107,6 +107,9 @@ public:
     // Everything held, spelt as text, which is then held no more: the owner keeps it without
     // the page, all of it, as the user typed it.
     Q_INVOKABLE QString take();
+    // What was typed after the send pressed (markSend), spelt as text, which is then held no
+    // more: the next text, not the send's. Empty without a send.
+    Q_INVOKABLE QString takeAfterSend();
     // Everything held, for the page, or what a send pressed meanwhile takes; `spelt` gets its
     // text form.
     std::vector<HeldStep> takeSteps(QString *spelt = nullptr);

@@ -805,6 +805,11 @@ QVariant TipTapCoordinator::withTypedKeys(const QString &held)
     return ownerForm(typedAtEnd(m_document, typed));
 }
 
+QVariant TipTapCoordinator::typedDocument(const QString &typed) const
+{
+    return ownerForm(typedAtEnd(std::nullopt, typed));
+}
+
 int TipTapCoordinator::sendBound() const
 {
     return int(inputSettleBound.count());

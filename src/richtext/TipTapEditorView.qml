@@ -36,6 +36,9 @@ Item {
     signal sendKeptUnsent(var tag, var document)
     // Ctrl+Enter pressed: the owner sends as its button does, whether the page answers or not.
     signal sendAsked()
+    // keepLastEdit(tag) found keys typed after a send's press: `document` is what they make, the
+    // text that follows the send, never part of it.
+    signal typedAfterSend(var tag, var document)
 
     // The page takes edits: it reported ready, its load finished, it has taken the document
     // sent to it and is not being read for the issue left. Until then clicks and keys stay here:
@@ -180,6 +183,11 @@ Item {
             root.waitingKeeps = root.waitingKeeps.concat([tag])
             return true
         }
+        // While a send waits for the page, or is on its way, what was typed after its press
+        // follows it: kept apart now, it never goes with it.
+        const typedAfter = keyHolder.holdsForSend ? keyHolder.takeAfterSend() : !root.takesKeys ? keyHolder.take() : ""
+        if (typedAfter !== "")
+            root.typedAfterSend(tag, coordinator.typedDocument(typedAfter))
         if (!keyHolder.handingOver)
             root.keepTyped()
         else if (keyHolder.holdsInput)

@@ -2,10 +2,15 @@
 #include "BoardViewModel.h"
 #include "CommentComposer.h"
 #include "IssueDetailViewModel.h"
+#include "LateEditorPage.h"
+#include "RendererDriving.h"
 #include "TakeoverTestCase.h"
 #include "TestBounds.h"
 
+#include <QPointer>
 #include <QtQuickTest/quicktest.h>
+
+#include <optional>
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
@@ -69,6 +74,71 @@ private slots:
         QFETCH(QString, send);
         QFETCH(QString, typed);
         typeTheNextComment(u"kept"_s, send, typed);
+    }
+
+    void keysTypedAfterThePressThenAnotherCard_data()
+    {
+        // "not ready": the page says nothing until ORB-4 is shown; "held": its renderer stops
+        // before the press and goes on 3 s after ORB-4 is shown.
+        QTest::addColumn<QString>("page");
+        QTest::newRow("not ready") << u"not ready"_s;
+        QTest::newRow("held") << u"held"_s;
+    }
+
+    // The user presses Add Comment, clicks back into the box and types the next comment while the
+    // page has not taken the first, then opens ORB-4: Jira gets the first comment alone, once,
+    // and the next one is ORB-8's draft, in its box when ORB-8 is shown again.
+    void keysTypedAfterThePressThenAnotherCard()
+    {
+        QFETCH(QString, page);
+        DemoSession session(chosenBoard());
+        openIssue(session, u"ORB-8"_s);
+        clickShown(session, u"commentPlaceholder"_s);
+        QQuickItem *box = commentBox(session);
+        QVERIFY(box);
+        QPointer<LateEditorPage> late;
+        std::optional<StoppedRenderer> stopped;
+        if (page == u"not ready") {
+            late = new LateEditorPage(box);
+            QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+            press(session.window(), u"Erster Kommentar"_s);
+            waitForTheHeldReady(late);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(pageSettled(box), testBound(30000));
+            press(session.window(), u"Erster Kommentar"_s);
+            auto *coordinator = box->findChild<TipTapCoordinator *>();
+            QTRY_VERIFY_WITH_TIMEOUT(!coordinator->holdsUntoldText(), testBound(10000));
+            stopped.emplace(box);
+            QVERIFY(stopped->isStopped());
+        }
+
+        clickShown(session, u"addComment"_s);
+        AppState &state = *session.app().appState();
+        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() > 0, testBound(5000));
+        click(session, box);
+        press(session.window(), u"Zweiter Kommentar"_s);
+        selectCard(session, u"ORB-4"_s);
+        if (late) {
+            late->release();
+        } else {
+            QTest::qWait(3000);
+            stopped->goOn();
+        }
+
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
+        QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList {u"Erster Kommentar"_s});
+
+        openIssue(session, u"ORB-8"_s);
+        QQuickItem *again = commentBox(session);
+        QVERIFY(again);
+        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(again), testBound(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), u"Zweiter Kommentar"_s,
+                                  testBound(10000));
+        clickShown(session, u"addComment"_s);
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 2));
+        QCOMPARE(postedComments(session, u"ORB-8"_s).constLast(), u"Zweiter Kommentar"_s);
+        QCOMPARE(postedComments(session, u"ORB-4"_s), QStringList());
     }
 
 private:

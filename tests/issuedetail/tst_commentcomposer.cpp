@@ -128,6 +128,8 @@ private slots:
         QTest::addColumn<FakeJiraServer::Fault>("fault");
         QTest::addColumn<bool>("backWhilePosting");
         QTest::addColumn<bool>("posted");
+        // Typed after the press, kept apart from the post by the editor: the next comment.
+        QTest::addColumn<QString>("typedAfter");
         FakeJiraServer::Fault failed;
         failed.status = 500;
         FakeJiraServer::Fault lost;
@@ -136,11 +138,14 @@ private slots:
         slow.delay = 1500ms;
         FakeJiraServer::Fault slowFailure = failed;
         slowFailure.delay = 1500ms;
-        QTest::newRow("posted, back afterwards") << FakeJiraServer::Fault() << false << true;
-        QTest::newRow("failed, back afterwards") << failed << false << false;
-        QTest::newRow("outcome unknown, back afterwards") << lost << false << false;
-        QTest::newRow("posted, back while posting") << slow << true << true;
-        QTest::newRow("failed, back while posting") << slowFailure << true << false;
+        QTest::newRow("posted, back afterwards") << FakeJiraServer::Fault() << false << true << QString();
+        QTest::newRow("failed, back afterwards") << failed << false << false << QString();
+        QTest::newRow("outcome unknown, back afterwards") << lost << false << false << QString();
+        QTest::newRow("posted, back while posting") << slow << true << true << QString();
+        QTest::newRow("failed, back while posting") << slowFailure << true << false << QString();
+        QTest::newRow("posted, typed on") << FakeJiraServer::Fault() << false << true << u"Next up"_qs;
+        QTest::newRow("failed, typed on") << failed << false << false << u"Next up"_qs;
+        QTest::newRow("posted, typed on, back while posting") << slow << true << true << u"Next up"_qs;
     }
 
     void aCommentOnItsWayStaysWithItsIssue()
@@ -148,10 +153,18 @@ private slots:
         QFETCH(FakeJiraServer::Fault, fault);
         QFETCH(bool, backWhilePosting);
         QFETCH(bool, posted);
+        QFETCH(QString, typedAfter);
         IssueDetailViewModel &model = m_jira->model;
         CommentComposer &composer = *model.composer();
         const QString route = m_jira->platform("issue/ORB-8/comment");
         const qsizetype before = m_jira->site.comments("ORB-8").size();
+        const auto next = [&typedAfter]() -> std::optional<ADFDocument> {
+            if (typedAfter.isEmpty())
+                return std::nullopt;
+            ADFDocument document;
+            document.content.append(ADFNode::paragraph({ADFNode::text(typedAfter)}));
+            return document;
+        }();
         composer.startReply(model.comments().first());
         type(composer, "Shipped in 2.3");
         const std::optional<ADFDocument> written = composer.commentContent();
@@ -159,6 +172,8 @@ private slots:
         m_jira->server.injectFault("POST", route, fault);
 
         QCoro::Task<> posting = composer.submitComment();
+        if (next)
+            composer.keepTypedAfterPost("ORB-8", next->toJson().toVariant());
         test::run(model.load("ORB-4"));
         QVERIFY(!composer.commentContent() && !composer.replyingToComment());
         QVERIFY(!composer.isSubmittingComment());
@@ -166,7 +181,7 @@ private slots:
             test::run(model.load("ORB-8"));
             QVERIFY(composer.isSubmittingComment());
             QCOMPARE(composer.commentContent(), written);
-            // Not posted twice.
+            // Not posted twice, nor with what was typed after the press.
             test::run(composer.submitComment());
         }
         test::run(std::move(posting));
@@ -183,10 +198,15 @@ private slots:
         if (posted) {
             QCOMPARE(model.comments().last().id, m_jira->site.comments("ORB-8").last()["id"].toString());
             QCOMPARE(model.comments().last().body, written);
-            QVERIFY(!composer.commentContent() && !composer.replyingToComment());
+            QCOMPARE(composer.commentContent(), next);
+            QVERIFY(!composer.replyingToComment());
             QCOMPARE(composer.commentError(), std::nullopt);
         } else {
-            QCOMPARE(composer.commentContent(), written);
+            // Nothing lost: what was typed after the press follows the comment not made.
+            std::optional<ADFDocument> kept = written;
+            if (next)
+                kept->content += next->content;
+            QCOMPARE(composer.commentContent(), kept);
             QCOMPARE(composer.replyingToComment(), answered);
             QVERIFY(composer.commentError());
             // A post that met a 500, or no answer, may still show up: it is not said to have failed.
