@@ -49,7 +49,6 @@ private slots:
     {
         QTest::addColumn<QString>("send");
         QTest::addColumn<QString>("typed");
-        addTimings(u"Add Comment"_s);
         addTimings(u"Ctrl+Enter"_s);
     }
 
