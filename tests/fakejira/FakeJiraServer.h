@@ -152,6 +152,9 @@ public:
     // same route queue up in the order they were injected.
     void injectFault(const QByteArray &method, const QString &pathPattern, const Fault &fault, int calls = 1);
     void clearFaults();
+    // Every answer, and every close a fault makes, comes this much later, as over a slow network,
+    // whatever faults are queued; a fault's own delay adds to it.
+    void setLatency(std::chrono::milliseconds latency) { m_latency = latency; }
 
     const QList<Request> &receivedRequests() const { return m_received; }
     // The received requests for one method and path pattern, in order.
@@ -192,6 +195,7 @@ private:
     QHash<QString, std::optional<QDateTime>> m_accessTokens; // token → expiry
     QList<Route> m_routes;
     QList<PendingFault> m_faults;
+    std::chrono::milliseconds m_latency {0};
     QList<Request> m_received;
 };
 
