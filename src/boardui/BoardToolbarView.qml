@@ -194,6 +194,8 @@ Rectangle {
                     placeholderText: qsTr("Search issues...")
                     background: null
                     padding: 0
+                    // A line pasted with its line breaks searches as the one line it shows.
+                    validator: OneLineValidator {}
                     onTextEdited: {
                         debounce.pendingText = text
                         debounce.restart()

@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.BoardUI
-import Quillmere.IssueDetail
 
 // The parent choice: a filter, "None" and the candidate issues, the current choice ticked. It
 // loads nothing, stores nothing and does not close itself.

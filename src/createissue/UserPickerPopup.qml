@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.BoardUI
-import Quillmere.IssueDetail
 
 // A user choice: a search field, "Unassigned" and the users (all of them while the search is
 // empty, the search results otherwise), the current one ticked. It fetches nothing itself.

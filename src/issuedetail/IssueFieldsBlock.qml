@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quillmere.BoardUI
 import Quillmere.IssueDetail
 
 // The head of the issue: the key row, the summary (edited in place) and the status badge,

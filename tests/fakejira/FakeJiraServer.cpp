@@ -304,13 +304,10 @@ bool FakeJiraServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
         handler(request);
     if (connection != Connection::Answer) {
         // Closed once this request's handling is over, as a lost connection would be.
-        QMetaObject::invokeMethod(
-            this,
-            [socket = QPointer<QTcpSocket>(socket)] {
-                if (socket)
-                    socket->abort();
-            },
-            Qt::QueuedConnection);
+        QTimer::singleShot(m_latency, this, [socket = QPointer<QTcpSocket>(socket)] {
+            if (socket)
+                socket->abort();
+        });
         return true;
     }
     Response response;
@@ -331,14 +328,14 @@ bool FakeJiraServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     if (fault && !fault->retryAfter.isEmpty())
         response.withHeader("Retry-After", fault->retryAfter);
 
-    respond(httpRequest, socket, response, fault ? fault->delay : std::chrono::milliseconds(0),
+    respond(httpRequest, socket, response, m_latency + (fault ? fault->delay : std::chrono::milliseconds(0)),
             fault && fault->held);
     return true;
 }
 
 void FakeJiraServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    respond(request, socket, Response::jiraError(404, {QStringLiteral("Not found")}), {});
+    respond(request, socket, Response::jiraError(404, {QStringLiteral("Not found")}), m_latency);
 }
 
 FakeJiraServer::Handler FakeJiraServer::findRoute(Request &request) const

@@ -156,6 +156,9 @@ public:
     void clearFaults();
     // Sends the answers held back by faults so far, in the order their requests came.
     void releaseHeldAnswers();
+    // Every answer, and every close a fault makes, comes this much later, as over a slow network,
+    // whatever faults are queued; a fault's own delay adds to it.
+    void setLatency(std::chrono::milliseconds latency) { m_latency = latency; }
 
     const QList<Request> &receivedRequests() const { return m_received; }
     // The received requests for one method and path pattern, in order.
@@ -196,6 +199,7 @@ private:
     QHash<QString, std::optional<QDateTime>> m_accessTokens; // token → expiry
     QList<Route> m_routes;
     QList<PendingFault> m_faults;
+    std::chrono::milliseconds m_latency {0};
     QList<Request> m_received;
     QList<std::function<void()>> m_heldAnswers;
 };

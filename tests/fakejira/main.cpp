@@ -21,7 +21,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <limits>
 
 using namespace quillmere;
 
@@ -105,13 +104,7 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(pageFiles))
         site.servePagesFromFiles(parser.value(pageFiles));
-    // Every call of every route, answered as it would be but that much later.
-    const std::chrono::milliseconds delay(parser.value(latency).toInt());
-    for (const QByteArray method : {"GET", "POST", "PUT", "DELETE"}) {
-        if (delay.count() > 0)
-            server.injectFault(method, QStringLiteral(".*"), {.delay = delay},
-                               std::numeric_limits<int>::max());
-    }
+    server.setLatency(std::chrono::milliseconds(parser.value(latency).toInt()));
     for (const QString &given : parser.values(fault)) {
         const QStringList parts = given.split(u' ', Qt::SkipEmptyParts);
         const QString message = parser.value(faultMessage);

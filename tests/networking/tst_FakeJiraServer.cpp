@@ -2,11 +2,13 @@
 #include "FakeJiraSite.h"
 
 #include <QCoroNetworkReply>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -177,6 +179,54 @@ private slots:
         const qsizetype received = m_server->receivedRequests("GET", QStringLiteral("/count")).size();
         QVERIFY(received >= 1);
         QCOMPARE(handled, acts ? received : 0);
+    }
+
+    void theProgramsLatencyAndFaultsBothApply_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("matched by the fault") << QStringLiteral("/ex/jira/%1/rest/api/3/myself") << 503;
+        QTest::newRow("not matched") << QStringLiteral("/ex/jira/%1/rest/agile/1.0/board") << 200;
+    }
+
+    // The demo's server given a latency and a fault: the call the fault matches is late and
+    // spoiled, any other only late.
+    void theProgramsLatencyAndFaultsBothApply()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        const auto latency = 400ms;
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(QUILLMERE_FAKEJIRA_PROGRAM),
+                      {QStringLiteral("--latency"), QString::number(latency.count()),
+                       QStringLiteral("--grant-token"), QStringLiteral("probe"), QStringLiteral("--fault"),
+                       QStringLiteral("GET /ex/jira/[^/]+/rest/api/3/myself 503")});
+        QUrl baseUrl;
+        while (baseUrl.isEmpty() && program.waitForReadyRead(10000)) {
+            while (program.canReadLine()) {
+                const QByteArray line = program.readLine().trimmed();
+                if (line.startsWith("QUILLMERE_API_URL="))
+                    baseUrl = QUrl(QString::fromUtf8(line.mid(line.indexOf('=') + 1)));
+            }
+        }
+        QVERIFY2(baseUrl.isValid(), "the program did not serve");
+
+        // The program serves the sample site too.
+        const FakeJiraSite sample(*m_server);
+        QNetworkRequest request(baseUrl.resolved(QUrl(path.arg(sample.cloudId()))));
+        request.setRawHeader("Authorization", "Bearer probe");
+        QElapsedTimer answered;
+        answered.start();
+        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+            m_nam.get(request), [](QNetworkReply *r) { r->deleteLater(); });
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+        QVERIFY2(answered.elapsed() >= latency.count(),
+                 qPrintable(QStringLiteral("answered after %1 ms").arg(answered.elapsed())));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
     }
 
     // The gateway takes only a token the identity service issued, and only while it is valid.

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace quillmere {
 
 QString oneLineText(const QString &text, qsizetype *cursor)
@@ -32,14 +34,6 @@ QString oneLineText(const QString &text, qsizetype *cursor)
         *cursor = movedCursor.value_or(line.size() + (*cursor - taken));
     line += QStringView(text).sliced(taken);
     return line;
-}
-
-QValidator::State OneLineValidator::validate(QString &input, int &position) const
-{
-    qsizetype cursor = position;
-    input = oneLineText(input, &cursor);
-    position = int(cursor);
-    return Acceptable;
 }
 
 } // namespace quillmere
