@@ -36,8 +36,10 @@ class StoppedRenderer
 {
 public:
     explicit StoppedRenderer(QQuickItem *box)
-        : m_pid(rendererOf(box))
     {
+        // A page just made may not have told its renderer yet on a busy machine.
+        if (QTest::qWaitFor([&] { return rendererOf(box) > 0; }, testBound(10000)))
+            m_pid = rendererOf(box);
         if (m_pid > 0 && ::kill(m_pid, SIGSTOP) != 0)
             m_pid = 0;
     }
@@ -50,7 +52,7 @@ public:
     }
 
 private:
-    pid_t m_pid;
+    pid_t m_pid = 0;
 };
 
 // The renderer of the box's page ends, as one that crashed does.
