@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DemoSession.h"
-#include "WebEngineStartup.h"
+#include "WebEngineTestMain.h"
 
 #include <QGuiApplication>
 #include <QObject>
@@ -26,10 +26,7 @@ public:
     template<typename Test>
     static int exec(int argc, char *argv[])
     {
-        startWebEngine(argc, argv);
-        QGuiApplication application(argc, argv);
-        Test test;
-        return QTest::qExec(&test, argc, argv);
+        return execWithWebEngine<Test>(argc, argv);
     }
 
 protected:
