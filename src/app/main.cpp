@@ -53,6 +53,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    warmUpWebEngine();
     QuillmereApp quillmere(openUserPreferences(), endpoints);
     quillmere.acceptLaunches(instance);
 

@@ -1,5 +1,6 @@
 #include "WebEngineStartup.h"
 
+#include <QtWebEngineQuick/QQuickWebEngineProfile>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <algorithm>
@@ -110,6 +111,12 @@ void startWebEngine(int &argc, char **argv)
     argc = int(kept.size());
     argv[argc] = nullptr;
     QtWebEngineQuick::initialize();
+}
+
+void warmUpWebEngine()
+{
+    // The editors' profile: making it starts the engine.
+    QQuickWebEngineProfile::defaultProfile();
 }
 
 } // namespace quillmere

@@ -10,6 +10,11 @@ namespace quillmere {
 // flags are taken out of both.
 void startWebEngine(int &argc, char **argv);
 
+// Starts the engine's browser side now, before the window shows. Left to the first editor, it
+// would hold the window for a fifth of a second (seconds on a busy machine) at the click into the
+// first box, and the keys typed on would show only after it. Call once the application is made.
+void warmUpWebEngine();
+
 // The arguments without any remote-debugging flag, in either spelling ("--flag=value" or
 // "--flag value") and with one dash or two, as the engine reads them.
 QByteArrayList withoutRemoteDebugging(const QByteArrayList &arguments);
