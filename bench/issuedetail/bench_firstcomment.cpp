@@ -10,6 +10,7 @@
 #include "BenchPlatform.h"
 #include "BoardViewModel.h"
 #include "DemoApplication.h"
+#include "DemoOnBoard.h"
 #include "FakeJiraProcess.h"
 #include "FrameLoop.h"
 #include "QuickItemSearch.h"
@@ -120,16 +121,10 @@ int main(int argc, char **argv)
     DemoApplication demo;
     FakeJiraProcess server(QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR), DemoApplication::tokenDirectory(),
                            std::chrono::milliseconds(0), QStringLiteral("bench-token"), {});
-    if (!server.waitUntilServing()) {
-        std::printf("bench_firstcomment: the fake Jira Cloud did not start\n");
+    QQuickWindow *window = startDemoOnBoard(demo, server, "bench_firstcomment");
+    if (!window)
         return 1;
-    }
-    demo.start({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
-                {QStringLiteral("selectedBoardId"), 1},
-                {QStringLiteral("ui.detailPanelWidth"), 560}},
-               AuthEndpoints::fromEnvironment(server.environment()), server.environment());
-    QQuickWindow *window = demo.window();
-    if (!window || !demo.waitForBoard()) {
+    if (!demo.waitForBoard()) {
         std::printf("bench_firstcomment: the board did not load\n");
         return 1;
     }

@@ -16,6 +16,7 @@
 #include "BenchPlatform.h"
 #include "BoardViewModel.h"
 #include "DemoApplication.h"
+#include "DemoOnBoard.h"
 #include "FakeJiraProcess.h"
 #include "FrameLoop.h"
 #include "IssueDetailViewModel.h"
@@ -238,6 +239,7 @@ int main(int argc, char **argv)
     // the windows.
     startWebEngine(argc, argv);
     QGuiApplication application(argc, argv);
+    warmUpWebEngine();
     // The application's own log off: no line is written while measuring.
     QLoggingCategory::setFilterRules(QStringLiteral("com.quillmere.*=false"));
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
@@ -259,15 +261,9 @@ int main(int argc, char **argv)
     DemoApplication demo;
     FakeJiraProcess server(QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR), DemoApplication::tokenDirectory(),
                            latency, QStringLiteral("bench-token"), siteOptions);
-    if (!server.waitUntilServing()) {
-        std::printf("bench_issueopen: the fake Jira Cloud did not start\n");
+    QQuickWindow *window = startDemoOnBoard(demo, server, "bench_issueopen");
+    if (!window)
         return 1;
-    }
-    demo.start({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
-                {QStringLiteral("selectedBoardId"), 1},
-                {QStringLiteral("ui.detailPanelWidth"), 560}},
-               AuthEndpoints::fromEnvironment(server.environment()), server.environment());
-    QQuickWindow *window = demo.window();
     // The long issues are on the board once its columns hold the last of them.
     const auto loaded = [&] {
         if (!demo.board())

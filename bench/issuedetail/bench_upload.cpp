@@ -8,6 +8,7 @@
 #include "BenchPlatform.h"
 #include "BoardViewModel.h"
 #include "DemoApplication.h"
+#include "DemoOnBoard.h"
 #include "FakeJiraProcess.h"
 #include "FrameLoop.h"
 #include "IssueDetailViewModel.h"
@@ -81,16 +82,10 @@ int main(int argc, char **argv)
     DemoApplication demo;
     FakeJiraProcess server(QStringLiteral(QUILLMERE_SAMPLE_SITE_DIR), DemoApplication::tokenDirectory(),
                            std::chrono::milliseconds(0), QStringLiteral("bench-token"));
-    if (!server.waitUntilServing()) {
-        std::printf("bench_upload: the fake Jira Cloud did not start\n");
+    QQuickWindow *window = startDemoOnBoard(demo, server, "bench_upload");
+    if (!window)
         return 1;
-    }
-    demo.start({{QStringLiteral("selectedProjectKey"), QStringLiteral("ORB")},
-                {QStringLiteral("selectedBoardId"), 1},
-                {QStringLiteral("ui.detailPanelWidth"), 560}},
-               AuthEndpoints::fromEnvironment(server.environment()), server.environment());
-    QQuickWindow *window = demo.window();
-    if (!window || !demo.waitForBoard()) {
+    if (!demo.waitForBoard()) {
         std::printf("bench_upload: the board did not load\n");
         return 1;
     }

@@ -27,18 +27,6 @@ using namespace std::chrono_literals;
 class SendsWithTheirIssueTestCase : public TakeoverTestCase
 {
 protected:
-    // The editor's name in the window.
-    static QString editorName(const QString &editor)
-    {
-        return editor == u"description" ? u"descriptionEditorView"_s : u"commentEditorView"_s;
-    }
-
-    // What Jira received for `key` from the editor.
-    static QStringList sentTo(const DemoSession &session, const QString &editor, const QString &key)
-    {
-        return editor == u"description" ? savedDescriptions(session, key) : postedComments(session, key);
-    }
-
     // Opens the editor of ORB-8 as a user does: the comment box, a reply to its first comment, or
     // its description. The box, or null.
     static QQuickItem *openEditorOfOrb8(const DemoSession &session, const QString &editor)

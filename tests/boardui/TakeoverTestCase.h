@@ -85,6 +85,19 @@ protected:
             && !coordinator->isReadingLastEdit();
     }
 
+    // The name in the window of the editor a row names: "description", or the comment box.
+    static QString editorName(const QString &editor)
+    {
+        return editor == u"description" ? QStringLiteral("descriptionEditorView")
+                                        : QStringLiteral("commentEditorView");
+    }
+
+    // What Jira received for `key` from the editor a row names.
+    static QStringList sentTo(const DemoSession &session, const QString &editor, const QString &key)
+    {
+        return editor == u"description" ? savedDescriptions(session, key) : postedComments(session, key);
+    }
+
     // Whether Jira got `count` comments on `key` within the bound; what they hold is then
     // compared at once.
     static bool commentsArrived(const DemoSession &session, const QString &key, qsizetype count)

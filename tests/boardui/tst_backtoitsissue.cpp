@@ -34,16 +34,6 @@ class TestBackToItsIssue : public TakeoverTestCase
             && text.count(u"Neu"_s) == 1;
     }
 
-    static QString editorName(const QString &editor)
-    {
-        return editor == u"description" ? u"descriptionEditorView"_s : u"commentEditorView"_s;
-    }
-
-    static QStringList sentTo(const DemoSession &session, const QString &editor, const QString &key)
-    {
-        return editor == u"description" ? savedDescriptions(session, key) : postedComments(session, key);
-    }
-
     // ORB-8's draft of the editor's text as the view model holds it.
     static QString draftOfOrb8(const DemoSession &session, const QString &editor)
     {

@@ -36,43 +36,88 @@ class TestNextComment : public TakeoverTestCase
         return shownOnceMade(session, u"commentEditorView"_s);
     }
 
-    // When the first key of the next comment comes: "before" (0.2 s before the answer lands),
-    // "at" (as it lands) or "after" (0.5 s after).
-    static void addTimings(const QString &send)
-    {
-        for (const QString &typed : {u"before"_s, u"at"_s, u"after"_s})
-            QTest::addRow("%s, %s", qPrintable(send), qPrintable(typed)) << send << typed;
-    }
-
 private slots:
-    void nextCommentInAClickedBox_data()
+    void nextComment_data()
     {
-        QTest::addColumn<QString>("send");
+        // "clicked": the box made by a click on its placeholder, the comment sent with
+        // Ctrl+Enter; "kept": the box made for the draft kept while the panel was closed with
+        // Escape, clicked into, the comment sent with Add Comment.
+        QTest::addColumn<QString>("box");
+        // When the first key of the next comment comes: "before" (0.2 s before the answer
+        // lands), "at" (as it lands) or "after" (0.5 s after).
         QTest::addColumn<QString>("typed");
-        addTimings(u"Ctrl+Enter"_s);
+        for (const QString &box : {u"clicked"_s, u"kept"_s}) {
+            for (const QString &typed : {u"before"_s, u"at"_s, u"after"_s})
+                QTest::addRow("%s, %s", qPrintable(box), qPrintable(typed)) << box << typed;
+        }
     }
 
-    // The box made by a click on its placeholder.
-    void nextCommentInAClickedBox()
+    // The first comment's answer is held until the row lets it land; the next comment, typed
+    // around the landing, stays in the box and is what the next Add Comment sends.
+    void nextComment()
     {
-        QFETCH(QString, send);
+        QFETCH(QString, box);
         QFETCH(QString, typed);
-        typeTheNextComment(u"clicked"_s, send, typed);
-    }
+        DemoSession session(chosenBoard());
+        openIssue(session, u"ORB-8"_s);
+        clickShown(session, u"commentPlaceholder"_s);
+        QQuickItem *editor = commentBox(session);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(30000));
+        press(session.window(), u"Erster Kommentar"_s);
+        CommentComposer *composer = detailViewModel(session)->composer();
+        if (box == u"kept") {
+            QTRY_VERIFY_WITH_TIMEOUT(!composer->isCommentEmpty(), testBound(10000));
+            press(session.window(), u"<Escape>"_s);
+            press(session.window(), u"<Escape>"_s);
+            QTRY_VERIFY(!session.board()->selectedIssueKey());
+            openIssue(session, u"ORB-8"_s);
+            editor = commentBox(session);
+            QVERIFY(editor);
+            QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(30000));
+            clickBelowTheText(session, u"commentEditorView"_s);
+            QString why;
+            QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, u"commentEditorView"_s)).isEmpty(),
+                                      qPrintable(why), testBound(10000));
+        }
 
-    void nextCommentInABoxMadeForADraft_data()
-    {
-        QTest::addColumn<QString>("send");
-        QTest::addColumn<QString>("typed");
-        addTimings(u"Add Comment"_s);
-    }
+        // Jira has the comment at once; its answer waits until the test lets it go.
+        FakeJiraServer::Fault held;
+        held.held = true;
+        session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s), held);
+        if (box == u"clicked")
+            press(session.window(), u"<Ctrl+Return>"_s);
+        else
+            clickShown(session, u"addComment"_s);
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
+        if (box == u"kept")
+            click(session, editor);
 
-    // The box made for the draft kept while the panel was closed with Escape, clicked into.
-    void nextCommentInABoxMadeForADraft()
-    {
-        QFETCH(QString, send);
-        QFETCH(QString, typed);
-        typeTheNextComment(u"kept"_s, send, typed);
+        const QString next = u"Zweiter Kommentar"_s;
+        if (typed == u"before") {
+            typeAtAPersonsPace(session, next.left(3));
+            session.server.releaseHeldAnswers();
+            typeAtAPersonsPace(session, next.mid(3));
+        } else {
+            session.server.releaseHeldAnswers();
+            if (typed == u"after") {
+                QTRY_VERIFY_WITH_TIMEOUT(!composer->isSubmittingComment(), testBound(10000));
+                QTest::qWait(500);
+            }
+            typeAtAPersonsPace(session, next);
+        }
+
+        AppState &state = *session.app().appState();
+        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(10000));
+        editor = commentBox(session);
+        QVERIFY2(editor, "the box went back to its placeholder");
+        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), next, testBound(10000));
+        QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList {u"Erster Kommentar"_s});
+
+        clickShown(session, u"addComment"_s);
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 2));
+        QCOMPARE(postedComments(session, u"ORB-8"_s).constLast(), next);
     }
 
     void keysTypedAfterThePressThenAnotherCard_data()
@@ -138,71 +183,6 @@ private slots:
         QVERIFY(commentsArrived(session, u"ORB-8"_s, 2));
         QCOMPARE(postedComments(session, u"ORB-8"_s).constLast(), u"Zweiter Kommentar"_s);
         QCOMPARE(postedComments(session, u"ORB-4"_s), QStringList());
-    }
-
-private:
-    static void typeTheNextComment(const QString &box, const QString &send, const QString &typed)
-    {
-        DemoSession session(chosenBoard());
-        openIssue(session, u"ORB-8"_s);
-        clickShown(session, u"commentPlaceholder"_s);
-        QQuickItem *editor = commentBox(session);
-        QVERIFY(editor);
-        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(30000));
-        press(session.window(), u"Erster Kommentar"_s);
-        CommentComposer *composer = detailViewModel(session)->composer();
-        if (box == u"kept") {
-            QTRY_VERIFY_WITH_TIMEOUT(!composer->isCommentEmpty(), testBound(10000));
-            press(session.window(), u"<Escape>"_s);
-            press(session.window(), u"<Escape>"_s);
-            QTRY_VERIFY(!session.board()->selectedIssueKey());
-            openIssue(session, u"ORB-8"_s);
-            editor = commentBox(session);
-            QVERIFY(editor);
-            QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(30000));
-            clickBelowTheText(session, u"commentEditorView"_s);
-            QString why;
-            QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, u"commentEditorView"_s)).isEmpty(),
-                                      qPrintable(why), testBound(10000));
-        }
-
-        // Jira has the comment at once; its answer waits until the test lets it go.
-        FakeJiraServer::Fault held;
-        held.held = true;
-        session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s), held);
-        if (send == u"Ctrl+Enter")
-            press(session.window(), u"<Ctrl+Return>"_s);
-        else
-            clickShown(session, u"addComment"_s);
-        QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
-        if (send == u"Add Comment")
-            click(session, editor);
-
-        const QString next = u"Zweiter Kommentar"_s;
-        if (typed == u"before") {
-            typeAtAPersonsPace(session, next.left(3));
-            session.server.releaseHeldAnswers();
-            typeAtAPersonsPace(session, next.mid(3));
-        } else {
-            session.server.releaseHeldAnswers();
-            if (typed == u"after") {
-                QTRY_VERIFY_WITH_TIMEOUT(!composer->isSubmittingComment(), testBound(10000));
-                QTest::qWait(500);
-            }
-            typeAtAPersonsPace(session, next);
-        }
-
-        AppState &state = *session.app().appState();
-        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(10000));
-        editor = commentBox(session);
-        QVERIFY2(editor, "the box went back to its placeholder");
-        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(20000));
-        QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), next, testBound(10000));
-        QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList {u"Erster Kommentar"_s});
-
-        clickShown(session, u"addComment"_s);
-        QVERIFY(commentsArrived(session, u"ORB-8"_s, 2));
-        QCOMPARE(postedComments(session, u"ORB-8"_s).constLast(), next);
     }
 };
 

@@ -24,16 +24,6 @@ class TestSendBound : public TakeoverTestCase
 {
     Q_OBJECT
 
-    static QString editorName(const QString &editor)
-    {
-        return editor == u"description" ? u"descriptionEditorView"_s : u"commentEditorView"_s;
-    }
-
-    static QStringList sentTo(const DemoSession &session, const QString &editor, const QString &key)
-    {
-        return editor == u"description" ? savedDescriptions(session, key) : postedComments(session, key);
-    }
-
     // What the window says of the send not made: its notice, or the panel's when it shows ORB-8.
     static QString told(const DemoSession &session)
     {
@@ -53,9 +43,9 @@ private slots:
         // (ORB-4).
         QTest::addColumn<QString>("after");
         const QList<std::pair<QString, QString>> rows {{u"comment"_s, u"close button"_s},
-                                                        {u"comment"_s, u"another card"_s},
-                                                        {u"description"_s, u"close button"_s},
-                                                        {u"description"_s, u"Escape"_s}};
+                                                       {u"comment"_s, u"another card"_s},
+                                                       {u"description"_s, u"close button"_s},
+                                                       {u"description"_s, u"Escape"_s}};
         for (const auto &[editor, after] : rows)
             QTest::addRow("%s, %s", qPrintable(editor), qPrintable(after)) << editor << after;
     }

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -34,6 +35,15 @@ Q_IMPORT_QML_PLUGIN(Quillmere_BoardUIPlugin)
 Q_IMPORT_QML_PLUGIN(Quillmere_IssueDetailPlugin)
 
 namespace quillmere::testing {
+
+// Makes what loads asynchronously only when stepped: a panel held half made.
+struct HeldIncubation : QQmlIncubationController
+{
+    // One object.
+    void step() { incubateFor(0); }
+    // As many as a window makes in a frame.
+    void frame() { incubateFor(16); }
+};
 
 // The detail view on a real view model over the sample site, in a window of its own.
 struct Panel : DetailFixture
