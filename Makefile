@@ -39,9 +39,9 @@ screenshots: build
 WESTERN_USER = TZ=America/Los_Angeles LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de_DE:de
 test: build
 	@cmake --build $(BUILD_DIR) --target all_qmllint
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@echo "Again as a German user west of UTC ($(WESTERN_USER))"
-	@cd $(BUILD_DIR) && env $(WESTERN_USER) ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cd $(BUILD_DIR) && env $(WESTERN_USER) ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its
 # own; the leaks of Qt and the system that are theirs, not ours, are listed in the suppressions,

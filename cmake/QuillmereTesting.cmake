@@ -6,7 +6,10 @@
 # (QUILLMERE_TEST_TIMEOUT) and each test function may take, and the waits of the tests
 # themselves (TestBounds.h).
 set(QUILLMERE_TEST_SLOWNESS 1 CACHE STRING "How many times slower than a plain build the tests run")
-math(EXPR QUILLMERE_TEST_TIMEOUT "300 * ${QUILLMERE_TEST_SLOWNESS}")
+# A program of about a minute takes four on a machine whose other work leaves the tests little of
+# the processors (run niced beside as many busy loops as there are cores): its limit is more than
+# twice that, there only to end a program that hangs.
+math(EXPR QUILLMERE_TEST_TIMEOUT "600 * ${QUILLMERE_TEST_SLOWNESS}")
 math(EXPR quillmere_test_function_timeout "300000 * ${QUILLMERE_TEST_SLOWNESS}")
 # What every test program runs in. A crash ends the program with its report at once: Qt Test's
 # stack dump forks a debugger from the signal handler, which deadlocks on a heap lock the crash

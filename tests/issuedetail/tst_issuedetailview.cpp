@@ -809,7 +809,9 @@ private slots:
         panel.window->setProperty("issueKey", u"ORB-8"_s);
         QVERIFY(QTest::qWaitFor([&] { return panel.model.issue() && !panel.model.isLoadingComments(); },
                                 testBound(30000)));
-        for (int step = 0; step < steps; ++step)
+        // A busy machine's views make more of the panel at once: where it needs fewer steps than
+        // the row's, the panel goes with its last object still being made.
+        for (int step = 0; step < steps && incubation.incubatingObjectCount() > 1; ++step)
             incubation.step();
         QVERIFY2(incubation.incubatingObjectCount() > 0, "the panel was made before it went");
 
