@@ -113,6 +113,8 @@ void CommentComposer::settle(const QString &key, bool posted)
         // The box empties before it takes keys again: what was typed while the comment was on its
         // way waits for that, and is the next comment.
         setCommentContent(left);
+        if (typedAfter)
+            emit typedAfterPostChanged();
         if (posted)
             assign(m_draft.replyingTo, std::optional<JiraComment>(),
                    &CommentComposer::replyingToCommentChanged);
@@ -140,7 +142,9 @@ void CommentComposer::keepTypedAfterPost(const QString &key, const QVariant &doc
         keepContent(key, jsonOrNull(followedBy(draft ? draft->content : std::nullopt, typed)));
         return;
     }
-    draft->typedAfterPost = followedBy(draft->typedAfterPost, typed);
+    draft->typedAfterPost = typed;
+    if (draft == &m_draft)
+        emit typedAfterPostChanged();
 }
 
 void CommentComposer::postFailed(const QString &key, const QString &message)
@@ -241,6 +245,7 @@ void CommentComposer::setDraft(const Draft &draft)
     setCommentContent(draft.content);
     assign(m_draft.replyingTo, draft.replyingTo, &CommentComposer::replyingToCommentChanged);
     assign(m_draft.isSubmitting, draft.isSubmitting, &CommentComposer::isSubmittingCommentChanged);
+    assign(m_draft.typedAfterPost, draft.typedAfterPost, &CommentComposer::typedAfterPostChanged);
     // A post waiting for the editor's read belongs to the draft it was asked for, never to the
     // issue shown next.
     m_draft.postsAfterRead = draft.postsAfterRead;
@@ -325,6 +330,11 @@ QVariant CommentComposer::commentContentValue() const
 void CommentComposer::setCommentContentValue(const QVariant &document)
 {
     setCommentContent(fromQml<ADFDocument>(document));
+}
+
+QVariant CommentComposer::typedAfterPostValue() const
+{
+    return jsonOrNull(m_draft.typedAfterPost);
 }
 
 QVariant CommentComposer::replyingToCommentValue() const

@@ -30,6 +30,9 @@ class CommentComposer : public QObject
                    commentContentChanged)
     Q_PROPERTY(QVariant replyingToComment READ replyingToCommentValue NOTIFY replyingToCommentChanged)
     Q_PROPERTY(bool isSubmittingComment READ isSubmittingComment NOTIFY isSubmittingCommentChanged)
+    // While the post is on its way: what was typed after its press, the next comment, null when
+    // nothing (keepTypedAfterPost).
+    Q_PROPERTY(QVariant typedAfterPost READ typedAfterPostValue NOTIFY typedAfterPostChanged)
     Q_PROPERTY(bool isCommentEmpty READ isCommentEmpty NOTIFY commentContentChanged)
     // Empty when there is nothing to say.
     Q_PROPERTY(QString commentError READ commentErrorText NOTIFY commentErrorChanged)
@@ -73,7 +76,8 @@ public:
     // What an editor holds for the issue `key` changed: that issue's composer, shown or waiting,
     // holds it.
     Q_INVOKABLE void keepContent(const QString &key, const QVariant &document);
-    // What was typed for `key` after its post was pressed, kept apart from it: the issue's next
+    // What is typed for `key` after its post was pressed now, in place of what was before
+    // (typedAfterPost, which the editor typed on), kept apart from the post: the issue's next
     // comment once the post is settled, after the comment when it was not made.
     Q_INVOKABLE void keepTypedAfterPost(const QString &key, const QVariant &document);
     // What that issue's composer, shown or waiting, holds now; null when nothing.
@@ -95,12 +99,14 @@ public:
     QVariant commentContentValue() const;
     void setCommentContentValue(const QVariant &document);
     QVariant replyingToCommentValue() const;
+    QVariant typedAfterPostValue() const;
     QString commentErrorText() const { return m_draft.error.value_or(QString()); }
 
 signals:
     void commentContentChanged();
     void replyingToCommentChanged();
     void isSubmittingCommentChanged();
+    void typedAfterPostChanged();
     void commentErrorChanged();
     // A post to `key` waiting for the editor's read was let go unsent (keepUnsentEdit), by an
     // editor out of sight when `away`.

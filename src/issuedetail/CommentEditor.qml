@@ -70,6 +70,7 @@ IssueEditorFrame {
         isEditable: !frame.composer.isSubmittingComment
         // Keys typed while the comment is on its way wait here for the box it leaves.
         takesKeys: !frame.composer.isSubmittingComment
+        followingContent: frame.retired ? null : frame.composer.typedAfterPost
         placeholder: qsTr("Write a comment...")
         userService: frame.userService
         // A retired editor's text is its issue's, whichever issue is shown.

@@ -294,9 +294,9 @@ QString HeldInput::take()
 
 QString HeldInput::takeAfterSend()
 {
-    if (m_sendSteps < 0)
+    if (!holdsForSend())
         return {};
-    const QString after = m_keys.mid(m_sendKeys);
+    const QString after = keysAfterSend();
     if (qsizetype(m_steps.size()) == m_sendSteps)
         return after;
     m_steps.erase(m_steps.begin() + m_sendSteps, m_steps.end());

@@ -56,6 +56,9 @@ class HeldInput : public QQuickItem
     // A send was pressed while keys were held: those are its, for the page to take before it is
     // read; what is typed after the press stays held until the box takes keys again.
     Q_PROPERTY(bool holdsForSend READ holdsForSend NOTIFY keysChanged)
+    // Among `keys`, what was typed after that press: the next text's, not the send's. Empty
+    // without a send.
+    Q_PROPERTY(QString keysAfterSend READ keysAfterSend NOTIFY keysChanged)
 
 public:
     static constexpr QChar enter = u'\n';
@@ -95,6 +98,7 @@ public:
     bool holdsText() const;
     bool isComposing() const { return m_composing; }
     bool holdsForSend() const { return m_sendSteps > 0; }
+    QString keysAfterSend() const { return holdsForSend() ? m_keys.mid(m_sendKeys) : QString(); }
 
     // Whether a chord is the page's own (an editing key) rather than the application's shortcut:
     // the page takes it over any shortcut, as the web view does.

@@ -1,5 +1,6 @@
 #include "TipTapCoordinator.h"
 
+#include "ADFRendering.h"
 #include "APIError.h"
 #include "FileSizeText.h"
 #include "JsonVariant.h"
@@ -805,9 +806,9 @@ QVariant TipTapCoordinator::withTypedKeys(const QString &held)
     return ownerForm(typedAtEnd(m_document, typed));
 }
 
-QVariant TipTapCoordinator::typedDocument(const QString &typed) const
+QVariant TipTapCoordinator::typedDocument(const QVariant &document, const QString &typed) const
 {
-    return ownerForm(typedAtEnd(std::nullopt, typed));
+    return ownerForm(typedAtEnd(ADFRendering::read(document).document, typed));
 }
 
 int TipTapCoordinator::sendBound() const

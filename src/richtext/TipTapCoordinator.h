@@ -144,9 +144,9 @@ public:
     // for the keys on their way is let go: once the owner takes this document, the page is given
     // it.
     Q_INVOKABLE QVariant withTypedKeys(const QString &held);
-    // What the keys `typed` (as HeldInput spells them) make in an empty text, in the form the
-    // owner gives its document; null when nothing.
-    Q_INVOKABLE QVariant typedDocument(const QString &typed) const;
+    // What the keys `typed` (as HeldInput spells them) make at the end of `document` (as the
+    // owner gives its document, or null for an empty text), in the owner's form; null when nothing.
+    Q_INVOKABLE QVariant typedDocument(const QVariant &document, const QString &typed) const;
     // Reads the page once more before the owner lets it go or gives it another document: keys
     // the page took may not be told yet, or their read may still be on its way, and a read the
     // owner has moved on from is dropped. Tells lastEditRead with `tag` and the page's document in

@@ -17,6 +17,10 @@ Item {
     // page once it takes them again (a comment on its way keeps the box read-only, and the keys
     // typed meanwhile are the next comment's).
     property bool takesKeys: true
+    // Meanwhile, the text typed after the send's press that the owner keeps as the next one, or
+    // null: the box shows it apart after adfContent, with the keys held since at its end, and
+    // typedAfterSend tells it with them.
+    property var followingContent: null
     // While true the page is left alone: another editor of the same text is still at work on it,
     // and what that one tells comes first. Keys typed are held and shown here, and sends and keeps
     // wait; they go in after it once this is false, with adfContent holding what it told.
@@ -36,8 +40,8 @@ Item {
     signal sendKeptUnsent(var tag, var document)
     // Ctrl+Enter pressed: the owner sends as its button does, whether the page answers or not.
     signal sendAsked()
-    // keepLastEdit(tag) found keys typed after a send's press: `document` is what they make, the
-    // text that follows the send, never part of it.
+    // keepLastEdit(tag) found keys typed after a send's press: `document` is what they make at the
+    // end of followingContent, the text that follows the send now, never part of it.
     signal typedAfterSend(var tag, var document)
 
     // The page takes edits: it reported ready, its load finished, it has taken the document
@@ -187,7 +191,7 @@ Item {
         // follows it: kept apart now, it never goes with it.
         const typedAfter = keyHolder.holdsForSend ? keyHolder.takeAfterSend() : !root.takesKeys ? keyHolder.take() : ""
         if (typedAfter !== "")
-            root.typedAfterSend(tag, coordinator.typedDocument(typedAfter))
+            root.typedAfterSend(tag, coordinator.typedDocument(root.followingContent, typedAfter))
         if (!keyHolder.handingOver)
             root.keepTyped()
         else if (keyHolder.holdsInput)
@@ -510,7 +514,8 @@ Item {
     // Until the page shows what it is given, the box shows it: the document with the keys held
     // here where the page will put them, at its end, and why a page could not be loaded. Nothing
     // written or typed seems lost, however long the page takes. A page given up on shows nothing
-    // more: the box does.
+    // more: the box does. While the page takes no keys, what was typed after the send's press
+    // follows the document apart, as the next text.
     Rectangle {
         id: waiting
 
@@ -521,7 +526,8 @@ Item {
         readonly property bool shown: (keyHolder.handingOver && keyHolder.handed !== "")
                                       || (!root.pageTakesKeys
                                           && (!keyHolder.pageShown || keyHolder.holdsInput || keyHolder.kept !== "" || waiting.failure !== ""
-                                              || coordinator.inputNotice !== "" || coordinator.isStalled))
+                                              || coordinator.inputNotice !== "" || coordinator.isStalled
+                                              || (!root.takesKeys && root.followingContent !== null)))
         // The caret waits at the end, where the page shows it too.
         readonly property bool atEnd: caret.block < 0 && (keyHolder.activeFocus || keyHolder.holdsInput || keyHolder.kept !== "")
         // What the box shows, as text.
@@ -534,10 +540,17 @@ Item {
         visible: waiting.shown && (waiting.failure !== "" || typedDocument.shown !== null || coordinator.isStalled)
         color: SystemColors.palette.base
 
+        // The keys held that follow the send on its way, not the document: those typed after a
+        // send waiting for the page was pressed, or all of them once its page was read.
+        readonly property string keysApart: root.takesKeys ? "" : keyHolder.holdsForSend ? keyHolder.keysAfterSend : keyHolder.keys
+
         TypedDocument {
             id: typedDocument
             document: !waiting.shown ? null : keyHolder.handingOver ? keyHolder.handedDocument : root.adfContent
-            typed: !waiting.shown ? "" : keyHolder.handingOver ? keyHolder.handed + keyHolder.keys : keyHolder.keys
+            typed: !waiting.shown ? "" : (keyHolder.handingOver ? keyHolder.handed : "")
+                                         + keyHolder.keys.slice(0, keyHolder.keys.length - waiting.keysApart.length)
+            following: !waiting.shown || root.takesKeys ? null : root.followingContent
+            typedApart: !waiting.shown ? "" : waiting.keysApart
             // With the caret at the end, the last blocks fill the box: a long document's first
             // pages are not made for it.
             lastBlocks: waiting.atEnd ? 40 : 0

@@ -22,6 +22,23 @@ void TypedDocument::setTyped(const QString &typed)
     update();
 }
 
+void TypedDocument::setFollowing(const QVariant &document)
+{
+    m_following = document;
+    m_readFollowing = ADFRendering::read(document).document;
+    emit followingChanged();
+    update();
+}
+
+void TypedDocument::setTypedApart(const QString &typed)
+{
+    if (m_typedApart == typed)
+        return;
+    m_typedApart = typed;
+    emit typedApartChanged();
+    update();
+}
+
 void TypedDocument::setLastBlocks(int blocks)
 {
     if (m_lastBlocks == blocks)
@@ -46,6 +63,12 @@ QString TypedDocument::shownText() const
 void TypedDocument::update()
 {
     std::optional<ADFDocument> typed = typedAtEnd(m_read, m_typed);
+    if (const std::optional<ADFDocument> next = typedAtEnd(m_readFollowing, m_typedApart)) {
+        if (!typed)
+            typed = next;
+        else
+            typed->content += next->content;
+    }
     if (typed && m_lastBlocks > 0 && typed->content.size() > m_lastBlocks)
         typed->content = typed->content.sliced(typed->content.size() - m_lastBlocks);
     m_shown = typed && !typed->content.isEmpty() ? shareDocument(*typed) : nullptr;

@@ -120,6 +120,65 @@ private slots:
         QCOMPARE(postedComments(session, u"ORB-8"_s).constLast(), next);
     }
 
+    void nextCommentShownApart_data()
+    {
+        // "stayed": ORB-8 stays shown; "back": ORB-4 is shown, then ORB-8 again, while the first
+        // comment is still on its way.
+        QTest::addColumn<bool>("back");
+        QTest::newRow("stayed") << false;
+        QTest::newRow("back") << true;
+    }
+
+    // While the first comment is on its way, the next one typed meanwhile shows in the box on a
+    // line of its own after it, never run into it, also when ORB-8 is shown again; typed on there,
+    // it is what the next Add Comment sends.
+    void nextCommentShownApart()
+    {
+        QFETCH(bool, back);
+        DemoSession session(chosenBoard());
+        openIssue(session, u"ORB-8"_s);
+        clickShown(session, u"commentPlaceholder"_s);
+        QQuickItem *editor = commentBox(session);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(30000));
+        press(session.window(), u"Erster Kommentar"_s);
+        CommentComposer *composer = detailViewModel(session)->composer();
+        QTRY_VERIFY_WITH_TIMEOUT(!composer->isCommentEmpty(), testBound(10000));
+
+        FakeJiraServer::Fault held;
+        held.held = true;
+        session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s), held);
+        press(session.window(), u"<Ctrl+Return>"_s);
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
+        press(session.window(), u"Zweiter"_s);
+        const QString both = u"Erster Kommentar\nZweiter"_s;
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(session, u"heldKeys"_s), both, testBound(5000));
+
+        if (back) {
+            selectCard(session, u"ORB-4"_s);
+            openIssue(session, u"ORB-8"_s);
+            QVERIFY(composer->isSubmittingComment());
+            QVERIFY(commentBox(session));
+            QTRY_COMPARE_WITH_TIMEOUT(shownText(session, u"heldKeys"_s), both, testBound(10000));
+            clickShown(session, u"commentEditorView"_s);
+        }
+        press(session.window(), u" Kommentar"_s);
+        const QString next = u"Zweiter Kommentar"_s;
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(session, u"heldKeys"_s), u"Erster Kommentar\n"_s + next,
+                                  testBound(5000));
+
+        session.server.releaseHeldAnswers();
+        AppState &state = *session.app().appState();
+        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(10000));
+        editor = commentBox(session);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), next, testBound(10000));
+        clickShown(session, u"addComment"_s);
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 2));
+        QCOMPARE(postedComments(session, u"ORB-8"_s), (QStringList {u"Erster Kommentar"_s, next}));
+    }
+
     void keysTypedAfterThePressThenAnotherCard_data()
     {
         // "not ready": the page says nothing until ORB-4 is shown; "held": its renderer stops

@@ -56,11 +56,11 @@ private slots:
         click(session, box);
         press(session.window(), u"Zweiter Kommentar"_s);
         if (late) {
-            // The box shows both while the page is away.
+            // The box shows both while the page is away, the next comment on a line of its own.
             QQuickItem *held = shown(session, u"commentEditorView/heldKeys"_s);
             QVERIFY(held);
             const QString waiting = propertyOf(held, "text").toString();
-            QVERIFY2(waiting.endsWith(u"Erster KommentarZweiter Kommentar"_s), qPrintable(waiting));
+            QVERIFY2(waiting.endsWith(u"Erster Kommentar\nZweiter Kommentar"_s), qPrintable(waiting));
             late->release();
         }
 

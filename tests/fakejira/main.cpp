@@ -63,8 +63,9 @@ int main(int argc, char *argv[])
         "after the first <spared> (default 0) of them: \"METHOD PATTERN STATUS [SECONDS [CALLS "
         "[SPARED]]]\" answers with <status>, and a Retry-After of <seconds> when given and not "
         "\"-\"; act-then-drop or drop instead of a status closes the connection after or "
-        "before the request is carried out, and act-then-<status> carries it out, then answers with the "
-        "status, as a gateway that timed out on it. May be given more than once.",
+        "before the request is carried out, act-then-<status> carries it out, then answers with the "
+        "status, as a gateway that timed out on it, and late-<ms> answers as usual, <ms> milliseconds "
+        "late. May be given more than once.",
         "fault");
     parser.addOption(fault);
     const QString longFaultMessage = QStringLiteral("long");
@@ -116,10 +117,14 @@ int main(int argc, char *argv[])
         const QString how = parts.value(2);
         const QLatin1String actThen("act-then-");
         const int actedStatus = how.startsWith(actThen) ? how.mid(actThen.size()).toInt() : 0;
+        const QLatin1String late("late-");
+        const int lateBy = how.startsWith(late) ? how.mid(late.size()).toInt() : 0;
         if (how == QLatin1String("act-then-drop")) {
             spoiled.connection = FakeJiraServer::Connection::ActThenDrop;
         } else if (how == QLatin1String("drop")) {
             spoiled.connection = FakeJiraServer::Connection::DropBeforeActing;
+        } else if (lateBy > 0) {
+            spoiled.delay = std::chrono::milliseconds(lateBy);
         } else if (actedStatus >= 100) {
             spoiled.status = actedStatus;
             spoiled.actFirst = true;
