@@ -11,6 +11,8 @@
 #include <QQuickStyle>
 #include <QtQuickTest/quicktest.h>
 
+#include <tuple>
+
 namespace quillmere {
 
 namespace {
@@ -150,7 +152,8 @@ void MainWindowTestCase::clickShown(const DemoSession &session, const QString &n
 QQuickItem *MainWindowTestCase::shownOnceMade(const DemoSession &session, const QString &path)
 {
     QQuickItem *found = nullptr;
-    QTest::qWaitFor([&] { return (found = shown(session, path)) != nullptr; }, testBound(5000));
+    // Null when the bound passes: the caller says what it waited for.
+    std::ignore = QTest::qWaitFor([&] { return (found = shown(session, path)) != nullptr; }, testBound(5000));
     return found;
 }
 

@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(pending.count(), 2);
 
         const qsizetype sent = m_jira->server.receivedRequests().size();
-        for (const QString &again : {"summary", "status", "comment", "upload", "archive"})
+        for (const char *again : {"summary", "status", "comment", "upload", "archive"})
             act(again);
         QCOMPARE(m_jira->server.receivedRequests().size(), sent);
         QVERIFY(model.composer()->commentError()->contains("ORB-8 is no longer in Jira"));
