@@ -123,10 +123,10 @@ private slots:
     void nextCommentShownApart_data()
     {
         // "stayed": ORB-8 stays shown; "back": ORB-4 is shown, then ORB-8 again, while the first
-        // comment is still on its way.
-        QTest::addColumn<bool>("back");
-        QTest::newRow("stayed") << false;
-        QTest::newRow("back") << true;
+        // comment is still on its way; "back and away": then ORB-4 once more, until it has landed.
+        QTest::addColumn<QString>("way");
+        for (const QString &way : {u"stayed"_s, u"back"_s, u"back and away"_s})
+            QTest::newRow(qPrintable(way)) << way;
     }
 
     // While the first comment is on its way, the next one typed meanwhile shows in the box on a
@@ -134,7 +134,7 @@ private slots:
     // it is what the next Add Comment sends.
     void nextCommentShownApart()
     {
-        QFETCH(bool, back);
+        QFETCH(QString, way);
         DemoSession session(chosenBoard());
         openIssue(session, u"ORB-8"_s);
         clickShown(session, u"commentPlaceholder"_s);
@@ -154,7 +154,7 @@ private slots:
         const QString both = u"Erster Kommentar\nZweiter"_s;
         QTRY_COMPARE_WITH_TIMEOUT(shownText(session, u"heldKeys"_s), both, testBound(5000));
 
-        if (back) {
+        if (way != u"stayed") {
             selectCard(session, u"ORB-4"_s);
             openIssue(session, u"ORB-8"_s);
             QVERIFY(composer->isSubmittingComment());
@@ -167,9 +167,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shownText(session, u"heldKeys"_s), u"Erster Kommentar\n"_s + next,
                                   testBound(5000));
 
+        if (way == u"back and away")
+            selectCard(session, u"ORB-4"_s);
         session.server.releaseHeldAnswers();
         AppState &state = *session.app().appState();
         QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(10000));
+        if (way == u"back and away")
+            openIssue(session, u"ORB-8"_s);
         editor = commentBox(session);
         QVERIFY(editor);
         QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(20000));
