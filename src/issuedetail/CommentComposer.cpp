@@ -102,6 +102,8 @@ void CommentComposer::settle(const QString &key, bool posted)
 {
     if (posted)
         emit commentPosted(key);
+    else
+        emit postEndsUnmade(key);
     Draft *draft = draftOf(key);
     if (!draft)
         return;
@@ -302,14 +304,22 @@ void CommentComposer::keepUnsentEdit(const QString &key, const QVariant &documen
     }
     // Told while the post still counts as on its way: waiting to leave for it ends.
     emit postKeptUnsent(key, away);
+    emit postEndsUnmade(key);
     draft = draftOf(key);
     if (!draft)
         return;
     draft->postsAfterRead = nullptr;
-    if (draft == &m_draft)
+    // What was typed after the press follows the text kept, as after a post that failed.
+    const std::optional<ADFDocument> typedAfter = std::exchange(draft->typedAfterPost, std::nullopt);
+    if (draft == &m_draft) {
+        setCommentContent(followedBy(m_draft.content, typedAfter));
+        if (typedAfter)
+            emit typedAfterPostChanged();
         assign(m_draft.isSubmitting, false, &CommentComposer::isSubmittingCommentChanged);
-    else
+    } else {
+        draft->content = followedBy(draft->content, typedAfter);
         draft->isSubmitting = false;
+    }
 }
 
 void CommentComposer::setCommentContent(const std::optional<ADFDocument> &document)

@@ -113,6 +113,9 @@ signals:
     void postKeptUnsent(const QString &key, bool away);
     // A comment was posted to `key`.
     void commentPosted(const QString &key);
+    // The post to `key` ends without a comment made: what the editor holds typed after its press
+    // comes now (keepTypedAfterPost), to follow the comment's text in its own lines.
+    void postEndsUnmade(const QString &key);
 
 private:
     // What the composer holds for one issue.
@@ -146,7 +149,8 @@ private:
     void setDraft(const Draft &draft);
     void setCommentError(const std::optional<QString> &message);
     // The post to `key` is over: that issue's composer, shown or waiting, empties when the
-    // comment was posted and otherwise keeps the document for another try.
+    // comment was posted and otherwise keeps the document for another try, what was typed after
+    // the press in the lines after it.
     void settle(const QString &key, bool posted);
     // The composer's blocks without the quotation of the comment answered and the empty line
     // under it. A quotation the user changed is theirs and stays.

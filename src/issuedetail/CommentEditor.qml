@@ -99,6 +99,15 @@ IssueEditorFrame {
                 frame.replyCanStart(key, reply)
         }
     }
+    // A post not made gets what was typed after its press in the lines after its text, before
+    // the box takes keys again.
+    Connections {
+        target: frame.composer
+        function onPostEndsUnmade(key: string) {
+            if (!frame.retired && key === frame.issueKey)
+                editor.keepTypedAfterSend(key)
+        }
+    }
     // The composer's document reaches the editor also after the editor wrote its own: a reply
     // fills it, a post that succeeded or another issue empties it. Retired, the editor takes
     // nothing of the issue shown.

@@ -187,17 +187,21 @@ Item {
             root.waitingKeeps = root.waitingKeeps.concat([tag])
             return true
         }
-        // While a send waits for the page, or is on its way, what was typed after its press
-        // follows it: kept apart now, it never goes with it.
-        const typedAfter = keyHolder.holdsForSend ? keyHolder.takeAfterSend() : !root.takesKeys ? keyHolder.take() : ""
-        if (typedAfter !== "")
-            root.typedAfterSend(tag, coordinator.typedDocument(root.followingContent, typedAfter))
+        root.keepTypedAfterSend(tag)
         if (!keyHolder.handingOver)
             root.keepTyped()
         else if (keyHolder.holdsInput)
             root.handOver()
         // Sends waiting for the page still go once it is ready: what the user pressed is done.
         return coordinator.readLastEdit(tag)
+    }
+
+    // While a send waits for the page, or is on its way, what was typed after its press follows
+    // it: it goes to typedAfterSend with `tag` now, apart, and never with the send.
+    function keepTypedAfterSend(tag) {
+        const typedAfter = keyHolder.holdsForSend ? keyHolder.takeAfterSend() : !root.takesKeys ? keyHolder.take() : ""
+        if (typedAfter !== "")
+            root.typedAfterSend(tag, coordinator.typedDocument(root.followingContent, typedAfter))
     }
 
     // As keepLastEdit(), for a send: nothing the page did not make is sent unseen. A page not
@@ -247,12 +251,15 @@ Item {
         root.waitingSends = []
     }
 
-    // The sends waiting for the page go unsent, with what was typed kept in adfContent.
+    // The sends waiting for the page go unsent, with what was typed kept in adfContent; while the
+    // page takes no keys, what was typed after their press stays apart.
     function keepWaitingSendsUnsent() {
         const tags = root.waitingSends
         if (tags.length === 0)
             return
         readyWait.stop()
+        if (!root.takesKeys)
+            root.keepTypedAfterSend(tags[tags.length - 1])
         root.keepTyped()
         root.waitingSends = []
         for (const tag of tags)

@@ -125,33 +125,56 @@ private slots:
         // "stayed": ORB-8 stays shown; "back": ORB-4 is shown, then ORB-8 again, while the first
         // comment is still on its way; "back and away": then ORB-4 once more, until it has landed.
         QTest::addColumn<QString>("way");
-        for (const QString &way : {u"stayed"_s, u"back"_s, u"back and away"_s})
-            QTest::newRow(qPrintable(way)) << way;
+        // How the first comment ends: "made", "not made" (Jira answers with an error) or
+        // "page stalled" (its editor's page is stopped at the press, past the send's bound).
+        QTest::addColumn<QString>("end");
+        const QList<std::pair<QString, QString>> rows {
+            {u"stayed"_s, u"made"_s},      {u"back"_s, u"made"_s},     {u"back and away"_s, u"made"_s},
+            {u"stayed"_s, u"not made"_s},  {u"back"_s, u"not made"_s}, {u"stayed"_s, u"page stalled"_s},
+            {u"back"_s, u"page stalled"_s}};
+        for (const auto &[way, end] : rows)
+            QTest::addRow("%s, %s", qPrintable(way), qPrintable(end)) << way << end;
     }
 
     // While the first comment is on its way, the next one typed meanwhile shows in the box on a
     // line of its own after it, never run into it, also when ORB-8 is shown again; typed on there,
-    // it is what the next Add Comment sends.
+    // it is what the next Add Comment sends, after the first when that was not made.
     void nextCommentShownApart()
     {
         QFETCH(QString, way);
+        QFETCH(QString, end);
         DemoSession session(chosenBoard());
         openIssue(session, u"ORB-8"_s);
         clickShown(session, u"commentPlaceholder"_s);
         QQuickItem *editor = commentBox(session);
         QVERIFY(editor);
         QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(30000));
-        press(session.window(), u"Erster Kommentar"_s);
+        const QString first = u"Erster Kommentar"_s;
+        press(session.window(), first);
         CommentComposer *composer = detailViewModel(session)->composer();
-        QTRY_VERIFY_WITH_TIMEOUT(!composer->isCommentEmpty(), testBound(10000));
+        auto *coordinator = editor->findChild<TipTapCoordinator *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!composer->isCommentEmpty() && !coordinator->holdsUntoldText(),
+                                 testBound(10000));
 
         FakeJiraServer::Fault held;
         held.held = true;
+        if (end == u"not made")
+            held.status = 500;
         session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s), held);
-        press(session.window(), u"<Ctrl+Return>"_s);
-        QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
+        AppState &state = *session.app().appState();
+        std::optional<StoppedRenderer> stopped;
+        if (end == u"page stalled") {
+            stopped.emplace(editor);
+            QVERIFY(stopped->isStopped());
+            clickShown(session, u"addComment"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() > 0, testBound(5000));
+            click(session, editor);
+        } else {
+            press(session.window(), u"<Ctrl+Return>"_s);
+            QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
+        }
         press(session.window(), u"Zweiter"_s);
-        const QString both = u"Erster Kommentar\nZweiter"_s;
+        const QString both = first + u"\nZweiter"_s;
         QTRY_COMPARE_WITH_TIMEOUT(shownText(session, u"heldKeys"_s), both, testBound(5000));
 
         if (way != u"stayed") {
@@ -164,23 +187,29 @@ private slots:
         }
         press(session.window(), u" Kommentar"_s);
         const QString next = u"Zweiter Kommentar"_s;
-        QTRY_COMPARE_WITH_TIMEOUT(shownText(session, u"heldKeys"_s), u"Erster Kommentar\n"_s + next,
-                                  testBound(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(session, u"heldKeys"_s), first + u'\n' + next, testBound(5000));
 
         if (way == u"back and away")
             selectCard(session, u"ORB-4"_s);
         session.server.releaseHeldAnswers();
-        AppState &state = *session.app().appState();
-        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
         if (way == u"back and away")
             openIssue(session, u"ORB-8"_s);
         editor = commentBox(session);
         QVERIFY(editor);
-        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(20000));
-        QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), next, testBound(10000));
+        const QString left = end == u"made" ? next : first + u'\n' + next;
+        // The box the stopped page was given up in shows its text itself.
+        if (editor->property("pageGivenUp").toBool()) {
+            QTRY_COMPARE_WITH_TIMEOUT(shownText(session, u"heldKeys"_s), left, testBound(5000));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(20000));
+            QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), left, testBound(10000));
+        }
         clickShown(session, u"addComment"_s);
-        QVERIFY(commentsArrived(session, u"ORB-8"_s, 2));
-        QCOMPARE(postedComments(session, u"ORB-8"_s), (QStringList {u"Erster Kommentar"_s, next}));
+        const qsizetype sends = end == u"page stalled" ? 1 : 2;
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, sends));
+        QCOMPARE(postedComments(session, u"ORB-8"_s).constLast(), left);
+        QCOMPARE(postedComments(session, u"ORB-8"_s).size(), sends);
     }
 
     void keysTypedAfterThePressThenAnotherCard_data()
