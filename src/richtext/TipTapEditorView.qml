@@ -40,8 +40,8 @@ Item {
     signal sendKeptUnsent(var tag, var document)
     // Ctrl+Enter pressed: the owner sends as its button does, whether the page answers or not.
     signal sendAsked()
-    // keepLastEdit(tag) found keys typed after a send's press: `document` is what they make at the
-    // end of followingContent, the text that follows the send now, never part of it.
+    // Keys typed after a send's press were found (keepTypedAfterSend): `document` is what they
+    // make at the end of followingContent, the text that follows the send now, never part of it.
     signal typedAfterSend(var tag, var document)
 
     // The page takes edits: it reported ready, its load finished, it has taken the document
