@@ -36,6 +36,31 @@ class TestNextComment : public TakeoverTestCase
         return shownOnceMade(session, u"commentEditorView"_s);
     }
 
+    // Opens ORB-8's comment box with a click and types the first comment into its ready page;
+    // the box, or null.
+    static QQuickItem *typeTheFirstComment(const DemoSession &session)
+    {
+        openIssue(session, u"ORB-8"_s);
+        clickShown(session, u"commentPlaceholder"_s);
+        QQuickItem *editor = commentBox(session);
+        if (!editor)
+            return nullptr;
+        if (!QTest::qWaitFor([editor] { return pageSettled(editor); }, testBound(30000)))
+            return nullptr;
+        press(session.window(), u"Erster Kommentar"_s);
+        return editor;
+    }
+
+    // Jira acts on ORB-8's next comment at once, or answers `status` without acting; its answer
+    // waits until the test lets it go.
+    static void holdTheCommentAnswer(DemoSession &session, std::optional<int> status = std::nullopt)
+    {
+        FakeJiraServer::Fault held;
+        held.held = true;
+        held.status = status;
+        session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s), held);
+    }
+
 private slots:
     void nextComment_data()
     {
@@ -59,12 +84,8 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, typed);
         DemoSession session(chosenBoard());
-        openIssue(session, u"ORB-8"_s);
-        clickShown(session, u"commentPlaceholder"_s);
-        QQuickItem *editor = commentBox(session);
-        QVERIFY(editor);
-        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(30000));
-        press(session.window(), u"Erster Kommentar"_s);
+        QQuickItem *editor = typeTheFirstComment(session);
+        QVERIFY2(editor, "ORB-8's comment box did not become ready");
         CommentComposer *composer = detailViewModel(session)->composer();
         if (box == u"kept") {
             QTRY_VERIFY_WITH_TIMEOUT(!composer->isCommentEmpty(), testBound(10000));
@@ -81,10 +102,7 @@ private slots:
                                       qPrintable(why), testBound(10000));
         }
 
-        // Jira has the comment at once; its answer waits until the test lets it go.
-        FakeJiraServer::Fault held;
-        held.held = true;
-        session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s), held);
+        holdTheCommentAnswer(session);
         if (box == u"clicked")
             press(session.window(), u"<Ctrl+Return>"_s);
         else
@@ -144,23 +162,15 @@ private slots:
         QFETCH(QString, way);
         QFETCH(QString, end);
         DemoSession session(chosenBoard());
-        openIssue(session, u"ORB-8"_s);
-        clickShown(session, u"commentPlaceholder"_s);
-        QQuickItem *editor = commentBox(session);
-        QVERIFY(editor);
-        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(editor), testBound(30000));
+        QQuickItem *editor = typeTheFirstComment(session);
+        QVERIFY2(editor, "ORB-8's comment box did not become ready");
         const QString first = u"Erster Kommentar"_s;
-        press(session.window(), first);
         CommentComposer *composer = detailViewModel(session)->composer();
         auto *coordinator = editor->findChild<TipTapCoordinator *>();
         QTRY_VERIFY_WITH_TIMEOUT(!composer->isCommentEmpty() && !coordinator->holdsUntoldText(),
                                  testBound(10000));
 
-        FakeJiraServer::Fault held;
-        held.held = true;
-        if (end == u"not made")
-            held.status = 500;
-        session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s), held);
+        holdTheCommentAnswer(session, end == u"not made" ? std::optional(500) : std::nullopt);
         AppState &state = *session.app().appState();
         std::optional<StoppedRenderer> stopped;
         if (end == u"page stalled") {
