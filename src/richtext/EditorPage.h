@@ -39,6 +39,9 @@ public:
     // The application gave up on the page: scripts waiting for it fail, and it is given and
     // asked nothing more.
     virtual void end() { }
+    // How many keys the page has been given, as it counts them in its answers
+    // (window.__quillmereKeys): once an answer counts that many, it holds what they did.
+    virtual quint64 keysGiven() const { return 0; }
 
 signals:
     // What the user typed or pasted into the page, as it reached the page's view, spelt as

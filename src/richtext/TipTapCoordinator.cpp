@@ -426,12 +426,12 @@ QCoro::Task<TipTapCoordinator::PageRead> TipTapCoordinator::readPage()
         co_return {};
     tellTyped(typed, read.keys);
     if (read.empty)
-        co_return {true, std::nullopt};
+        co_return {true, std::nullopt, read.keys};
     if (!read.document) {
         qCCritical(lcTipTapEditor, "Failed to get ADF content: %s", qUtf8Printable(read.error));
         co_return {};
     }
-    co_return {true, read.document};
+    co_return {true, read.document, read.keys};
 }
 
 QCoro::Task<> TipTapCoordinator::setADFContent(std::optional<ADFDocument> document)
@@ -913,11 +913,21 @@ bool TipTapCoordinator::readLastEdit(const QVariant &tag, bool send, int sendBou
     const std::chrono::milliseconds bound = sendBoundLeft < 0
         ? inputSettleBound
         : std::min(inputSettleBound, std::chrono::milliseconds(sendBoundLeft));
-    readLastEditFor(tag, tellAllTyped(), send, bound);
+    const KeysAwaited awaited = keysAwaited();
+    readLastEditFor(tag, tellAllTyped(), awaited, send, bound);
     return true;
 }
 
-QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, bool send,
+TipTapCoordinator::KeysAwaited TipTapCoordinator::keysAwaited() const
+{
+    KeysAwaited awaited {m_page ? m_page->keysGiven() : 0, false};
+    for (const Untold &typed : m_untold)
+        awaited.committedText =
+            awaited.committedText || (typed.key == 0 && HeldInput::spellsText(typed.spelt));
+    return awaited;
+}
+
+QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, KeysAwaited awaited, bool send,
                                                  std::chrono::milliseconds bound)
 {
     QPointer<TipTapCoordinator> self = this;
@@ -986,17 +996,19 @@ QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, b
     }
     if (!send)
         QTimer::singleShot(lastEditBound, this, boundPassed);
-    const bool keysOnTheirWay = !untold.trimmed().isEmpty();
     const quint64 pushes = m_pushesStarted;
     const auto text = [](const std::optional<ADFDocument> &document) {
         return document ? document->plainText() : QString();
     };
-    PageRead read;
     // Keys typed into the page reach it on a way of their own, behind the keys before them, and a
-    // busy page may answer the read first: while it shows none of them, it is asked again, until
-    // the bound.
-    for (bool first = true; first || (read.answered && keysOnTheirWay && text(read.document) == text(owners));
-         first = false) {
+    // busy page may answer the read first: while its count says it has not had them all, it is
+    // asked again, until the bound. A key that changes nothing (a caret key) is in once counted.
+    const auto keysOnTheirWay = [&awaited, &owners, &text](const PageRead &read) {
+        return read.keys.value_or(0) < awaited.keys
+            || (awaited.committedText && text(read.document) == text(owners));
+    };
+    PageRead read;
+    for (bool first = true; first || (read.answered && keysOnTheirWay(read)); first = false) {
         if (!first) {
             QTimer wait;
             wait.setSingleShot(true);

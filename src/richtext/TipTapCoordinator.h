@@ -112,6 +112,8 @@ public:
     {
         bool answered = false;
         std::optional<ADFDocument> document;
+        // How many keys the page had been given when it answered, as it counts them.
+        std::optional<quint64> keys;
     };
     QCoro::Task<PageRead> readPage();
     // Shows a document in the page, or keeps it until the page is ready.
@@ -227,7 +229,17 @@ private:
     // Waits until the page has taken every input given to it, and is not waiting for an answer
     // they asked for; within a bound. False when the page did not take them.
     QCoro::Task<bool> settleInput();
-    QCoro::Task<> readLastEditFor(QVariant tag, QString untold, bool send, std::chrono::milliseconds bound);
+    // What a last read waits to find in the page's answer: the keys given to the page so far, by
+    // the page's own count, and whether an input method committed text into it, which the page
+    // does not count: that shows only as a change of its text.
+    struct KeysAwaited
+    {
+        quint64 keys = 0;
+        bool committedText = false;
+    };
+    KeysAwaited keysAwaited() const;
+    QCoro::Task<> readLastEditFor(QVariant tag, QString untold, KeysAwaited awaited, bool send,
+                                  std::chrono::milliseconds bound);
     void evaluateUnawaited(QString script, const char *failureMessage);
     void pushMediaFiles();
     // Records whether the page took the owner's document; a page that did not takes no edits.

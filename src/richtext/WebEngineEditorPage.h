@@ -44,6 +44,7 @@ public:
     QCoro::Task<Result> evaluate(QString script) override;
     bool isInWindow() const override { return m_inWindow; }
     bool sendInput(const QEvent &event) override;
+    quint64 keysGiven() const override { return m_keysGiven; }
     void setInWindow(bool inWindow);
     QQuickItem *view() const { return m_view; }
     void setView(QQuickItem *view);

@@ -49,6 +49,8 @@ public:
     bool inWindow = true;
     bool holdAnswers = false;
     qsizetype answered = 0;
+    // Keys given to the page, as the page counts them.
+    quint64 given = 0;
 
     FakeEditorPage() { connect(this, &FakeEditorPage::released, held.get(), &HeldScripts::released); }
 
@@ -78,6 +80,7 @@ public:
         co_return Result {true, {}, {}};
     }
     bool isInWindow() const override { return inWindow; }
+    quint64 keysGiven() const override { return given; }
     // Keys are taken as they come; the mark after them is answered as the page's script does.
     bool sendInput(const QEvent &event) override
     {
@@ -97,10 +100,10 @@ public:
     }
 
     // The page's answer to a read of its document, `document` being its JSON text or "null": with
-    // how many keys the page had been given, none here.
-    static QString readAnswer(const QString &document)
+    // how many keys the page had been given.
+    static QString readAnswer(const QString &document, quint64 keys = 0)
     {
-        return u"{\"keys\": 0, \"adf\": %1}"_s.arg(document);
+        return u"{\"keys\": %1, \"adf\": %2}"_s.arg(keys).arg(document);
     }
     void answerRead(const QString &document)
     {
@@ -202,8 +205,8 @@ private slots:
             QMetaObject::invokeMethod(
                 coordinator.get(),
                 [this, fence] {
-                    coordinator->handleMessage(
-                        QVariantMap {{u"type"_s, u"inputFence"_s}, {u"payload"_s, QVariantMap {{u"fence"_s, fence}}}});
+                    coordinator->handleMessage(QVariantMap {
+                        {u"type"_s, u"inputFence"_s}, {u"payload"_s, QVariantMap {{u"fence"_s, fence}}}});
                 },
                 Qt::QueuedConnection);
         });
@@ -554,7 +557,8 @@ private slots:
 
         HeldInput held;
         for (const QChar character : u" Welt"_s) {
-            QKeyEvent key(QEvent::KeyPress, character.toUpper().unicode(), Qt::NoModifier, QString(character));
+            QKeyEvent key(QEvent::KeyPress, character.toUpper().unicode(), Qt::NoModifier,
+                          QString(character));
             QCoreApplication::sendEvent(&held, &key);
         }
         page->holdAnswers = true;
@@ -680,24 +684,73 @@ private slots:
         QCOMPARE(coordinator->document(), paragraphDocument(u"Die Beschreibung"_s));
     }
 
+    void lastReadWaitsForTheKeysOnTheirWay_data()
+    {
+        // What reached the page since it was last read: an input method's text, which the page
+        // does not count, or a key it counts, as HeldInput spells it.
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("counted");
+        // How many answers of the page count fewer keys than it was given, or show none of
+        // the committed text.
+        QTest::addColumn<int>("answersBefore");
+        QTest::addColumn<bool>("send");
+        QTest::newRow("text committed") << u"Entwurf"_s << false << 2 << false;
+        QTest::newRow("text committed, for a send") << u"Entwurf"_s << false << 2 << true;
+        QTest::newRow("key, answered late") << u"!"_s << true << 2 << false;
+        QTest::newRow("key, answered late, for a send") << u"!"_s << true << 2 << true;
+        // Keys that change no text are in once the page counts them, and hold nothing up.
+        const QList<std::pair<const char *, QString>> unchanging {
+            {"End", QString(HeldInput::end)},
+            {"Left", QString(HeldInput::left)},
+            {"Ctrl+Home", QString(HeldInput::documentStart)},
+            {"Shift+Left", QString(HeldInput::selectLeft)},
+            {"Backspace at the start", QString(HeldInput::backspace)},
+            {"Delete at the end", QString(HeldInput::forwardDelete)},
+        };
+        for (const auto &[name, key] : unchanging) {
+            QTest::addRow("%s, for a send", name) << key << true << 0 << true;
+            QTest::addRow("%s, answered late, for a send", name) << key << true << 1 << true;
+        }
+        QTest::newRow("End") << QString(HeldInput::end) << true << 0 << false;
+    }
+
     // Keys the page took reach its document on a way of their own, behind the ones before them:
-    // a last read that the page answers before they are in it is asked again, and tells them.
+    // a last read that the page answers before they are in it is asked again, and tells them,
+    // a send too. The page's own count says when a key is in, also one that changes nothing.
     void lastReadWaitsForTheKeysOnTheirWay()
     {
+        QFETCH(QString, typed);
+        QFETCH(bool, counted);
+        QFETCH(int, answersBefore);
+        QFETCH(bool, send);
+        coordinator->setDocument(paragraphDocument(u"Hallo"_s));
         message(*coordinator, R"({"type": "ready"})");
         coordinator->navigationFinished(true);
         QTRY_VERIFY(!coordinator->isPushingContent());
-        emit page->userTyped(u"Entwurf"_s);
-        const EditorPage::Result withoutTheKeys {true, FakeEditorPage::readAnswer(pushed(ADFDocument())), {}};
-        page->readsInTurn = {withoutTheKeys, withoutTheKeys};
-        page->answerRead(pushed(paragraphDocument(u"Entwurf"_s)));
+        const bool changesText = HeldInput::spellsText(typed);
+        const ADFDocument made = paragraphDocument(u"Hallo"_s + (changesText ? typed : QString()));
+        page->given = counted ? 1 : 0;
+        emit page->userTyped(typed, page->given);
+        const EditorPage::Result before {
+            true, FakeEditorPage::readAnswer(pushed(paragraphDocument(u"Hallo"_s))), {}};
+        for (int answer = 0; answer < answersBefore; ++answer)
+            page->readsInTurn.append(before);
+        page->answers.insert(u"JSON.stringify"_s,
+                             {true, FakeEditorPage::readAnswer(pushed(made), page->given), {}});
         QSignalSpy told(coordinator.get(), &TipTapCoordinator::lastEditRead);
+        QSignalSpy keptUnsent(coordinator.get(), &TipTapCoordinator::sendKeptUnsent);
 
-        QVERIFY(coordinator->readLastEdit(u"ORB-8"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, testBound(10000));
-        QCOMPARE(ADFDocument::fromJson(JsonReader(QJsonValue::fromVariant(told.constFirst().at(1)))),
-                 paragraphDocument(u"Entwurf"_s));
-        QCOMPARE(page->scriptsStartingWith(u"JSON.stringify"_s).size(), 3);
+        QVERIFY(coordinator->readLastEdit(u"ORB-8"_s, send));
+        QTRY_COMPARE_WITH_TIMEOUT(told.size() + keptUnsent.size(), 1, testBound(12000));
+        QVERIFY2(keptUnsent.isEmpty(), "the send was given up on");
+        const QVariant document = told.constFirst().at(1);
+        if (changesText)
+            QCOMPARE(ADFDocument::fromJson(JsonReader(QJsonValue::fromVariant(document))), made);
+        else
+            QVERIFY2(!document.isValid(), "a key that changes nothing was told as text");
+        QCOMPARE(page->scriptsStartingWith(u"JSON.stringify"_s).size(), answersBefore + 1);
+        QVERIFY(!coordinator->isStalled());
+        QCOMPARE(coordinator->inputNotice(), QString());
     }
 
     // A read that fails, finds nothing or brings something that is not ADF never touches the

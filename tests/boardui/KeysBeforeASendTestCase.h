@@ -1,0 +1,126 @@
+#pragma once
+
+#include "ADFDocument.h"
+#include "AppState.h"
+#include "SendsWithTheirIssueTestCase.h"
+#include "SheetDriving.h"
+#include "TestBounds.h"
+
+#include <QPointer>
+#include <QtQuickTest/quicktest.h>
+
+namespace quillmere {
+
+using namespace Qt::StringLiterals;
+
+// Keys that change no text, pressed into a ready editor just before its send: the caret moved, a
+// selection made, Backspace at the start. The send is made at once and once, with the text the
+// box shows, as it is without them.
+class KeysBeforeASendTestCase : public SendsWithTheirIssueTestCase
+{
+protected:
+    // The editor the send is made from, opened as a user does, its page ready with the caret
+    // in it; the box, or null. `window` is the window it is in.
+    static QQuickItem *openReadyEditor(DemoSession &session, const QString &send,
+                                       QPointer<QQuickWindow> &window)
+    {
+        window = session.window();
+        QQuickItem *box = nullptr;
+        if (send == u"Create") {
+            box = openEditor(session, u"sheet"_s, {}, window);
+            if (!box || !window)
+                return nullptr;
+            waitUntilLoaded(window);
+            typeInto(window, u"Titel"_s);
+            QTest::keyClick(window, Qt::Key_Tab);
+        } else {
+            box = openEditorOfOrb8(session, editorOf(send));
+        }
+        if (!box || QTest::currentTestFailed())
+            return nullptr;
+        QQuickItem *holder = box->findChild<QQuickItem *>(u"editorKeyHolder"_s);
+        QQuickItem *web = box->findChild<QQuickItem *>(u"editorWebView"_s);
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                return box->property("pageUsable").toBool() && !holder->property("handingOver").toBool()
+                    && web->hasActiveFocus();
+            },
+            testBound(30000));
+        return ready ? box : nullptr;
+    }
+
+    static QString editorOf(const QString &send)
+    {
+        return send == u"Save" ? u"description"_s : send == u"Reply" ? u"reply"_s : u"comment"_s;
+    }
+
+    // The rows of sendAfterKeysIsMade for these sends: "Ctrl+Enter" or "Add Comment" in ORB-8's
+    // comment box, "Reply" to its first comment (sent with Add Comment), "Save" of its
+    // description, or "Create" in the create sheet.
+    static void addKeyRows(const QStringList &sends)
+    {
+        QTest::addColumn<QString>("send");
+        // Pressed after the text, with the caret at its end; none for the send alone.
+        QTest::addColumn<QStringList>("keys");
+        const QList<std::pair<const char *, QStringList>> keys {
+            {"no key", {}},
+            {"End", {u"<End>"_s}},
+            {"Left", {u"<Left>"_s}},
+            {"Home", {u"<Home>"_s}},
+            {"Ctrl+End", {u"<Ctrl+End>"_s}},
+            {"Shift+Left", {u"<Shift+Left>"_s}},
+            {"Backspace at the start", {u"<Ctrl+Home>"_s, u"<Backspace>"_s}},
+            {"Delete at the end", {u"<Del>"_s}},
+            {"Insert", {u"<Ins>"_s}},
+        };
+        for (const QString &send : sends) {
+            for (const auto &[name, pressed] : keys)
+                QTest::addRow("%s, %s", qPrintable(send), name) << send << pressed;
+        }
+    }
+
+    // The text is typed and told before the keys: the page's text is the one the editor knows,
+    // and only the keys are left for the send's read of the page.
+    static void sendAfterKeysIsMade()
+    {
+        QFETCH(QString, send);
+        QFETCH(QStringList, keys);
+        DemoSession session(chosenBoard());
+        QPointer<QQuickWindow> window;
+        QQuickItem *box = openReadyEditor(session, send, window);
+        QVERIFY2(box, "the editor's page did not become ready with the caret in it");
+        if (send == u"Save")
+            press(window, u"<Ctrl+End>"_s);
+        press(window, send == u"Save" ? u" Kurz notiert"_s : u"Kurz notiert"_s);
+        waitUntilTold(box, u"Kurz notiert"_s);
+        for (const QString &key : keys)
+            press(window, key);
+
+        AppState &state = *session.app().appState();
+        if (send == u"Create") {
+            fillRequiredFields(window->property("viewModel").value<CreateIssueViewModel *>(), session.site);
+            const QJsonObject fields = createdFields(session, window);
+            QVERIFY2(!fields.isEmpty(), "nothing was created");
+            QCOMPARE(JsonReader(fields[u"description"]).decode<ADFDocument>().plainText(), u"Kurz notiert"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
+            QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern(u"issue"_s)).size(),
+                     1);
+            return;
+        }
+        if (send == u"Ctrl+Enter")
+            press(window, u"<Ctrl+Return>"_s);
+        else
+            clickShown(session, send == u"Save" ? u"saveDescription"_s : u"addComment"_s);
+        const QString editor = editorOf(send);
+        QTRY_VERIFY2_WITH_TIMEOUT(!sentTo(session, editor, u"ORB-8"_s).isEmpty(), "nothing was sent",
+                                  testBound(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
+        const QStringList sent = sentTo(session, editor, u"ORB-8"_s);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(sent.constFirst().endsWith(u"Kurz notiert"_s), qPrintable(sent.constFirst()));
+        if (send == u"Reply")
+            QVERIFY2(sent.constFirst().contains(u"Dev Raghunathan"_s), qPrintable(sent.constFirst()));
+    }
+};
+
+} // namespace quillmere
