@@ -144,12 +144,14 @@ private slots:
         // comment is still on its way; "back and away": then ORB-4 once more, until it has landed.
         QTest::addColumn<QString>("way");
         // How the first comment ends: "made", "not made" (Jira answers with an error) or
-        // "page stalled" (its editor's page is stopped at the press, past the send's bound).
+        // "page stalled" (its editor's page is stopped at the press, past the send's bound), also
+        // with the rest of the next comment typed once the send was given up.
         QTest::addColumn<QString>("end");
         const QList<std::pair<QString, QString>> rows {
-            {u"stayed"_s, u"made"_s},      {u"back"_s, u"made"_s},     {u"back and away"_s, u"made"_s},
-            {u"stayed"_s, u"not made"_s},  {u"back"_s, u"not made"_s}, {u"stayed"_s, u"page stalled"_s},
-            {u"back"_s, u"page stalled"_s}};
+            {u"stayed"_s, u"made"_s},        {u"back"_s, u"made"_s},
+            {u"back and away"_s, u"made"_s}, {u"stayed"_s, u"not made"_s},
+            {u"back"_s, u"not made"_s},      {u"stayed"_s, u"page stalled"_s},
+            {u"back"_s, u"page stalled"_s},  {u"stayed"_s, u"page stalled, typed on once given up"_s}};
         for (const auto &[way, end] : rows)
             QTest::addRow("%s, %s", qPrintable(way), qPrintable(end)) << way << end;
     }
@@ -173,7 +175,8 @@ private slots:
         holdTheCommentAnswer(session, end == u"not made" ? std::optional(500) : std::nullopt);
         AppState &state = *session.app().appState();
         std::optional<StoppedRenderer> stopped;
-        if (end == u"page stalled") {
+        const bool stalled = end.startsWith(u"page stalled");
+        if (stalled) {
             stopped.emplace(editor);
             QVERIFY(stopped->isStopped());
             clickShown(session, u"addComment"_s);
@@ -195,6 +198,9 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(shownText(session, u"heldKeys"_s), both, testBound(10000));
             clickShown(session, u"commentEditorView"_s);
         }
+        // The send given up at its bound: what is typed on goes on the next comment's line.
+        if (end.endsWith(u"once given up"))
+            QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
         press(session.window(), u" Kommentar"_s);
         const QString next = u"Zweiter Kommentar"_s;
         QTRY_COMPARE_WITH_TIMEOUT(shownText(session, u"heldKeys"_s), first + u'\n' + next, testBound(5000));
@@ -216,7 +222,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), left, testBound(10000));
         }
         clickShown(session, u"addComment"_s);
-        const qsizetype sends = end == u"page stalled" ? 1 : 2;
+        const qsizetype sends = stalled ? 1 : 2;
         QVERIFY(commentsArrived(session, u"ORB-8"_s, sends));
         QCOMPARE(postedComments(session, u"ORB-8"_s).constLast(), left);
         QCOMPARE(postedComments(session, u"ORB-8"_s).size(), sends);
