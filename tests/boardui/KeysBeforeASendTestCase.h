@@ -6,6 +6,7 @@
 #include "SheetDriving.h"
 #include "TestBounds.h"
 
+#include <QJsonDocument>
 #include <QPointer>
 #include <QtQuickTest/quicktest.h>
 
@@ -54,36 +55,28 @@ protected:
         return send == u"Save" ? u"description"_s : send == u"Reply" ? u"reply"_s : u"comment"_s;
     }
 
-    // The rows of sendAfterKeysIsMade for these sends: "Ctrl+Enter" or "Add Comment" in ORB-8's
-    // comment box, "Reply" to its first comment (sent with Add Comment), "Save" of its
-    // description, or "Create" in the create sheet.
-    static void addKeyRows(const QStringList &sends)
+    // The rows of sendAfterKeysIsMade: the keys pressed after the text, with the caret at its
+    // end; none for the send alone.
+    static void addKeyRows()
     {
-        QTest::addColumn<QString>("send");
-        // Pressed after the text, with the caret at its end; none for the send alone.
         QTest::addColumn<QStringList>("keys");
-        const QList<std::pair<const char *, QStringList>> keys {
-            {"no key", {}},
-            {"End", {u"<End>"_s}},
-            {"Left", {u"<Left>"_s}},
-            {"Home", {u"<Home>"_s}},
-            {"Ctrl+End", {u"<Ctrl+End>"_s}},
-            {"Shift+Left", {u"<Shift+Left>"_s}},
-            {"Backspace at the start", {u"<Ctrl+Home>"_s, u"<Backspace>"_s}},
-            {"Delete at the end", {u"<Del>"_s}},
-            {"Insert", {u"<Ins>"_s}},
-        };
-        for (const QString &send : sends) {
-            for (const auto &[name, pressed] : keys)
-                QTest::addRow("%s, %s", qPrintable(send), name) << send << pressed;
-        }
+        QTest::newRow("no key") << QStringList();
+        QTest::newRow("End") << QStringList {u"<End>"_s};
+        QTest::newRow("Left") << QStringList {u"<Left>"_s};
+        QTest::newRow("Home") << QStringList {u"<Home>"_s};
+        QTest::newRow("Ctrl+End") << QStringList {u"<Ctrl+End>"_s};
+        QTest::newRow("Shift+Left") << QStringList {u"<Shift+Left>"_s};
+        QTest::newRow("Backspace at the start") << QStringList {u"<Ctrl+Home>"_s, u"<Backspace>"_s};
+        QTest::newRow("Delete at the end") << QStringList {u"<Del>"_s};
+        QTest::newRow("Insert") << QStringList {u"<Ins>"_s};
     }
 
     // The text is typed and told before the keys: the page's text is the one the editor knows,
-    // and only the keys are left for the send's read of the page.
-    static void sendAfterKeysIsMade()
+    // and only the keys are left for the send's read of the page. `send` is "Ctrl+Enter" or "Add Comment" in
+    // ORB-8's comment box, "Reply" to its first comment (sent with Add Comment), "Save" of its description,
+    // or "Create" in the create sheet.
+    static void sendAfterKeysIsMade(const QString &send)
     {
-        QFETCH(QString, send);
         QFETCH(QStringList, keys);
         DemoSession session(chosenBoard());
         QPointer<QQuickWindow> window;
@@ -101,6 +94,7 @@ protected:
             fillRequiredFields(window->property("viewModel").value<CreateIssueViewModel *>(), session.site);
             const QJsonObject fields = createdFields(session, window);
             QVERIFY2(!fields.isEmpty(), "nothing was created");
+            QVERIFY2(fields[u"description"].isObject(), QJsonDocument(fields).toJson().constData());
             QCOMPARE(JsonReader(fields[u"description"]).decode<ADFDocument>().plainText(), u"Kurz notiert"_s);
             QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
             QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern(u"issue"_s)).size(),

@@ -9,8 +9,10 @@ class TestKeysBeforeAComment : public KeysBeforeASendTestCase
     Q_OBJECT
 
 private slots:
-    void aSendAfterAKeyThatChangesNothingIsMade_data() { addKeyRows({u"Ctrl+Enter"_s, u"Add Comment"_s}); }
-    void aSendAfterAKeyThatChangesNothingIsMade() { sendAfterKeysIsMade(); }
+    void ctrlEnter_data() { addKeyRows(); }
+    void ctrlEnter() { sendAfterKeysIsMade(u"Ctrl+Enter"_s); }
+    void addComment_data() { addKeyRows(); }
+    void addComment() { sendAfterKeysIsMade(u"Add Comment"_s); }
 };
 
 int main(int argc, char *argv[])

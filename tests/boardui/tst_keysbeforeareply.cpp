@@ -9,8 +9,8 @@ class TestKeysBeforeAReply : public KeysBeforeASendTestCase
     Q_OBJECT
 
 private slots:
-    void aSendAfterAKeyThatChangesNothingIsMade_data() { addKeyRows({u"Reply"_s}); }
-    void aSendAfterAKeyThatChangesNothingIsMade() { sendAfterKeysIsMade(); }
+    void reply_data() { addKeyRows(); }
+    void reply() { sendAfterKeysIsMade(u"Reply"_s); }
 };
 
 int main(int argc, char *argv[])

@@ -9,8 +9,10 @@ class TestKeysBeforeASave : public KeysBeforeASendTestCase
     Q_OBJECT
 
 private slots:
-    void aSendAfterAKeyThatChangesNothingIsMade_data() { addKeyRows({u"Save"_s, u"Create"_s}); }
-    void aSendAfterAKeyThatChangesNothingIsMade() { sendAfterKeysIsMade(); }
+    void save_data() { addKeyRows(); }
+    void save() { sendAfterKeysIsMade(u"Save"_s); }
+    void create_data() { addKeyRows(); }
+    void create() { sendAfterKeysIsMade(u"Create"_s); }
 };
 
 int main(int argc, char *argv[])
