@@ -137,7 +137,10 @@ ColumnLayout {
         const editor = editorLoader.item as CommentEditor
         if (!editor || !editor.pageGivenUp || editor.issueKey !== key || !block.composer.isCommentEmpty)
             return
-        const focused = editor.activeFocus
+        // The keys the user types on go to the box that takes its place, as to a clicked one,
+        // after those the plain box holds, which are its text.
+        const focused = editor.editorFocused
+        editor.keepLastEdit(key)
         editorLoader.letGo()
         editorLoader.follow()
         if (focused)
