@@ -137,9 +137,9 @@ ColumnLayout {
         const editor = editorLoader.item as CommentEditor
         if (!editor || !editor.pageGivenUp || editor.issueKey !== key || !block.composer.isCommentEmpty)
             return
-        // The keys the user types on go to the box that takes its place, as to a clicked one,
-        // after those the plain box holds, which are its text.
-        const focused = editor.editorFocused
+        // The box that takes its place takes the keys the user types on, as a clicked one does,
+        // also once the window is active again; those the plain box holds already are its text.
+        const focused = editor.getsTheWindowsKeys()
         editor.keepLastEdit(key)
         editorLoader.letGo()
         editorLoader.follow()

@@ -7,9 +7,11 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtQuickTest/quicktest.h>
 
 #include <optional>
+#include <utility>
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
@@ -135,12 +137,16 @@ private slots:
         // back into the box to type on.
         QTest::addColumn<QString>("send");
         // When the next comment is typed: "at once", from while the first is on its way until
-        // after it landed; "after a gap", 2 s after it landed.
+        // after it landed; "after a gap", 2 s after it landed; "back from another window", once
+        // the window is active again after another was while the first landed.
         QTest::addColumn<QString>("typed");
-        for (const QString &send : {u"Ctrl+Enter"_s, u"Add Comment"_s}) {
-            for (const QString &typed : {u"at once"_s, u"after a gap"_s})
-                QTest::addRow("%s, %s", qPrintable(send), qPrintable(typed)) << send << typed;
-        }
+        const QList<std::pair<QString, QString>> rows {{u"Ctrl+Enter"_s, u"at once"_s},
+                                                       {u"Ctrl+Enter"_s, u"after a gap"_s},
+                                                       {u"Ctrl+Enter"_s, u"back from another window"_s},
+                                                       {u"Add Comment"_s, u"at once"_s},
+                                                       {u"Add Comment"_s, u"after a gap"_s}};
+        for (const auto &[send, typed] : rows)
+            QTest::addRow("%s, %s", qPrintable(send), qPrintable(typed)) << send << typed;
     }
 
     // The renderer of ORB-8's comment box ends, a comment is typed into the plain box it leaves
@@ -182,9 +188,21 @@ private slots:
             session.server.releaseHeldAnswers();
             typeAtAPersonsPace(session, next.mid(3));
         } else {
+            QWindow elsewhere;
+            if (typed == u"back from another window") {
+                elsewhere.show();
+                elsewhere.requestActivate();
+                QTRY_VERIFY_WITH_TIMEOUT(!window->isActive(), testBound(5000));
+            }
             session.server.releaseHeldAnswers();
             QTRY_VERIFY_WITH_TIMEOUT(!box, testBound(10000));
-            QTest::qWait(2000);
+            if (elsewhere.isVisible()) {
+                elsewhere.hide();
+                window->requestActivate();
+                QTRY_VERIFY_WITH_TIMEOUT(window->isActive(), testBound(5000));
+            } else {
+                QTest::qWait(2000);
+            }
             typeAtAPersonsPace(session, next);
         }
 
