@@ -22,6 +22,10 @@ IssueEditorFrame {
 
     // Text typed that the composer's document does not hold yet: "Add Comment" posts it.
     readonly property bool holdsTypedText: editor.holdsTypedText
+    // The keys typed in the window go to the editor, now or once the window is active again.
+    function getsTheWindowsKeys(): bool {
+        return editor.getsTheWindowsKeys()
+    }
 
     // The caret goes into the editor, at the end of the document's top-level block `block`, or
     // of the document when it is negative; keys typed before its page is ready wait for it.

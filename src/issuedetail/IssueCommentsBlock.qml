@@ -137,7 +137,10 @@ ColumnLayout {
         const editor = editorLoader.item as CommentEditor
         if (!editor || !editor.pageGivenUp || editor.issueKey !== key || !block.composer.isCommentEmpty)
             return
-        const focused = editor.activeFocus
+        // The box that takes its place takes the keys the user types on, as a clicked one does,
+        // also once the window is active again; those the plain box holds already are its text.
+        const focused = editor.getsTheWindowsKeys()
+        editor.keepLastEdit(key)
         editorLoader.letGo()
         editorLoader.follow()
         if (focused)

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QQuickWindow>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -50,6 +51,23 @@ bool HeldInput::spellsText(QStringView spelt)
 bool HeldInput::holdsText() const
 {
     return spellsText(m_keys);
+}
+
+bool HeldInput::getsTheWindowsKeys() const
+{
+    if (hasActiveFocus())
+        return true;
+    const QQuickWindow *shownIn = window();
+    if (!hasFocus() || !shownIn || shownIn->isActive())
+        return false;
+    // A window that is not active keeps where its keys go: the item with the focus in each focus
+    // scope down from its content.
+    for (const QQuickItem *scope = parentItem(); scope && scope != shownIn->contentItem();
+         scope = scope->parentItem()) {
+        if (scope->isFocusScope() && !scope->hasFocus())
+            return false;
+    }
+    return true;
 }
 
 bool HeldInput::takesOverShortcut(int key, int modifiers)

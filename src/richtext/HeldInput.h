@@ -105,6 +105,9 @@ public:
     Q_INVOKABLE static bool takesOverShortcut(int key, int modifiers);
     // Holds the middle click's paste: the text the window's selection holds now.
     Q_INVOKABLE void pasteSelection();
+    // Whether the keys typed into its window come here: now, or, while another window is
+    // active, once its own is again.
+    Q_INVOKABLE bool getsTheWindowsKeys() const;
     // What is held now goes with the send just pressed: takeSteps() gives the page that much
     // and no more, and what follows waits for the next.
     Q_INVOKABLE void markSend();

@@ -86,6 +86,12 @@ Item {
     // The keys go to this editor: to its page, or to what holds them for the page.
     readonly property bool editorFocused: web.activeFocus || keyHolder.activeFocus
 
+    // As editorFocused, also while another window is active: the keys typed once the editor's
+    // window is active again go to it.
+    function getsTheWindowsKeys(): bool {
+        return web.activeFocus || keyHolder.getsTheWindowsKeys()
+    }
+
     // Why the page could not be loaded; empty while it could.
     property string loadFailure
     // Why the page could not take the document it was given; empty while it holds it. Until it

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QtQuickTest/quicktest.h>
 
+#include <optional>
+
 namespace quillmere {
 
 class TakeoverTestCase : public MainWindowTestCase
@@ -104,6 +106,26 @@ protected:
     {
         return QTest::qWaitFor([&] { return postedComments(session, key).size() >= count; },
                                testBound(20000));
+    }
+
+    // Types `text` a key at a time, as a person does.
+    static void typeAtAPersonsPace(const DemoSession &session, const QString &text)
+    {
+        for (const QChar character : text) {
+            press(session.window(), QString(character));
+            QTest::qWait(70);
+        }
+    }
+
+    // Jira acts on ORB-8's next comment at once, or answers `status` without acting; its answer
+    // waits until the test lets it go.
+    static void holdTheCommentAnswer(DemoSession &session, std::optional<int> status = std::nullopt)
+    {
+        FakeJiraServer::Fault held;
+        held.held = true;
+        held.status = status;
+        session.server.injectFault("POST",
+                                   session.site.platformPattern(QStringLiteral("issue/ORB-8/comment")), held);
     }
 
     // The sheet's Create, once it takes a click.

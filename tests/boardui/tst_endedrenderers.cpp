@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "IssueDetailViewModel.h"
 #include "RendererDriving.h"
 #include "TakeoverTestCase.h"
@@ -6,16 +7,19 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtQuickTest/quicktest.h>
 
 #include <optional>
+#include <utility>
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
 
-// An editor let go while its page's renderer ends, as an out-of-memory kill or a crash of the
-// renderer ends it: the application goes on, and what was typed is kept as at any other end of
-// the renderer.
+// Editors whose page's renderer ends, as an out-of-memory kill or a crash of the renderer ends it:
+// let go meanwhile, the application goes on, and what was typed is kept as at any other end of the
+// renderer; in the comment box, the comment after the one sent from the plain box it leaves is
+// typed on into the working box that takes its place.
 class TestEndedRenderers : public TakeoverTestCase
 {
     Q_OBJECT
@@ -125,6 +129,94 @@ private slots:
                                   qPrintable(editorText(session, editorName)), testBound(30000));
         QCOMPARE(postedComments(session, key), QStringList());
         QCOMPARE(savedDescriptions(session, key), QStringList());
+    }
+
+    void theNextCommentAfterAnEndedRenderer_data()
+    {
+        // How each comment is sent: "Ctrl+Enter", or "Add Comment", after which the user clicks
+        // back into the box to type on.
+        QTest::addColumn<QString>("send");
+        // When the next comment is typed: "at once", from while the first is on its way until
+        // after it landed; "after a gap", 2 s after it landed; "back from another window", once
+        // the window is active again after another was while the first landed.
+        QTest::addColumn<QString>("typed");
+        const QList<std::pair<QString, QString>> rows {{u"Ctrl+Enter"_s, u"at once"_s},
+                                                       {u"Ctrl+Enter"_s, u"after a gap"_s},
+                                                       {u"Ctrl+Enter"_s, u"back from another window"_s},
+                                                       {u"Add Comment"_s, u"at once"_s},
+                                                       {u"Add Comment"_s, u"after a gap"_s}};
+        for (const auto &[send, typed] : rows)
+            QTest::addRow("%s, %s", qPrintable(send), qPrintable(typed)) << send << typed;
+    }
+
+    // The renderer of ORB-8's comment box ends, a comment is typed into the plain box it leaves
+    // and sent, and the next one is typed straight on: the working box that takes the plain one's
+    // place once the first comment is posted takes the keys, shows the next comment, and the next
+    // send posts it alone, once.
+    void theNextCommentAfterAnEndedRenderer()
+    {
+        QFETCH(QString, send);
+        QFETCH(QString, typed);
+        DemoSession session(chosenBoard());
+        QPointer<QQuickWindow> window;
+        const QPointer<QQuickItem> box = openEditor(session, u"comment"_s, u"ORB-8"_s, window);
+        QVERIFY(box);
+        QString why;
+        QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, u"commentEditorView"_s)).isEmpty(),
+                                  qPrintable(why), testBound(30000));
+        closePage(box);
+        if (QTest::currentTestFailed())
+            return;
+        const QString first = u"Erster Kommentar"_s;
+        press(window, first);
+        QCOMPARE(keptShown(box), first);
+
+        const auto pressSend = [&] {
+            if (send == u"Ctrl+Enter")
+                press(window, u"<Ctrl+Return>"_s);
+            else
+                clickShown(session, u"addComment"_s);
+        };
+        holdTheCommentAnswer(session);
+        pressSend();
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 1));
+        if (send == u"Add Comment")
+            click(session, box);
+        const QString next = u"Zweiter Kommentar"_s;
+        if (typed == u"at once") {
+            typeAtAPersonsPace(session, next.left(3));
+            session.server.releaseHeldAnswers();
+            typeAtAPersonsPace(session, next.mid(3));
+        } else {
+            QWindow elsewhere;
+            if (typed == u"back from another window") {
+                elsewhere.show();
+                elsewhere.requestActivate();
+                QTRY_VERIFY_WITH_TIMEOUT(!window->isActive(), testBound(5000));
+            }
+            session.server.releaseHeldAnswers();
+            QTRY_VERIFY_WITH_TIMEOUT(!box, testBound(10000));
+            if (elsewhere.isVisible()) {
+                elsewhere.hide();
+                window->requestActivate();
+                QTRY_VERIFY_WITH_TIMEOUT(window->isActive(), testBound(5000));
+            } else {
+                QTest::qWait(2000);
+            }
+            typeAtAPersonsPace(session, next);
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(session.app().appState()->changesInFlight() == 0, testBound(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!box, testBound(10000));
+        QQuickItem *fresh = shownOnceMade(session, u"commentEditorView"_s);
+        QVERIFY2(fresh, "the box went back to its placeholder");
+        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(fresh), testBound(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), next, testBound(10000));
+        QCOMPARE(postedComments(session, u"ORB-8"_s), QStringList {first});
+
+        pressSend();
+        QVERIFY(commentsArrived(session, u"ORB-8"_s, 2));
+        QCOMPARE(postedComments(session, u"ORB-8"_s), (QStringList {first, next}));
     }
 };
 

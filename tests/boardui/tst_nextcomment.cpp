@@ -22,15 +22,6 @@ class TestNextComment : public TakeoverTestCase
 {
     Q_OBJECT
 
-    // Types `text` a key at a time, as a person does.
-    static void typeAtAPersonsPace(const DemoSession &session, const QString &text)
-    {
-        for (const QChar character : text) {
-            press(session.window(), QString(character));
-            QTest::qWait(70);
-        }
-    }
-
     static QQuickItem *commentBox(const DemoSession &session)
     {
         return shownOnceMade(session, u"commentEditorView"_s);
@@ -49,16 +40,6 @@ class TestNextComment : public TakeoverTestCase
             return nullptr;
         press(session.window(), u"Erster Kommentar"_s);
         return editor;
-    }
-
-    // Jira acts on ORB-8's next comment at once, or answers `status` without acting; its answer
-    // waits until the test lets it go.
-    static void holdTheCommentAnswer(DemoSession &session, std::optional<int> status = std::nullopt)
-    {
-        FakeJiraServer::Fault held;
-        held.held = true;
-        held.status = status;
-        session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s), held);
     }
 
 private slots:
