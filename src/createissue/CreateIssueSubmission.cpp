@@ -288,7 +288,11 @@ void CreateIssueViewModel::keepCreateUnsent()
     // Told while the create still counts as on its way: waiting to leave for it ends.
     m_services.issueService.markNotMade();
     m_createWaiting = nullptr;
+    setError(QStringLiteral("Issue not created: the editor did not answer in time. What you typed is kept "
+                            "in the description: check it and create the issue again."));
     setFlag(m_isSubmitting, false, &CreateIssueViewModel::isSubmittingChanged);
+    // The create ends here as one that failed: a sheet closed meanwhile comes back with the form.
+    emit issueCreationFinished(false);
 }
 
 QCoro::Task<> CreateIssueViewModel::finishCreateIssue()

@@ -162,7 +162,8 @@ public:
     // until startCreateIssue().
     Q_INVOKABLE void holdCreate();
     // The create held for the description editor's read is let go unsent: its page could not be
-    // read, and the user creates again with the description shown.
+    // read, and the user creates again with the description shown. It ends as a create that
+    // failed, saying why.
     Q_INVOKABLE void keepCreateUnsent();
     // The sheet closed. While Jira's answer to the form's create is not known, the form is kept
     // with what was typed by the write notices, which it tells should the issue not be made;

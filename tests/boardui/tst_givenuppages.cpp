@@ -1,12 +1,17 @@
+#include "BoardViewModel.h"
+#include "CreateIssueViewModel.h"
+#include "PendingAttachmentListModel.h"
 #include "QuitDriving.h"
 #include "RendererDriving.h"
 #include "TakeoverTestCase.h"
 #include "TestBounds.h"
 #include "WebEngineEditorPage.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtQuickTest/quicktest.h>
 
 #include <optional>
@@ -189,6 +194,94 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!written.isEmpty(), testBound(10000));
         closePage(taking.box);
         QCOMPARE(keptShown(taking.box), u"Hallo Welt"_s);
+    }
+
+    void aCreateGivenUpOnComesBackWithAllTyped_data()
+    {
+        // The sheet closed at once after Create, as with Alt+F4, or left open.
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("sheet closed, then Create") << true;
+        QTest::newRow("sheet left open, then Escape") << false;
+    }
+
+    // Ctrl+N, a summary, Tab, the renderer of the description's page stops, a description is
+    // typed, a file added, and Create pressed. Nothing is posted: within the send's bound the
+    // sheet shows, back if it was closed, with everything typed, the description kept with its
+    // notice, and says the issue was not created. Its next Create sends what the box shows, once;
+    // Escape closes it. Either way the main window works again at once: Ctrl+N opens a new sheet.
+    void aCreateGivenUpOnComesBackWithAllTyped()
+    {
+        QFETCH(bool, closed);
+        DemoSession session(chosenBoard());
+        QPointer<QQuickWindow> sheet;
+        QQuickItem *box = openEditor(session, u"sheet"_s, {}, sheet);
+        QVERIFY(box);
+        waitUntilLoaded(sheet);
+        auto *model = sheet->property("viewModel").value<CreateIssueViewModel *>();
+        QVERIFY(model);
+        typeInto(sheet, u"Titel"_s);
+        QTest::keyClick(sheet, Qt::Key_Tab);
+        QQuickItem *webView = box->findChild<QQuickItem *>(u"editorWebView"_s);
+        QVERIFY(webView);
+        QTRY_VERIFY_WITH_TIMEOUT(keysAreIn(box) && webView->hasActiveFocus(), testBound(30000));
+        StoppedRenderer stopped(box);
+        QVERIFY(stopped.isStopped());
+        press(sheet, u"Hallo Welt"_s);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"kept.txt"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("Kept with the form") > 0);
+        file.close();
+        model->pendingAttachmentList()->addFiles({QUrl::fromLocalFile(file.fileName())});
+        fillRequiredFields(model, session.site);
+        clickCreate(sheet);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(model->isSubmitting());
+        if (closed) {
+            sheet->close();
+            QTRY_VERIFY(!sheet->isVisible());
+        }
+
+        const QString create = session.site.platformPattern(u"issue"_s);
+        const auto sentTexts = [&] {
+            QStringList texts;
+            for (const auto &request : session.server.receivedRequests("POST", create))
+                texts.append(plainText(request.json()[u"fields"][u"description"]));
+            return texts;
+        };
+        const int sendBound = box->findChild<TipTapCoordinator *>()->property("sendBound").toInt();
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible() && !model->isSubmitting(), sendBound + testBound(10000));
+        const QString kept = keptShown(box);
+        QCOMPARE(kept, u"Hallo Welt"_s);
+        QCOMPARE(noticeShown(box),
+                 u"The editor did not take what you typed in time, so it was added at the end of the "
+                 u"text. Check it before you send it."_s);
+        QCOMPARE(propertyOf(shownItem(sheet, u"errorText"_s), "text").toString(),
+                 u"Issue not created: the editor did not answer in time. What you typed is kept in the "
+                 u"description: check it and create the issue again."_s);
+        QCOMPARE(propertyOf(shownItem(sheet, u"summaryField"_s), "text").toString(), u"Titel"_s);
+        QCOMPARE(propertyOf(shownItem(sheet, u"pendingFileName"_s), "text").toString(), u"kept.txt"_s);
+        QCOMPARE(sentTexts(), QStringList());
+
+        if (closed) {
+            clickCreate(sheet);
+            QTRY_COMPARE_WITH_TIMEOUT(sentTexts(), QStringList {kept}, testBound(20000));
+            QTRY_VERIFY_WITH_TIMEOUT(!sheet || !sheet->isVisible(), testBound(20000));
+            QTRY_VERIFY(session.board()->selectedIssueKey());
+            const QString attach = u"issue/%1/attachments"_s.arg(*session.board()->selectedIssueKey());
+            QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern(attach)).size(), 1);
+        } else {
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+        }
+        QQuickItem *newIssue = shown(session, u"newIssueButton"_s);
+        QVERIFY(newIssue);
+        QTRY_VERIFY(newIssue->isEnabled());
+        QPointer<QQuickWindow> next;
+        QTRY_VERIFY((next = sheetOpenedWithCtrlN(session)));
+        waitUntilLoaded(next);
+        QCOMPARE(propertyOf(shownItem(next, u"summaryField"_s), "text").toString(), QString());
+        QCOMPARE(sentTexts().size(), closed ? 1 : 0);
     }
 };
 
