@@ -212,8 +212,9 @@ Item {
 
     // As keepLastEdit(), for a send: nothing the page did not make is sent unseen. A page not
     // ready yet is waited for, with the keys held for it shown in the box, and read once it has
-    // them; one that is gone tells sendKeptUnsent instead, with what was kept put in the box and
-    // a notice. A page already counted as gone is not waited for: the box shows what is sent.
+    // them; so is a page still being read once more, and read again after. One that is gone
+    // tells sendKeptUnsent instead, with what was kept put in the box and a notice. A page
+    // already counted as gone is not waited for: the box shows what is sent.
     // False when adfContent holds it all, and nothing is told.
     function sendLastEdit(tag): bool {
         if (coordinator.isStalled || root.contentFailure !== "") {
@@ -226,8 +227,11 @@ Item {
             return coordinator.readLastEdit(tag, true)
         }
         // Held back, the send waits also with nothing typed here: the text it sends is not all
-        // here yet.
-        if (!root.heldBack && !keyHolder.holdsInput && !coordinator.holdsUntoldText)
+        // here yet. So it does while the page is read once more (the panel closed and its issue
+        // shown again): the page shows keys that this read has yet to tell, and adfContent lacks
+        // them.
+        if (!root.heldBack && !coordinator.isReadingLastEdit && !keyHolder.holdsInput
+                && !coordinator.holdsUntoldText)
             return false
         if (root.waitingSends.length === 0)
             root.sendsWaitingSince = Date.now()

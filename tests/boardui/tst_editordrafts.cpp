@@ -1,6 +1,8 @@
 #include "ADFDocument.h"
+#include "AppState.h"
 #include "BoardViewModel.h"
 #include "IssueDetailViewModel.h"
+#include "LateEditorPage.h"
 #include "MainWindowTestCase.h"
 #include "RendererDriving.h"
 #include "TestBounds.h"
@@ -95,6 +97,54 @@ private slots:
             savedDescriptions(session, QStringLiteral("ORB-6")).constFirst().endsWith(QLatin1String(" neu")));
     }
 
+    // "Entwurf" typed at the end of ORB-6's description and taken up, then " neu" typed into
+    // its page, which has told none of it yet, as a busy one may not have. The panel is closed
+    // with its button, which reads the page once more, and ORB-6 is shown again at once in the
+    // same box, showing " neu", while that read is still on its way (the page's renderer is
+    // stopped meanwhile). Save pressed then saves what the box shows, " neu" with it, once.
+    void keptDescriptionEditIsSavedAsShownWhileItsPageIsRead()
+    {
+        const QString editor = u"descriptionEditorView"_s;
+        DemoSession session(chosenBoard());
+        openIssue(session, u"ORB-6"_s);
+        IssueDetailViewModel *detail = detailViewModel(session);
+        const auto draft = [detail] {
+            const std::optional<ADFDocument> &text = detail->draftDescription();
+            return text ? text->plainText() : QString();
+        };
+        clickShown(session, u"editDescription"_s);
+        clickBelowTheText(session, editor);
+        type(session, u"Entwurf"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(draft().endsWith(u"Entwurf"_s), testBound(30000));
+        QString why;
+        QTRY_VERIFY2_WITH_TIMEOUT((why = whyEditorNotReady(session, editor)).isEmpty(), qPrintable(why),
+                                  testBound(30000));
+        QQuickItem *box = shown(session, editor);
+        auto *quiet = new LateEditorPage(box);
+        quiet->release();
+        quiet->stall();
+        type(session, u" neu"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(editorText(session, editor).endsWith(u"Entwurf neu"_s), testBound(30000));
+        QVERIFY(draft().endsWith(u"Entwurf"_s));
+
+        StoppedRenderer stopped(box);
+        QVERIFY(stopped.isStopped());
+        clickShown(session, u"closeDetail"_s);
+        QTRY_VERIFY(!session.board()->selectedIssueKey());
+        selectCard(session, u"ORB-6"_s);
+        QCOMPARE(shown(session, editor), box);
+        QVERIFY2(box->findChild<TipTapCoordinator *>()->isReadingLastEdit(),
+                 "the page was read before ORB-6 was shown again");
+        clickShown(session, u"saveDescription"_s);
+        stopped.goOn();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!savedDescriptions(session, u"ORB-6"_s).isEmpty(), testBound(30000));
+        const QString saved = savedDescriptions(session, u"ORB-6"_s).constFirst();
+        QVERIFY2(saved.endsWith(u"Entwurf neu"_s), qPrintable(saved));
+        QTRY_COMPARE_WITH_TIMEOUT(session.app().appState()->changesInFlight(), 0, testBound(10000));
+        QCOMPARE(savedDescriptions(session, u"ORB-6"_s).size(), 1);
+    }
+
     void descriptionTypedIntoAStoppedPageIsSaved_data()
     {
         // How ORB-8 is left: "close button" or "another card" (ORB-22).
@@ -130,7 +180,8 @@ private slots:
         }
         selectCard(session, u"ORB-8"_s);
         IssueDetailViewModel *detail = detailViewModel(session);
-        QTRY_VERIFY_WITH_TIMEOUT(detail->issueKey() == u"ORB-8"_s && !detail->isLoadingIssue(), testBound(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->issueKey() == u"ORB-8"_s && !detail->isLoadingIssue(),
+                                 testBound(10000));
         QTest::qWait(5000);
         stopped.goOn();
         if (!shown(session, editor))
@@ -138,7 +189,8 @@ private slots:
         QQuickItem *box = shownOnceMade(session, editor);
         QVERIFY(box);
         auto *coordinator = box->findChild<TipTapCoordinator *>();
-        QTRY_VERIFY_WITH_TIMEOUT(coordinator->isReady() && coordinator->navigationComplete(), testBound(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator->isReady() && coordinator->navigationComplete(),
+                                 testBound(10000));
         click(session, box);
         QTest::keyClick(session.window(), Qt::Key_End, Qt::ControlModifier);
         type(session, u" Her"_s);
