@@ -3,8 +3,8 @@
 #include "CommentComposer.h"
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
+#include "NextCommentTestCase.h"
 #include "RendererDriving.h"
-#include "TakeoverTestCase.h"
 #include "TestBounds.h"
 
 #include <QPointer>
@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 // Comments written one after the other in ORB-8's box: the next one, typed straight on at a
 // person's pace while the last is on its way and as it lands, stays in the box, shown there, and
 // is what the next Add Comment sends.
-class TestNextComment : public TakeoverTestCase
+class TestNextComment : public NextCommentTestCase
 {
     Q_OBJECT
 
@@ -29,36 +29,6 @@ class TestNextComment : public TakeoverTestCase
             press(session.window(), QString(character));
             QTest::qWait(70);
         }
-    }
-
-    static QQuickItem *commentBox(const DemoSession &session)
-    {
-        return shownOnceMade(session, u"commentEditorView"_s);
-    }
-
-    // Opens ORB-8's comment box with a click and types the first comment into its ready page;
-    // the box, or null.
-    static QQuickItem *typeTheFirstComment(const DemoSession &session)
-    {
-        openIssue(session, u"ORB-8"_s);
-        clickShown(session, u"commentPlaceholder"_s);
-        QQuickItem *editor = commentBox(session);
-        if (!editor)
-            return nullptr;
-        if (!QTest::qWaitFor([editor] { return pageSettled(editor); }, testBound(30000)))
-            return nullptr;
-        press(session.window(), u"Erster Kommentar"_s);
-        return editor;
-    }
-
-    // Jira acts on ORB-8's next comment at once, or answers `status` without acting; its answer
-    // waits until the test lets it go.
-    static void holdTheCommentAnswer(DemoSession &session, std::optional<int> status = std::nullopt)
-    {
-        FakeJiraServer::Fault held;
-        held.held = true;
-        held.status = status;
-        session.server.injectFault("POST", session.site.platformPattern(u"issue/ORB-8/comment"_s), held);
     }
 
 private slots:
