@@ -44,6 +44,13 @@ std::optional<ADFDocument> followedBy(const std::optional<ADFDocument> &first,
     return both;
 }
 
+// Whether `document` begins with the blocks of `leading`.
+bool beginsWith(const std::optional<ADFDocument> &document, const ADFDocument &leading)
+{
+    return document && document->content.size() >= leading.content.size()
+        && std::equal(leading.content.cbegin(), leading.content.cend(), document->content.cbegin());
+}
+
 } // namespace
 
 CommentComposer::CommentComposer(Post post, HoldPost holdPost, QObject *parent)
@@ -162,8 +169,15 @@ void CommentComposer::earlierPostMade(const QString &key, const ADFDocument &bod
     Draft *draft = draftOf(key);
     if (!draft || draft->isSubmitting)
         return;
-    if (draft->content == body)
+    // Its text leaves the box as when it is made at once: what follows it there was typed after
+    // its press, and is the next comment. A text the user changed since is theirs and stays.
+    if (beginsWith(draft->content, body)) {
+        ADFDocument typedAfter = *draft->content;
+        typedAfter.content.remove(0, body.content.size());
+        if (!holdsNothing(typedAfter.content))
+            draft->typedAfterPost = typedAfter;
         settle(key, true);
+    }
     if (m_issueKey == key)
         setCommentError(std::nullopt);
     else if (const auto kept = m_kept.find(key); kept != m_kept.end())

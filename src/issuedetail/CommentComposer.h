@@ -85,7 +85,8 @@ public:
     // A post to `key` failed: the failure goes to that composer, shown or waiting.
     void postFailed(const QString &key, const QString &message);
     // A post of `body` to `key` whose outcome was not known turned out made: its failure goes,
-    // and so does the document when it is still that one, as when the post succeeds.
+    // and so does its text at the top of the document, as when the post succeeds; what was typed
+    // after it stays, the next comment.
     void earlierPostMade(const QString &key, const ADFDocument &body);
 
     const std::optional<ADFDocument> &commentContent() const { return m_draft.content; }
