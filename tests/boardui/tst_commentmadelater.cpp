@@ -33,7 +33,7 @@ private slots:
     void nextCommentAfterALostAnswer_data()
     {
         // "stayed": ORB-8 stays shown; "back": ORB-4 is shown while Jira is looked at again, then
-        // ORB-8 once more.
+        // ORB-8 once more; "sent at once": Add Comment is pressed as soon as Jira answers again.
         QTest::addColumn<QString>("way");
         // The first comment is written in ORB-8's box opened with a click on its placeholder, or
         // as a reply to its first comment, opened with Reply.
@@ -41,9 +41,13 @@ private slots:
         // Whether Jira made the first comment before its gateway answered 504.
         QTest::addColumn<bool>("made");
         const QList<std::tuple<QString, QString, bool>> rows {
-            {u"stayed"_s, u"commentPlaceholder"_s, true},  {u"back"_s, u"commentPlaceholder"_s, true},
-            {u"stayed"_s, u"replyButton"_s, true},         {u"back"_s, u"replyButton"_s, true},
-            {u"stayed"_s, u"commentPlaceholder"_s, false}, {u"back"_s, u"commentPlaceholder"_s, false}};
+            {u"stayed"_s, u"commentPlaceholder"_s, true},
+            {u"back"_s, u"commentPlaceholder"_s, true},
+            {u"stayed"_s, u"replyButton"_s, true},
+            {u"back"_s, u"replyButton"_s, true},
+            {u"stayed"_s, u"commentPlaceholder"_s, false},
+            {u"back"_s, u"commentPlaceholder"_s, false},
+            {u"sent at once"_s, u"commentPlaceholder"_s, true}};
         for (const auto &[way, opener, made] : rows)
             QTest::addRow("%s, %s, %s", qPrintable(way), qPrintable(opener), made ? "made" : "not made")
                 << way << opener << made;
@@ -53,7 +57,8 @@ private slots:
     // next comment is typed straight on: the box shows both, saying the first is not known. Jira
     // answers again, and the first is looked for by itself. Found made, it leaves the box, which
     // holds the next comment alone, and Add Comment sends that: Jira holds each text once. Not
-    // made, the box keeps both and says why, and Add Comment sends them together.
+    // made, the box keeps both and says why, and Add Comment sends them together. Pressed before
+    // the first is looked for by itself, Add Comment looks first and sends the next one alone.
     void nextCommentAfterALostAnswer()
     {
         QFETCH(QString, way);
@@ -87,10 +92,21 @@ private slots:
             (both = lines(session, u"commentEditorView"_s)).endsWith(u"Erster Kommentar\n"_s + next),
             qPrintable(both), testBound(10000));
 
+        AppState &state = *session.app().appState();
+        const QStringList held = made ? QStringList {first, next} : QStringList {first + u'\n' + next};
+        if (way == u"sent at once") {
+            session.server.clearFaults();
+            clickShown(session, u"addComment"_s);
+            QTRY_COMPARE_WITH_TIMEOUT(heldComments(session, u"ORB-8"_s).mid(before.size()), held,
+                                      testBound(20000));
+            QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
+            QTRY_COMPARE_WITH_TIMEOUT(lines(session, u"commentEditorView"_s), QString(), testBound(10000));
+            QVERIFY(!shown(session, u"commentError"_s));
+            return;
+        }
         if (way == u"back")
             selectCard(session, u"ORB-4"_s);
         session.server.clearFaults();
-        AppState &state = *session.app().appState();
         QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
         if (way == u"back" && made) {
             openIssue(session, u"ORB-8"_s);
@@ -117,7 +133,6 @@ private slots:
         }
 
         clickShown(session, u"addComment"_s);
-        const QStringList held = made ? QStringList {first, next} : QStringList {first + u'\n' + next};
         QTRY_COMPARE_WITH_TIMEOUT(heldComments(session, u"ORB-8"_s).mid(before.size()), held,
                                   testBound(20000));
     }
