@@ -44,6 +44,15 @@ std::optional<ADFDocument> followedBy(const std::optional<ADFDocument> &first,
     return both;
 }
 
+// The blocks of `document` after those of `made`, which it starts with; null when they hold
+// nothing.
+std::optional<ADFDocument> textAfter(const ADFDocument &document, const ADFDocument &made)
+{
+    ADFDocument after = document;
+    after.content.remove(0, made.content.size());
+    return holdsNothing(after.content) ? std::nullopt : std::optional(after);
+}
+
 } // namespace
 
 CommentComposer::CommentComposer(Post post, HoldPost holdPost, QObject *parent)
@@ -81,9 +90,13 @@ CommentComposer::Draft *CommentComposer::draftOf(const QString &key)
 
 QCoro::Task<> CommentComposer::post(QString key, std::shared_ptr<void> waiting)
 {
-    const Draft *draft = draftOf(key);
+    Draft *draft = draftOf(key);
     if (!draft)
         co_return;
+    if (leaveOutMadeText(*draft) && !draft->content) {
+        settle(key, true);
+        co_return;
+    }
     if (isBlank(draft->content)) {
         settle(key, false);
         co_return;
@@ -98,6 +111,23 @@ QCoro::Task<> CommentComposer::post(QString key, std::shared_ptr<void> waiting)
         settle(key, posted);
 }
 
+bool CommentComposer::leaveOutMadeText(Draft &draft)
+{
+    const std::optional<ADFDocument> made = std::exchange(draft.madeMeanwhile, std::nullopt);
+    if (!made || !draft.content || !draft.content->beginsWith(*made))
+        return false;
+    const std::optional<ADFDocument> left = textAfter(*draft.content, *made);
+    // The reply, if it was one, is the comment made.
+    if (&draft == &m_draft) {
+        setCommentContent(left);
+        assign(m_draft.replyingTo, std::optional<JiraComment>(), &CommentComposer::replyingToCommentChanged);
+    } else {
+        draft.content = left;
+        draft.replyingTo.reset();
+    }
+    return true;
+}
+
 void CommentComposer::settle(const QString &key, bool posted)
 {
     if (posted)
@@ -107,6 +137,10 @@ void CommentComposer::settle(const QString &key, bool posted)
     Draft *draft = draftOf(key);
     if (!draft)
         return;
+    // An earlier comment found made meanwhile leaves what is kept of one not made.
+    if (!posted)
+        leaveOutMadeText(*draft);
+    draft->madeMeanwhile.reset();
     // What was typed after the press and kept apart is the next comment, or follows the one
     // not made.
     const std::optional<ADFDocument> typedAfter = std::exchange(draft->typedAfterPost, std::nullopt);
@@ -160,10 +194,19 @@ void CommentComposer::postFailed(const QString &key, const QString &message)
 void CommentComposer::earlierPostMade(const QString &key, const ADFDocument &body)
 {
     Draft *draft = draftOf(key);
-    if (!draft || draft->isSubmitting)
+    if (!draft)
         return;
-    if (draft->content == body)
+    // A post on its way goes without it, or leaves the rest (post(), settle()).
+    if (draft->isSubmitting) {
+        draft->madeMeanwhile = body;
+        return;
+    }
+    // Its text leaves the box as when it is made at once: what follows it there was typed after
+    // its press, and is the next comment. A text the user changed since is theirs and stays.
+    if (draft->content && draft->content->beginsWith(body)) {
+        draft->typedAfterPost = textAfter(*draft->content, body);
         settle(key, true);
+    }
     if (m_issueKey == key)
         setCommentError(std::nullopt);
     else if (const auto kept = m_kept.find(key); kept != m_kept.end())
@@ -251,6 +294,7 @@ void CommentComposer::setDraft(const Draft &draft)
     // A post waiting for the editor's read belongs to the draft it was asked for, never to the
     // issue shown next.
     m_draft.postsAfterRead = draft.postsAfterRead;
+    m_draft.madeMeanwhile = draft.madeMeanwhile;
     setCommentError(draft.error);
 }
 
@@ -309,6 +353,7 @@ void CommentComposer::keepUnsentEdit(const QString &key, const QVariant &documen
     if (!draft)
         return;
     draft->postsAfterRead = nullptr;
+    leaveOutMadeText(*draft);
     // What was typed after the press follows the text kept, as after a post that failed.
     const std::optional<ADFDocument> typedAfter = std::exchange(draft->typedAfterPost, std::nullopt);
     if (draft == &m_draft) {

@@ -85,7 +85,8 @@ public:
     // A post to `key` failed: the failure goes to that composer, shown or waiting.
     void postFailed(const QString &key, const QString &message);
     // A post of `body` to `key` whose outcome was not known turned out made: its failure goes,
-    // and so does the document when it is still that one, as when the post succeeds.
+    // and so does its text at the top of the document, as when the post succeeds; what was typed
+    // after it stays, the next comment. A post on its way meanwhile goes without that text.
     void earlierPostMade(const QString &key, const ADFDocument &body);
 
     const std::optional<ADFDocument> &commentContent() const { return m_draft.content; }
@@ -127,6 +128,9 @@ private:
         // The post waits for the editor's read (submitCommentAfterRead): it is on its way to
         // Jira meanwhile, and quitting or signing out asks first.
         std::shared_ptr<void> postsAfterRead;
+        // An earlier comment found made while the post was on its way (earlierPostMade): its
+        // text leaves the start of what the post sends, or of what is kept of it when not made.
+        std::optional<ADFDocument> madeMeanwhile;
         std::optional<QString> error;
         // Typed after the post was pressed (keepTypedAfterPost).
         std::optional<ADFDocument> typedAfterPost;
@@ -152,6 +156,9 @@ private:
     // comment was posted and otherwise keeps the document for another try, what was typed after
     // the press in the lines after it.
     void settle(const QString &key, bool posted);
+    // The text of an earlier comment found made while the post was on its way leaves the start
+    // of `draft`, with the reply it was; what followed it stays. False when there was none.
+    bool leaveOutMadeText(Draft &draft);
     // The composer's blocks without the quotation of the comment answered and the empty line
     // under it. A quotation the user changed is theirs and stays.
     QList<ADFNode> typedBlocks() const;

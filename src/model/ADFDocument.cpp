@@ -2,6 +2,8 @@
 
 #include "JsonWriter.h"
 
+#include <algorithm>
+
 namespace quillmere {
 
 QString ADFDocument::plainText() const
@@ -13,6 +15,12 @@ QString ADFDocument::plainText() const
         text += content.at(i).plainText();
     }
     return text;
+}
+
+bool ADFDocument::beginsWith(const ADFDocument &leading) const
+{
+    return content.size() >= leading.content.size()
+        && std::equal(leading.content.cbegin(), leading.content.cend(), content.cbegin());
 }
 
 ADFDocument ADFDocument::fromJson(const JsonReader &json)

@@ -21,6 +21,8 @@ struct ADFDocument
 
     // The top-level blocks' plain texts, one line feed between each two.
     QString plainText() const;
+    // Whether the top-level blocks start with those of `leading`.
+    bool beginsWith(const ADFDocument &leading) const;
 
     bool operator==(const ADFDocument &other) const = default;
 

@@ -60,15 +60,33 @@ QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocumen
                                                     QSet<QString> knownCommentIds)
 {
     qCDebug(lcCommentService, "Adding comment to issue: %s", qUtf8Printable(issueKey));
-    // The same text sent again after a lost answer is the earlier post, once that one arrived.
-    const auto sameText = [&](const UnansweredComment &earlier) { return earlier.body == body; };
-    std::optional<JiraComment> comment = m_unanswered.takeMade(issueKey, sameText);
+    // The same text sent again after a lost answer is the earlier post, once that one arrived;
+    // with the next comment after it, as the box keeps one typed after the press, only the next
+    // comment goes then.
+    std::optional<ADFDocument> earlierText;
+    const auto leadsIt = [&](const UnansweredComment &earlier) {
+        if (!body.beginsWith(earlier.body))
+            return false;
+        earlierText = earlier.body;
+        return true;
+    };
+    std::optional<JiraComment> comment = m_unanswered.takeMade(issueKey, leadsIt);
     if (!comment)
-        comment = co_await m_unanswered.settle(issueKey, sameText);
+        comment = co_await m_unanswered.settle(issueKey, leadsIt);
     if (comment) {
         qCInfo(lcCommentService, "Comment %s on %s is the one posted before", qUtf8Printable(comment->id),
                qUtf8Printable(issueKey));
-        co_return *comment;
+        ADFDocument next = body;
+        next.content.remove(0, earlierText->content.size());
+        if (next.plainText().trimmed().isEmpty())
+            co_return *comment;
+        // Told as a later look tells an earlier post made.
+        UnansweredComment earlier;
+        earlier.body = *earlierText;
+        m_unanswered.keepMade(issueKey, std::move(earlier), *comment);
+        emit unansweredPostSettled(issueKey, *earlierText, true, {}, false);
+        body = std::move(next);
+        comment.reset();
     }
     const JiraEndpoint endpoint = JiraEndpoint::AddComment {issueKey};
     // Members set one by one: g++ 12 destroys a braced aggregate in a coroutine frame twice.

@@ -37,6 +37,8 @@ public:
     // for; until it is found or known to be missing, the post stays unanswered and the next post
     // to the same issue looks again first. That post sends nothing when the look cannot run
     // (UnsettledWriteError), and is the earlier one when that one arrived with the same body.
+    // A body that goes on after the earlier one's, which arrived, posts only what follows it; the
+    // earlier post is told settled (unansweredPostSettled).
     // `knownCommentIds` are comments the caller knew before posting, none of which can be it.
     QCoro::Task<JiraComment> addComment(QString issueKey, ADFDocument body, QSet<QString> knownCommentIds);
 
@@ -56,9 +58,10 @@ public:
     }
 
 signals:
-    // An unanswered post of `body` to the issue was settled by a later look, with no post after
-    // it: when made, takeEarlierComments() hands its comment over; when not, `notMadeReason` says
-    // so. `issueGone`: Jira no longer has the issue, which took the post with it.
+    // An unanswered post of `body` to the issue was settled by a later look, other than a post
+    // of that very text again: when made, takeEarlierComments() hands its comment over; when not,
+    // `notMadeReason` says so. `issueGone`: Jira no longer has the issue, which took the post
+    // with it.
     void unansweredPostSettled(const QString &issueKey, const ADFDocument &body, bool made,
                                const QString &notMadeReason, bool issueGone);
 

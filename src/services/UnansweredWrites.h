@@ -166,6 +166,11 @@ public:
         made->erase(found);
         return record;
     }
+    // Keeps the record `write` made, settled by a later write as its own, for takeAllMade().
+    void keepMade(const QString &target, Write write, Record record)
+    {
+        m_made[target].append({std::move(write), std::move(record)});
+    }
     // Every such record of the target, in the order the writes went out; handed over once.
     QList<Record> takeAllMade(const QString &target)
     {

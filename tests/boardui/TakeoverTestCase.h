@@ -117,13 +117,15 @@ protected:
         }
     }
 
-    // Jira acts on ORB-8's next comment at once, or answers `status` without acting; its answer
-    // waits until the test lets it go.
-    static void holdTheCommentAnswer(DemoSession &session, std::optional<int> status = std::nullopt)
+    // Jira acts on ORB-8's next comment at once, or answers `status`, having acted first only when
+    // `actFirst`; its answer waits until the test lets it go.
+    static void holdTheCommentAnswer(DemoSession &session, std::optional<int> status = std::nullopt,
+                                     bool actFirst = false)
     {
         FakeJiraServer::Fault held;
         held.held = true;
         held.status = status;
+        held.actFirst = actFirst;
         session.server.injectFault("POST",
                                    session.site.platformPattern(QStringLiteral("issue/ORB-8/comment")), held);
     }

@@ -3,8 +3,8 @@
 #include "CommentComposer.h"
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
+#include "NextCommentTestCase.h"
 #include "RendererDriving.h"
-#include "TakeoverTestCase.h"
 #include "TestBounds.h"
 
 #include <QPointer>
@@ -18,29 +18,9 @@ using namespace Qt::StringLiterals;
 // Comments written one after the other in ORB-8's box: the next one, typed straight on at a
 // person's pace while the last is on its way and as it lands, stays in the box, shown there, and
 // is what the next Add Comment sends.
-class TestNextComment : public TakeoverTestCase
+class TestNextComment : public NextCommentTestCase
 {
     Q_OBJECT
-
-    static QQuickItem *commentBox(const DemoSession &session)
-    {
-        return shownOnceMade(session, u"commentEditorView"_s);
-    }
-
-    // Opens ORB-8's comment box with a click and types the first comment into its ready page;
-    // the box, or null.
-    static QQuickItem *typeTheFirstComment(const DemoSession &session)
-    {
-        openIssue(session, u"ORB-8"_s);
-        clickShown(session, u"commentPlaceholder"_s);
-        QQuickItem *editor = commentBox(session);
-        if (!editor)
-            return nullptr;
-        if (!QTest::qWaitFor([editor] { return pageSettled(editor); }, testBound(30000)))
-            return nullptr;
-        press(session.window(), u"Erster Kommentar"_s);
-        return editor;
-    }
 
 private slots:
     void nextComment_data()

@@ -1,5 +1,6 @@
 #include "CommentFormat.h"
 #include "DetailTestSupport.h"
+#include "JsonReader.h"
 
 #include <QTest>
 
@@ -239,6 +240,64 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!composer.isSubmittingComment(), 10000);
         QCOMPARE(m_jira->requestCount("POST", route), 1);
         QCOMPARE(m_jira->requestCount("POST", m_jira->platform("issue/ORB-4/comment")), 0);
+    }
+
+    void anEarlierCommentFoundMadeLeavesThePostOnItsWay_data()
+    {
+        // When the first comment is found made: "read" while the editor's page is read for the
+        // post, "sent" once the post went.
+        QTest::addColumn<QString>("found");
+        // Whether the page answers the read, or is given up on.
+        QTest::addColumn<bool>("read");
+        // Jira's answer to the post: 201, or a refusal.
+        QTest::addColumn<int>("status");
+        // The texts posted, and what the box holds after.
+        QTest::addColumn<QStringList>("posted");
+        QTest::addColumn<QString>("left");
+        const QString both = u"Shipped in 2.3\nNext up"_qs;
+        QTest::newRow("while read") << u"read"_qs << true << 201 << QStringList {"Next up"} << QString();
+        QTest::newRow("while read, given up") << u"read"_qs << false << 201 << QStringList() << u"Next up"_qs;
+        QTest::newRow("while read, refused")
+            << u"read"_qs << true << 500 << QStringList {"Next up"} << u"Next up"_qs;
+        QTest::newRow("once sent, refused")
+            << u"sent"_qs << true << 500 << QStringList {both} << u"Next up"_qs;
+    }
+
+    // The first comment's answer was lost, and the next one was typed under it. Add Comment is
+    // pressed, and while that post is on its way the first is found made: its text leaves what
+    // the post sends when it has not gone yet, and what the box keeps when it is not made.
+    void anEarlierCommentFoundMadeLeavesThePostOnItsWay()
+    {
+        QFETCH(QString, found);
+        QFETCH(bool, read);
+        QFETCH(int, status);
+        QFETCH(QStringList, posted);
+        QFETCH(QString, left);
+        CommentComposer &composer = *m_jira->model.composer();
+        const QString route = m_jira->platform("issue/ORB-8/comment");
+        if (status != 201)
+            m_jira->server.injectFault("POST", route, {.status = status, .delay = 500ms});
+        type(composer, "Shipped in 2.3");
+        const ADFDocument first = *composer.commentContent();
+        type(composer, "Next up");
+        const QVariant both = composer.commentContent()->toJson().toVariant();
+
+        composer.submitCommentAfterRead();
+        if (found == u"read"_qs)
+            composer.earlierPostMade("ORB-8", first);
+        if (read)
+            composer.keepLastEdit("ORB-8", both);
+        else
+            composer.keepUnsentEdit("ORB-8", both);
+        if (found == u"sent"_qs)
+            composer.earlierPostMade("ORB-8", first);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!composer.isSubmittingComment(), 10000);
+        QStringList sent;
+        for (const FakeJiraServer::Request &request : m_jira->server.receivedRequests("POST", route))
+            sent.append(ADFDocument::fromJson(JsonReader(request.json()["body"])).plainText());
+        QCOMPARE(sent, posted);
+        QCOMPARE(composer.commentContent() ? composer.commentContent()->plainText() : QString(), left);
     }
 };
 

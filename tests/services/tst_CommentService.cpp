@@ -244,29 +244,39 @@ private slots:
     // A post acted on but unanswered, while the comments cannot be read (503 four times): the
     // outcome stays unknown, and the service keeps it. The next post of the same text looks
     // again first; it sends nothing while the comments still cannot be read, and is the earlier
-    // post once they show it arrived.
+    // post once they show it arrived. Sent with the next comment after it, only that one goes
+    // then, and the earlier comment is handed over.
     void anUnansweredCommentIsSettledBeforeTheNextPost_data()
     {
         QTest::addColumn<FakeJiraServer::Connection>("connection");
         QTest::addColumn<bool>("lookupFailsAgain"); // on the next post
+        QTest::addColumn<QString>("typedOn"); // the next comment after the text, when not empty
         QTest::addColumn<int>("posts"); // reaching the server, after the next two presses
         QTest::addColumn<int>("comments"); // made
         using C = FakeJiraServer::Connection;
-        QTest::newRow("made") << C::ActThenDrop << false << 1 << 1;
-        QTest::newRow("not made") << C::DropBeforeActing << false << 2 << 1;
-        QTest::newRow("made, the look fails again") << C::ActThenDrop << true << 1 << 1;
-        QTest::newRow("not made, the look fails again") << C::DropBeforeActing << true << 2 << 1;
+        const QString next = QStringLiteral("Ready for review");
+        QTest::newRow("made") << C::ActThenDrop << false << QString() << 1 << 1;
+        QTest::newRow("not made") << C::DropBeforeActing << false << QString() << 2 << 1;
+        QTest::newRow("made, the look fails again") << C::ActThenDrop << true << QString() << 1 << 1;
+        QTest::newRow("not made, the look fails again") << C::DropBeforeActing << true << QString() << 2 << 1;
+        QTest::newRow("made, typed on") << C::ActThenDrop << false << next << 2 << 2;
+        QTest::newRow("not made, typed on") << C::DropBeforeActing << false << next << 2 << 1;
+        QTest::newRow("made, typed on, the look fails again") << C::ActThenDrop << true << next << 2 << 2;
     }
 
     void anUnansweredCommentIsSettledBeforeTheNextPost()
     {
         QFETCH(FakeJiraServer::Connection, connection);
         QFETCH(bool, lookupFailsAgain);
+        QFETCH(QString, typedOn);
         QFETCH(int, posts);
         QFETCH(int, comments);
         SiteFixture fixture;
         const QString issue = QStringLiteral("ORB-7");
         const ADFDocument text = paragraph(QStringLiteral("Deployed to staging"));
+        ADFDocument sentNext = text;
+        if (!typedOn.isEmpty())
+            sentNext.content += paragraph(typedOn).content;
         const QString readComments = fixture.site.platformPattern(QStringLiteral("issue/ORB-7/comment"));
         const qsizetype before = fixture.site.comments(issue).size();
         CommentService service(fixture.client);
@@ -279,20 +289,34 @@ private slots:
 
         if (lookupFailsAgain) {
             fixture.server.injectFault("GET", readComments, {.status = 503}, 4);
-            const auto unsettled = run(service.addComment(issue, text, {}));
+            const auto unsettled = run(service.addComment(issue, sentNext, {}));
             const std::optional<UnsettledWriteError> error = unsettled.errorOf<UnsettledWriteError>();
             QVERIFY(error);
             QVERIFY(error->userMessage().contains("Nothing was sent"));
             QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment")).size(), 1);
             QVERIFY(service.hasUnansweredComment(issue));
         }
-        const auto next = run(service.addComment(issue, text, {}));
+        QSignalSpy settled(&service, &CommentService::unansweredPostSettled);
+        const auto next = run(service.addComment(issue, sentNext, {}));
 
         QVERIFY(next.value);
         QCOMPARE(next.value->id, fixture.site.comments(issue).last()["id"].toString());
         QCOMPARE(fixture.platformRequests("POST", QStringLiteral("issue/ORB-7/comment")).size(), posts);
         QCOMPARE(fixture.site.comments(issue).size() - before, comments);
         QVERIFY(!service.hasUnansweredComment(issue));
+        const QList<JiraComment> earlier = service.takeEarlierComments(issue);
+        // The earlier post, made, is told as a later look tells it.
+        QCOMPARE(settled.count(), comments == 2 ? 1 : 0);
+        if (comments == 2) {
+            QCOMPARE(settled.first().at(1).value<ADFDocument>(), text);
+            QVERIFY(settled.first().at(2).toBool());
+            QCOMPARE(next.value->body->plainText(), typedOn);
+            QCOMPARE(earlier.size(), 1);
+            QCOMPARE(earlier.first().id, fixture.site.comments(issue).at(before)["id"].toString());
+        } else {
+            QCOMPARE(next.value->body->plainText(), sentNext.plainText());
+            QVERIFY(earlier.isEmpty());
+        }
     }
 
     void anUnansweredCommentIsSettledOnceJiraAnswersAgain_data()
