@@ -12,46 +12,12 @@ const auto bundledPagePath = u":/qt/qml/Quillmere/RichText/editor/index.html"_s;
 
 } // namespace
 
-bool EditorPageSource::hasBundledPage()
-{
-    return QFile::exists(bundledPagePath);
-}
-
 QUrl EditorPageSource::bundledPageUrl(const QString &placeholder)
 {
     QUrl url(u"qrc"_s + bundledPagePath);
     // Every byte but the unreserved ones escaped: '+' and '&' in the text stay text.
     url.setQuery(u"placeholder="_s + QString::fromLatin1(QUrl::toPercentEncoding(placeholder)));
     return url;
-}
-
-QString EditorPageSource::fallbackPage(const QString &placeholder)
-{
-    static const QString firstHalf = uR"(<!DOCTYPE html>
-<html><head><meta charset="utf-8">
-<style>
-body { font-family: sans-serif; padding: 12px; }
-#editor { min-height: 100px; outline: none; }
-[contenteditable]:empty:before { content: attr(placeholder); color: #9ca3af; }
-</style></head>
-<body><div id="editor" contenteditable="true" placeholder=")"_s;
-    static const QString secondHalf = uR"("></div>
-<script>
-var editor = document.getElementById('editor');
-window.editorAPI = {
-  getADF: function () { return null; },
-  setADF: function (adf) {},
-  clear: function () { editor.innerHTML = ''; },
-  focus: function () { editor.focus(); },
-  paste: function (text) { document.execCommand('insertText', false, text); },
-  setEditable: function (editable) { editor.contentEditable = editable ? 'true' : 'false'; },
-  isEmpty: function () { return editor.textContent.trim() === ''; }
-};
-window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.editorBridge
-  && window.webkit.messageHandlers.editorBridge.postMessage({ type: 'ready' });
-</script></body></html>
-)"_s;
-    return firstHalf + placeholder.toHtmlEscaped() + secondHalf;
 }
 
 QString EditorPageSource::bridgeScript()

@@ -460,10 +460,7 @@ Item {
                     worldId: WebEngineScript.MainWorld
                 }
             ]
-            if (EditorPageSource.hasBundledPage)
-                web.url = EditorPageSource.bundledPageUrl(root.placeholder)
-            else
-                web.loadHtml(EditorPageSource.fallbackPage(root.placeholder))
+            web.url = EditorPageSource.bundledPageUrl(root.placeholder)
         }
     }
 

@@ -1,10 +1,10 @@
 #include "MainWindowTestCase.h"
 
-#include "ADFDocument.h"
 #include "BoardViewModel.h"
 #include "EditorPage.h"
 #include "IssueDetailViewModel.h"
 #include "MainViewModel.h"
+#include "SentText.h"
 #include "TestBounds.h"
 #include "TipTapCoordinator.h"
 
@@ -227,8 +227,7 @@ QStringList MainWindowTestCase::postedComments(const DemoSession &session, const
     QStringList texts;
     for (const auto &request : session.server.receivedRequests(
              "POST", session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key))))
-        texts.append(ADFDocument::fromJson(JsonReader(request.json().toObject().value(QLatin1String("body"))))
-                         .plainText());
+        texts.append(sentText(request.json(), {QStringLiteral("body")}));
     return texts;
 }
 
@@ -237,9 +236,7 @@ QStringList MainWindowTestCase::savedDescriptions(const DemoSession &session, co
     QStringList texts;
     for (const auto &request : session.server.receivedRequests(
              "PUT", session.site.platformPattern(QStringLiteral("issue/%1").arg(key))))
-        texts.append(ADFDocument::fromJson(
-                         JsonReader(request.json()[QLatin1String("fields")][QLatin1String("description")]))
-                         .plainText());
+        texts.append(sentText(request.json(), {QStringLiteral("fields"), QStringLiteral("description")}));
     return texts;
 }
 

@@ -80,9 +80,10 @@ protected:
     // puts the caret at the end.
     static void clickBelowTheText(const DemoSession &session, const QString &editorName);
 
-    // The comments posted to `key`, by the text of their bodies.
+    // The comments posted to `key`, by the text of their bodies (sentText(): a body without a
+    // document reads as what Jira got).
     static QStringList postedComments(const DemoSession &session, const QString &key);
-    // The descriptions saved to `key`, by their text.
+    // The descriptions saved to `key`, by their text, read the same way.
     static QStringList savedDescriptions(const DemoSession &session, const QString &key);
 
 private slots:

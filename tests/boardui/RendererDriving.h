@@ -2,12 +2,9 @@
 
 // An editor's page as a busy or broken machine leaves it: its renderer stopped or ended, and what
 // its box shows and says once the page is given up on.
-#include "ADFDocument.h"
-#include "JsonReader.h"
 #include "QuickItemSearch.h"
 #include "TestBounds.h"
 
-#include <QJsonValue>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,12 +13,6 @@
 #include <utility>
 
 namespace quillmere {
-
-// The plain text of an ADF document as Jira got it; empty when there is none.
-inline QString plainText(const QJsonValue &document)
-{
-    return document.isObject() ? JsonReader(document).decode<ADFDocument>().plainText() : QString();
-}
 
 // The process that runs the box's page; 0 when there is none.
 inline pid_t rendererOf(QQuickItem *box)

@@ -3,12 +3,12 @@
 // A comment, a description or a new issue sent from an editor whose page is late reaches Jira as
 // the page makes it of the keys typed: the send waits for the page however long it takes, and a
 // page that is gone sends nothing; the user sees what was kept and sends it again.
-#include "ADFDocument.h"
 #include "CreateIssueViewModel.h"
 #include "IssueDetailViewModel.h"
 #include "LateEditorPage.h"
 #include "QuitDriving.h"
 #include "RendererDriving.h"
+#include "SentText.h"
 #include "SheetDriving.h"
 #include "TakeoverTestCase.h"
 #include "TestBounds.h"
@@ -166,7 +166,7 @@ protected:
                 return savedDescriptions(session, key);
             QStringList texts;
             for (const auto &request : session.server.receivedRequests("POST", created))
-                texts.append(plainText(request.json()[u"fields"][u"description"]));
+                texts.append(sentText(request.json(), {u"fields"_s, u"description"_s}));
             return texts;
         };
         const auto pressSend = [&] {

@@ -68,7 +68,8 @@ protected:
         // Right after the press: "another card" (ORB-4 clicked), "Escape", "Ctrl+Q" (then Wait and
         // Quit) or "the same issue" (nothing).
         QTest::addColumn<QString>("after");
-        // "not ready": the page said nothing before the press, and is ready after what follows it;
+        // "not ready": the page has loaded but what it said is held until after what follows the
+        // press, so the send waits for its taking of the keys, not for a busy machine's loading it;
         // "ready": it answers the send's read 1.5 s late; "held": its renderer stops before the
         // press and never goes on within the send's bound.
         QTest::addColumn<QString>("page");
@@ -105,7 +106,9 @@ protected:
         if (editor == u"description")
             press(session.window(), u"<Ctrl+End>"_s);
         press(session.window(), editor == u"description" ? u" Kurz notiert"_s : u"Kurz notiert"_s);
-        if (page == u"ready") {
+        if (page == u"not ready") {
+            waitForTheHeldReady(late);
+        } else if (page == u"ready") {
             waitUntilTold(box, u"Kurz notiert"_s);
             late = new LateEditorPage(box);
             late->release();

@@ -1,5 +1,5 @@
-#include "ADFDocument.h"
 #include "LateEditorPage.h"
+#include "SentText.h"
 #include "SheetDriving.h"
 #include "TakeoverTestCase.h"
 #include "TestBounds.h"
@@ -10,15 +10,6 @@
 
 using namespace quillmere;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString plainText(const QJsonValue &document)
-{
-    return document.isObject() ? JsonReader(document).decode<ADFDocument>().plainText() : QString();
-}
-
-} // namespace
 
 // A paste and the editing keys pressed into the detail panel's editors and the create sheet's
 // while their pages are late.
@@ -180,7 +171,7 @@ private slots:
             fillRequiredFields(model, session.site);
             const QJsonObject fields = createdFields(session, window);
             QCOMPARE(fields[u"summary"].toString(), u"Titel"_s);
-            QCOMPARE(plainText(fields[u"description"]), sent);
+            QCOMPARE(sentText(fields, {u"description"_s}), sent);
         }
     }
 };

@@ -1,4 +1,3 @@
-#include "ADFDocument.h"
 #include "AppState.h"
 #include "BoardViewModel.h"
 #include "DemoSession.h"
@@ -7,6 +6,7 @@
 #include "LateEditorPage.h"
 #include "MainViewModel.h"
 #include "PanelDriving.h"
+#include "SentText.h"
 #include "TipTapCoordinator.h"
 #include "WebEngineStartup.h"
 
@@ -69,9 +69,7 @@ private:
         QStringList texts;
         for (const auto &request : session.server.receivedRequests(
                  "POST", session.site.platformPattern(QStringLiteral("issue/%1/comment").arg(key))))
-            texts.append(
-                ADFDocument::fromJson(JsonReader(request.json().toObject().value(QLatin1String("body"))))
-                    .plainText());
+            texts.append(sentText(request.json(), {QStringLiteral("body")}));
         return texts;
     }
 

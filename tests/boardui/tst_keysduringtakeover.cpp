@@ -1,5 +1,6 @@
 #include "CreateIssueViewModel.h"
 #include "KeysReadInOneGo.h"
+#include "SentText.h"
 #include "TakeoverTestCase.h"
 
 using namespace quillmere;
@@ -107,7 +108,7 @@ private slots:
             QCOMPARE(requests.size(), 1);
             const QJsonObject fields = requests.constFirst().json()[u"fields"].toObject();
             QCOMPARE(fields[u"summary"].toString(), u"Titel"_s);
-            QCOMPARE(JsonReader(fields[u"description"]).decode<ADFDocument>().plainText(), sent);
+            QCOMPARE(sentText(fields, {u"description"_s}), sent);
         } else if (editor == u"comment") {
             QTRY_VERIFY_WITH_TIMEOUT(pageSettled(taking.box), testBound(30000));
             QCOMPARE(lines(session, u"commentEditorView"_s), sent);

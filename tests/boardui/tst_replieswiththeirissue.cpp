@@ -18,7 +18,8 @@ private slots:
     void keysTypedAfterThePressAreTheNextDraft_data()
     {
         QTest::addColumn<QString>("send");
-        // "ready", or "not ready": the page says nothing until the keys after the press are typed.
+        // "ready", or "not ready": the page has loaded, and what it says is held until the keys
+        // after the press are typed.
         QTest::addColumn<QString>("page");
         for (const QString &page : {u"ready"_s, u"not ready"_s}) {
             for (const QString &send : {u"Add Comment"_s, u"Ctrl+Enter"_s, u"reply"_s})
@@ -40,6 +41,7 @@ private slots:
         if (page == u"not ready") {
             late = new LateEditorPage(box);
             QVERIFY2(late->isHolding(), "the page was ready before it could be made late");
+            waitForTheHeldReady(late);
         } else {
             waitForTheReadyPage(session, u"comment"_s);
         }

@@ -2,6 +2,7 @@
 #include "CreateIssueViewModel.h"
 #include "IssueDetailViewModel.h"
 #include "QuitDriving.h"
+#include "SentText.h"
 #include "TakeoverTestCase.h"
 
 #include <QPointer>
@@ -64,7 +65,7 @@ private slots:
                 fields = createdFields(session, window);
             }
             QCOMPARE(fields[u"summary"].toString(), u"Titel"_s);
-            QCOMPARE(JsonReader(fields[u"description"]).decode<ADFDocument>().plainText(), madeOfHeldKeys());
+            QCOMPARE(sentText(fields, {u"description"_s}), madeOfHeldKeys());
             QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern(u"issue"_s)).size(),
                      1);
         } else {
@@ -144,10 +145,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!session.server.receivedRequests("POST", created).isEmpty(),
                                      testBound(20000));
             QCOMPARE(session.server.receivedRequests("POST", created).size(), 1);
-            const QJsonValue sent = session.server.receivedRequests("POST", created)
-                                        .constFirst()
-                                        .json()[u"fields"][u"description"];
-            QCOMPARE(JsonReader(sent).decode<ADFDocument>().plainText(), madeOfHeldKeys());
+            QCOMPARE(sentText(session.server.receivedRequests("POST", created).constFirst().json(),
+                              {u"fields"_s, u"description"_s}),
+                     madeOfHeldKeys());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!savedDescriptions(session, key).isEmpty(), testBound(20000));
             QCOMPARE(savedDescriptions(session, key), QStringList {madeAfter(taking.before)});

@@ -37,10 +37,10 @@ private slots:
         panel.show(QStringLiteral("ORB-8"));
         panel.clickNamed(QStringLiteral("editDescription"));
         QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(QStringLiteral("descriptionEditorView")); },
-                                30000));
+                                testBound(30000)));
         panel.clickNamed(QStringLiteral("saveDescription"));
-        QVERIFY(
-            QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return !panel.model.isSaving() && !panel.model.editingField(); },
+                                testBound(30000)));
         QCOMPARE(panel.updates(QStringLiteral("ORB-8")).size(), 1);
 
         panel.clickNamed(QStringLiteral("commentPlaceholder"));
@@ -51,7 +51,7 @@ private slots:
                 return panel.model.composer()->commentContent()
                     && panel.model.composer()->commentContent()->plainText() == "a b c";
             },
-            30000));
+            testBound(30000)));
         QCOMPARE(panel.updates(QStringLiteral("ORB-8")).size(), 1);
         QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 0);
     }
@@ -141,12 +141,12 @@ private slots:
             return document ? document->plainText().section(QLatin1Char('\n'), -1) : QString();
         };
         QVERIFY(QTest::qWaitFor([&] { return lastLine(panel.model.composer()->commentContent()) == "ok"; },
-                                30000));
+                                testBound(30000)));
 
         // Opened without a gesture, the editor has no caret until the user clicks.
         panel.model.startEditing(IssueDetailViewModel::Description);
         QVERIFY(QTest::qWaitFor([&] { return panel.editorReady(QStringLiteral("descriptionEditorView")); },
-                                30000));
+                                testBound(30000)));
         const QString ending = lastLine(panel.model.draftDescription());
         QQuickItem *editor = panel.named(QStringLiteral("descriptionEditorView"));
         QVERIFY(editor);
@@ -162,10 +162,10 @@ private slots:
                                    " && document.activeElement.classList.contains('ProseMirror')")));
                 return focused.ok && focused.value.toBool();
             },
-            10000));
+            testBound(10000)));
         panel.type(QStringLiteral("!"));
-        QVERIFY(
-            QTest::qWaitFor([&] { return lastLine(panel.model.draftDescription()) == ending + "!"; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return lastLine(panel.model.draftDescription()) == ending + "!"; },
+                                testBound(10000)));
         QCOMPARE(lastLine(panel.model.composer()->commentContent()), QStringLiteral("ok"));
     }
 
@@ -183,12 +183,14 @@ private slots:
             [&] {
                 return composer.commentContent() && composer.commentContent()->plainText() == "first draft";
             },
-            30000));
+            testBound(30000)));
 
         // The reply waits for the editor's page to be read: what it holds goes below.
         panel.clickNamed(QStringLiteral("replyButton"));
-        QVERIFY(QTest::qWaitFor([&] { return panel.named(QStringLiteral("replyBanner")); }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return shown() && shown() == composer.commentContent(); }, 10000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return panel.named(QStringLiteral("replyBanner")); }, testBound(10000)));
+        QVERIFY(QTest::qWaitFor([&] { return shown() && shown() == composer.commentContent(); },
+                                testBound(10000)));
         QCOMPARE(shown()->content.size(), 3);
         const ADFDocument quote =
             makeReplyQuote(*composer.replyingToComment(), composer.replyingToComment()->author->displayName);
@@ -198,7 +200,7 @@ private slots:
         panel.clickNamed(QStringLiteral("cancelReply"));
         QVERIFY(!panel.named(QStringLiteral("replyBanner")));
         QCOMPARE(composer.replyingToComment(), std::nullopt);
-        QVERIFY(QTest::qWaitFor([&] { return shown() == composer.commentContent(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return shown() == composer.commentContent(); }, testBound(10000)));
         QCOMPARE(shown()->plainText(), QStringLiteral("first draft"));
     }
 
@@ -218,7 +220,7 @@ private slots:
                 return composer.commentContent()
                     && composer.commentContent()->plainText() == "Shipped in 2.3";
             },
-            30000));
+            testBound(30000)));
         const std::optional<ADFDocument> written = composer.commentContent();
         // The post fails; the end of its answer is held until the panel has left and come back.
         const QByteArray failureBody = FakeJiraServer::Response::jiraError(500, {"Held"}).body;
@@ -240,16 +242,17 @@ private slots:
         QCOMPARE(composer.commentContent(), written);
         QCOMPARE(propertyOf(panel.named(QStringLiteral("addComment")), "enabled"), QVariant(false));
 
-        QTRY_VERIFY(failure->sentBytes() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(failure->sentBytes() > 0, testBound(10000));
         failure->sendNext();
         // A 500 may follow a made post: it is not said to have failed.
         QTRY_VERIFY_WITH_TIMEOUT(
             panel.text(QStringLiteral("commentError")).startsWith("Server error (500): Held.")
                 && panel.text(QStringLiteral("commentError")).contains("not known"),
-            30000);
+            testBound(30000));
         QVERIFY(propertyOf(panel.named(QStringLiteral("addComment")), "enabled").toBool());
         QCOMPARE(composer.commentContent(), written);
-        QVERIFY(QTest::qWaitFor([&] { return shown() == written; }, 10000));
+        // The box of the issue shown again may be a new one, whose page loads first.
+        QVERIFY(QTest::qWaitFor([&] { return shown() == written; }, testBound(30000)));
         QCOMPARE(panel.requestCount("POST", panel.platform(QStringLiteral("issue/ORB-8/comment"))), 1);
     }
 
@@ -265,7 +268,7 @@ private slots:
         panel.type(QStringLiteral("Shipped"));
         QVERIFY(QTest::qWaitFor(
             [&] { return composer.commentContent() && composer.commentContent()->plainText() == "Shipped"; },
-            30000));
+            testBound(30000)));
         const std::optional<ADFDocument> written = composer.commentContent();
         panel.server.route("POST", panel.platform(QStringLiteral("issue/ORB-8/comment")), [](const auto &) {
             return FakeJiraServer::Response::jiraError(
@@ -273,12 +276,13 @@ private slots:
         });
 
         panel.clickNamed(QStringLiteral("addComment"));
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.text(QStringLiteral("commentError")).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.text(QStringLiteral("commentError")).isEmpty(), testBound(30000));
         QCOMPARE(panel.text(QStringLiteral("commentError")),
                  QStringLiteral("Failed to add comment: HTTP 400: Comments on Review gnp.exe are closed"));
         QCOMPARE(composer.commentContent(), written);
         QVERIFY(QTest::qWaitFor(
-            [&] { return panel.editorDocument(QStringLiteral("commentEditorView")) == written; }, 10000));
+            [&] { return panel.editorDocument(QStringLiteral("commentEditorView")) == written; },
+            testBound(10000)));
     }
 };
 

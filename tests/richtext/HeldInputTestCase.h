@@ -4,7 +4,6 @@
 // a ready page: the page is given it key by key, as the keyboard gives it. What the tests of it
 // share: the editor as the application makes it, in a window of its own, and the user's input.
 #include "ApplicationQml.h"
-#include "EditorPageSource.h"
 #include "HeldInput.h"
 #include "LateEditorPage.h"
 #include "TipTapCoordinator.h"
@@ -203,9 +202,6 @@ protected:
         QTRY_VERIFY_WITH_TIMEOUT(held.tookHeldKeys(holder), 30000);
         QCOMPARE(held.document(), typedReady);
     }
-
-private slots:
-    void initTestCase() { QVERIFY(EditorPageSource::hasBundledPage()); }
 };
 
 } // namespace quillmere

@@ -1,6 +1,5 @@
 #include "ADFMediaContext.h"
 #include "ApplicationQml.h"
-#include "EditorPageSource.h"
 #include "HeldInput.h"
 #include "QuickItemSearch.h"
 #include "ServiceTestSupport.h"
@@ -217,20 +216,10 @@ class TipTapEditorViewTest : public QObject
     Q_OBJECT
 
 private slots:
-    // The stand-in page puts the placeholder into an HTML attribute.
-    void fallbackPageEscapesThePlaceholder()
-    {
-        const QString page = EditorPageSource::fallbackPage(u"Say \"hi\" <script>alert(1)</script> & go"_s);
-        QVERIFY(page.contains(
-            u"placeholder=\"Say &quot;hi&quot; &lt;script&gt;alert(1)&lt;/script&gt; &amp; go\""_s));
-        QVERIFY(!page.contains(u"<script>alert"_s));
-    }
-
     // The page in the web engine: a document goes in, typing changes it, the edit comes back
     // with everything it did not touch, and Ctrl+Enter asks the owner to send.
     void editsInTheWebEngine()
     {
-        QVERIFY(EditorPageSource::hasBundledPage());
         QQmlEngine engine;
         loadQmlAsTheApplication(engine);
         EditorWindow editor(engine, "placeholder: \"Notes & links + more...\"");
@@ -367,7 +356,6 @@ private slots:
         QFETCH(QByteArray, blocks);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        QVERIFY(EditorPageSource::hasBundledPage());
         QQmlEngine engine;
         loadQmlAsTheApplication(engine);
         // The hand-over falls at another point of the text in each round: nothing held, a few
@@ -522,7 +510,6 @@ private slots:
     {
         QFETCH(QByteArray, blocks);
         QFETCH(QString, typed);
-        QVERIFY(EditorPageSource::hasBundledPage());
         QQmlEngine engine;
         loadQmlAsTheApplication(engine);
         EditorWindow editor(engine);
@@ -566,7 +553,6 @@ private slots:
     // reach the page.
     void keysTypedOnceTheWindowIsActive()
     {
-        QVERIFY(EditorPageSource::hasBundledPage());
         QQmlEngine engine;
         loadQmlAsTheApplication(engine);
         QQuickWindow front;
@@ -772,7 +758,6 @@ private slots:
     {
         QFETCH(QRect, box);
         QFETCH(bool, above);
-        QVERIFY(EditorPageSource::hasBundledPage());
         MentionListShown shown;
         showMentionList(shown, QSize(800, 600), box);
         if (QTest::currentTestFailed())
