@@ -1,12 +1,11 @@
 #pragma once
 
-#include "ADFDocument.h"
 #include "AppState.h"
 #include "SendsWithTheirIssueTestCase.h"
+#include "SentText.h"
 #include "SheetDriving.h"
 #include "TestBounds.h"
 
-#include <QJsonDocument>
 #include <QPointer>
 #include <QtQuickTest/quicktest.h>
 
@@ -94,8 +93,7 @@ protected:
             fillRequiredFields(window->property("viewModel").value<CreateIssueViewModel *>(), session.site);
             const QJsonObject fields = createdFields(session, window);
             QVERIFY2(!fields.isEmpty(), "nothing was created");
-            QVERIFY2(fields[u"description"].isObject(), QJsonDocument(fields).toJson().constData());
-            QCOMPARE(JsonReader(fields[u"description"]).decode<ADFDocument>().plainText(), u"Kurz notiert"_s);
+            QCOMPARE(sentText(fields, {u"description"_s}), u"Kurz notiert"_s);
             QTRY_VERIFY_WITH_TIMEOUT(state.changesInFlight() == 0, testBound(20000));
             QCOMPARE(session.server.receivedRequests("POST", session.site.platformPattern(u"issue"_s)).size(),
                      1);
