@@ -3,6 +3,7 @@
 #include "PendingAttachmentListModel.h"
 #include "QuitDriving.h"
 #include "RendererDriving.h"
+#include "SentText.h"
 #include "TakeoverTestCase.h"
 #include "TestBounds.h"
 #include "WebEngineEditorPage.h"
@@ -246,7 +247,7 @@ private slots:
         const auto sentTexts = [&] {
             QStringList texts;
             for (const auto &request : session.server.receivedRequests("POST", create))
-                texts.append(plainText(request.json()[u"fields"][u"description"]));
+                texts.append(sentText(request.json(), {u"fields"_s, u"description"_s}));
             return texts;
         };
         const int sendBound = box->findChild<TipTapCoordinator *>()->property("sendBound").toInt();
