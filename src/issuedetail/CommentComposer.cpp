@@ -48,8 +48,7 @@ std::optional<ADFDocument> followedBy(const std::optional<ADFDocument> &first,
 // nothing.
 std::optional<ADFDocument> textAfter(const ADFDocument &document, const ADFDocument &made)
 {
-    ADFDocument after = document;
-    after.content.remove(0, made.content.size());
+    const ADFDocument after = document.after(made);
     return holdsNothing(after.content) ? std::nullopt : std::optional(after);
 }
 

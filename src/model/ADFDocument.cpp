@@ -23,6 +23,13 @@ bool ADFDocument::beginsWith(const ADFDocument &leading) const
         && std::equal(leading.content.cbegin(), leading.content.cend(), content.cbegin());
 }
 
+ADFDocument ADFDocument::after(const ADFDocument &leading) const
+{
+    ADFDocument rest = *this;
+    rest.content.remove(0, std::min(leading.content.size(), rest.content.size()));
+    return rest;
+}
+
 ADFDocument ADFDocument::fromJson(const JsonReader &json)
 {
     ADFDocument document {json.decode<qint64>("version"), json.decode<QString>("type"),

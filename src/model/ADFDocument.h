@@ -23,6 +23,8 @@ struct ADFDocument
     QString plainText() const;
     // Whether the top-level blocks start with those of `leading`.
     bool beginsWith(const ADFDocument &leading) const;
+    // The document without the top-level blocks of `leading`, which it begins with.
+    ADFDocument after(const ADFDocument &leading) const;
 
     bool operator==(const ADFDocument &other) const = default;
 

@@ -920,11 +920,10 @@ bool TipTapCoordinator::readLastEdit(const QVariant &tag, bool send, int sendBou
 
 TipTapCoordinator::KeysAwaited TipTapCoordinator::keysAwaited() const
 {
-    KeysAwaited awaited {m_page ? m_page->keysGiven() : 0, false};
-    for (const Untold &typed : m_untold)
-        awaited.committedText =
-            awaited.committedText || (typed.key == 0 && HeldInput::spellsText(typed.spelt));
-    return awaited;
+    const bool committedText = std::any_of(m_untold.cbegin(), m_untold.cend(), [](const Untold &typed) {
+        return typed.key == 0 && HeldInput::spellsText(typed.spelt);
+    });
+    return {m_page ? m_page->keysGiven() : 0, committedText};
 }
 
 QCoro::Task<> TipTapCoordinator::readLastEditFor(QVariant tag, QString untold, KeysAwaited awaited, bool send,

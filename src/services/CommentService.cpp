@@ -76,8 +76,7 @@ QCoro::Task<JiraComment> CommentService::addComment(QString issueKey, ADFDocumen
     if (comment) {
         qCInfo(lcCommentService, "Comment %s on %s is the one posted before", qUtf8Printable(comment->id),
                qUtf8Printable(issueKey));
-        ADFDocument next = body;
-        next.content.remove(0, earlierText->content.size());
+        ADFDocument next = body.after(*earlierText);
         if (next.plainText().trimmed().isEmpty())
             co_return *comment;
         // Told as a later look tells an earlier post made.
