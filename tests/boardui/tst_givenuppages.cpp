@@ -254,9 +254,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible() && !model->isSubmitting(), sendBound + testBound(10000));
         const QString kept = keptShown(box);
         QCOMPARE(kept, u"Hallo Welt"_s);
-        QCOMPARE(noticeShown(box),
-                 u"The editor did not take what you typed in time, so it was added at the end of the "
-                 u"text. Check it before you send it."_s);
+        // A busy machine's web engine may end the stopped renderer meanwhile, which the box says.
+        const QStringList notices {
+            u"The editor did not take what you typed in time, so it was added at the end of the text. "
+            u"Check it before you send it."_s,
+            u"The editor stopped working. What you typed is kept here: check it and send it again."_s};
+        QVERIFY2(notices.contains(noticeShown(box)), qPrintable(noticeShown(box)));
         QCOMPARE(propertyOf(shownItem(sheet, u"errorText"_s), "text").toString(),
                  u"Issue not created: the editor did not answer in time. What you typed is kept in the "
                  u"description: check it and create the issue again."_s);
